@@ -1,0 +1,18 @@
+#pragma once
+// The six server commands of the bridge. Each returns its result text or throws
+// velkor::commands::CommandError with the French text.
+#include <cstdint>
+#include <string>
+
+#include "collab/wifi_runtime.h"
+
+namespace velkor::collab {
+
+std::string demarrer_serveur_wifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json);
+void arreter_serveur_wifi(WifiRuntime& runtime);
+std::string etat_serveur_wifi(WifiRuntime& runtime);
+std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json);
+std::string tirer_mutations_wifi(WifiRuntime& runtime);
+void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token);
+
+}  // namespace velkor::collab
