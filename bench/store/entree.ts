@@ -83,18 +83,19 @@ async function mesurer() {
 
   const collateur = new Intl.Collator('fr', { sensitivity: 'base', numeric: true });
   const lectures: number[] = [];
+  const lecturesSeules: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
-    const [ms, liste] = await chronometre(async () => {
-      const toutes = await lire_enregistrements(base, TABLE);
-      // keys computed once per record, as a list screen would
-      return toutes
-        .filter((r) => !r.est_formation)
-        .map((r) => ({ r, date: cle_date(r.date_livraison), nom: String(r.nom_client) }))
-        .sort((a, b) => a.date - b.date || collateur.compare(a.nom, b.nom))
-        .map((x) => x.r);
-    });
+    const debut = performance.now();
+    const toutes = await lire_enregistrements(base, TABLE);
+    lecturesSeules.push(performance.now() - debut);
+    // keys computed once per record, as a list screen would
+    const liste = toutes
+      .filter((r) => !r.est_formation)
+      .map((r) => ({ r, date: cle_date(r.date_livraison), nom: String(r.nom_client) }))
+      .sort((a, b) => a.date - b.date || collateur.compare(a.nom, b.nom))
+      .map((x) => x.r);
+    lectures.push(performance.now() - debut);
     if (liste.length !== NB_FICHES - NB_FICHES / 50) throw new Error('lecture incomplète');
-    lectures.push(ms);
   }
 
   const sauvegardes: number[] = [];
@@ -118,7 +119,7 @@ async function mesurer() {
   base.close();
   journal.close();
   return {
-    lectureTri: { mediane: mediane(lectures), premiere: lectures[0], max: Math.max(...lectures) },
+    lectureTri: { lectureSeule: mediane(lecturesSeules), mediane: mediane(lectures), premiere: lectures[0], max: Math.max(...lectures) },
     sauvegarde: { mediane: mediane(sauvegardes), max: Math.max(...sauvegardes) },
     verification: { ms: msVerification, lectureMs: msLecture, hachageMs: msHachage, entrees: resultat.total },
   };

@@ -1,4 +1,5 @@
 // Node side of the store benchmark: runs the browser measurements in Chromium and prints them.
+import { availableParallelism, loadavg } from 'node:os';
 import { ouvrir_page_essai } from '../../e2e/support/page_essai';
 
 const OBJECTIF_LECTURE_TRI_MS = 150;
@@ -6,7 +7,7 @@ const OBJECTIF_SAUVEGARDE_MS = 15;
 const OBJECTIF_VERIFICATION_PAR_S = 50_000;
 
 interface Mesures {
-  lectureTri: { mediane: number; premiere: number; max: number };
+  lectureTri: { lectureSeule: number; mediane: number; premiere: number; max: number };
   sauvegarde: { mediane: number; max: number };
   verification: { ms: number; lectureMs: number; hachageMs: number; entrees: number };
 }
@@ -20,9 +21,10 @@ export async function main(): Promise<void> {
       (globalThis as unknown as { __mesurer(): Promise<unknown> }).__mesurer(),
     )) as Mesures;
     const parSeconde = (m.verification.entrees / m.verification.ms) * 1000;
-    console.log('Magasin (Chromium, IndexedDB réel)');
+    const charge = loadavg()[0].toFixed(1);
+    console.log(`Magasin (Chromium, IndexedDB réel ; charge machine ${charge} sur ${availableParallelism()} cœurs)`);
     console.log(
-      `  lecture + filtre + tri de 20 000 fiches : médiane ${f(m.lectureTri.mediane)} (première ${f(m.lectureTri.premiere)}, max ${f(m.lectureTri.max)}) — objectif ≤ ${OBJECTIF_LECTURE_TRI_MS} ms`,
+      `  lecture + filtre + tri de 20 000 fiches : médiane ${f(m.lectureTri.mediane)} (dont lecture ${f(m.lectureTri.lectureSeule)} ; première ${f(m.lectureTri.premiere)}, max ${f(m.lectureTri.max)}) — objectif ≤ ${OBJECTIF_LECTURE_TRI_MS} ms`,
     );
     console.log(
       `  une sauvegarde avec son audit : médiane ${f(m.sauvegarde.mediane)} (max ${f(m.sauvegarde.max)}) — objectif ≤ ${OBJECTIF_SAUVEGARDE_MS} ms`,
