@@ -1,6 +1,7 @@
 // Sorting of the module list. The sort is stable and "desc" inverts the comparison (not the result),
 // so records with equal keys keep the order they came in (most recently modified first).
 
+import { numericValue } from '../catalogue';
 import type { Enregistrement } from './list_search';
 
 export type SensTri = 'asc' | 'desc';
@@ -16,13 +17,6 @@ type Cle = number | string;
 const collationFrancaise = new Intl.Collator('fr');
 const DATE_FRANCAISE = /^(\d{2})\/(\d{2})\/(\d{4})$/;
 
-/** The "numeric value" of a stored value: anything unconvertible (or empty) counts as 0. */
-export function valeurNumerique(valeur: unknown): number {
-  if (valeur === null || valeur === undefined || valeur === '') return 0;
-  const n = typeof valeur === 'number' ? valeur : Number(valeur);
-  return Number.isFinite(n) ? n : 0;
-}
-
 function enTexte(valeur: unknown): string {
   return valeur === null || valeur === undefined ? '' : String(valeur);
 }
@@ -36,7 +30,7 @@ export function dateTriable(valeur: unknown): string {
 
 type Genre = 'nombre' | 'date' | 'texte';
 
-function genreDeTri(champ: ChampTriable | undefined, estMontant: (c: ChampTriable) => boolean): Genre {
+function genreDeTri<C extends ChampTriable>(champ: C | undefined, estMontant: (c: C) => boolean): Genre {
   if (!champ) return 'texte';
   if (champ.type === 'entier' || estMontant(champ)) return 'nombre';
   if (champ.type === 'date') return 'date';
@@ -47,17 +41,17 @@ function genreDeTri(champ: ChampTriable | undefined, estMontant: (c: ChampTriabl
  * Sorts (a copy of) the records by one column.
  * `estMontant` tells whether a field counts as money for lists and numeric sort.
  */
-export function trierEnregistrements<T extends Enregistrement>(
+export function trierEnregistrements<T extends Enregistrement, C extends ChampTriable>(
   enregistrements: readonly T[],
-  champ: ChampTriable | undefined,
+  champ: C | undefined,
   cleColonne: string,
   sens: SensTri,
-  estMontant: (c: ChampTriable) => boolean,
+  estMontant: (c: C) => boolean,
 ): T[] {
   const genre = genreDeTri(champ, estMontant);
   const cles: Cle[] = enregistrements.map((e) => {
     const v = e[cleColonne];
-    if (genre === 'nombre') return valeurNumerique(v);
+    if (genre === 'nombre') return numericValue(v);
     if (genre === 'date') return dateTriable(v);
     return enTexte(v);
   });

@@ -51,10 +51,10 @@ export function titreCourtTelephone(libelle: string): string {
  * column (other than the first) kept, and the status column last.
  * `estMontantTelephone` is the phone list's own rule for money fields.
  */
-export function colonnesTelephone(
-  champs: readonly ChampColonne[],
+export function colonnesTelephone<C extends ChampColonne>(
+  champs: readonly C[],
   colonnes: readonly string[],
-  estMontantTelephone: (champ: ChampColonne) => boolean,
+  estMontantTelephone: (champ: C) => boolean,
 ): ColonneTelephone[] {
   const champDe = (cle: string) => champs.find((c) => c.cle === cle);
   const liste = colonnes.filter((cle) => champDe(cle) !== undefined);
