@@ -8,7 +8,7 @@ export function BarreContexte(props: { titre: string; libelleFin: 'Fermer' | 'An
         <Icone nom="chevron-gauche" />
         Retour
       </button>
-      <span class="velkor-barre-contexte-titre">{props.titre}</span>
+      <strong>{props.titre}</strong>
       <button type="button" class="velkor-bouton velkor-petit" onClick={props.onFin}>
         {props.libelleFin}
       </button>

@@ -11,5 +11,5 @@ export function BadgeStatut({ statut }: { statut: string }) {
 
 /** The grey mark in front of an example's first cell ("EXEMPLE" on wide screens, "EX" on phones). */
 export function BadgeExemple({ court }: { court: boolean }) {
-  return <span class="velkor-badge velkor-badge-exemple">{court ? 'EX' : 'EXEMPLE'}</span>;
+  return <span class="velkor-badge velkor-badge-gris velkor-badge-exemple">{court ? 'EX' : 'EXEMPLE'}</span>;
 }

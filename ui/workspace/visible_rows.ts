@@ -35,7 +35,7 @@ export function plageVisible(
  * The rows to draw for a table body `corps` holding `nombre` rows, and the heights of the spacers
  * before and after them.
  */
-export function useLignesVisibles(nombre: number, corps: RefObject<HTMLElement>) {
+export function useLignesVisibles(nombre: number, corps: RefObject<HTMLElement | null>) {
   const [hauteurLigne, setHauteurLigne] = useState(HAUTEUR_LIGNE_INITIALE);
   const [vue, setVue] = useState({ haut: 0, defilement: 0, fenetre: 800 });
   const fenetree = nombre > LIGNES_SANS_FENETRE;
