@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { APPLICATION, MODULES } from '../catalogue';
 import { deviceStorage } from '../platform/local_storage';
+import { ModuleWorkspace } from '../workspace';
 import { BottomBar } from './BottomBar';
 import { ContextBar } from './ContextBar';
 import { applyFormPreferences, readFormPreferences } from './form_preferences';
@@ -12,7 +13,6 @@ import { HomeScreen } from './HomeScreen';
 import { DEFAULT_IDENTITY, type ShellIdentity } from './identity';
 import { JournalScreen } from './JournalScreen';
 import { LeaveFormDialog } from './LeaveFormDialog';
-import { ModuleScreen } from './ModuleScreen';
 import { ModulesMenu } from './ModulesMenu';
 import { NavigationState } from './navigation_state';
 import { PlusMenu } from './PlusMenu';
@@ -183,7 +183,7 @@ export function App({ services, hooks }: AppProps) {
             />
           )}
           {snap.screen === 'module' && (
-            <ModuleScreen
+            <ModuleWorkspace
               key={module.id + ':' + snap.moduleOpenings + ':' + trainingMode}
               module={module}
               rights={rights}
@@ -194,6 +194,9 @@ export function App({ services, hooks }: AppProps) {
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
+              devise={identity.devise}
+              onTrainingRequest={() => setTrainingMode(true)}
+              source={services.recordSource}
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}
