@@ -25,7 +25,7 @@ const m5 = moduleById('module5') as ModuleDefinition;
 const NBSP = '\u00a0';
 
 let montages: Montage[] = [];
-async function ouvrir(module: ModuleDefinition, options: Parameters<typeof monter>[1] = {}) {
+async function ouvrir(module: ModuleDefinition, options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire } = {}) {
   const source = options.source ?? new SourceMemoire();
   if (!options.source) source.ajouterExemples(module);
   const m = await monter(module, { ...options, source });

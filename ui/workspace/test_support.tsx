@@ -76,9 +76,9 @@ export class SourceMemoire implements SourceEnregistrements {
   }
 }
 
-export interface Montage {
+export interface Montage<S extends SourceEnregistrements = SourceMemoire> {
   racine: HTMLElement;
-  source: SourceMemoire;
+  source: S;
   vues: string[];
   nonEnregistre: boolean[];
   changements: number;
@@ -86,15 +86,15 @@ export interface Montage {
   demonter: () => void;
 }
 
-export async function monter(
+export async function monter<S extends SourceEnregistrements = SourceMemoire>(
   module: ModuleDefinition,
-  options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire; props?: Partial<ModuleWorkspaceProps> } = {},
-): Promise<Montage> {
+  options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: S; props?: Partial<ModuleWorkspaceProps> } = {},
+): Promise<Montage<S>> {
   const racine = document.createElement('div');
   document.body.appendChild(racine);
-  const montage: Montage = {
+  const montage: Montage<S> = {
     racine,
-    source: options.source ?? new SourceMemoire(),
+    source: options.source ?? (new SourceMemoire() as unknown as S),
     vues: [],
     nonEnregistre: [],
     changements: 0,
