@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { APPLICATION, MODULES } from '../catalogue';
 import { deviceStorage } from '../platform/local_storage';
 import { ModuleWorkspace } from '../workspace';
+import { bindBackRequests } from './back_bindings';
 import { BottomBar } from './BottomBar';
 import { ContextBar } from './ContextBar';
 import { applyFormPreferences, readFormPreferences } from './form_preferences';
@@ -99,6 +100,8 @@ export function App({ services, hooks }: AppProps) {
     const prefs = readFormPreferences(storage, device.phone, accountId);
     applyFormPreferences(document.documentElement, storage, prefs, device.phone, accountId);
   }, [device.phone, accountId]);
+
+  useEffect(() => bindBackRequests(window, () => nav.back()), []);
 
   // Menus belong to one layout; a change of layout closes them.
   useEffect(() => nav.closeMenus(), [device.layout]);
