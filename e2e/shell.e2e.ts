@@ -95,6 +95,31 @@ describe('poste de bureau 1280×800', () => {
     await verifierJournal(page);
   });
 
+  it('retient la navigation devant un formulaire modifié ; le retour ferme d’abord le calendrier', async () => {
+    await bouton(page, M1.nom).click();
+    await bouton(page, 'Ajouter ' + M1.objetCentral).click();
+    const calendrier = page.getByRole('button', { name: /^Choisir dans le calendrier/ }).first();
+    await calendrier.click();
+    expect(await calendrier.getAttribute('aria-expanded')).toBe('true');
+    await page.keyboard.press('Alt+ArrowLeft');
+    await expect.poll(() => calendrier.getAttribute('aria-expanded')).toBe('false');
+    expect(await page.locator('form').count()).toBe(1);
+
+    await page.getByLabel(/^Client/).fill('Atelier Mabiala');
+    await bouton(page, M2.nom).click();
+    const dialogue = page.getByRole('alertdialog', { name: 'Modifications non enregistrées' });
+    await dialogue.waitFor();
+    await bouton(page, 'Continuer la saisie').click();
+    expect(await dialogue.count()).toBe(0);
+    expect(await page.getByLabel(/^Client/).inputValue()).toBe('Atelier Mabiala');
+    expect(await actif(page, M1.nom)).toBe(true);
+
+    await bouton(page, M2.nom).click();
+    await bouton(page, 'Quitter sans enregistrer').click();
+    await expect.poll(() => actif(page, M2.nom)).toBe(true);
+    expect(await page.locator('form').count()).toBe(0);
+  });
+
   it('sur tablette, le bouton « Retour » de l’en-tête remonte la pile', async () => {
     await page.setViewportSize({ width: 800, height: 1000 });
     await bouton(page, 'Accueil').click(); // home clears the stack
