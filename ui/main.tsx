@@ -1,7 +1,8 @@
+// Global styles first, so that each screen's own style sheet can refine them.
+import './shell/styles.css';
 import { render } from 'preact';
 import { App } from './shell/App';
 import { storeServices } from './shell/store_services';
-import './shell/styles.css';
 
 const root = document.getElementById('app');
 if (root) {
