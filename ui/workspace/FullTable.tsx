@@ -85,7 +85,11 @@ export function TableComplete(p: PropsTable) {
                   const valeur = e[cle];
                   return (
                     <td key={cle} class={`velkor-aligne-${alignementChamp(champ)}`}>
-                      {i === 0 && e.est_exemple === true && <BadgeExemple court={false} />}
+                      {i === 0 && e.est_exemple === true && (
+                        <>
+                          <BadgeExemple court={false} />{' '}
+                        </>
+                      )}
                       {champ?.type === 'statut' && texteBrut(valeur) ? (
                         <BadgeStatut statut={texteBrut(valeur)} />
                       ) : (

@@ -56,7 +56,7 @@ describe('list', () => {
   it('shows the examples of module 1 in delivery-date order, marked as examples, with their indicators', async () => {
     const m = await ouvrir(m1);
     expect(entete(m)).toBe('3 éléments (exemples)');
-    expect(premieresCellules(m.racine)).toEqual(['EXEMPLEFER-ZQV-003', 'EXEMPLEFER-ZQV-002', 'EXEMPLEFER-ZQV-001']);
+    expect(premieresCellules(m.racine)).toEqual(['EXEMPLE FER-ZQV-003', 'EXEMPLE FER-ZQV-002', 'EXEMPLE FER-ZQV-001']);
     const valeurs = [...m.racine.querySelectorAll('.velkor-indicateur-valeur')].map((e) => e.textContent);
     expect(valeurs).toEqual([`765${NBSP}000 FCFA`, `280${NBSP}000 FCFA`, '2', '3']);
     const entetes = [...m.racine.querySelectorAll('thead th')].map((t) => t.textContent);
@@ -68,7 +68,7 @@ describe('list', () => {
     const m = await ouvrir(m1, { phone: true });
     const entetes = [...m.racine.querySelectorAll('thead th')].map((t) => t.textContent);
     expect(entetes).toEqual(['', 'Réf.', 'Date', 'Total', '⋮']);
-    expect(premieresCellules(m.racine)).toEqual(['EXFER-ZQV-003', 'EXFER-ZQV-002', 'EXFER-ZQV-001']);
+    expect(premieresCellules(m.racine)).toEqual(['EX FER-ZQV-003', 'EX FER-ZQV-002', 'EX FER-ZQV-001']);
     const totaux = [...m.racine.querySelectorAll('tfoot td')].map((t) => t.textContent);
     expect(totaux).toEqual(['', 'Total (3)', '', `765${NBSP}000 FCFA`, '']);
   });
@@ -83,9 +83,9 @@ describe('list', () => {
   it('searches every property without accents or case', async () => {
     const m = await ouvrir(m1);
     await saisir(recherche(m), 'espece');
-    expect(premieresCellules(m.racine)).toEqual(['EXEMPLEFER-ZQV-003', 'EXEMPLEFER-ZQV-002']);
+    expect(premieresCellules(m.racine)).toEqual(['EXEMPLE FER-ZQV-003', 'EXEMPLE FER-ZQV-002']);
     await saisir(recherche(m), 'MTN');
-    expect(premieresCellules(m.racine)).toEqual(['EXEMPLEFER-ZQV-001']);
+    expect(premieresCellules(m.racine)).toEqual(['EXEMPLE FER-ZQV-001']);
     await saisir(recherche(m), 'ex-module1');
     expect(premieresCellules(m.racine)).toHaveLength(3);
   });
@@ -96,7 +96,7 @@ describe('list', () => {
     await choisir(m.racine.querySelector('select[aria-label="Filtrer par statut"]'), 'Rupture');
     expect(m.racine.querySelector('.velkor-liste-vide p')?.textContent).toBe('Aucun résultat ne correspond à votre recherche ou à vos filtres.');
     await cliquer(bouton(m.racine, 'Effacer les filtres'));
-    expect(premieresCellules(m.racine)).toEqual(['EXEMPLEFER-MAT-001', 'EXEMPLEFER-MAT-002', 'EXEMPLEFER-MAT-003']);
+    expect(premieresCellules(m.racine)).toEqual(['EXEMPLE FER-MAT-001', 'EXEMPLE FER-MAT-002', 'EXEMPLE FER-MAT-003']);
     expect(bouton(m.racine, 'Code matière [A-Z]')).not.toBeNull();
   });
 
@@ -114,7 +114,7 @@ describe('list', () => {
     const dates = [...m.racine.querySelectorAll('tbody tr[data-ligne]')].map((tr) => tr.children[2].textContent);
     expect(dates).toEqual(['29/11/2026', '29/11/2026', '28/11/2026']);
     // Example 2 was written after example 1, so it comes first among equal dates.
-    expect(premieresCellules(m.racine).slice(0, 2)).toEqual(['EXEMPLECAI-ZQV-302', 'EXEMPLECAI-ZQV-301']);
+    expect(premieresCellules(m.racine).slice(0, 2)).toEqual(['EXEMPLE CAI-ZQV-302', 'EXEMPLE CAI-ZQV-301']);
   });
 
   it('remembers search and sort per module for the run', async () => {

@@ -87,7 +87,11 @@ export function TableTelephone(p: PropsTableTelephone) {
                   else contenu = <span class="velkor-coupe" title={texte}>{texte}</span>;
                   return (
                     <td key={c.cle} class={`velkor-aligne-${c.alignement} velkor-cellule-touchable`} onClick={() => p.onOuvrir(e)}>
-                      {i === 0 && e.est_exemple === true && <BadgeExemple court />}
+                      {i === 0 && e.est_exemple === true && (
+                        <>
+                          <BadgeExemple court />{' '}
+                        </>
+                      )}
                       {contenu}
                     </td>
                   );

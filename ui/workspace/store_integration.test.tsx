@@ -28,7 +28,7 @@ afterEach(() => {
 describe('workspace over the record store', () => {
   it('modifying an example makes it a real record at version 2 with a MODIFICATION entry', async () => {
     montage = await monter(m1, { source: sourceMagasin(async () => base) });
-    expect(premieresCellules(montage.racine)[0]).toBe('EXEMPLEFER-ZQV-003');
+    expect(premieresCellules(montage.racine)[0]).toBe('EXEMPLE FER-ZQV-003');
     await cliquer(bouton(montage.racine, 'Modifier'));
     await saisir(parLibelle(montage.racine, 'Client'), 'M. Fulbert (client fidèle)');
     await cliquer(bouton(montage.racine, 'Mettre à jour'));
@@ -56,7 +56,7 @@ describe('workspace over the record store', () => {
     ]);
     const derniere = (await lire_journal(base)).at(-1)!;
     expect([derniere.action, derniere.details]).toEqual(['SUPPRESSION_GROUPEE', 'nb=2']);
-    expect(premieresCellules(montage.racine)).toEqual(['EXEMPLEFER-ZQV-003']);
+    expect(premieresCellules(montage.racine)).toEqual(['EXEMPLE FER-ZQV-003']);
   });
 
   it('a training save stays out of the operational list', async () => {
