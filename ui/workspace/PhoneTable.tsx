@@ -34,7 +34,7 @@ export function TableTelephone(p: PropsTableTelephone) {
   const fenetre = useLignesVisibles(p.enregistrements.length, corps);
   const lignes = p.enregistrements.slice(fenetre.debut, fenetre.fin);
   const avecTotaux = p.enregistrements.length > 0 && colonnes.some((c) => c.estMontant);
-  const champStatut = (cle: string) => p.module.champs.find((c) => c.cle === cle)?.type === 'statut';
+  const typeDe = (cle: string) => p.module.champs.find((c) => c.cle === cle)?.type;
 
   return (
     <div class="velkor-table-cadre">
@@ -81,12 +81,21 @@ export function TableTelephone(p: PropsTableTelephone) {
                 {colonnes.map((c, i) => {
                   const valeur = e[c.cle];
                   const texte = texteBrut(valeur);
+                  const statut = typeDe(c.cle) === 'statut' && texte !== '';
                   let contenu;
-                  if (champStatut(c.cle) && texte) contenu = <BadgeStatut statut={texte} />;
+                  if (statut) contenu = <BadgeStatut statut={texte} />;
                   else if (c.estMontant) contenu = <span class="velkor-sans-retour">{moneyText(valeur, p.devise)}</span>;
-                  else contenu = <span class="velkor-coupe" title={texte}>{texte}</span>;
+                  else if (typeDe(c.cle) === 'date') contenu = <span class="velkor-sans-retour">{texte}</span>;
+                  else contenu = texte;
+                  // Plain texts are cut to the cell, with the whole value as tooltip.
+                  const coupee = !statut && !c.estMontant && typeDe(c.cle) !== 'date';
                   return (
-                    <td key={c.cle} class={`velkor-aligne-${c.alignement} velkor-cellule-touchable`} onClick={() => p.onOuvrir(e)}>
+                    <td
+                      key={c.cle}
+                      class={`velkor-aligne-${c.alignement} velkor-cellule-touchable` + (coupee ? ' velkor-cellule-coupee' : '')}
+                      title={coupee ? texte : undefined}
+                      onClick={() => p.onOuvrir(e)}
+                    >
                       {i === 0 && e.est_exemple === true && (
                         <>
                           <BadgeExemple court />{' '}
