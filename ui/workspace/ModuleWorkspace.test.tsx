@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleById, type ModuleDefinition } from '../catalogue';
 import { oublierEtatsListe } from './list_state_memory';
+import { oublierListes } from './loaded_records_memory';
 import { cleBrouillon } from './drafts';
 import {
   SourceMemoire,
@@ -35,6 +36,7 @@ async function ouvrir(module: ModuleDefinition, options: { role?: string; phone?
 
 beforeEach(() => {
   oublierEtatsListe();
+  oublierListes();
   localStorage.clear();
 });
 afterEach(() => {
@@ -127,6 +129,36 @@ describe('list', () => {
     expect(bouton(b.racine, 'Client / Propriétaire [A-Z]')).not.toBeNull();
     const autre = await ouvrir(m2);
     expect((recherche(autre) as HTMLInputElement).value).toBe('');
+  });
+});
+
+describe('loading', () => {
+  it('reopening shows the last list at once while the store is read again, then the fresh list', async () => {
+    const source = new SourceMemoire();
+    source.ajouterExemples(m1);
+    const premier = await ouvrir(m1, { source });
+    premier.demonter();
+    let liberer = () => {};
+    const lecture = source.lireTout.bind(source);
+    source.lireTout = (table: string) => new Promise((ok) => (liberer = () => ok(lecture(table))));
+    await source.supprimerGroupe(m1.table, ['ex-module1-1'], 'autre');
+    const second = await ouvrir(m1, { source });
+    expect(second.racine.textContent).toContain('Chargement des données locales...');
+    expect(premieresCellules(second.racine)).toHaveLength(3);
+    liberer();
+    await attendre();
+    expect(second.racine.textContent).not.toContain('Chargement des données locales...');
+    expect(premieresCellules(second.racine)).toEqual(['EXEMPLE FER-ZQV-003', 'EXEMPLE FER-ZQV-002']);
+  });
+
+  it('a failed read leaves the previous list and ends the loading', async () => {
+    const source = new SourceMemoire();
+    source.lireTout = async () => {
+      throw new Error('lecture impossible');
+    };
+    const m = await ouvrir(m1, { source });
+    expect(m.racine.textContent).not.toContain('Chargement des données locales...');
+    expect(m.racine.querySelector('.velkor-liste-vide p')?.textContent).toBe(`Aucun élément enregistré dans ${m1.nom}.`);
   });
 });
 

@@ -1,7 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { DEVISE_PAR_DEFAUT, STATUS_KEY, fieldByKey, showsAsMoney, type ModuleDefinition } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, filtrerEnregistrements, type Enregistrement } from './list_search';
+import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type Enregistrement } from './list_search';
+import { derniereListe, memoriserListe } from './loaded_records_memory';
 import { ordreDeChargement, trierEnregistrements, triApresClic, type SensTri } from './list_sort';
 import { etatListeMemorise, memoriserEtatListe } from './list_state_memory';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
@@ -93,7 +94,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const champStatut = cleStatut ? fieldByKey(module, cleStatut) : undefined;
 
   const initial = useMemo(() => etatListeMemorise(module.id, module.triDefaut), [module]);
-  const [enregistrements, setEnregistrements] = useState<Enregistrement[]>([]);
+  const [enregistrements, setEnregistrements] = useState<Enregistrement[]>(() => derniereListe(module.table, formation) ?? []);
   const [chargement, setChargement] = useState(true);
   const [recherche, setRecherche] = useState(initial.recherche);
   const [filtreStatut, setFiltreStatut] = useState(initial.filtreStatut);
@@ -115,8 +116,9 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     setChargement(true);
     try {
       const tous = await source.lireTout(module.table);
-      const gardes = tous.filter((e) => (e.est_formation === true) === formation);
-      if (monte.current) setEnregistrements(ordreDeChargement(gardes));
+      const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
+      memoriserListe(module.table, formation, gardes);
+      if (monte.current) setEnregistrements(gardes);
     } catch {
       // A failed read leaves the previous list.
     } finally {
@@ -131,6 +133,8 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       monte.current = false;
     };
   }, []);
+
+  useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 
   // ----- remembered list state -----
   useEffect(() => {

@@ -56,3 +56,29 @@ export function filtrerEnregistrements<T extends Enregistrement>(
     return !cherche || texteRecherchable(e).includes(cherche);
   });
 }
+
+const LOT_PREPARATION = 400;
+
+/**
+ * Builds the searchable texts of the records in small batches while the page is idle, so that the
+ * first keystroke of a search does not pay for thousands of records at once. Returns a canceller.
+ */
+export function preparerRecherche(enregistrements: readonly Enregistrement[]): () => void {
+  let position = 0;
+  let annule = false;
+  const planifier = (suite: () => void) => {
+    const g = globalThis as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number };
+    if (typeof g.requestIdleCallback === 'function') g.requestIdleCallback(suite, { timeout: 200 });
+    else setTimeout(suite, 0);
+  };
+  const lot = () => {
+    if (annule) return;
+    const fin = Math.min(enregistrements.length, position + LOT_PREPARATION);
+    for (; position < fin; position++) texteRecherchable(enregistrements[position]);
+    if (position < enregistrements.length) planifier(lot);
+  };
+  planifier(lot);
+  return () => {
+    annule = true;
+  };
+}

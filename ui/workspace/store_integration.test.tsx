@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleById, type ModuleDefinition } from '../catalogue';
 import { generer_exemples, lire_enregistrements, lire_journal, lire_tombstones, ouvrir_base, type Base } from '../store';
 import { oublierEtatsListe } from './list_state_memory';
+import { oublierListes } from './loaded_records_memory';
 import { sourceMagasin, type SourceEnregistrements } from './records_source';
 import { bouton, cliquer, monter, parLibelle, premieresCellules, saisir, type Montage } from './test_support';
 
@@ -15,6 +16,7 @@ let montage: Montage<SourceEnregistrements> | null = null;
 
 beforeEach(async () => {
   oublierEtatsListe();
+  oublierListes();
   localStorage.clear();
   base = await ouvrir_base({ fabrique: new IDBFactory(), nom: 'essai-espace' });
   await generer_exemples(base, 'patron');
