@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { act } from 'preact/test-utils';
 import { moduleById, type ModuleDefinition } from '../catalogue';
 import { oublierEtatsListe } from './list_state_memory';
 import { oublierListes } from './loaded_records_memory';
@@ -392,6 +393,27 @@ describe('entry form', () => {
     expect(champ(m, 'Client')!.value).toBe('Client échec');
     expect(message(m)).toBe('Enregistrement non appliqué.');
     expect(m.changements).toBe(0);
+  });
+});
+
+describe('scroll position', () => {
+  it('returning from a record scrolls the window back to where the list was left', async () => {
+    const m = await ouvrir(m1);
+    const appels: number[] = [];
+    const origine = window.scrollTo;
+    Object.defineProperty(window, 'scrollY', { configurable: true, value: 420 });
+    window.scrollTo = ((options: ScrollToOptions) => appels.push(options.top ?? -1)) as typeof window.scrollTo;
+    try {
+      await cliquer(bouton(m.racine, 'Ouvrir'));
+      expect(appels).toEqual([0]);
+      Object.defineProperty(window, 'scrollY', { configurable: true, value: 0 });
+      await cliquer(bouton(m.racine, 'Retour à la liste'));
+      await act(async () => new Promise((r) => requestAnimationFrame(() => r(undefined))));
+      expect(appels).toEqual([0, 420]);
+    } finally {
+      window.scrollTo = origine;
+      Object.defineProperty(window, 'scrollY', { configurable: true, value: 0 });
+    }
   });
 });
 
