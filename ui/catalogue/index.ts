@@ -20,3 +20,16 @@ export { evaluateIndicator, matchesCondition } from './indicators';
 export { autoValue, initialValue, initialValues } from './defaults';
 export { numericValue, parseNumericEntry, groupedEntryText } from './numbers';
 export * from './dates';
+export { DEVISE_PAR_DEFAUT, moneyText, labelNamesCurrency, showsAsMoney, showsAsMoneyOnPhone, labelTakesCurrency } from './money';
+export { type FieldPresentation, HALF_COLUMN_MAX_EM, fieldPresentation, shortLabel, labelWidthEm } from './presentation';
+export {
+  type WidthProfile,
+  type FieldPlacement,
+  PROFILE_WEIGHTS,
+  widthProfile,
+  rowPercentages,
+  phonePairing,
+  formLayout,
+} from './layout';
+export { type BadgeColour, BADGE_HEX, statusBadgeColour } from './badges';
+export { fieldCheck, recordChecks } from './checks';
