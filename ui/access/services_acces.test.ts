@@ -6,7 +6,7 @@ import { brouillon_par_defaut } from './brouillon_installation';
 import { MESSAGE_COMPTE_REVOQUE } from './deverrouillage';
 import { CLE_SESSION_UID } from './marqueur_session';
 import { services_acces_magasin } from './services_acces';
-import { issue_demarrage, RAISON_DEMARRAGE, RAISON_MANUELLE } from './session';
+import { issue_demarrage, RAISON_DEMARRAGE } from './session';
 import { StockageMemoire } from './test_stockage';
 
 describe('access services over the record store', () => {
@@ -31,8 +31,7 @@ describe('access services over the record store', () => {
     expect((await autre.deverrouiller('  ATELIER ', '246810')).ok).toBe(true);
     expect(autreFenetre.getItem(CLE_SESSION_UID)).toBe(installe.compte.id);
 
-    const verrouille = autre.verrouiller({ ...etat, verrouille: false, raison: '' }, RAISON_MANUELLE);
-    expect(verrouille).toMatchObject({ verrouille: true, raison: RAISON_MANUELLE });
+    autre.verrouiller();
     expect(autreFenetre.getItem(CLE_SESSION_UID)).toBeNull();
 
     // A revocation stored after start-up is seen by the next attempt.

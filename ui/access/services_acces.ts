@@ -6,7 +6,8 @@ import type { Compte } from './compte';
 import { enregistrer_installation, lire_comptes } from './depot_comptes';
 import { verifier_deverrouillage, type ResultatDeverrouillage } from './deverrouillage';
 import { installer, type ResultatInstallation } from './installation';
-import { decider_au_demarrage, ouvrir_session, verrouiller_session, type EtatSession } from './session';
+import { oublier_uid_session } from './marqueur_session';
+import { decider_au_demarrage, ouvrir_session, type EtatSession } from './session';
 import { stockage_de_session, type StockageTexte } from './stockage';
 
 export interface ServicesAcces {
@@ -16,7 +17,8 @@ export interface ServicesAcces {
   installer(brouillon: BrouillonInstallation, pin: string): Promise<ResultatInstallation>;
   /** Checks an attempt against the accounts as stored now; on success the window remembers the account. */
   deverrouiller(identifiant: string, pin: string): Promise<ResultatDeverrouillage>;
-  verrouiller(etat: EtatSession, raison: string): EtatSession;
+  /** Any lock: the window forgets the account (the caller shows the unlock screen with its reason). */
+  verrouiller(): void;
 }
 
 export function services_acces_magasin(
@@ -41,6 +43,6 @@ export function services_acces_magasin(
       if (resultat.ok) ouvrir_session(resultat.compte, stockageSession);
       return resultat;
     },
-    verrouiller: (etat, raison) => verrouiller_session(etat, raison, stockageSession),
+    verrouiller: () => { oublier_uid_session(stockageSession); },
   };
 }

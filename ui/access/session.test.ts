@@ -2,8 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Compte } from './compte';
 import { CLE_SESSION_UID } from './marqueur_session';
 import {
-  decider_au_demarrage, decision_demarrage, issue_demarrage, ouvrir_session, RAISON_DEMARRAGE, RAISON_MANUELLE,
-  verrouiller_session,
+  decider_au_demarrage, decision_demarrage, issue_demarrage, ouvrir_session, RAISON_DEMARRAGE,
 } from './session';
 import { StockageMemoire, stockage_refuse } from './test_stockage';
 
@@ -17,12 +16,12 @@ function compte(id: string, identifiant: string, actif = true): Compte {
 // Stored out of `id` order on purpose: the first account is the one with the smallest id.
 const COMPTES = [compte('c-3', 'zoe'), compte('b-2', 'revoque', false), compte('a-1', 'Atelier')];
 
-describe('décision de démarrage', () => {
+describe('start-up decision', () => {
   it.each([
-    ['aucun marqueur', null, 'verrouille', 'a-1'],
-    ['marqueur d’un compte actif', 'c-3', 'deverrouille', 'c-3'],
-    ['marqueur d’un compte révoqué', 'b-2', 'verrouille', 'a-1'],
-    ['marqueur d’un compte disparu', 'x-9', 'verrouille', 'a-1'],
+    ['no marker', null, 'verrouille', 'a-1'],
+    ['marker of an active account', 'c-3', 'deverrouille', 'c-3'],
+    ['marker of a revoked account', 'b-2', 'verrouille', 'a-1'],
+    ['marker of a deleted account', 'x-9', 'verrouille', 'a-1'],
   ])('%s', (_cas, uid, issue, idCourant) => {
     const etat = decision_demarrage(COMPTES, uid);
     expect(issue_demarrage(etat)).toBe(issue);
@@ -30,7 +29,7 @@ describe('décision de démarrage', () => {
     expect(etat.raison).toBe(issue === 'verrouille' ? RAISON_DEMARRAGE : '');
   });
 
-  it('sans compte, l’installation', () => {
+  it('no account: setup', () => {
     expect(issue_demarrage(decision_demarrage([], 'a-1'))).toBe('installation');
   });
 
@@ -49,21 +48,11 @@ describe('décision de démarrage', () => {
   });
 });
 
-describe('ouverture et verrouillage', () => {
-  it('opening remembers the account in the window; locking forgets it but keeps the account selected', () => {
+describe('opening a session', () => {
+  it('opening remembers the account in the window, even where storage refuses it', () => {
     const session = new StockageMemoire();
-    const ouverte = ouvrir_session(COMPTES[0], session);
-    expect(ouverte).toEqual({ compte: COMPTES[0], verrouille: false, raison: '' });
+    expect(ouvrir_session(COMPTES[0], session)).toEqual({ compte: COMPTES[0], verrouille: false, raison: '' });
     expect(session.getItem(CLE_SESSION_UID)).toBe('c-3');
-
-    const verrouillee = verrouiller_session(ouverte, RAISON_MANUELLE, session);
-    expect(verrouillee).toEqual({ compte: COMPTES[0], verrouille: true, raison: RAISON_MANUELLE });
-    expect(session.getItem(CLE_SESSION_UID)).toBeNull();
-  });
-
-  it('a storage that refuses writes does not stop opening or locking', () => {
     expect(ouvrir_session(COMPTES[0], stockage_refuse).verrouille).toBe(false);
-    expect(verrouiller_session({ compte: COMPTES[0], verrouille: false, raison: '' }, RAISON_MANUELLE, stockage_refuse).verrouille)
-      .toBe(true);
   });
 });

@@ -51,11 +51,3 @@ export function ouvrir_session(compte: Compte, stockageSession: StockageTexte | 
   memoriser_uid_session(stockageSession, compte.id);
   return { compte, verrouille: false, raison: '' };
 }
-
-/** Any lock: the window forgets the account, the account stays selected for the unlock screen. */
-export function verrouiller_session(
-  etat: EtatSession, raison: string, stockageSession: StockageTexte | null,
-): EtatSession {
-  oublier_uid_session(stockageSession);
-  return { compte: etat.compte, verrouille: true, raison };
-}
