@@ -26,6 +26,13 @@ class FakeServices implements ShellServices {
   async verifyJournal() {
     return { intact: false, total: this.journal.length, anomalieIndex: 1 };
   }
+  recordSource = {
+    lireTout: async () => [],
+    enregistrer: async () => {
+      throw new Error('lecture seule');
+    },
+    supprimerGroupe: async () => 0,
+  };
 }
 
 let root: HTMLElement;

@@ -9,6 +9,7 @@ import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
 import { APPLICATION, MODULES } from '../catalogue';
 import { paysParCode } from '../documents/pays';
 import { deviceStorage } from '../platform/local_storage';
+import { ModuleWorkspace } from '../workspace';
 import { BottomBar } from './BottomBar';
 import { ContextBar } from './ContextBar';
 import { applyFormPreferences, readFormPreferences } from './form_preferences';
@@ -18,7 +19,6 @@ import { HomeScreen } from './HomeScreen';
 import { DEFAULT_IDENTITY, type ShellIdentity } from './identity';
 import { JournalScreen } from './JournalScreen';
 import { LeaveFormDialog } from './LeaveFormDialog';
-import { ModuleScreen } from './ModuleScreen';
 import { ModulesMenu } from './ModulesMenu';
 import { NavigationState } from './navigation_state';
 import { PlusMenu } from './PlusMenu';
@@ -226,7 +226,7 @@ export function App({ services, hooks, acces }: AppProps) {
             />
           )}
           {snap.screen === 'module' && (
-            <ModuleScreen
+            <ModuleWorkspace
               key={module.id + ':' + snap.moduleOpenings + ':' + trainingMode}
               module={module}
               rights={rights}
@@ -237,6 +237,9 @@ export function App({ services, hooks, acces }: AppProps) {
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
+              devise={identity.devise}
+              onTrainingRequest={() => setTrainingMode(true)}
+              source={services.recordSource}
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}

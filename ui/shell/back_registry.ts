@@ -15,11 +15,6 @@ export function pushBackCloser(fn: Closer): () => void {
   };
 }
 
-/** True while at least one closer is registered. */
-export function hasBackCloser(): boolean {
-  return closers.length > 0;
-}
-
 /** Runs and unregisters the most recent closer; false when none is registered. */
 export function closeLatestBackCloser(): boolean {
   const latest = closers.pop();

@@ -1,6 +1,8 @@
 // What the shell asks of the record store and the journal, kept narrow so that screens do not
 // reach into IndexedDB and tests can hand in a fake.
 
+import type { SourceEnregistrements } from '../workspace';
+
 /** Number of non-training records per module `id`. */
 export type ModuleCounts = Record<string, number>;
 
@@ -30,4 +32,6 @@ export interface ShellServices {
   /** The `limit` most recent journal entries, newest first. */
   recentJournal(limit: number): Promise<JournalEntry[]>;
   verifyJournal(): Promise<JournalVerification>;
+  /** The records of the module workspace, through the same store connection. */
+  recordSource?: SourceEnregistrements;
 }

@@ -1,6 +1,6 @@
 import { Fragment } from 'preact';
 import { useMemo } from 'preact/hooks';
-import { fieldPresentation, formLayout, moneyText, type FieldDefinition, type FieldPresentation, type ModuleDefinition } from '../catalogue';
+import { fieldPresentation, formLayout, isPhoneKey, moneyText, type FieldDefinition, type FieldPresentation, type ModuleDefinition } from '../catalogue';
 import type { ValeursFormulaire } from './drafts';
 import type { ErreursFormulaire } from './form_logic';
 import { ChampDate } from './DateField';
@@ -8,7 +8,6 @@ import { SaisieNombre } from './NumberInput';
 import { Icone } from './Icon';
 
 const CHOIX_VIDE = 'Sélectionner...';
-const MOTS_TELEPHONE = ['telephone', 'tel', 'whatsapp'];
 
 function texte(valeur: unknown): string {
   return valeur === null || valeur === undefined ? '' : String(valeur);
@@ -73,8 +72,7 @@ function controle(
         />
       );
     default: {
-      const cle = champ.cle.toLowerCase();
-      const telephone = MOTS_TELEPHONE.some((m) => cle.includes(m));
+      const telephone = isPhoneKey(champ.cle);
       const proprietes = {
         ...commun,
         class: 'velkor-controle' + (compact ? ' velkor-centre' : ''),
