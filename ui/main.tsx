@@ -1,10 +1,20 @@
 import { render } from 'preact';
+import { services_acces_magasin } from './access/services_acces';
 import { App } from './shell/App';
 import { storeServices } from './shell/store_services';
 import './shell/styles.css';
+import { ouvrir_base, type Base } from './store';
+
+// One connection for the shell, the workspace and the accounts; a failed opening is tried again.
+let connexion: Promise<Base> | null = null;
+const base = () =>
+  (connexion ??= ouvrir_base().catch((e: unknown) => {
+    connexion = null;
+    throw e;
+  }));
 
 const root = document.getElementById('app');
 if (root) {
   root.textContent = '';
-  render(<App services={storeServices()} />, root);
+  render(<App services={storeServices(base)} acces={services_acces_magasin(base)} />, root);
 }
