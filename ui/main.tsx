@@ -1,8 +1,9 @@
+// Global styles first, so that each screen's own style sheet can refine them.
+import './shell/styles.css';
 import { render } from 'preact';
 import { services_acces_magasin } from './access/services_acces';
 import { App } from './shell/App';
 import { storeServices } from './shell/store_services';
-import './shell/styles.css';
 import { ouvrir_base, type Base } from './store';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.

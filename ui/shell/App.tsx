@@ -10,6 +10,7 @@ import { APPLICATION, MODULES } from '../catalogue';
 import { paysParCode } from '../documents/pays';
 import { deviceStorage } from '../platform/local_storage';
 import { ModuleWorkspace } from '../workspace';
+import { bindBackRequests } from './back_bindings';
 import { BottomBar } from './BottomBar';
 import { ContextBar } from './ContextBar';
 import { applyFormPreferences, readFormPreferences } from './form_preferences';
@@ -115,6 +116,8 @@ export function App({ services, hooks, acces }: AppProps) {
     const prefs = readFormPreferences(storage, device.phone, accountId);
     applyFormPreferences(document.documentElement, storage, prefs, device.phone, accountId);
   }, [device.phone, accountId]);
+
+  useEffect(() => bindBackRequests(window, () => nav.back()), []);
 
   const lock = (reason: string) => {
     acces?.verrouiller();
