@@ -59,7 +59,7 @@ export function SetupScreen(props: SetupScreenProps) {
 
   return (
     <section class="velkor-acces">
-      <form class="velkor-carte velkor-formulaire velkor-acces-carte" onSubmit={soumettre} noValidate>
+      <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <h2>{props.applicationName}</h2>
         <p class="velkor-discret velkor-acces-sous-titre">Initialisation de l'appareil maître</p>
         {brouillon.etape === 1 ? (

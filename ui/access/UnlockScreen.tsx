@@ -62,7 +62,7 @@ export function UnlockScreen(props: UnlockScreenProps) {
 
   return (
     <section class="velkor-acces">
-      <form class="velkor-carte velkor-formulaire velkor-acces-carte" onSubmit={soumettre} noValidate>
+      <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <div class="velkor-acces-titre">
           <img src="/favicon.svg" alt="" aria-hidden="true" width={48} height={48} />
           <h2>{props.applicationName}</h2>
