@@ -1,7 +1,13 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { ServicesAcces } from '../access/services_acces';
+import { RAISON_MANUELLE, type EtatSession } from '../access/session';
+import { SetupScreen } from '../access/SetupScreen';
+import { UnlockScreen } from '../access/UnlockScreen';
+import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
 import { APPLICATION, MODULES } from '../catalogue';
+import { paysParCode } from '../documents/pays';
 import { deviceStorage } from '../platform/local_storage';
 import { ModuleWorkspace } from '../workspace';
 import { bindBackRequests } from './back_bindings';
@@ -19,7 +25,7 @@ import { NavigationState } from './navigation_state';
 import { PlusMenu } from './PlusMenu';
 import { bottomBarVisible, mayOpenScreen, SCREENS, screenAvailable } from './screens';
 import type { ModuleCounts, ShellServices } from './services';
-import { sessionDisplay, sessionRights, sessionUser, type ShellAccount } from './session';
+import { lockTexts, sessionDisplay, sessionRights, sessionUser, type ShellAccount } from './session';
 import { Sidebar } from './Sidebar';
 import { runStartup, startupFailureText, type SessionDecision, type StartupHooks } from './startup';
 import { accountTheme, applyTheme, deviceTheme, otherTheme, type Theme } from './theme';
@@ -31,9 +37,18 @@ import { loadingText, windowContent } from './window_content';
 export interface AppProps {
   services: ShellServices;
   hooks?: StartupHooks;
+  /** Accounts of the main device: start-up decision, setup, unlock and lock. */
+  acces?: ServicesAcces;
 }
 
-export function App({ services, hooks }: AppProps) {
+function sessionDecisionOf(etat: EtatSession): SessionDecision {
+  if (!etat.compte) return { kind: 'installation' };
+  return etat.verrouille
+    ? { kind: 'verrouille', account: etat.compte, reason: etat.raison }
+    : { kind: 'deverrouille', account: etat.compte };
+}
+
+export function App({ services, hooks, acces }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
@@ -75,7 +90,8 @@ export function App({ services, hooks }: AppProps) {
   const snap = useNavigation(nav);
 
   useEffect(() => {
-    runStartup(services, hooks).then(
+    const decideSession = acces ? async () => sessionDecisionOf(await acces.decider()) : undefined;
+    runStartup(services, { decideSession, ...hooks }).then(
       (outcome) => {
         setCollaboratorMode(outcome.collaboratorMode);
         setSession(outcome.session);
@@ -103,6 +119,17 @@ export function App({ services, hooks }: AppProps) {
 
   useEffect(() => bindBackRequests(window, () => nav.back()), []);
 
+  const lock = (reason: string) => {
+    acces?.verrouiller();
+    nav.closeMenus();
+    setSession((s) => (s.kind === 'deverrouille' ? { kind: 'verrouille', account: s.account, reason } : s));
+  };
+  const unlocked = (account: ShellAccount) => {
+    setSession({ kind: 'deverrouille', account });
+    nav.resetToHome();
+  };
+  useVerrouillageAutomatique(!!acces && !collaboratorMode && session.kind === 'deverrouille', lock);
+
   // Menus belong to one layout; a change of layout closes them.
   useEffect(() => nav.closeMenus(), [device.layout]);
 
@@ -118,10 +145,23 @@ export function App({ services, hooks }: AppProps) {
     locked: session.kind === 'verrouille',
   });
   if (content !== 'application') {
-    // The join, setup and unlock screens come with the accounts and the collaborator client.
+    // The join screen comes with the collaborator client.
     return (
       <div class="velkor-app">
         <ReducedHeader applicationName={APPLICATION.nom} />
+        {content === 'installation' && acces && (
+          <SetupScreen
+            applicationName={APPLICATION.nom}
+            acces={acces}
+            onDone={(account, structure) => {
+              setIdentity({ nomOrganisme: structure.nomOrganisme, nomPays: paysParCode(structure.paysCode).nom, devise: structure.devise });
+              unlocked(account);
+            }}
+          />
+        )}
+        {content === 'deverrouillage' && acces && session.kind === 'verrouille' && (
+          <UnlockScreen applicationName={APPLICATION.nom} raison={session.reason} acces={acces} onUnlocked={unlocked} />
+        )}
       </div>
     );
   }
@@ -134,8 +174,11 @@ export function App({ services, hooks }: AppProps) {
     collaboratorMode,
     theme,
     onToggleTheme: () => setTheme(otherTheme(theme)),
-    // Locking (and the collaborator's log-out) comes with the accounts; until then nothing can be locked.
-    lock: null,
+    // The collaborator's log-out comes with the collaborator client.
+    lock:
+      acces && account && !collaboratorMode
+        ? { texts: lockTexts(false, account.identifiant), onLock: () => lock(RAISON_MANUELLE) }
+        : null,
   };
   const phoneLayout = device.layout === 'telephone';
   const screen = SCREENS[snap.screen];

@@ -37,7 +37,9 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
         ['', 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855'],
         ['abc', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'],
       ];
-      for (const [texte, attendu] of cas) egal(await empreinte_sha256(texte), attendu, `empreinte de « ${texte} »`);
+      for (const [texte, attendu] of cas) {
+        egal([await empreinte_sha256(texte), empreinte_sha256_immediate(texte)], [attendu, attendu], `empreinte de « ${texte} »`);
+      }
       // non-ASCII text: both implementations must hash the same UTF-8 bytes (c3 a9 for é)
       const parOctets = await globalThis.crypto.subtle.digest('SHA-256', new Uint8Array([0xc3, 0xa9]));
       const hex = Array.from(new Uint8Array(parOctets), (b) => b.toString(16).padStart(2, '0')).join('');
@@ -64,7 +66,7 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const entrees = await ecrire(base, 5);
-      const champs = ['utilisateur', 'action', 'cible', 'details', 'hash_courant', 'hash_precedent'] as const;
+      const champs = ['utilisateur', 'action', 'cible', 'details', 'horodatage', 'hash_courant', 'hash_precedent'] as const;
       for (const champ of champs) {
         const cible = entrees[2];
         await base.put(STORE_JOURNAL, { ...cible, [champ]: champ.startsWith('hash') ? 'f'.repeat(64) : cible[champ] + 'x' });
@@ -73,6 +75,11 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       }
       await base.put(STORE_JOURNAL, { ...entrees[0], details: 'version=999' });
       egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 0 }, 'première entrée altérée');
+      await base.put(STORE_JOURNAL, entrees[0]);
+      // a stamp the index cannot hold still leaves the entry in the examined chain
+      const { horodatage: _h, ...sans_horodatage } = entrees[1];
+      await base.put(STORE_JOURNAL, sans_horodatage);
+      egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 1 }, 'horodatage effacé');
     },
   },
   {

@@ -1,0 +1,97 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { generer_sel, hacher_secret, hacher_secret_avec } from './secret';
+
+// Expected digests computed outside this code, with Python:
+//   hashlib.pbkdf2_hmac('sha256', secret.encode('utf-8'), bytes.fromhex(sel_hex), iterations).hex()
+// ("passwd" / "salt" / 1 is the RFC 7914 vector, first 32 bytes; also checked with `openssl kdf`).
+const SEL_A = '000102030405060708090a0b0c0d0e0f';
+const SEL_B = '9c4e0b7a52d1f3e8a6b0c7d2e1f45a38';
+const VECTEURS: [string, string, string, number, string][] = [
+  ['a PIN at the default 600 000 iterations', '123456', SEL_A, 600_000,
+    '93922e39f17be3ac82ee49e41b689b2f825ffcb9b18c64406350c92b4fa3c59c'],
+  ['an accented password, UTF-8', 'Mot2passe-Élève ✓', SEL_B, 600_000,
+    '15b915e9fd52417ee420a287d2e7df39c90be3ce6d9039ebb498121e2eed1a1b'],
+  ['the same PIN with fewer iterations', '123456', SEL_A, 1000,
+    '6e3849111be8d3070634220666e93c55dbfd75e923f34d35716805464c0a7eaf'],
+  ['surrounding spaces are kept, not trimmed', ' 123456 ', SEL_A, 1000,
+    '045106cdd7bedf525004aba4ce096878db6238092d24576a33472cf7f80d003b'],
+  ['"é" precomposed', '\u00e9', SEL_B, 1000, '4691217b3a7671cf0e97ed370d60859946797399e998c8f5ba1264bc0b624d4f'],
+  ['"é" decomposed is not normalised', 'e\u0301', SEL_B, 1000,
+    '793a9d700e3a8cf0285f8803b9d1fc2831863807531711e958d46555e7324541'],
+  ['the empty secret', '', SEL_B, 1000, '10757b3dbb148accfb2c0a33e2f73224eba012bd6dbcb2dc96453f7f4683535f'],
+  ['a 4-byte salt, one iteration', 'passwd', '73616c74', 1,
+    '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc'],
+];
+
+const WEB_CRYPTO = globalThis.crypto.subtle;
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacher_secret (%s)', (_moteur, subtle) => {
+  it.each(VECTEURS)('%s', async (_cas, secret, sel, iterations, attendu) => {
+    expect(await hacher_secret_avec(subtle, secret, sel, iterations)).toBe(attendu);
+  });
+
+  it.each([
+    ['an odd number of hex digits', 'abc', 1000],
+    ['a non-hex character', 'zz' + SEL_A.slice(2), 1000],
+    ['a salt that is not text', 42 as unknown as string, 1000],
+    ['zero iterations', SEL_A, 0],
+    ['a fractional iteration count', SEL_A, 1.5],
+    ['NaN iterations', SEL_A, Number.NaN],
+  ])('refuses %s with a French message', async (_cas, sel, iterations) => {
+    await expect(hacher_secret_avec(subtle, '123456', sel, iterations)).rejects.toThrow(/invalide/);
+  });
+});
+
+describe('hacher_secret on the page', () => {
+  it('gives the same digest by both paths for varied secrets and salts', async () => {
+    for (let i = 0; i < 12; i++) {
+      const secret = String.fromCodePoint(...Array.from({ length: i * 3 }, (_, k) => 32 + ((k * 7919 + i) % 0x2fff)));
+      const sel = generer_sel(1 + i * 3);
+      const iterations = 1 + i * 37;
+      expect(await hacher_secret_avec(undefined, secret, sel, iterations))
+        .toBe(await hacher_secret_avec(WEB_CRYPTO, secret, sel, iterations));
+    }
+  });
+
+  it('uses Web Crypto with 600 000 iterations by default when the page has it', async () => {
+    const deriveBits = vi.spyOn(WEB_CRYPTO, 'deriveBits');
+    try {
+      expect(await hacher_secret('123456', SEL_A)).toBe(VECTEURS[0][4]);
+      expect(deriveBits).toHaveBeenCalledTimes(1);
+      expect(deriveBits.mock.calls[0][0]).toMatchObject({ name: 'PBKDF2', hash: 'SHA-256', iterations: 600_000 });
+    } finally {
+      deriveBits.mockRestore();
+    }
+  });
+
+  it('falls back to pure JS on a page without crypto.subtle', async () => {
+    vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
+    expect(globalThis.crypto.subtle).toBeUndefined();
+    expect(await hacher_secret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
+  });
+});
+
+describe('generer_sel', () => {
+  it('gives 16 random bytes as 32 lower-case hex characters by default', () => {
+    const sels = new Set(Array.from({ length: 20 }, () => generer_sel()));
+    for (const sel of sels) expect(sel).toMatch(/^[0-9a-f]{32}$/);
+    expect(sels.size).toBe(20);
+  });
+
+  it.each([1, 32, 65_536])('gives %i bytes on request', (n) => {
+    expect(generer_sel(n)).toMatch(new RegExp(`^[0-9a-f]{${2 * n}}$`));
+  });
+
+  it.each([0, -1, 2.5, 65_537, Number.NaN])('refuses a size of %s', (n) => {
+    expect(() => generer_sel(n)).toThrow('Taille de sel invalide');
+  });
+
+  it('refuses to make a salt without a secure random source', () => {
+    vi.stubGlobal('crypto', undefined);
+    expect(() => generer_sel()).toThrow('Générateur aléatoire sécurisé indisponible');
+  });
+});

@@ -1,0 +1,82 @@
+// Salted digests of PINs and passwords (PBKDF2-HMAC-SHA-256), and random salts.
+// Web Crypto computes the digest where the page has it; pages without it (a phone on plain
+// http:// over the workshop Wi-Fi is not a secure context) use the pure-JS implementation,
+// which gives the same digest.
+import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
+import { sha256 } from '@noble/hashes/sha2.js';
+
+export const ITERATIONS_PBKDF2 = 600_000;
+export const OCTETS_SEL = 16;
+const BITS_EMPREINTE = 256;
+// getRandomValues refuses more than this in one call.
+const OCTETS_ALEATOIRES_MAX = 65_536;
+
+function hex_en_octets(hex: string): Uint8Array {
+  if (typeof hex !== 'string' || hex.length % 2 !== 0 || !/^[0-9a-fA-F]*$/.test(hex)) {
+    throw new Error('Sel invalide : un nombre pair de caractères hexadécimaux est attendu.');
+  }
+  const octets = new Uint8Array(hex.length / 2);
+  for (let i = 0; i < octets.length; i++) octets[i] = parseInt(hex.slice(2 * i, 2 * i + 2), 16);
+  return octets;
+}
+
+function octets_en_hex(octets: Uint8Array): string {
+  let hex = '';
+  for (const octet of octets) hex += octet.toString(16).padStart(2, '0');
+  return hex;
+}
+
+async function pbkdf2_web_crypto(subtle: SubtleCrypto, secret: Uint8Array, sel: Uint8Array, iterations: number) {
+  const cle = await subtle.importKey('raw', secret as BufferSource, 'PBKDF2', false, ['deriveBits']);
+  const bits = await subtle.deriveBits(
+    { name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations }, cle, BITS_EMPREINTE);
+  return new Uint8Array(bits);
+}
+
+function pbkdf2_js(secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
+  // The asynchronous form hands control back to the page now and then, so the screen stays alive.
+  return pbkdf2Async(sha256, secret, sel, { c: iterations, dkLen: BITS_EMPREINTE / 8 });
+}
+
+/** The Web Crypto of this page, or undefined where the page has none (then the pure-JS path runs). */
+export function web_crypto_de_la_page(): SubtleCrypto | undefined {
+  return globalThis.crypto?.subtle ?? undefined;
+}
+
+/**
+ * `hacher_secret` with the engine chosen by the caller: `subtle` undefined forces the pure-JS path.
+ * Kept separate so that both paths can be compared on the same page.
+ */
+export async function hacher_secret_avec(
+  subtle: SubtleCrypto | undefined, secret: string, sel_hex: string, iterations: number = ITERATIONS_PBKDF2,
+): Promise<string> {
+  if (typeof secret !== 'string') throw new Error('Secret invalide : un texte est attendu.');
+  if (!Number.isSafeInteger(iterations) || iterations < 1) {
+    throw new Error('Nombre d\'itérations invalide : un entier positif est attendu.');
+  }
+  const sel = hex_en_octets(sel_hex);
+  // The text exactly as typed: no trimming, no normalisation.
+  const octetsSecret = new TextEncoder().encode(secret);
+  const empreinte = subtle
+    ? await pbkdf2_web_crypto(subtle, octetsSecret, sel, iterations)
+    : await pbkdf2_js(octetsSecret, sel, iterations);
+  return octets_en_hex(empreinte);
+}
+
+/** PBKDF2-HMAC-SHA-256 of the secret's UTF-8 bytes with the salt's bytes: 64 lower-case hex characters. */
+export function hacher_secret(secret: string, sel_hex: string, iterations: number = ITERATIONS_PBKDF2): Promise<string> {
+  return hacher_secret_avec(web_crypto_de_la_page(), secret, sel_hex, iterations);
+}
+
+/** `octets` bytes from the platform's cryptographic random source, as lower-case hex. */
+export function generer_sel(octets: number = OCTETS_SEL): string {
+  if (!Number.isSafeInteger(octets) || octets < 1 || octets > OCTETS_ALEATOIRES_MAX) {
+    throw new Error('Taille de sel invalide : entre 1 et 65536 octets.');
+  }
+  const source = globalThis.crypto;
+  // Never fall back to a predictable generator: without a secure source no salt is made.
+  if (typeof source?.getRandomValues !== 'function') {
+    throw new Error('Générateur aléatoire sécurisé indisponible sur cet appareil : impossible de créer un sel.');
+  }
+  return octets_en_hex(source.getRandomValues(new Uint8Array(octets)));
+}
