@@ -8,7 +8,7 @@ import { generer_exemples, lire_enregistrements, lire_journal, lire_tombstones, 
 import { oublierEtatsListe } from './list_state_memory';
 import { oublierListes } from './loaded_records_memory';
 import { sourceMagasin, type SourceEnregistrements } from './records_source';
-import { bouton, cliquer, monter, parLibelle, premieresCellules, saisir, type Montage } from './test_support';
+import { bouton, cliquer, jusqua, monter, parLibelle, premieresCellules, saisir, type Montage } from './test_support';
 
 const m1 = moduleById('module1') as ModuleDefinition;
 let base: Base;
@@ -30,10 +30,12 @@ afterEach(() => {
 describe('workspace over the record store', () => {
   it('modifying an example makes it a real record at version 2 with a MODIFICATION entry', async () => {
     montage = await monter(m1, { source: sourceMagasin(async () => base) });
+    await jusqua(() => premieresCellules(montage!.racine).length === 3);
     expect(premieresCellules(montage.racine)[0]).toBe('EXEMPLE FER-ZQV-003');
     await cliquer(bouton(montage.racine, 'Modifier'));
     await saisir(parLibelle(montage.racine, 'Client'), 'M. Fulbert (client fidèle)');
     await cliquer(bouton(montage.racine, 'Mettre à jour'));
+    await jusqua(() => montage!.racine.querySelector('.velkor-espace-entete p')?.textContent === '3 éléments');
     const stocke = (await lire_enregistrements(base, m1.table)).find((e) => e.id === 'ex-module1-3')!;
     expect(stocke).toMatchObject({ version_enregistrement: 2, est_exemple: false, nom_client: 'M. Fulbert (client fidèle)' });
     expect(stocke.op_uuid).not.toBe('op-ex-module1-3');
@@ -46,10 +48,12 @@ describe('workspace over the record store', () => {
 
   it('deleting from the list leaves tombstones and a bulk-deletion entry', async () => {
     montage = await monter(m1, { source: sourceMagasin(async () => base) });
+    await jusqua(() => premieresCellules(montage!.racine).length === 3);
     await cliquer(montage.racine.querySelector('input[aria-label="Sélectionner FER-ZQV-001"]'));
     await cliquer(montage.racine.querySelector('input[aria-label="Sélectionner FER-ZQV-002"]'));
     await cliquer(bouton(montage.racine, 'Supprimer (2)'));
     await cliquer(bouton(montage.racine, 'Confirmer la suppression'));
+    await jusqua(() => premieresCellules(montage!.racine).length === 1);
     expect((await lire_enregistrements(base, m1.table)).map((e) => e.id)).toEqual(['ex-module1-3']);
     const tombes = await lire_tombstones(base);
     expect(tombes.map((t) => [t.table, t.id, t.deleted_by]).sort()).toEqual([
@@ -63,15 +67,17 @@ describe('workspace over the record store', () => {
 
   it('a training save stays out of the operational list', async () => {
     montage = await monter(m1, { trainingMode: true, source: sourceMagasin(async () => base) });
+    await jusqua(() => bouton(montage!.racine, 'Créer le premier élément') !== null);
     await cliquer(bouton(montage.racine, 'Créer le premier élément'));
     await saisir(parLibelle(montage.racine, 'Client'), 'Apprenti');
     for (const [libelle, valeur] of [['Nb ouvrages', '1'], ['Prix unitaire', '10'], ['Avance reçue', '0']]) {
       await saisir(parLibelle(montage.racine, libelle), valeur);
     }
     await cliquer(bouton(montage.racine, 'Enregistrer'));
-    expect(premieresCellules(montage.racine)).toHaveLength(1);
+    await jusqua(() => premieresCellules(montage!.racine).length === 1);
     montage.demonter();
     montage = await monter(m1, { source: sourceMagasin(async () => base) });
-    expect(premieresCellules(montage.racine)).toHaveLength(3);
+    await jusqua(() => premieresCellules(montage!.racine).length === 3);
+    expect(premieresCellules(montage.racine).every((c) => c.startsWith('EXEMPLE'))).toBe(true);
   });
 });

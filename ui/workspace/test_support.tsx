@@ -190,3 +190,12 @@ export function parLibelle(racine: ParentNode, debut: string): HTMLInputElement 
 export function premieresCellules(racine: ParentNode): string[] {
   return [...racine.querySelectorAll('tbody tr[data-ligne]')].map((tr) => (tr.children[1]?.textContent ?? '').trim());
 }
+
+/** Waits (letting renders and store requests run) until `condition` holds; fails after `delaiMs`. */
+export async function jusqua(condition: () => boolean, delaiMs = 5000) {
+  const fin = Date.now() + delaiMs;
+  while (!condition()) {
+    if (Date.now() > fin) throw new Error('condition jamais remplie');
+    await act(async () => new Promise((r) => setTimeout(r, 10)));
+  }
+}
