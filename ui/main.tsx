@@ -1,8 +1,21 @@
+// Global styles first, so that each screen's own style sheet can refine them.
+import './shell/styles.css';
 import { render } from 'preact';
+import { services_acces_magasin } from './access/services_acces';
 import { App } from './shell/App';
+import { storeServices } from './shell/store_services';
+import { ouvrir_base, type Base } from './store';
+
+// One connection for the shell, the workspace and the accounts; a failed opening is tried again.
+let connexion: Promise<Base> | null = null;
+const base = () =>
+  (connexion ??= ouvrir_base().catch((e: unknown) => {
+    connexion = null;
+    throw e;
+  }));
 
 const root = document.getElementById('app');
 if (root) {
   root.textContent = '';
-  render(<App />, root);
+  render(<App services={storeServices(base)} acces={services_acces_magasin(base)} />, root);
 }

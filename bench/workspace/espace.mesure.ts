@@ -1,0 +1,220 @@
+// Figures of the module workspace with 5 000 records in module 1 (Chromium, 1280×800):
+// time to open the module until its list is drawn, and time per search keystroke until the list
+// is updated (after layout) and until the next frame.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { it } from 'vitest';
+import { build } from 'vite';
+import { lancer_chromium, relayer_erreurs } from '../../e2e/support/chromium';
+import { servir_dossier } from '../../e2e/support/serveur_statique';
+
+const RACINE = resolve(import.meta.dirname, '../..');
+const NOMBRE = 5000;
+const OUVERTURES = 7;
+const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
+const RECHERCHES = ['kibangou', 'mtn mobile', 'fer-zqv-4'];
+const PAUSE_AVANT_FRAPPE_MS = 1000;
+
+function mediane(valeurs: number[]): number {
+  const v = [...valeurs].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+function centile(valeurs: number[], p: number): number {
+  const v = [...valeurs].sort((a, b) => a - b);
+  return v[Math.min(v.length - 1, Math.ceil((p / 100) * v.length) - 1)];
+}
+const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
+
+it('module workspace figures', async () => {
+  const dossier = await mkdtemp(join(tmpdir(), 'velkor-mesure-espace-'));
+  const navigateur = await lancer_chromium();
+  let serveur: Awaited<ReturnType<typeof servir_dossier>> | null = null;
+  try {
+    await build({ configFile: join(RACINE, 'vite.config.ts'), logLevel: 'warn', build: { outDir: dossier, emptyOutDir: true } });
+    serveur = await servir_dossier(dossier);
+    const page = await navigateur.page();
+    relayer_erreurs(page);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.goto(serveur.url);
+    await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor();
+
+    // 5 000 orders written straight into the application's database (the store the app opened).
+    await page.evaluate(async (nombre) => {
+      const clients = ['M. Anselme Kibangou (Moungali)', 'Mme Prisca Mabiala', 'M. Fulbert (Marché Total)', 'Société Bâtir Plus', 'M. Ngoma Éloi', 'Mme Loemba Célestine'];
+      const ouvrages = ['Portail coulissant / 2 battants', 'Grille anti-vol fenêtre / porte', 'Fenêtre ou Porte métallique', 'Charrette / Pousse-pousse renforcé'];
+      const profils = ['Tube carré 40×40 + Tôle 15/10', 'Fer forgé plein / Barreaux Ø 14', 'Cornière 35 + Fer plat + Grillage'];
+      const modes = ['Espèces', 'MTN Mobile Money', 'Airtel Money', 'Orange Money', 'Wave', 'Virement bancaire'];
+      const statuts = ['Devis validé / Découpe fer', 'En soudure & meulage', 'Antirouille & Peinture', 'Posé, Livré & Soldé'];
+      const deux = (n: number) => String(n).padStart(2, '0');
+      const bases = await indexedDB.databases();
+      const nom = bases.find((b) => b.name?.startsWith('velkor_'))!.name!;
+      const base = await new Promise<IDBDatabase>((ok, ko) => {
+        const r = indexedDB.open(nom);
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => ko(r.error);
+      });
+      const tx = base.transaction('commandes_ferronnerie', 'readwrite');
+      const store = tx.objectStore('commandes_ferronnerie');
+      for (let i = 0; i < nombre; i++) {
+        const quantite = 1 + (i % 7);
+        const prix = 25000 + ((i * 7919) % 400) * 1000;
+        const verse = Math.min(quantite * prix, ((i * 104729) % 500) * 1000);
+        const quand = new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString();
+        store.put({
+          id: `mesure-${i}`,
+          op_uuid: `op-mesure-${i}`,
+          version_enregistrement: 1,
+          cree_le: quand,
+          modifie_le: quand,
+          est_exemple: false,
+          est_formation: false,
+          numero_commande: `FER-ZQV-${i}`,
+          date_commande: `${deux(1 + (i % 28))}/${deux(1 + (i % 12))}/2026`,
+          date_livraison: `${deux(1 + ((i * 13) % 28))}/${deux(1 + ((i * 5) % 12))}/${2025 + (i % 3)}`,
+          nom_client: `${clients[i % clients.length]} n°${i}`,
+          ouvrage_fer: ouvrages[i % ouvrages.length],
+          profil_acier: profils[i % profils.length],
+          quantite,
+          prix_unitaire: prix,
+          montant_total: quantite * prix,
+          montant_verse: verse,
+          reste_a_payer: quantite * prix - verse,
+          mode_paiement: modes[i % modes.length],
+          statut: statuts[i % statuts.length],
+          observations: i % 3 === 0 ? 'Portail 2 battants 360×220 cm, serrure blindée et 2 couches antirouille.' : '',
+        });
+      }
+      await new Promise<void>((ok, ko) => {
+        tx.oncomplete = () => ok();
+        tx.onerror = () => ko(tx.error);
+      });
+      base.close();
+    }, NOMBRE);
+
+    // Reference: the bare IndexedDB read of the 5 000 records, which every first opening includes.
+    const lecturesBrutes = await page.evaluate(async () => {
+      const bases = await indexedDB.databases();
+      const nom = bases.find((b) => b.name?.startsWith('velkor_'))!.name!;
+      const base = await new Promise<IDBDatabase>((ok, ko) => {
+        const r = indexedDB.open(nom);
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => ko(r.error);
+      });
+      const durees: number[] = [];
+      for (let k = 0; k < 3; k++) {
+        const debut = performance.now();
+        await new Promise((ok) => {
+          const r = base.transaction('commandes_ferronnerie').objectStore('commandes_ferronnerie').getAll();
+          r.onsuccess = () => ok(r.result);
+        });
+        durees.push(performance.now() - debut);
+      }
+      base.close();
+      return durees;
+    });
+
+    // Opening: from the click on the module in the side bar until the list shows its rows, and
+    // until the store's fresh read is in (the loading card gone). The first opening reads the
+    // store before anything can be listed; later ones list the last read at once.
+    const ouvertures: { liste: number; complet: number }[] = [];
+    for (let n = 0; n < OUVERTURES; n++) {
+      if (n > 0) {
+        await page.getByRole('button', { name: 'Accueil', exact: true }).click();
+        await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor();
+      }
+      // Arriving home recounts every module (a full read); let it finish before the click.
+      await page.waitForTimeout(2000);
+      const duree = await page.evaluate(
+        ({ nom, nombre }) =>
+          new Promise<{ liste: number; complet: number }>((ok) => {
+            const bouton = [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === nom)!;
+            const listee = () =>
+              document.querySelector('.velkor-espace-entete p')?.textContent === `${nombre} éléments` &&
+              document.querySelector('table tbody tr[data-ligne]') !== null;
+            const chargee = () => listee() && document.querySelector('.velkor-chargement-liste') === null;
+            let liste = -1;
+            const debut = performance.now();
+            const apresImage = (suite: (t: number) => void) => {
+              void document.body.offsetHeight;
+              requestAnimationFrame(() => setTimeout(() => suite(performance.now() - debut)));
+            };
+            const observateur = new MutationObserver(() => {
+              if (liste < 0 && listee()) {
+                liste = 0;
+                apresImage((t) => (liste = t));
+              }
+              if (chargee()) {
+                observateur.disconnect();
+                apresImage((t) => {
+                  const attendre = () => (liste > 0 ? ok({ liste, complet: t }) : setTimeout(attendre, 5));
+                  attendre();
+                });
+              }
+            });
+            observateur.observe(document.body, { childList: true, subtree: true, characterData: true });
+            bouton.click();
+          }),
+        { nom: MODULE1, nombre: NOMBRE },
+      );
+      ouvertures.push(duree);
+    }
+
+    // Keystrokes: each character goes through the search field's input event; timed until the
+    // list is committed and laid out, and until the next frame.
+    const apresRendu: number[] = [];
+    const apresImage: number[] = [];
+    // A user starts typing a moment after the list appears.
+    await page.waitForTimeout(PAUSE_AVANT_FRAPPE_MS);
+    for (const texte of RECHERCHES) {
+      const mesures = await page.evaluate(
+        async ({ texte, nom }) => {
+          const champ = document.querySelector<HTMLInputElement>(`input[aria-label="Rechercher dans ${nom}"]`)!;
+          champ.focus();
+          const tacheSuivante = () =>
+            new Promise<void>((ok) => {
+              const canal = new MessageChannel();
+              canal.port1.onmessage = () => ok();
+              canal.port2.postMessage(null);
+            });
+          const resultats: { rendu: number; image: number; lignes: string }[] = [];
+          champ.value = '';
+          champ.dispatchEvent(new InputEvent('input', { bubbles: true }));
+          await new Promise((ok) => setTimeout(ok, 50));
+          for (const c of texte) {
+            const debut = performance.now();
+            champ.value += c;
+            champ.dispatchEvent(new InputEvent('input', { bubbles: true, data: c, inputType: 'insertText' }));
+            await tacheSuivante();
+            void document.body.offsetHeight;
+            const rendu = performance.now() - debut;
+            await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
+            const image = performance.now() - debut;
+            resultats.push({ rendu, image, lignes: document.querySelector('.velkor-espace-entete p')?.textContent ?? '' });
+            await new Promise((ok) => setTimeout(ok, 30));
+          }
+          return resultats;
+        },
+        { texte, nom: MODULE1 },
+      );
+      console.log(`  « ${texte} » : ` + mesures.map((m) => `${m.rendu.toFixed(1)}`).join(' / ') + ` ms  → ${mesures.at(-1)?.lignes}`);
+      for (const m of mesures) {
+        apresRendu.push(m.rendu);
+        apresImage.push(m.image);
+      }
+    }
+
+    console.log(`\nEspace de travail, ${NOMBRE} fiches dans le module 1 (Chromium, 1280×800)`);
+    const [premiere, ...suivantes] = ouvertures;
+    console.log(`  Lecture IndexedDB seule (getAll, 3 fois) : médiane ${ms(mediane(lecturesBrutes))}`);
+    console.log(`  Première ouverture (lecture du magasin comprise) : liste dessinée ${ms(premiere.liste)}`);
+    console.log(`  Réouvertures (${suivantes.length}) : liste dessinée médiane ${ms(mediane(suivantes.map((o) => o.liste)))}, max ${ms(Math.max(...suivantes.map((o) => o.liste)))}   [objectif ≤ 300 ms]`);
+    console.log(`  Réouvertures : relecture du magasin appliquée, médiane ${ms(mediane(suivantes.map((o) => o.complet)))}, max ${ms(Math.max(...suivantes.map((o) => o.complet)))}`);
+    console.log(`  Frappe dans la recherche (→ liste à jour, mise en page) sur ${apresRendu.length} frappes : médiane ${ms(mediane(apresRendu))}, 95e centile ${ms(centile(apresRendu, 95))}, max ${ms(Math.max(...apresRendu))}   [objectif ≤ 50 ms]`);
+    console.log(`  Frappe dans la recherche (→ image suivante) : médiane ${ms(mediane(apresImage))}, 95e centile ${ms(centile(apresImage, 95))}`);
+  } finally {
+    await navigateur.fermer();
+    await serveur?.fermer();
+    await rm(dossier, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,74 @@
+// The setup draft kept in persistent local storage so that a reopened setup screen carries on
+// where it stopped. Only the six non-secret fields and the step: the PIN is never written.
+import { paysParCode } from '../documents/pays';
+import { effacer_cle, ecrire_cle, lire_cle, type StockageTexte } from './stockage';
+
+export const CLE_BROUILLON_INSTALLATION = 'velkor-assistant-draft-v1';
+
+export type EtapeInstallation = 1 | 2;
+
+export interface BrouillonInstallation {
+  etape: EtapeInstallation;
+  identifiant: string;
+  nomOrganisme: string;
+  paysCode: string;
+  villeSignature: string;
+  signataireNom: string;
+  signataireFonction: string;
+}
+
+export function brouillon_par_defaut(): BrouillonInstallation {
+  return {
+    etape: 1,
+    identifiant: 'proprietaire',
+    nomOrganisme: '',
+    paysCode: 'CG',
+    villeSignature: 'Brazzaville',
+    signataireNom: '',
+    signataireFonction: 'Le Directeur',
+  };
+}
+
+const CHAMPS_TEXTE = [
+  'identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction',
+] as const;
+
+/** The stored draft over the defaults: each value only when it has the expected type. */
+export function lire_brouillon(stockage: StockageTexte | null): BrouillonInstallation {
+  const brouillon = brouillon_par_defaut();
+  let stocke: unknown;
+  try {
+    const brut = lire_cle(stockage, CLE_BROUILLON_INSTALLATION);
+    stocke = brut === null ? undefined : JSON.parse(brut);
+  } catch {
+    return brouillon;
+  }
+  if (!stocke || typeof stocke !== 'object' || Array.isArray(stocke)) return brouillon;
+  const source = stocke as Record<string, unknown>;
+  if (source.etape === 1 || source.etape === 2) brouillon.etape = source.etape;
+  for (const champ of CHAMPS_TEXTE) {
+    const valeur = source[champ];
+    if (typeof valeur === 'string') brouillon[champ] = valeur;
+  }
+  // The list offers only known countries; an unknown code is the one the identity would get.
+  brouillon.paysCode = paysParCode(brouillon.paysCode).code;
+  return brouillon;
+}
+
+export function ecrire_brouillon(stockage: StockageTexte | null, brouillon: BrouillonInstallation): void {
+  // Field by field, so that nothing else held by the caller (a PIN) can slip into storage.
+  const aEcrire: BrouillonInstallation = {
+    etape: brouillon.etape,
+    identifiant: brouillon.identifiant,
+    nomOrganisme: brouillon.nomOrganisme,
+    paysCode: brouillon.paysCode,
+    villeSignature: brouillon.villeSignature,
+    signataireNom: brouillon.signataireNom,
+    signataireFonction: brouillon.signataireFonction,
+  };
+  ecrire_cle(stockage, CLE_BROUILLON_INSTALLATION, JSON.stringify(aEcrire));
+}
+
+export function effacer_brouillon(stockage: StockageTexte | null): void {
+  effacer_cle(stockage, CLE_BROUILLON_INSTALLATION);
+}

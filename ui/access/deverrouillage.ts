@@ -1,0 +1,47 @@
+// Checking an unlock attempt: identifier, PIN, account state, then the digest.
+import { chercher_compte, compte_actif, identifiant_compare, type Compte } from './compte';
+import { hacher_secret } from './secret';
+import { pin_complet } from './saisie_pin';
+
+export const MESSAGE_IDENTIFIANT_VIDE = 'Sélectionnez ou saisissez votre identifiant.';
+export const MESSAGE_PIN_INCOMPLET = 'Saisissez votre code PIN personnel à 6 chiffres.';
+export const MESSAGE_IDENTIFIANT_INCONNU = 'Identifiant introuvable sur cet appareil.';
+export const MESSAGE_COMPTE_REVOQUE = 'Ce compte a été révoqué par le Propriétaire.';
+export const MESSAGE_PIN_INCORRECT = 'Code PIN incorrect. Veuillez réessayer.';
+const MESSAGE_VERIFICATION_IMPOSSIBLE = 'Vérification du code PIN impossible sur cet appareil.';
+
+export type ResultatDeverrouillage =
+  | { ok: true; compte: Compte }
+  /** `viderPin`: the PIN field is emptied (wrong PIN only). */
+  | { ok: false; message: string; viderPin: boolean };
+
+type Hacheur = (secret: string, sel_hex: string) => Promise<string>;
+
+/**
+ * Checks one attempt against all accounts, in the fixed order of the messages. The digest is
+ * computed once per attempt and only when every other check has passed.
+ */
+export async function verifier_deverrouillage(
+  comptes: readonly Compte[], identifiantSaisi: string, pin: string, hacher: Hacheur = hacher_secret,
+): Promise<ResultatDeverrouillage> {
+  if (!identifiant_compare(identifiantSaisi)) return echec(MESSAGE_IDENTIFIANT_VIDE);
+  if (!pin_complet(pin)) return echec(MESSAGE_PIN_INCOMPLET);
+  const compte = chercher_compte(comptes, identifiantSaisi);
+  if (!compte) return echec(MESSAGE_IDENTIFIANT_INCONNU);
+  if (!compte_actif(compte)) return echec(MESSAGE_COMPTE_REVOQUE);
+  let empreinte: string;
+  try {
+    empreinte = await hacher(pin, compte.sel_hex);
+  } catch (erreur) {
+    // A damaged account record (salt) or a failing crypto engine: say so, the session stays locked.
+    return echec(erreur instanceof Error && erreur.message ? erreur.message : MESSAGE_VERIFICATION_IMPOSSIBLE);
+  }
+  if (empreinte !== compte.pin_hash_hex) {
+    return echec(MESSAGE_PIN_INCORRECT, true);
+  }
+  return { ok: true, compte };
+}
+
+function echec(message: string, viderPin = false): ResultatDeverrouillage {
+  return { ok: false, message, viderPin };
+}

@@ -1,0 +1,44 @@
+// The shell's services on the page's record store: one connection, opened at start-up and shared
+// with the module workspace.
+
+import { MODULES } from '../catalogue';
+import { generer_exemples, lire_enregistrements, lire_journal_recent, ouvrir_base, verifier_journal, type Base } from '../store';
+import { sourceMagasin } from '../workspace/records_source';
+import type { ModuleCounts, ShellServices } from './services';
+
+export function storeServices(open: () => Promise<Base> = () => ouvrir_base()): ShellServices {
+  let connection: Promise<Base> | null = null;
+  // A failed opening is tried again on the next use rather than kept as a permanent failure.
+  const base = () => {
+    connection ??= open().catch((e: unknown) => {
+      connection = null;
+      throw e;
+    });
+    return connection;
+  };
+
+  return {
+    async open() {
+      await base();
+    },
+    async countRecords() {
+      const db = await base();
+      const counts: ModuleCounts = {};
+      for (const module of MODULES) {
+        const records = await lire_enregistrements(db, module.table);
+        counts[module.id] = records.filter((r) => r.est_formation !== true).length;
+      }
+      return counts;
+    },
+    async generateExamples(utilisateur) {
+      return generer_exemples(await base(), utilisateur);
+    },
+    async recentJournal(limit) {
+      return lire_journal_recent(await base(), limit);
+    },
+    async verifyJournal() {
+      return verifier_journal(await base());
+    },
+    recordSource: sourceMagasin(base),
+  };
+}

@@ -1,0 +1,527 @@
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { DEVISE_PAR_DEFAUT, STATUS_KEY, fieldByKey, showsAsMoney, type ModuleDefinition } from '../catalogue';
+import type { DroitsRole } from '../access/roles';
+import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type Enregistrement } from './list_search';
+import { derniereListe, memoriserListe } from './loaded_records_memory';
+import { ordreDeChargement, trierEnregistrements, triApresClic, type SensTri } from './list_sort';
+import { etatListeMemorise, memoriserEtatListe } from './list_state_memory';
+import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
+import { enregistrementsPourIndicateurs, ligneDecompte } from './list_header';
+import { libelleEnregistrement } from './record_label';
+import { effacerBrouillon, ecrireBrouillon, lireBrouillon, type ValeursFormulaire } from './drafts';
+import {
+  enregistrementASauver,
+  valeursCalculees,
+  valeursModification,
+  valeursNouvelEnregistrement,
+  verifierEnregistrement,
+  versionDeBase,
+  type ErreursFormulaire,
+} from './form_logic';
+import { sourceParDefaut, type SourceEnregistrements } from './records_source';
+import { CartesIndicateurs } from './IndicatorCards';
+import { MessageInformation } from './InfoMessage';
+import { TableComplete } from './FullTable';
+import { TableTelephone } from './PhoneTable';
+import { FeuilleActions } from './RowActionSheet';
+import { VueFiche } from './RecordView';
+import { DialogueSuppression } from './DeleteDialog';
+import { FormulaireSaisie } from './EntryForm';
+import { DialogueNonEnregistre } from './UnsavedDialog';
+import { BarreContexte } from './PhoneContextBar';
+import './workspace.css';
+
+export type VueEspace = 'liste' | 'formulaire' | 'fiche';
+
+export interface ModuleWorkspaceProps {
+  module: ModuleDefinition;
+  rights: DroitsRole;
+  account: { id: string; identifiant: string } | null;
+  trainingMode: boolean;
+  phone: boolean;
+  onViewChange(view: VueEspace): void;
+  onUnsavedChange(unsaved: boolean): void;
+  onRecordsChanged(): void;
+  registerBackHandler(handler: (() => boolean) | null): void;
+  /** Currency of the organisation identity ("FCFA" when not given). */
+  devise?: string;
+  /** Asks the shell to switch training mode on for this module ("S'entraîner sur ce formulaire"). */
+  onTrainingRequest?: () => void;
+  /** Where records are read and written (the record store when not given). */
+  source?: SourceEnregistrements;
+}
+
+/** Acting user of record changes when no account is current. */
+const UTILISATEUR_SANS_COMPTE = 'proprietaire';
+
+export const MESSAGES = {
+  creationRefusee: "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
+  modificationRefusee: "Rôle Lecteur : la modification n'est pas autorisée.",
+  enregistrementRefuse: 'Rôle Lecteur : enregistrement refusé (lecture seule).',
+  suppressionRefusee: "Votre rôle ne permet pas la suppression d'enregistrements.",
+  enregistrementNonApplique: 'Enregistrement non appliqué.',
+  modifie: 'Modifications enregistrées.',
+  cree: 'Enregistrement créé avec succès.',
+  chargement: 'Chargement des données locales...',
+  aucunResultat: 'Aucun résultat ne correspond à votre recherche ou à vos filtres.',
+} as const;
+
+interface EtatFormulaire {
+  valeurs: ValeursFormulaire;
+  erreurs: ErreursFormulaire;
+  idModifie: string | null;
+  versionBase: number | null;
+  nonEnregistre: boolean;
+  dialogue: boolean;
+}
+
+interface Suppression {
+  ids: string[];
+  libelle: string;
+}
+
+/** The one screen of every business module. Its state starts afresh for each module and mode. */
+export function ModuleWorkspace(props: ModuleWorkspaceProps) {
+  return <EspaceModule key={`${props.module.id}|${props.trainingMode ? 'formation' : 'operationnel'}`} {...props} />;
+}
+
+function EspaceModule(props: ModuleWorkspaceProps) {
+  const { module, rights: droits, trainingMode: formation, phone } = props;
+  const devise = props.devise ?? DEVISE_PAR_DEFAUT;
+  const source = props.source ?? sourceParDefaut();
+  const utilisateur = props.account?.identifiant || UTILISATEUR_SANS_COMPTE;
+  const cleStatut = module.champs.some((c) => c.cle === STATUS_KEY && c.type === 'statut') ? STATUS_KEY : null;
+  const champStatut = cleStatut ? fieldByKey(module, cleStatut) : undefined;
+
+  const initial = useMemo(() => etatListeMemorise(module.id, module.triDefaut), [module]);
+  const [enregistrements, setEnregistrements] = useState<Enregistrement[]>(() => derniereListe(module.table, formation) ?? []);
+  const [chargement, setChargement] = useState(true);
+  const [recherche, setRecherche] = useState(initial.recherche);
+  const [filtreStatut, setFiltreStatut] = useState(initial.filtreStatut);
+  const [tri, setTri] = useState<{ colonne: string; sens: SensTri }>({ colonne: initial.colonneTri, sens: initial.sensTri });
+  const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
+  const [vue, setVue] = useState<VueEspace>('liste');
+  const [fiche, setFiche] = useState<Enregistrement | null>(null);
+  const [message, setMessage] = useState<string | null>(null);
+  const [suppression, setSuppression] = useState<Suppression | null>(null);
+  const [suppressionEnCours, setSuppressionEnCours] = useState(false);
+  const [feuille, setFeuille] = useState<string | null>(null);
+  const [formulaire, setFormulaire] = useState<EtatFormulaire | null>(null);
+  const defilement = useRef(initial.defilement);
+  const defilementARetablir = useRef(false);
+  const monte = useRef(true);
+
+  // ----- loading -----
+  const charger = async () => {
+    setChargement(true);
+    try {
+      const tous = await source.lireTout(module.table);
+      const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
+      memoriserListe(module.table, formation, gardes);
+      if (monte.current) setEnregistrements(gardes);
+    } catch {
+      // A failed read leaves the previous list.
+    } finally {
+      if (monte.current) setChargement(false);
+    }
+  };
+
+  useEffect(() => {
+    monte.current = true;
+    void charger();
+    return () => {
+      monte.current = false;
+    };
+  }, []);
+
+  useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
+
+  // ----- remembered list state -----
+  useEffect(() => {
+    memoriserEtatListe(module.id, {
+      recherche,
+      filtreStatut,
+      colonneTri: tri.colonne,
+      sensTri: tri.sens,
+      defilement: defilement.current,
+    });
+  }, [recherche, filtreStatut, tri]);
+
+  const memoriserDefilement = () => {
+    defilement.current = window.scrollY;
+    memoriserEtatListe(module.id, { recherche, filtreStatut, colonneTri: tri.colonne, sensTri: tri.sens, defilement: defilement.current });
+  };
+
+  // ----- derived list -----
+  // Sorting all records once and filtering the sorted list gives the same order as filtering first
+  // (the filter keeps order), and a keystroke in the search field then costs no sort.
+  const tries = useMemo(
+    () => trierEnregistrements(enregistrements, fieldByKey(module, tri.colonne), tri.colonne, tri.sens, showsAsMoney),
+    [enregistrements, tri, module],
+  );
+  const affiches = useMemo(
+    () => filtrerEnregistrements(tries, recherche, filtreStatut, cleStatut),
+    [tries, recherche, filtreStatut, cleStatut],
+  );
+  const pourIndicateurs = useMemo(() => enregistrementsPourIndicateurs(affiches), [affiches]);
+
+  // ----- reports to the shell -----
+  useEffect(() => props.onViewChange(vue), [vue]);
+  const nonEnregistre = vue === 'formulaire' && formulaire !== null && formulaire.nonEnregistre;
+  useEffect(() => props.onUnsavedChange(nonEnregistre), [nonEnregistre]);
+  useEffect(() => () => props.onUnsavedChange(false), []);
+
+  // ----- views -----
+  const montrerListe = () => {
+    setVue('liste');
+    setFiche(null);
+    setFormulaire(null);
+    defilementARetablir.current = true;
+  };
+
+  useLayoutEffect(() => {
+    if (vue !== 'liste' || !defilementARetablir.current) return;
+    defilementARetablir.current = false;
+    const position = defilement.current;
+    requestAnimationFrame(() => window.scrollTo({ top: position, behavior: 'instant' }));
+  }, [vue]);
+
+  const quitterVersHaut = () => window.scrollTo({ top: 0, behavior: 'instant' });
+
+  const ouvrirFiche = (e: Enregistrement) => {
+    memoriserDefilement();
+    setFeuille(null);
+    setFiche(e);
+    setVue('fiche');
+    quitterVersHaut();
+  };
+
+  const ouvrirNouveau = () => {
+    if (!droits.peutEcrire) {
+      setMessage(MESSAGES.creationRefusee);
+      return;
+    }
+    if (vue === 'liste') memoriserDefilement();
+    setFormulaire({
+      valeurs: valeursNouvelEnregistrement(module, lireBrouillon(module.id, formation)),
+      erreurs: {},
+      idModifie: null,
+      versionBase: null,
+      nonEnregistre: false,
+      dialogue: false,
+    });
+    setVue('formulaire');
+    quitterVersHaut();
+  };
+
+  const ouvrirModification = (e: Enregistrement) => {
+    if (!droits.peutEcrire) {
+      setMessage(MESSAGES.modificationRefusee);
+      return;
+    }
+    if (vue === 'liste') memoriserDefilement();
+    setFeuille(null);
+    setFormulaire({
+      valeurs: valeursModification(module, e),
+      erreurs: {},
+      idModifie: String(e.id ?? ''),
+      versionBase: versionDeBase(e),
+      nonEnregistre: false,
+      dialogue: false,
+    });
+    setVue('formulaire');
+    quitterVersHaut();
+  };
+
+  /** "Retour", "Fermer", "Annuler", "Retour à la liste" and the back request. */
+  const demanderRetourListe = () => {
+    if (vue === 'formulaire' && formulaire?.nonEnregistre) {
+      setFormulaire({ ...formulaire, dialogue: true });
+      return;
+    }
+    montrerListe();
+  };
+
+  // ----- entry form -----
+  const calculees = useMemo(() => (formulaire ? valeursCalculees(module, formulaire.valeurs) : null), [formulaire, module]);
+
+  const changerChamp = (cle: string, valeur: unknown) => {
+    setFormulaire((f) => {
+      if (!f) return f;
+      const valeurs = { ...f.valeurs, [cle]: valeur };
+      if (f.idModifie === null) ecrireBrouillon(module.id, formation, valeurs);
+      return { ...f, valeurs, nonEnregistre: true };
+    });
+  };
+
+  const enregistrer = async () => {
+    if (!formulaire || !calculees) return;
+    if (!droits.peutEcrire) {
+      setMessage(MESSAGES.enregistrementRefuse);
+      return;
+    }
+    const erreurs = verifierEnregistrement(module, calculees);
+    if (Object.keys(erreurs).length > 0) {
+      setFormulaire({ ...formulaire, erreurs, dialogue: false });
+      return;
+    }
+    const nouveau = formulaire.idModifie === null;
+    try {
+      await source.enregistrer(module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation);
+    } catch {
+      // Nothing of the save remains; the form stays open with its values.
+      setFormulaire({ ...formulaire, dialogue: false });
+      setMessage(MESSAGES.enregistrementNonApplique);
+      return;
+    }
+    if (nouveau) effacerBrouillon(module.id, formation);
+    setMessage(nouveau ? MESSAGES.cree : MESSAGES.modifie);
+    montrerListe();
+    await charger();
+    props.onRecordsChanged();
+  };
+
+  // ----- deletion -----
+  const demanderSuppression = (ids: string[], libelle: string) => {
+    if (!droits.peutSupprimer) {
+      setMessage(MESSAGES.suppressionRefusee);
+      return;
+    }
+    if (ids.length === 0) return;
+    setSuppression({ ids, libelle });
+  };
+
+  const confirmerSuppression = async () => {
+    if (!suppression || suppressionEnCours) return;
+    const { ids } = suppression;
+    setSuppressionEnCours(true);
+    try {
+      await source.supprimerGroupe(module.table, ids, utilisateur);
+    } catch (erreur) {
+      setSuppressionEnCours(false);
+      setSuppression(null);
+      setMessage('Suppression non appliquée : ' + (erreur instanceof Error ? erreur.message : String(erreur)));
+      return;
+    }
+    setSuppressionEnCours(false);
+    setSuppression(null);
+    setSelection((s) => retirerDeSelection(s, ids));
+    if (fiche && ids.includes(String(fiche.id))) montrerListe();
+    await charger();
+    props.onRecordsChanged();
+    setMessage(`${ids.length} élément(s) supprimé(s) définitivement.`);
+  };
+
+  // ----- back request -----
+  const retour = useRef<() => boolean>(() => false);
+  retour.current = () => {
+    if (formulaire?.dialogue) {
+      setFormulaire({ ...formulaire, dialogue: false });
+      return true;
+    }
+    if (feuille !== null) {
+      setFeuille(null);
+      return true;
+    }
+    if (suppression) {
+      setSuppression(null);
+      return true;
+    }
+    if (vue === 'formulaire' || vue === 'fiche') {
+      demanderRetourListe();
+      return true;
+    }
+    return false;
+  };
+  useEffect(() => {
+    props.registerBackHandler(() => retour.current());
+    return () => props.registerBackHandler(null);
+  }, []);
+
+  // ----- drawing -----
+  const enregistrementFeuille = feuille !== null ? enregistrements.find((e) => String(e.id) === feuille) ?? null : null;
+  const titreContexte =
+    vue === 'fiche' ? `Fiche · ${module.objetCentral}` : `${formulaire?.idModifie ? 'Modifier · ' : 'Nouveau · '}${module.objetCentral}`;
+
+  return (
+    <section class="velkor-espace" aria-label={module.nom}>
+      {phone && vue !== 'liste' && (
+        <BarreContexte
+          titre={titreContexte}
+          libelleFin={vue === 'fiche' ? 'Fermer' : 'Annuler'}
+          onRetour={demanderRetourListe}
+          onFin={demanderRetourListe}
+        />
+      )}
+      <header class="velkor-espace-entete">
+        <div>
+          <h2>{module.nom}</h2>
+          <p class="velkor-discret">{ligneDecompte(affiches, droits.peutEcrire)}</p>
+        </div>
+        {vue !== 'liste' && !phone && (
+          <button type="button" class="velkor-bouton" onClick={demanderRetourListe}>
+            Retour à la liste
+          </button>
+        )}
+      </header>
+      {message !== null && <MessageInformation texte={message} onFermer={() => setMessage(null)} />}
+
+      {vue === 'liste' && (
+        <>
+          <CartesIndicateurs module={module} enregistrements={pourIndicateurs} devise={devise} />
+          <div class="velkor-barre-liste">
+            <input
+              type="search"
+              class="velkor-controle velkor-recherche"
+              placeholder="Rechercher…"
+              aria-label={'Rechercher dans ' + module.nom}
+              value={recherche}
+              onInput={(e) => setRecherche(e.currentTarget.value)}
+            />
+            {champStatut && (
+              <select
+                class="velkor-controle velkor-filtre"
+                aria-label="Filtrer par statut"
+                value={filtreStatut}
+                onChange={(e) => setFiltreStatut(e.currentTarget.value)}
+              >
+                <option value={FILTRE_TOUS}>Tous</option>
+                {(champStatut.options ?? []).map((o) => (
+                  <option key={o} value={o}>
+                    {o}
+                  </option>
+                ))}
+              </select>
+            )}
+            {droits.peutEcrire && (
+              <button type="button" class="velkor-bouton velkor-primaire velkor-ajouter" aria-label={'Ajouter ' + module.objetCentral} onClick={ouvrirNouveau}>
+                +
+              </button>
+            )}
+          </div>
+          {selection.size > 0 && droits.peutSupprimer && (
+            <div class="velkor-barre-selection">
+              <button
+                type="button"
+                class="velkor-bouton velkor-destructif"
+                onClick={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
+              >
+                Supprimer ({selection.size})
+              </button>
+            </div>
+          )}
+          {chargement && <div class="velkor-carte velkor-chargement-liste">{MESSAGES.chargement}</div>}
+          {!chargement && affiches.length === 0 && (
+            <div class="velkor-carte velkor-liste-vide">
+              {enregistrements.length === 0 ? (
+                <>
+                  <p>{`Aucun élément enregistré dans ${module.nom}.`}</p>
+                  {droits.peutEcrire && (
+                    <button type="button" class="velkor-bouton velkor-primaire" onClick={ouvrirNouveau}>
+                      Créer le premier élément
+                    </button>
+                  )}
+                </>
+              ) : (
+                <>
+                  <p>{MESSAGES.aucunResultat}</p>
+                  <button
+                    type="button"
+                    class="velkor-bouton"
+                    onClick={() => {
+                      setRecherche('');
+                      setFiltreStatut(FILTRE_TOUS);
+                    }}
+                  >
+                    Effacer les filtres
+                  </button>
+                </>
+              )}
+            </div>
+          )}
+          {affiches.length > 0 &&
+            (phone ? (
+              <TableTelephone
+                module={module}
+                enregistrements={affiches}
+                devise={devise}
+                tri={tri}
+                selection={selection}
+                feuilleOuverte={feuille}
+                onTrier={(c) => setTri(triApresClic(tri, c))}
+                onBasculer={(id) => setSelection((s) => basculerSelection(s, id))}
+                onBasculerTout={() => setSelection((s) => basculerToutSelectionner(s, affiches))}
+                onOuvrir={ouvrirFiche}
+                onActions={(e) => setFeuille((f) => (f === String(e.id) ? null : String(e.id)))}
+              />
+            ) : (
+              <TableComplete
+                module={module}
+                enregistrements={affiches}
+                droits={droits}
+                devise={devise}
+                tri={tri}
+                selection={selection}
+                onTrier={(c) => setTri(triApresClic(tri, c))}
+                onBasculer={(id) => setSelection((s) => basculerSelection(s, id))}
+                onBasculerTout={() => setSelection((s) => basculerToutSelectionner(s, affiches))}
+                onOuvrir={ouvrirFiche}
+                onModifier={ouvrirModification}
+              />
+            ))}
+        </>
+      )}
+
+      {vue === 'fiche' && fiche && (
+        <VueFiche
+          module={module}
+          enregistrement={fiche}
+          droits={droits}
+          devise={devise}
+          onSupprimer={() => demanderSuppression([String(fiche.id)], `cette fiche (${module.objetCentral})`)}
+          onModifier={() => ouvrirModification(fiche)}
+        />
+      )}
+
+      {vue === 'formulaire' && formulaire && calculees && (
+        <FormulaireSaisie
+          module={module}
+          valeurs={calculees}
+          erreurs={formulaire.erreurs}
+          modification={formulaire.idModifie !== null}
+          devise={devise}
+          onEntrainer={formulaire.idModifie === null && !formation ? props.onTrainingRequest : undefined}
+          onChange={changerChamp}
+          onEnregistrer={() => void enregistrer()}
+          onAnnuler={demanderRetourListe}
+        />
+      )}
+
+      {enregistrementFeuille && (
+        <FeuilleActions
+          libelle={libelleEnregistrement(enregistrementFeuille)}
+          droits={droits}
+          onFermer={() => setFeuille(null)}
+          onOuvrir={() => ouvrirFiche(enregistrementFeuille)}
+          onModifier={() => ouvrirModification(enregistrementFeuille)}
+          onSupprimer={() => demanderSuppression([String(enregistrementFeuille.id)], libelleEnregistrement(enregistrementFeuille))}
+        />
+      )}
+      {suppression && (
+        <DialogueSuppression
+          libelle={suppression.libelle}
+          enCours={suppressionEnCours}
+          onAnnuler={() => setSuppression(null)}
+          onConfirmer={() => void confirmerSuppression()}
+        />
+      )}
+      {formulaire?.dialogue && (
+        <DialogueNonEnregistre
+          onContinuer={() => setFormulaire({ ...formulaire, dialogue: false })}
+          onAbandonner={() => montrerListe()}
+          onEnregistrer={() => void enregistrer()}
+        />
+      )}
+    </section>
+  );
+}

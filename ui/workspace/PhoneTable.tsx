@@ -1,0 +1,144 @@
+import { useMemo, useRef } from 'preact/hooks';
+import type { ModuleDefinition } from '../catalogue';
+import type { Enregistrement } from './list_search';
+import type { SensTri } from './list_sort';
+import { toutEstSelectionne, type Selection } from './selection';
+import { colonnesTelephone, totalColonne } from './phone_columns';
+import { libelleEnregistrement } from './record_label';
+import { texteBrut } from './cell_text';
+import { BadgeExemple, BadgeStatut } from './StatusBadge';
+import { moneyText, showsAsMoneyOnPhone } from '../catalogue';
+import { useLignesVisibles } from './visible_rows';
+
+export interface PropsTableTelephone {
+  module: ModuleDefinition;
+  enregistrements: readonly Enregistrement[];
+  devise: string;
+  tri: { colonne: string; sens: SensTri };
+  selection: Selection;
+  feuilleOuverte: string | null;
+  onTrier: (colonne: string) => void;
+  onBasculer: (id: string) => void;
+  onBasculerTout: () => void;
+  onOuvrir: (e: Enregistrement) => void;
+  onActions: (e: Enregistrement) => void;
+}
+
+/** The compact three-column table of phone-sized screens, with its totals row. */
+export function TableTelephone(p: PropsTableTelephone) {
+  const colonnes = useMemo(
+    () => colonnesTelephone(p.module.champs, p.module.colonnes, showsAsMoneyOnPhone),
+    [p.module],
+  );
+  const corps = useRef<HTMLTableSectionElement>(null);
+  const fenetre = useLignesVisibles(p.enregistrements.length, corps);
+  const lignes = p.enregistrements.slice(fenetre.debut, fenetre.fin);
+  const avecTotaux = p.enregistrements.length > 0 && colonnes.some((c) => c.estMontant);
+  const typeDe = (cle: string) => p.module.champs.find((c) => c.cle === cle)?.type;
+
+  return (
+    <div class="velkor-table-cadre">
+      <table class="velkor-table velkor-table-telephone">
+        <thead>
+          <tr>
+            <th class="velkor-col-choix">
+              <input
+                type="checkbox"
+                aria-label="Tout sélectionner"
+                checked={toutEstSelectionne(p.selection, p.enregistrements)}
+                onChange={p.onBasculerTout}
+              />
+            </th>
+            {colonnes.map((c) => {
+              const trie = p.tri.colonne === c.cle;
+              return (
+                <th key={c.cle} class={`velkor-aligne-${c.alignement}`} aria-sort={trie ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
+                  <button type="button" class="velkor-entete-tri" onClick={() => p.onTrier(c.cle)}>
+                    {c.titre + (trie ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : '')}
+                  </button>
+                </th>
+              );
+            })}
+            <th aria-label="Actions">⋮</th>
+          </tr>
+        </thead>
+        <tbody ref={corps}>
+          {fenetre.espaceAvant > 0 && <tr aria-hidden="true" style={{ height: `${fenetre.espaceAvant}px` }}><td colSpan={5} /></tr>}
+          {lignes.map((e) => {
+            const id = texteBrut(e.id);
+            const premiere = texteBrut(e[colonnes[0]?.cle ?? '']);
+            const libelle = libelleEnregistrement(e);
+            return (
+              <tr key={id} data-ligne="">
+                <td class="velkor-col-choix">
+                  <input
+                    type="checkbox"
+                    aria-label={'Sélectionner ' + (premiere || id)}
+                    checked={p.selection.has(id)}
+                    onChange={() => p.onBasculer(id)}
+                  />
+                </td>
+                {colonnes.map((c, i) => {
+                  const valeur = e[c.cle];
+                  const texte = texteBrut(valeur);
+                  const statut = typeDe(c.cle) === 'statut' && texte !== '';
+                  let contenu;
+                  if (statut) contenu = <BadgeStatut statut={texte} />;
+                  else if (c.estMontant) contenu = <span class="velkor-sans-retour">{moneyText(valeur, p.devise)}</span>;
+                  else if (typeDe(c.cle) === 'date') contenu = <span class="velkor-sans-retour">{texte}</span>;
+                  else contenu = texte;
+                  // Plain texts are cut to the cell, with the whole value as tooltip.
+                  const coupee = !statut && !c.estMontant && typeDe(c.cle) !== 'date';
+                  return (
+                    <td
+                      key={c.cle}
+                      class={`velkor-aligne-${c.alignement} velkor-cellule-touchable` + (coupee ? ' velkor-cellule-coupee' : '')}
+                      title={coupee ? texte : undefined}
+                      onClick={() => p.onOuvrir(e)}
+                    >
+                      {i === 0 && e.est_exemple === true && (
+                        <>
+                          <BadgeExemple court />{' '}
+                        </>
+                      )}
+                      {contenu}
+                    </td>
+                  );
+                })}
+                <td class="velkor-actions-ligne">
+                  <button
+                    type="button"
+                    class="velkor-bouton velkor-petit"
+                    aria-label={'Actions pour ' + libelle}
+                    aria-expanded={p.feuilleOuverte === id}
+                    onClick={() => p.onActions(e)}
+                  >
+                    ⋮
+                  </button>
+                </td>
+              </tr>
+            );
+          })}
+          {fenetre.espaceApres > 0 && <tr aria-hidden="true" style={{ height: `${fenetre.espaceApres}px` }}><td colSpan={5} /></tr>}
+        </tbody>
+        {avecTotaux && (
+          <tfoot>
+            <tr class="velkor-ligne-totaux">
+              <td />
+              {colonnes.map((c, i) => (
+                <td key={c.cle} class={`velkor-aligne-${c.alignement}`}>
+                  {i === 0
+                    ? `Total (${p.enregistrements.length})`
+                    : c.estMontant
+                      ? <span class="velkor-sans-retour">{moneyText(totalColonne(p.enregistrements, c.cle), p.devise)}</span>
+                      : ''}
+                </td>
+              ))}
+              <td />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+    </div>
+  );
+}
