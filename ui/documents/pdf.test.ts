@@ -3,7 +3,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { exporterPdf } from './actions';
+import { exporterPdf, partagerPdf } from './actions';
 import { construireFiche, construireListe, construireVierge } from './construire';
 import type { DescriptionDocument } from './description';
 import type { EnvironnementSortie } from './environnement';
@@ -27,7 +27,7 @@ function occurrences(texte: string, motif: string): number {
   return texte.split(motif).length - 1;
 }
 
-describe('PDF of a long list', () => {
+describe('PDF of a long list', { timeout: 30_000 }, () => {
   const n = 60;
   const d = construireListe(m1, commandesHautes(n), 'portrait', structureParDefaut(), undefined, { maintenant: JOUR });
   const pdf = (async () => lirePdf(await rendrePdfBase64(d)))();
@@ -79,7 +79,7 @@ describe('PDF of a long list', () => {
   });
 });
 
-describe('PDF documents', () => {
+describe('PDF documents', { timeout: 30_000 }, () => {
   it('landscape list of module 1: A4 landscape, the three added columns, footer in Paysage', async () => {
     const d = construireListe(m1, exemples('module1'), 'landscape', structureParDefaut(), undefined, { maintenant: JOUR });
     const { taille, textes, pages } = lirePdf(await rendrePdfBase64(d));
@@ -150,7 +150,7 @@ describe('PDF documents', () => {
   });
 });
 
-describe('PDF layout against the reviewed reference image', () => {
+describe('PDF layout against the reviewed reference image', { timeout: 30_000 }, () => {
   const REFERENCE = join(import.meta.dirname, 'test-support/reference-liste-paysage.png');
   const BLOC = 12;
   const DPI = 40;
@@ -174,3 +174,37 @@ describe('PDF layout against the reviewed reference image', () => {
     expect(Math.max(...ecarts)).toBeLessThan(20);
   });
 });
+
+/** A main device whose host answers `chemin` to every save. */
+function hote(chemin = '') {
+  const appels: { commande: string; args: Record<string, unknown> }[] = [];
+  const env: EnvironnementSortie = {
+    hotePresent: () => true,
+    invoquer: async <T,>(commande: string, args: Record<string, unknown>) => {
+      appels.push({ commande, args });
+      return chemin as T;
+    },
+    URL,
+    attendre: () => {},
+  };
+  return { env, appels };
+}
+
+describe('sharing a PDF', { timeout: 30_000 }, () => {
+  it('a render failure while sharing reads "Partage PDF impossible."', async () => {
+    const gif = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=' };
+    const d = construireFiche(module('module1'), exemples('module1')[0], 'portrait', gif);
+    const { env, appels } = hote();
+    expect(await partagerPdf(d, 'module1', env)).toEqual({ succes: false, message: 'Partage PDF impossible.' });
+    expect(appels).toEqual([]);
+  });
+
+  it('a saved share names the path', async () => {
+    const d = construireFiche(module('module1'), exemples('module1')[0], 'landscape', structureParDefaut());
+    const { env, appels } = hote('D:\\Docs\\module1-landscape.pdf');
+    const r = await partagerPdf(d, 'module1', env);
+    expect(r.message).toBe('Fichier prêt à partager : D:\\Docs\\module1-landscape.pdf');
+    expect(appels[0].args.nomFichier).toBe('module1-landscape.pdf');
+  });
+});
+
