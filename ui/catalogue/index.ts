@@ -21,7 +21,7 @@ export { autoValue, initialValue, initialValues } from './defaults';
 export { numericValue, parseNumericEntry, groupedEntryText } from './numbers';
 export * from './dates';
 export { DEVISE_PAR_DEFAUT, moneyText, labelNamesCurrency, showsAsMoney, showsAsMoneyOnPhone, labelTakesCurrency } from './money';
-export { type FieldPresentation, HALF_COLUMN_MAX_EM, fieldPresentation, shortLabel, labelWidthEm } from './presentation';
+export { type FieldPresentation, HALF_COLUMN_MAX_EM, fieldPresentation, shortLabel, labelWidthEm, isPhoneKey } from './presentation';
 export {
   type WidthProfile,
   type FieldPlacement,

@@ -117,7 +117,8 @@ export function labelWidthEm(text: string): number {
   return Math.round(width * 100) / 100;
 }
 
-function isPhoneKey(cle: string): boolean {
+/** Whether a field's key names a telephone number (telephone keyboard, example number placeholder). */
+export function isPhoneKey(cle: string): boolean {
   const k = cle.toLowerCase();
   return PHONE_KEY_WORDS.some((w) => k.includes(w));
 }

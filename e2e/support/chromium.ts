@@ -1,0 +1,58 @@
+// Debian's Chromium driven by playwright-core: never a downloaded browser, always a fresh profile.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+
+export const CHEMIN_CHROMIUM = '/usr/bin/chromium';
+
+export const ARGUMENTS_CHROMIUM = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export interface Navigateur {
+  contexte: BrowserContext;
+  /** A new tab. */
+  page(): Promise<Page>;
+  /** Closes the browser and removes its profile. */
+  fermer(): Promise<void>;
+}
+
+/** Starts Chromium headless with a throw-away user-data directory. */
+export async function lancer_chromium(): Promise<Navigateur> {
+  const profil = await mkdtemp(join(tmpdir(), 'velkor-chromium-'));
+  let contexte: BrowserContext;
+  try {
+    contexte = await chromium.launchPersistentContext(profil, {
+      executablePath: CHEMIN_CHROMIUM,
+      headless: true,
+      args: ARGUMENTS_CHROMIUM,
+    });
+  } catch (erreur) {
+    await rm(profil, { recursive: true, force: true });
+    throw erreur;
+  }
+  return {
+    contexte,
+    page: () => contexte.newPage(),
+    async fermer() {
+      await contexte.close();
+      await rm(profil, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Forwards the page's console errors and uncaught exceptions to the test output. */
+export function relayer_erreurs(page: Page): void {
+  page.on('pageerror', (e) => console.error('[page]', e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') console.error('[console]', m.text());
+  });
+}

@@ -1,0 +1,40 @@
+// Public face of the record store and the audit journal.
+export { ErreurMagasin, STORE_COMPTES, STORE_FORMATION, STORE_JOURNAL, STORE_META, STORE_PARAMETRES, type Base } from './base';
+export { NOM_BASE, VERSION_BASE, STORES, nom_base, index_module, ouvrir_base, type OptionsOuverture, type DefinitionStore } from './schema';
+export { TABLES_MODULES, est_table_module } from './tables';
+export {
+  lire_enregistrements,
+  lire_enregistrement,
+  enregistrer,
+  supprimer_groupe,
+  ecrire_direct,
+  type Enregistrement,
+  type Enveloppe,
+  type Saisie,
+} from './enregistrements';
+export {
+  CLE_TOMBSTONES,
+  MAX_TOMBSTONES,
+  cle_tombstone,
+  fusionner_liste_tombstones,
+  lire_tombstones,
+  fusionner_tombstones,
+  appliquer_tombstones_distants,
+  type Tombstone,
+} from './tombstones';
+export { id_exemple, generer_exemples, effacer_exemples } from './exemples';
+export { CLE_STRUCTURE, restaurer_tables_modules, type ResultatRestauration } from './restauration';
+export {
+  HASH_ORIGINE,
+  ENTREES_RECENTES,
+  contenu_chaine,
+  journaliser,
+  lire_journal,
+  lire_journal_recent,
+  verifier_chaine,
+  verifier_journal,
+  type EntreeJournal,
+  type ResultatVerification,
+} from './journal';
+export { empreinte_sha256 } from './empreinte';
+export { nouvel_uuid, maintenant_iso } from './identifiants';

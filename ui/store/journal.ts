@@ -1,0 +1,126 @@
+// The audit journal: an append-only chain of entries, each sealed by the SHA-256 of its content
+// and of the previous entry's seal, so that an edit, insertion or removal inside it is detected.
+import { STORE_JOURNAL, dans_transaction, type Base, type TransactionEcriture } from './base';
+import { empreinte_sha256, empreinte_sha256_immediate } from './empreinte';
+import { nouvel_uuid } from './identifiants';
+
+export interface EntreeJournal {
+  id: string;
+  horodatage: string;
+  utilisateur: string;
+  action: string;
+  cible: string;
+  details: string;
+  hash_precedent: string;
+  hash_courant: string;
+}
+
+export type ResultatVerification =
+  | { intact: true; total: number }
+  | { intact: false; total: number; anomalieIndex: number };
+
+/** `hash_precedent` of the first entry of a chain. */
+export const HASH_ORIGINE = '0'.repeat(64);
+/** Entries the journal screen shows. */
+export const ENTREES_RECENTES = 80;
+/** Digests computed at once while verifying; bounds the work wasted past a failing entry. */
+const LOT_VERIFICATION = 1024;
+
+/** The text an entry's `hash_courant` seals. */
+export function contenu_chaine(e: Omit<EntreeJournal, 'id' | 'hash_courant'>): string {
+  return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].map(String).join('|');
+}
+
+/**
+ * Stamp of a new entry. Chain order sorts equal stamps by the random `id`, not by write order, so
+ * no two entries may share one: when the clock has not passed the tip (same millisecond, or a
+ * clock set back) the entry takes the millisecond after the tip.
+ */
+function horodatage_apres(tip: EntreeJournal | undefined): string {
+  const maintenant = Date.now();
+  const dernier = tip ? Date.parse(tip.horodatage) : NaN;
+  return new Date(Number.isFinite(dernier) && dernier >= maintenant ? dernier + 1 : maintenant).toISOString();
+}
+
+/**
+ * Appends one entry within `tx`, which must cover the journal store in read-write mode. Reading the
+ * tip, hashing and storing happen in that one transaction, and IndexedDB runs read-write
+ * transactions over the same store one after the other, so two appends never share a tip.
+ */
+export async function journaliser_dans(
+  tx: TransactionEcriture,
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+): Promise<EntreeJournal> {
+  const store = tx.objectStore(STORE_JOURNAL);
+  const curseur = await store.index('horodatage').openCursor(null, 'prev');
+  const tip = curseur?.value as EntreeJournal | undefined;
+  const partielle = {
+    hash_precedent: tip ? String(tip.hash_courant) : HASH_ORIGINE,
+    horodatage: horodatage_apres(tip),
+    utilisateur: String(utilisateur),
+    action: String(action),
+    cible: String(cible),
+    details: String(details),
+  };
+  const entree: EntreeJournal = {
+    id: nouvel_uuid(),
+    ...partielle,
+    // synchronous on purpose: waiting on Web Crypto here would let the transaction commit
+    hash_courant: empreinte_sha256_immediate(contenu_chaine(partielle)),
+  };
+  await store.put(entree);
+  return entree;
+}
+
+/** Appends one entry in a transaction of its own and returns it. */
+export async function journaliser(
+  base: Base,
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+): Promise<EntreeJournal> {
+  return dans_transaction(base, [STORE_JOURNAL], (tx) => journaliser_dans(tx, utilisateur, action, cible, details));
+}
+
+/** Every entry in chain order (by `horodatage`, then `id`, as the index returns them). */
+export async function lire_journal(base: Base): Promise<EntreeJournal[]> {
+  return (await base.getAllFromIndex(STORE_JOURNAL, 'horodatage')) as EntreeJournal[];
+}
+
+/** The latest entries, newest first. */
+export async function lire_journal_recent(base: Base, nombre = ENTREES_RECENTES): Promise<EntreeJournal[]> {
+  const resultat: EntreeJournal[] = [];
+  let curseur = await base.transaction(STORE_JOURNAL).store.index('horodatage').openCursor(null, 'prev');
+  while (curseur && resultat.length < nombre) {
+    resultat.push(curseur.value as EntreeJournal);
+    curseur = await curseur.continue();
+  }
+  return resultat;
+}
+
+/** Checks a list of entries given in chain order; reports the first position that fails. */
+export async function verifier_chaine(entrees: readonly EntreeJournal[]): Promise<ResultatVerification> {
+  const total = entrees.length;
+  let attendu = HASH_ORIGINE;
+  for (let debut = 0; debut < total; debut += LOT_VERIFICATION) {
+    const lot = entrees.slice(debut, debut + LOT_VERIFICATION);
+    const empreintes = await Promise.all(lot.map((e) => empreinte_sha256(contenu_chaine(e))));
+    for (let j = 0; j < lot.length; j++) {
+      const e = lot[j];
+      if (e.hash_precedent !== attendu || empreintes[j] !== e.hash_courant) {
+        return { intact: false, total, anomalieIndex: debut + j };
+      }
+      attendu = e.hash_courant;
+    }
+  }
+  return { intact: true, total };
+}
+
+/** Reads the whole journal in chain order and checks every link. Never repairs anything. */
+export async function verifier_journal(base: Base): Promise<ResultatVerification> {
+  return verifier_chaine(await lire_journal(base));
+}

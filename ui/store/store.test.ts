@@ -1,0 +1,12 @@
+// The store scenarios against fake-indexeddb, each on a database factory of its own.
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
+import { describe, it } from 'vitest';
+import { ouvrir_base } from './schema';
+import { SCENARIOS } from './scenarios';
+
+describe('magasin et journal (fake-indexeddb)', () => {
+  for (const scenario of SCENARIOS) {
+    it(scenario.nom, () => scenario.executer({ ouvrir: () => ouvrir_base({ fabrique: new IDBFactory() }) }));
+  }
+});
