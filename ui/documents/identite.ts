@@ -22,9 +22,6 @@ export interface Structure {
   [autre: string]: unknown;
 }
 
-/** Key of the identity entry in the store's `parametres`. */
-export const CLE_STRUCTURE = 'structure';
-
 export const FONCTION_SIGNATAIRE_DEFAUT = 'Le Responsable';
 
 export function structureParDefaut(): Structure {
