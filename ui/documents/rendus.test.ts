@@ -3,6 +3,7 @@ import { feuilleApercu, nombrePagesApercu } from './apercu';
 import { construireFiche, construireListe, construireVierge } from './construire';
 import { structureParDefaut, type Structure } from './identite';
 import { echapperHtml, pageImpression } from './rendu_impression';
+import { definitionPdf, margeVerticale, paddingHorizontal, taillePoliceTableau, textePiedPdf } from './rendu_pdf';
 import { commandes, exemples, module } from './test-support/enregistrements';
 
 const m1 = module('module1');
@@ -122,5 +123,93 @@ describe('print page', () => {
     expect(html).toContain('<div class="manuscrit">Signature et cachet</div>');
     expect(html).toContain('<span>A4 Paysage · Page 1 / 1</span>');
     expect(pageImpression(construireVierge(m1, structureParDefaut(), 'portrait'))).not.toContain('class="signature"');
+  });
+});
+
+describe('PDF definition', () => {
+  type Noeud = Record<string, unknown>;
+  const tableauDe = (def: ReturnType<typeof definitionPdf>) => (def.content as Noeud[]).find((c) => 'table' in c) as Noeud;
+  const corpsDe = (def: ReturnType<typeof definitionPdf>) => (tableauDe(def).table as { body: Noeud[][] }).body;
+
+  it.each([
+    ['portrait', 399, 140, 539],
+    ['landscape', 582, 204, 786],
+  ] as const)('%s: stripe %i + %i, rules across %i, margins and default style', (orientation, bleu, or, largeur) => {
+    const def = definitionPdf(construireVierge(m1, structureParDefaut(), orientation));
+    const [bandeau, , filets] = def.content as { canvas: Noeud[] }[];
+    expect(bandeau.canvas.map((r) => [r.x, r.w, r.h, r.color])).toEqual([
+      [0, bleu, 5, '#1D3F91'],
+      [bleu, or, 5, '#E8A808'],
+    ]);
+    expect(filets.canvas.map((l) => [l.x2, l.lineWidth, l.lineColor])).toEqual([
+      [largeur, 1.5, '#1D3F91'],
+      [largeur, 0.8, '#E8A808'],
+    ]);
+    expect(def.pageMargins).toEqual([28, 28, 28, 42]);
+    expect(def.pageOrientation).toBe(orientation);
+    expect(def.defaultStyle).toEqual({ font: 'Roboto', fontSize: orientation === 'portrait' ? 9 : 8.5, color: '#111318' });
+  });
+
+  it('table: text size by columns, paddings by spacing, rules, zebra and totals fills', () => {
+    const prefs = { densiteGlobale: 'confort' as const, colonnes: {}, cellules: {} };
+    const def = definitionPdf(construireListe(m1, commandes(3), 'landscape', structureParDefaut(), prefs));
+    const t = tableauDe(def);
+    expect(t.fontSize).toBe(8);
+    const layout = t.layout as Record<string, (i: number, n?: unknown) => unknown>;
+    const noeud = { table: { body: corpsDe(def) } };
+    expect([layout.paddingLeft(0), layout.paddingTop(0)]).toEqual([7.5, 7.2]);
+    expect([0, 1, 2, 5].map((i) => layout.hLineWidth(i, noeud))).toEqual([0.9, 0.9, 0.65, 0.9]);
+    expect([0, 1, 5].map((i) => layout.hLineColor(i, noeud))).toEqual(['#64748B', '#94A3B8', '#64748B']);
+    expect([0, 4, 9].map((i) => layout.vLineWidth(i))).toEqual([0.9, 0.65, 0.9]);
+    const corps = corpsDe(def);
+    expect(corps[0].every((c) => c.bold === true && c.color === '#FFFFFF' && c.fillColor === '#1D3F91')).toBe(true);
+    expect(corps.slice(1, 4).map((l) => l[0].fillColor)).toEqual([undefined, '#F8FAFC', undefined]);
+    expect(corps[4].map((c) => c.fillColor)).toEqual(Array(9).fill('#E4E7EC'));
+    expect(corps[4][0]).toMatchObject({ text: 'TOTAL (3)', bold: true, alignment: 'center' });
+    // Every confort cell gets 4 points above and below.
+    expect(corps[1][3].margin).toEqual([0, 4, 0, 4]);
+    expect(taillePoliceTableau('portrait', 6)).toBe(8.2);
+    expect(taillePoliceTableau('portrait', 5)).toBe(9);
+    expect(taillePoliceTableau('landscape', 7)).toBe(8.5);
+    expect(paddingHorizontal('compact', 'portrait')).toBe(3.5);
+    expect(paddingHorizontal('normal', 'portrait')).toBe(4.5);
+  });
+
+  it('a heading formatted "top" with compact spacing gets 3 points under its text; "bottom" above', () => {
+    const prefs = {
+      densiteGlobale: 'normal' as const,
+      colonnes: {},
+      cellules: { '__header__::numero_commande': { v: 'top' as const, pad: 'compact' as const }, '__header__::nom_client': { v: 'bottom' as const } },
+    };
+    const corps = corpsDe(definitionPdf(construireListe(m1, commandes(2), 'portrait', structureParDefaut(), prefs)));
+    expect(corps[0][0].margin).toEqual([0, 0, 0, 3]);
+    expect(corps[0][3].margin).toEqual([0, 5, 0, 0]);
+    expect(corps[0][1].margin).toEqual([0, 0, 0, 0]);
+    expect(margeVerticale({ h: 'left', v: 'middle', pad: 'confort' }, 'normal')).toEqual([0, 4, 0, 4]);
+  });
+
+  it('widths from the description only when one per heading; the footer names page n of m', () => {
+    const fiche = construireFiche(m1, exemples('module1')[0], 'portrait', structureParDefaut());
+    expect((tableauDe(definitionPdf(fiche)).table as Noeud).widths).toEqual(['34%', '66%']);
+    const bancale = { ...fiche, largeursColonnes: [50] };
+    expect((tableauDe(definitionPdf(bancale)).table as Noeud).widths).toEqual(['*', '*']);
+    const pied = (definitionPdf(fiche).footer as (n: number, m: number) => Noeud)(2, 3);
+    expect(pied).toMatchObject({ margin: [28, 8, 28, 16], fontSize: 7.5, color: '#5A6070' });
+    expect(JSON.stringify(pied)).toContain('A4 Portrait · Page 2 sur 3');
+    expect(textePiedPdf('landscape', 1, 1)).toBe('A4 Paysage · Page 1 sur 1');
+  });
+
+  it('signature block: kept whole, 240 wide on the right; images only when given', () => {
+    const structure: Structure = { ...structureParDefaut(), signataireNom: 'Nom' };
+    const d = construireFiche(m1, exemples('module1')[0], 'portrait', structure);
+    const bloc = (definitionPdf(d).content as Noeud[]).at(-1) as { unbreakable: boolean; margin: number[]; columns: Noeud[] };
+    expect(bloc.unbreakable).toBe(true);
+    expect(bloc.margin).toEqual([0, 22, 0, 0]);
+    expect(bloc.columns[1].width).toBe(240);
+    const textes = JSON.stringify(bloc);
+    expect(textes).toContain('Signature et cachet');
+    const avecImages = definitionPdf(d, { signature: IMAGE });
+    expect(JSON.stringify((avecImages.content as Noeud[]).at(-1))).toContain('Signature importée');
+    expect(avecImages.images).toEqual({ signature: IMAGE });
   });
 });
