@@ -128,7 +128,7 @@ describe('print page', () => {
 
 describe('PDF definition', () => {
   type Noeud = Record<string, unknown>;
-  const tableauDe = (def: ReturnType<typeof definitionPdf>) => (def.content as Noeud[]).find((c) => 'table' in c) as Noeud;
+  const tableauDe = (def: ReturnType<typeof definitionPdf>) => (def.content as unknown as Noeud[]).find((c) => 'table' in c) as Noeud;
   const corpsDe = (def: ReturnType<typeof definitionPdf>) => (tableauDe(def).table as { body: Noeud[][] }).body;
 
   it.each([
@@ -136,7 +136,7 @@ describe('PDF definition', () => {
     ['landscape', 582, 204, 786],
   ] as const)('%s: stripe %i + %i, rules across %i, margins and default style', (orientation, bleu, or, largeur) => {
     const def = definitionPdf(construireVierge(m1, structureParDefaut(), orientation));
-    const [bandeau, , filets] = def.content as { canvas: Noeud[] }[];
+    const [bandeau, , filets] = def.content as unknown as { canvas: Noeud[] }[];
     expect(bandeau.canvas.map((r) => [r.x, r.w, r.h, r.color])).toEqual([
       [0, bleu, 5, '#1D3F91'],
       [bleu, or, 5, '#E8A808'],
@@ -193,7 +193,7 @@ describe('PDF definition', () => {
     expect((tableauDe(definitionPdf(fiche)).table as Noeud).widths).toEqual(['34%', '66%']);
     const bancale = { ...fiche, largeursColonnes: [50] };
     expect((tableauDe(definitionPdf(bancale)).table as Noeud).widths).toEqual(['*', '*']);
-    const pied = (definitionPdf(fiche).footer as (n: number, m: number) => Noeud)(2, 3);
+    const pied = (definitionPdf(fiche).footer as unknown as (n: number, m: number) => Noeud)(2, 3);
     expect(pied).toMatchObject({ margin: [28, 8, 28, 16], fontSize: 7.5, color: '#5A6070' });
     expect(JSON.stringify(pied)).toContain('A4 Portrait · Page 2 sur 3');
     expect(textePiedPdf('landscape', 1, 1)).toBe('A4 Paysage · Page 1 sur 1');
@@ -202,14 +202,14 @@ describe('PDF definition', () => {
   it('signature block: kept whole, 240 wide on the right; images only when given', () => {
     const structure: Structure = { ...structureParDefaut(), signataireNom: 'Nom' };
     const d = construireFiche(m1, exemples('module1')[0], 'portrait', structure);
-    const bloc = (definitionPdf(d).content as Noeud[]).at(-1) as { unbreakable: boolean; margin: number[]; columns: Noeud[] };
+    const bloc = (definitionPdf(d).content as unknown as Noeud[]).at(-1) as { unbreakable: boolean; margin: number[]; columns: Noeud[] };
     expect(bloc.unbreakable).toBe(true);
     expect(bloc.margin).toEqual([0, 22, 0, 0]);
     expect(bloc.columns[1].width).toBe(240);
     const textes = JSON.stringify(bloc);
     expect(textes).toContain('Signature et cachet');
     const avecImages = definitionPdf(d, { signature: IMAGE });
-    expect(JSON.stringify((avecImages.content as Noeud[]).at(-1))).toContain('Signature importée');
+    expect(JSON.stringify((avecImages.content as unknown as Noeud[]).at(-1))).toContain('Signature importée');
     expect(avecImages.images).toEqual({ signature: IMAGE });
   });
 });
