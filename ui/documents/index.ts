@@ -19,3 +19,4 @@ export { imprimerDescription, imprimerPage, MESSAGE_IMPRESSION_ENVOYEE, MESSAGE_
 export * from './whatsapp';
 export * from './actions';
 export type { EnvironnementSortie } from './environnement';
+export * from './zoom_visualiseur';
