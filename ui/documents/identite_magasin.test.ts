@@ -6,6 +6,7 @@ import { structureParDefaut } from './identite';
 import { enregistrerStructure, lireStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identite_magasin';
 import { choisirPays } from './pays';
 import { avecVisuel, MESSAGE_VISUEL_IMPORTE } from './visuels';
+import { activerRetourManuscrit, basculerVisuel, enregistrerIdentite, importerVisuel } from './actions_parametres';
 
 const ouvrir = () => ouvrir_base({ fabrique: new IDBFactory() });
 
@@ -56,5 +57,37 @@ describe('identity in the record store', () => {
     const rouverte = await ouvrir_base({ fabrique });
     expect((await lireStructure(rouverte)).nomOrganisme).toBe('Avant');
     expect(await lire_journal(rouverte)).toHaveLength(1);
+  });
+});
+
+describe('settings actions', () => {
+  const PNG = Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
+
+  it('importing a visual stores it switched on; an unreadable file changes nothing', async () => {
+    const base = await ouvrir();
+    const depart = await lireStructure(base);
+    const refus = await importerVisuel(base, depart, 'logo', new Blob(['GIF89a']), 'u');
+    expect(refus).toEqual({ ok: false, message: 'Impossible de charger ce fichier image.' });
+    expect(await lire_journal(base)).toHaveLength(0);
+    const r = await importerVisuel(base, depart, 'signature', new Blob([PNG]), 'u');
+    expect(r.ok && r.message).toBe('Visuel importé et activé pour vos documents A4.');
+    expect(await lireStructure(base)).toMatchObject({ apposerSignature: true, signatureDataUrl: expect.stringMatching(/^data:image\/png;base64,/) });
+    const manuscrit = await activerRetourManuscrit(base, await lireStructure(base), 'u');
+    expect(manuscrit.ok && manuscrit.message).toBe(
+      'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.',
+    );
+    expect(await lireStructure(base)).toMatchObject({ apposerSignature: false, signatureDataUrl: expect.any(String) });
+    const bascule = await basculerVisuel(base, await lireStructure(base), 'cachet', true, 'u');
+    expect(bascule.ok && bascule.message).toBe('Identité et préférences documentaires enregistrées.');
+    expect(await lire_journal(base)).toHaveLength(3);
+  });
+
+  it('a store failure is reported as the message, not as a success', async () => {
+    const base = await ouvrir();
+    base.close();
+    const r = await enregistrerIdentite(base, structureParDefaut(), 'u');
+    expect(r.ok).toBe(false);
+    expect(r.message).not.toBe('Identité et préférences documentaires enregistrées.');
+    expect(r.message).toMatch(/ : /);
   });
 });

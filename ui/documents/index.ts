@@ -20,3 +20,4 @@ export * from './whatsapp';
 export * from './actions';
 export type { EnvironnementSortie } from './environnement';
 export * from './zoom_visualiseur';
+export * from './actions_parametres';
