@@ -48,6 +48,6 @@ export async function dans_transaction<T>(
     }
     tx.done.catch(() => undefined);
     if (erreur instanceof ErreurMagasin) throw erreur;
-    throw new ErreurMagasin(`Écriture annulée, rien n'a été modifié : ${message_de(erreur)}`, { cause: erreur });
+    throw new ErreurMagasin(`Écriture annulée par la base locale : ${message_de(erreur)}`, { cause: erreur });
   }
 }

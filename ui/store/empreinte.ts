@@ -20,7 +20,8 @@ export async function empreinte_sha256(texte: string): Promise<string> {
 
 /**
  * Same digest, computed synchronously. An IndexedDB transaction commits as soon as the code waits
- * on anything else than its own requests, so a digest taken inside a transaction must not wait.
+ * on anything else than its own requests, so the journal, which hashes inside the transaction of a
+ * save, seals and verifies its chain with this one.
  */
 export function empreinte_sha256_immediate(texte: string): string {
   return bytesToHex(sha256(utf8ToBytes(texte)));

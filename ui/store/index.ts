@@ -1,7 +1,17 @@
 // Public face of the record store and the audit journal.
-export { ErreurMagasin, STORE_COMPTES, STORE_FORMATION, STORE_JOURNAL, STORE_META, STORE_PARAMETRES, type Base } from './base';
+export {
+  ErreurMagasin,
+  STORE_COMPTES,
+  STORE_FORMATION,
+  STORE_JOURNAL,
+  STORE_META,
+  STORE_PARAMETRES,
+  dans_transaction,
+  type Base,
+  type TransactionEcriture,
+} from './base';
 export { NOM_BASE, VERSION_BASE, STORES, nom_base, index_module, ouvrir_base, type OptionsOuverture, type DefinitionStore } from './schema';
-export { TABLES_MODULES, est_table_module } from './tables';
+export { TABLES_MODULES, est_table_module, exiger_table_module } from './tables';
 export {
   lire_enregistrements,
   lire_enregistrement,
@@ -29,6 +39,7 @@ export {
   ENTREES_RECENTES,
   contenu_chaine,
   journaliser,
+  journaliser_dans,
   lire_journal,
   lire_journal_recent,
   verifier_chaine,

@@ -1,7 +1,7 @@
 // The audit journal: an append-only chain of entries, each sealed by the SHA-256 of its content
 // and of the previous entry's seal, so that an edit, insertion or removal inside it is detected.
 import { STORE_JOURNAL, dans_transaction, type Base, type TransactionEcriture } from './base';
-import { empreinte_sha256, empreinte_sha256_immediate } from './empreinte';
+import { empreinte_sha256_immediate } from './empreinte';
 import { nouvel_uuid } from './identifiants';
 
 export interface EntreeJournal {
@@ -23,8 +23,8 @@ export type ResultatVerification =
 export const HASH_ORIGINE = '0'.repeat(64);
 /** Entries the journal screen shows. */
 export const ENTREES_RECENTES = 80;
-/** Digests computed at once while verifying; bounds the work wasted past a failing entry. */
-const LOT_VERIFICATION = 1024;
+/** Entries verified between two pauses that let the page handle its events. */
+const LOT_VERIFICATION = 10_000;
 
 /** The text an entry's `hash_courant` seals. */
 export function contenu_chaine(e: Omit<EntreeJournal, 'id' | 'hash_courant'>): string {
@@ -102,20 +102,20 @@ export async function lire_journal_recent(base: Base, nombre = ENTREES_RECENTES)
   return resultat;
 }
 
-/** Checks a list of entries given in chain order; reports the first position that fails. */
+/**
+ * Checks a list of entries given in chain order; reports the first position that fails. Hashes with
+ * the writer's own digest function, and lets the page breathe between batches of a long journal.
+ */
 export async function verifier_chaine(entrees: readonly EntreeJournal[]): Promise<ResultatVerification> {
   const total = entrees.length;
   let attendu = HASH_ORIGINE;
-  for (let debut = 0; debut < total; debut += LOT_VERIFICATION) {
-    const lot = entrees.slice(debut, debut + LOT_VERIFICATION);
-    const empreintes = await Promise.all(lot.map((e) => empreinte_sha256(contenu_chaine(e))));
-    for (let j = 0; j < lot.length; j++) {
-      const e = lot[j];
-      if (e.hash_precedent !== attendu || empreintes[j] !== e.hash_courant) {
-        return { intact: false, total, anomalieIndex: debut + j };
-      }
-      attendu = e.hash_courant;
+  for (let i = 0; i < total; i++) {
+    const e = entrees[i];
+    if (e.hash_precedent !== attendu || empreinte_sha256_immediate(contenu_chaine(e)) !== e.hash_courant) {
+      return { intact: false, total, anomalieIndex: i };
     }
+    attendu = e.hash_courant;
+    if ((i + 1) % LOT_VERIFICATION === 0) await new Promise((suite) => setTimeout(suite, 0));
   }
   return { intact: true, total };
 }

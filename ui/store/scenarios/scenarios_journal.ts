@@ -37,7 +37,9 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
         ['', 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855'],
         ['abc', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'],
       ];
-      for (const [texte, attendu] of cas) egal(await empreinte_sha256(texte), attendu, `empreinte de « ${texte} »`);
+      for (const [texte, attendu] of cas) {
+        egal([await empreinte_sha256(texte), empreinte_sha256_immediate(texte)], [attendu, attendu], `empreinte de « ${texte} »`);
+      }
       // non-ASCII text: both implementations must hash the same UTF-8 bytes (c3 a9 for é)
       const parOctets = await globalThis.crypto.subtle.digest('SHA-256', new Uint8Array([0xc3, 0xa9]));
       const hex = Array.from(new Uint8Array(parOctets), (b) => b.toString(16).padStart(2, '0')).join('');

@@ -1,0 +1,127 @@
+// Browser side of the store benchmark: fills a database and times the operations that matter.
+import { STORE_JOURNAL, dans_transaction, type Base } from '../../ui/store/base';
+import { empreinte_sha256_immediate } from '../../ui/store/empreinte';
+import { ecrire_direct, enregistrer, lire_enregistrements, type Enregistrement } from '../../ui/store/enregistrements';
+import { nouvel_uuid } from '../../ui/store/identifiants';
+import { HASH_ORIGINE, contenu_chaine, lire_journal, verifier_chaine, verifier_journal, type EntreeJournal } from '../../ui/store/journal';
+import { ouvrir_base } from '../../ui/store/schema';
+import { MODULES } from '../../ui/catalogue';
+
+const TABLE = 'commandes_ferronnerie';
+const NB_FICHES = 20_000;
+const NB_ENTREES = 100_000;
+const REPETITIONS = 5;
+const SAUVEGARDES = 40;
+
+function mediane(valeurs: number[]): number {
+  const v = [...valeurs].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+async function chronometre<T>(travail: () => Promise<T>): Promise<[number, T]> {
+  const debut = performance.now();
+  const r = await travail();
+  return [performance.now() - debut, r];
+}
+
+function base_neuve(nom: string): Promise<Base> {
+  return new Promise((ok, ko) => {
+    const r = indexedDB.deleteDatabase(nom);
+    r.onsuccess = () => ouvrir_base({ nom }).then(ok, ko);
+    r.onerror = () => ko(r.error);
+  });
+}
+
+function fiches(): Enregistrement[] {
+  const exemples = MODULES[0].exemples;
+  const maintenant = new Date().toISOString();
+  return Array.from({ length: NB_FICHES }, (_, i) => ({
+    ...exemples[i % exemples.length],
+    id: nouvel_uuid(),
+    op_uuid: nouvel_uuid(),
+    version_enregistrement: 1,
+    cree_le: maintenant,
+    modifie_le: maintenant,
+    est_exemple: false,
+    est_formation: i % 50 === 0,
+    numero_commande: `COM-2026-${String(i).padStart(5, '0')}`,
+    date_livraison: `${String((i % 28) + 1).padStart(2, '0')}/${String((i % 12) + 1).padStart(2, '0')}/20${20 + (i % 7)}`,
+    nom_client: `Client ${(i * 7919) % NB_FICHES} Élodie`,
+    quantite: (i % 9) + 1,
+    montant_total: ((i % 9) + 1) * 45000,
+  }));
+}
+
+/** "JJ/MM/AAAA" as a sortable number (AAAAMMJJ). */
+function cle_date(texte: unknown): number {
+  const m = /^(\d\d)\/(\d\d)\/(\d{4})$/.exec(String(texte ?? ''));
+  return m ? Number(m[3] + m[2] + m[1]) : 0;
+}
+
+function chaine(nombre: number): EntreeJournal[] {
+  const debut = Date.parse('2025-01-01T00:00:00.000Z');
+  const entrees: EntreeJournal[] = [];
+  let precedent = HASH_ORIGINE;
+  for (let i = 0; i < nombre; i++) {
+    const partielle = {
+      hash_precedent: precedent,
+      horodatage: new Date(debut + i).toISOString(),
+      utilisateur: 'proprietaire',
+      action: i % 3 ? 'MODIFICATION' : 'CREATION',
+      cible: `${TABLE}:${nouvel_uuid()}`,
+      details: `version=${(i % 5) + 1}`,
+    };
+    precedent = empreinte_sha256_immediate(contenu_chaine(partielle));
+    entrees.push({ id: nouvel_uuid(), ...partielle, hash_courant: precedent });
+  }
+  return entrees;
+}
+
+async function mesurer() {
+  const base = await base_neuve('banc_magasin');
+  await ecrire_direct(base, TABLE, fiches());
+
+  const collateur = new Intl.Collator('fr', { sensitivity: 'base', numeric: true });
+  const lectures: number[] = [];
+  for (let i = 0; i < REPETITIONS; i++) {
+    const [ms, liste] = await chronometre(async () => {
+      const toutes = await lire_enregistrements(base, TABLE);
+      // keys computed once per record, as a list screen would
+      return toutes
+        .filter((r) => !r.est_formation)
+        .map((r) => ({ r, date: cle_date(r.date_livraison), nom: String(r.nom_client) }))
+        .sort((a, b) => a.date - b.date || collateur.compare(a.nom, b.nom))
+        .map((x) => x.r);
+    });
+    if (liste.length !== NB_FICHES - NB_FICHES / 50) throw new Error('lecture incomplète');
+    lectures.push(ms);
+  }
+
+  const sauvegardes: number[] = [];
+  for (let i = 0; i < SAUVEGARDES; i++) {
+    const [ms] = await chronometre(() => enregistrer(base, TABLE, { id: `banc-${i % 4}`, nom_client: `Sauvegarde ${i}`, quantite: i }, 'proprietaire'));
+    sauvegardes.push(ms);
+  }
+
+  const journal = await base_neuve('banc_journal');
+  const entrees = chaine(NB_ENTREES);
+  for (let i = 0; i < entrees.length; i += 10_000) {
+    await dans_transaction(journal, [STORE_JOURNAL], async (tx) => {
+      await Promise.all(entrees.slice(i, i + 10_000).map((e) => tx.objectStore(STORE_JOURNAL).put(e)));
+    });
+  }
+  const [msLecture, lues] = await chronometre(() => lire_journal(journal));
+  const [msHachage, resultatChaine] = await chronometre(() => verifier_chaine(lues));
+  const [msVerification, resultat] = await chronometre(() => verifier_journal(journal));
+  if (!resultat.intact || resultat.total !== NB_ENTREES || !resultatChaine.intact) throw new Error('chaîne du banc rompue');
+
+  base.close();
+  journal.close();
+  return {
+    lectureTri: { mediane: mediane(lectures), premiere: lectures[0], max: Math.max(...lectures) },
+    sauvegarde: { mediane: mediane(sauvegardes), max: Math.max(...sauvegardes) },
+    verification: { ms: msVerification, lectureMs: msLecture, hachageMs: msHachage, entrees: resultat.total },
+  };
+}
+
+Object.assign(globalThis, { __mesurer: mesurer, __pret: true });

@@ -1,0 +1,37 @@
+// Node side of the store benchmark: runs the browser measurements in Chromium and prints them.
+import { ouvrir_page_essai } from '../../e2e/support/page_essai';
+
+const OBJECTIF_LECTURE_TRI_MS = 150;
+const OBJECTIF_SAUVEGARDE_MS = 15;
+const OBJECTIF_VERIFICATION_PAR_S = 50_000;
+
+interface Mesures {
+  lectureTri: { mediane: number; premiere: number; max: number };
+  sauvegarde: { mediane: number; max: number };
+  verification: { ms: number; lectureMs: number; hachageMs: number; entrees: number };
+}
+
+const f = (ms: number) => `${ms.toFixed(1)} ms`;
+
+export async function main(): Promise<void> {
+  const essai = await ouvrir_page_essai('bench/store/entree.ts');
+  try {
+    const m = (await essai.page.evaluate(() =>
+      (globalThis as unknown as { __mesurer(): Promise<unknown> }).__mesurer(),
+    )) as Mesures;
+    const parSeconde = (m.verification.entrees / m.verification.ms) * 1000;
+    console.log('Magasin (Chromium, IndexedDB réel)');
+    console.log(
+      `  lecture + filtre + tri de 20 000 fiches : médiane ${f(m.lectureTri.mediane)} (première ${f(m.lectureTri.premiere)}, max ${f(m.lectureTri.max)}) — objectif ≤ ${OBJECTIF_LECTURE_TRI_MS} ms`,
+    );
+    console.log(
+      `  une sauvegarde avec son audit : médiane ${f(m.sauvegarde.mediane)} (max ${f(m.sauvegarde.max)}) — objectif ≤ ${OBJECTIF_SAUVEGARDE_MS} ms`,
+    );
+    console.log(
+      `  vérification du journal (${m.verification.entrees} entrées) : ${f(m.verification.ms)}, soit ${Math.round(parSeconde)} entrées/s ` +
+        `(lecture ${f(m.verification.lectureMs)}, hachage ${f(m.verification.hachageMs)}) — objectif ≥ ${OBJECTIF_VERIFICATION_PAR_S} entrées/s`,
+    );
+  } finally {
+    await essai.fermer();
+  }
+}
