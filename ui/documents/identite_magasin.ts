@@ -1,8 +1,6 @@
 // Reading and saving the organisation identity in the record store's `parametres`, each
 // save audited ("MAJ_PARAMETRES") in the same transaction as the write.
-import { CLE_STRUCTURE, ErreurMagasin, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store';
-import { dans_transaction } from '../store/base';
-import { journaliser_dans } from '../store/journal';
+import { CLE_STRUCTURE, dans_transaction, ErreurMagasin, journaliser_dans, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store';
 import { raison } from './environnement';
 import { appliquerStructure, type Structure } from './identite';
 
