@@ -52,6 +52,9 @@ describe('organisation identity', () => {
     expect(signatureActive(s)).toBeUndefined();
     expect(logoActif(s)).toBe('data:image/png;base64,AA==');
     expect(cachetActif({ ...s, cachetDataUrl: 'data:image/png;base64,AA==' })).toBeUndefined();
+    // Only embedded images: an address carried by an old backup is never fetched.
+    expect(logoActif({ ...s, logoDataUrl: 'https://exemple.invalid/logo.png' })).toBeUndefined();
+    expect(logoActif({ ...s, logoDataUrl: 'file:///etc/passwd' })).toBeUndefined();
   });
 });
 
