@@ -3,7 +3,7 @@ import { colonnesListe, construireFiche, construireListe, construireVierge } fro
 import { ID_ENTETE, preferencesParDefaut, type PreferencesTableau } from './format_tableau';
 import { structureParDefaut } from './identite';
 import { choisirPays } from './pays';
-import { commandes, exemples, module } from './test-support/enregistrements';
+import { exemples, module } from './test-support/enregistrements';
 
 const NBSP = '\u00A0';
 const structure = structureParDefaut();
