@@ -41,6 +41,7 @@ export {
   journaliser,
   journaliser_dans,
   lire_journal,
+  ordre_chaine,
   lire_journal_recent,
   verifier_chaine,
   verifier_journal,

@@ -86,9 +86,21 @@ export async function journaliser(
   return dans_transaction(base, [STORE_JOURNAL], (tx) => journaliser_dans(tx, utilisateur, action, cible, details));
 }
 
-/** Every entry in chain order (by `horodatage`, then `id`, as the index returns them). */
+/** Chain order: `horodatage`, then `id`, compared as the store's index compares texts. */
+export function ordre_chaine(a: EntreeJournal, b: EntreeJournal): number {
+  const ha = String(a.horodatage);
+  const hb = String(b.horodatage);
+  if (ha !== hb) return ha < hb ? -1 : 1;
+  return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+}
+
+/**
+ * Every entry in chain order. The store is read whole and sorted here rather than read through
+ * its `horodatage` index: browsers return a whole store several times faster than an index, and an
+ * entry whose stamp was damaged into something the index cannot hold is still examined.
+ */
 export async function lire_journal(base: Base): Promise<EntreeJournal[]> {
-  return (await base.getAllFromIndex(STORE_JOURNAL, 'horodatage')) as EntreeJournal[];
+  return ((await base.getAll(STORE_JOURNAL)) as EntreeJournal[]).sort(ordre_chaine);
 }
 
 /** The latest entries, newest first. */

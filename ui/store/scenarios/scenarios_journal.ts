@@ -66,7 +66,7 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const entrees = await ecrire(base, 5);
-      const champs = ['utilisateur', 'action', 'cible', 'details', 'hash_courant', 'hash_precedent'] as const;
+      const champs = ['utilisateur', 'action', 'cible', 'details', 'horodatage', 'hash_courant', 'hash_precedent'] as const;
       for (const champ of champs) {
         const cible = entrees[2];
         await base.put(STORE_JOURNAL, { ...cible, [champ]: champ.startsWith('hash') ? 'f'.repeat(64) : cible[champ] + 'x' });
@@ -75,6 +75,11 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       }
       await base.put(STORE_JOURNAL, { ...entrees[0], details: 'version=999' });
       egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 0 }, 'première entrée altérée');
+      await base.put(STORE_JOURNAL, entrees[0]);
+      // a stamp the index cannot hold still leaves the entry in the examined chain
+      const { horodatage: _h, ...sans_horodatage } = entrees[1];
+      await base.put(STORE_JOURNAL, sans_horodatage);
+      egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 1 }, 'horodatage effacé');
     },
   },
   {
