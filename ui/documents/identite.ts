@@ -22,9 +22,6 @@ export interface Structure {
   [autre: string]: unknown;
 }
 
-/** Key of the identity entry in the store's `parametres`. */
-export const CLE_STRUCTURE = 'structure';
-
 export const FONCTION_SIGNATAIRE_DEFAUT = 'Le Responsable';
 
 export function structureParDefaut(): Structure {
@@ -77,19 +74,23 @@ export function appliquerStructure(stockee: unknown): Structure {
   return resultat;
 }
 
-/** The logo, signature or stamp to print: only when its switch is on and an image is stored. */
+/**
+ * The logo, signature or stamp to print: only when its switch is on and an embedded image
+ * (a `data:image/…` URL) is stored. Any other text, such as an address carried by an old
+ * backup, is ignored so that no document reaches out to the network.
+ */
 export function logoActif(s: Structure): string | undefined {
-  return s.afficherLogo && texteNonVide(s.logoDataUrl) ? s.logoDataUrl : undefined;
+  return s.afficherLogo && imageIntegree(s.logoDataUrl) ? s.logoDataUrl : undefined;
 }
 
 export function signatureActive(s: Structure): string | undefined {
-  return s.apposerSignature && texteNonVide(s.signatureDataUrl) ? s.signatureDataUrl : undefined;
+  return s.apposerSignature && imageIntegree(s.signatureDataUrl) ? s.signatureDataUrl : undefined;
 }
 
 export function cachetActif(s: Structure): string | undefined {
-  return s.apposerCachet && texteNonVide(s.cachetDataUrl) ? s.cachetDataUrl : undefined;
+  return s.apposerCachet && imageIntegree(s.cachetDataUrl) ? s.cachetDataUrl : undefined;
 }
 
-function texteNonVide(v: unknown): v is string {
-  return typeof v === 'string' && v.length > 0;
+function imageIntegree(v: unknown): v is string {
+  return typeof v === 'string' && /^data:image\//i.test(v);
 }

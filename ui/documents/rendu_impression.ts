@@ -22,9 +22,8 @@ export function echapperHtml(texte: unknown): string {
     .replace(/"/g, '&quot;');
 }
 
-/** Only embedded images are shown: an address would make the page reach out on its own. */
 function srcImage(url: string | undefined): string | undefined {
-  return url && /^data:image\//i.test(url) ? echapperHtml(url) : undefined;
+  return url ? echapperHtml(url) : undefined;
 }
 
 function styleCellule(h: AlignementH, v: FormatResolu['v'], densite: Densite): string {

@@ -174,8 +174,8 @@ function blocSignature(d: DescriptionDocument, images: ImagesPdf): Content {
   ];
   if (images.signature || images.cachet) {
     const visuels: Content[] = [];
-    if (images.signature) visuels.push({ image: 'signature', fit: [105, 64], width: 105 });
-    if (images.cachet) visuels.push({ image: 'cachet', fit: [72, 72], width: 72 });
+    if (images.signature) visuels.push({ image: 'signature', fit: [105, 64], width: 105, alignment: 'center' });
+    if (images.cachet) visuels.push({ image: 'cachet', fit: [72, 72], width: 72, alignment: 'center' });
     pile.push({
       columns: [{ width: '*', text: '' }, ...visuels, { width: '*', text: '' }],
       columnGap: 8,

@@ -1,0 +1,23 @@
+// Public face of the documents room: settings, builders, renderings and output.
+export * from './identite';
+export * from './pays';
+export { lireStructure, enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE, ACTION_MAJ_PARAMETRES, type ResultatIdentite } from './identite_magasin';
+export * from './visuels';
+export * from './orientation';
+export * from './format_tableau';
+export type { StockageCleValeur } from './stockage_local';
+export * from './description';
+export { construireFiche, construireListe, construireVierge, colonnesListe, type Enregistrement, type OptionsListe } from './construire';
+export { estChampMontant, texteCellule, referenceEnregistrement } from './valeurs';
+export { rendrePdfBase64 } from './pdf';
+export { chargerEcrivainPdf } from './ecrivain_pdf';
+export { pageImpression, echapperHtml } from './rendu_impression';
+export * from './apercu';
+export * from './noms_fichiers';
+export { enregistrerFichier, type ResultatEnregistrement } from './enregistrer';
+export { imprimerDescription, imprimerPage, MESSAGE_IMPRESSION_ENVOYEE, MESSAGE_FENETRE_IMPRESSION } from './imprimer';
+export * from './whatsapp';
+export * from './actions';
+export type { EnvironnementSortie } from './environnement';
+export * from './zoom_visualiseur';
+export * from './actions_parametres';
