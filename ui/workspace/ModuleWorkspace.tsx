@@ -339,7 +339,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     vue === 'fiche' ? `Fiche · ${module.objetCentral}` : `${formulaire?.idModifie ? 'Modifier · ' : 'Nouveau · '}${module.objetCentral}`;
 
   return (
-    <section class="velkor-espace" aria-label={module.nom}>
+    <section class={'velkor-espace' + (phone ? ' velkor-espace-telephone' : '')} aria-label={module.nom}>
       {phone && vue !== 'liste' && (
         <BarreContexte
           titre={titreContexte}
