@@ -107,17 +107,21 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const monte = useRef(true);
 
   // ----- loading -----
+  // Only the latest read is applied: an earlier, slower one must not bring back an older list.
+  const derniereLecture = useRef(0);
   const charger = async () => {
+    const numero = ++derniereLecture.current;
     setChargement(true);
     try {
       const tous = await source.lireTout(module.table);
+      if (numero !== derniereLecture.current) return;
       const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
       memoriserListe(module.table, formation, gardes);
       if (monte.current) setEnregistrements(gardes);
     } catch {
       // A failed read leaves the previous list.
     } finally {
-      if (monte.current) setChargement(false);
+      if (monte.current && numero === derniereLecture.current) setChargement(false);
     }
   };
 
