@@ -57,9 +57,18 @@ async function ouvrirApplication(page: Page) {
       ),
     );
     localStorage.clear();
+    sessionStorage.clear();
   });
   await page.reload();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+  // A fresh device first asks for its owner account.
+  const creer = page.getByRole('button', { name: 'Créer le compte et démarrer' });
+  const exemples = page.getByRole('button', { name: 'Charger des exemples (5 modules)' });
+  await creer.or(exemples).first().waitFor();
+  if (await creer.isVisible()) {
+    await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('246810');
+    await creer.click();
+  }
+  await exemples.click();
   await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).waitFor({ state: 'detached' });
 }
 

@@ -37,7 +37,15 @@ it('module workspace figures', async () => {
     relayer_erreurs(page);
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.goto(serveur.url);
-    await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor();
+    // A fresh device first asks for its owner account.
+    const creer = page.getByRole('button', { name: 'Créer le compte et démarrer' });
+    const accueil = page.getByRole('heading', { name: /^Tableau de bord/ });
+    await creer.or(accueil).first().waitFor();
+    if (await creer.isVisible()) {
+      await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('246810');
+      await creer.click();
+    }
+    await accueil.waitFor();
 
     // 5 000 orders written straight into the application's database (the store the app opened).
     await page.evaluate(async (nombre) => {

@@ -152,6 +152,31 @@ describe('loading', () => {
     expect(premieresCellules(second.racine)).toEqual(['EXEMPLE FER-ZQV-003', 'EXEMPLE FER-ZQV-002']);
   });
 
+  it('a slow earlier read does not bring back an older list', async () => {
+    const source = new SourceMemoire();
+    source.ajouterExemples(m1);
+    const lecture = source.lireTout.bind(source);
+    let premiere: (() => void) | null = null;
+    source.lireTout = (table: string) => {
+      if (premiere === null) {
+        const ancienne = lecture(table); // the list as it is now, delivered late
+        return new Promise((ok) => (premiere = () => ok(ancienne)));
+      }
+      return lecture(table);
+    };
+    const m = await ouvrir(m1, { source });
+    expect(m.racine.textContent).toContain('Chargement des données locales...');
+    await cliquer(bouton(m.racine, 'Ajouter Commande ferronnerie'));
+    for (const [libelle, valeur] of [['Client', 'Rapide'], ['Nb ouvrages', '1'], ['Prix unitaire', '5'], ['Avance reçue', '0']]) {
+      await saisir(parLibelle(m.racine, libelle), valeur);
+    }
+    await cliquer(bouton(m.racine, 'Enregistrer'));
+    expect(entete(m)).toBe('4 éléments');
+    premiere!();
+    await attendre();
+    expect(entete(m)).toBe('4 éléments');
+  });
+
   it('a failed read leaves the previous list and ends the loading', async () => {
     const source = new SourceMemoire();
     source.lireTout = async () => {

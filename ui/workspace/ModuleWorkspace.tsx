@@ -19,10 +19,8 @@ import {
   type ErreursFormulaire,
 } from './form_logic';
 import { sourceParDefaut, type SourceEnregistrements } from './records_source';
-import { CartesIndicateurs } from './IndicatorCards';
 import { MessageInformation } from './InfoMessage';
-import { TableComplete } from './FullTable';
-import { TableTelephone } from './PhoneTable';
+import { VueListe } from './ListView';
 import { FeuilleActions } from './RowActionSheet';
 import { VueFiche } from './RecordView';
 import { DialogueSuppression } from './DeleteDialog';
@@ -62,8 +60,6 @@ export const MESSAGES = {
   enregistrementNonApplique: 'Enregistrement non appliqué.',
   modifie: 'Modifications enregistrées.',
   cree: 'Enregistrement créé avec succès.',
-  chargement: 'Chargement des données locales...',
-  aucunResultat: 'Aucun résultat ne correspond à votre recherche ou à vos filtres.',
 } as const;
 
 interface EtatFormulaire {
@@ -91,7 +87,6 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const source = props.source ?? sourceParDefaut();
   const utilisateur = props.account?.identifiant || UTILISATEUR_SANS_COMPTE;
   const cleStatut = module.champs.some((c) => c.cle === STATUS_KEY && c.type === 'statut') ? STATUS_KEY : null;
-  const champStatut = cleStatut ? fieldByKey(module, cleStatut) : undefined;
 
   const initial = useMemo(() => etatListeMemorise(module.id, module.triDefaut), [module]);
   const [enregistrements, setEnregistrements] = useState<Enregistrement[]>(() => derniereListe(module.table, formation) ?? []);
@@ -112,17 +107,21 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const monte = useRef(true);
 
   // ----- loading -----
+  // Only the latest read is applied: an earlier, slower one must not bring back an older list.
+  const derniereLecture = useRef(0);
   const charger = async () => {
+    const numero = ++derniereLecture.current;
     setChargement(true);
     try {
       const tous = await source.lireTout(module.table);
+      if (numero !== derniereLecture.current) return;
       const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
       memoriserListe(module.table, formation, gardes);
       if (monte.current) setEnregistrements(gardes);
     } catch {
       // A failed read leaves the previous list.
     } finally {
-      if (monte.current) setChargement(false);
+      if (monte.current && numero === derniereLecture.current) setChargement(false);
     }
   };
 
@@ -344,7 +343,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     vue === 'fiche' ? `Fiche · ${module.objetCentral}` : `${formulaire?.idModifie ? 'Modifier · ' : 'Nouveau · '}${module.objetCentral}`;
 
   return (
-    <section class="velkor-espace" aria-label={module.nom}>
+    <section class={'velkor-espace' + (phone ? ' velkor-espace-telephone' : '')} aria-label={module.nom}>
       {phone && vue !== 'liste' && (
         <BarreContexte
           titre={titreContexte}
@@ -367,109 +366,35 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       {message !== null && <MessageInformation texte={message} onFermer={() => setMessage(null)} />}
 
       {vue === 'liste' && (
-        <>
-          <CartesIndicateurs module={module} enregistrements={pourIndicateurs} devise={devise} />
-          <div class="velkor-barre-liste">
-            <input
-              type="search"
-              class="velkor-controle velkor-recherche"
-              placeholder="Rechercher…"
-              aria-label={'Rechercher dans ' + module.nom}
-              value={recherche}
-              onInput={(e) => setRecherche(e.currentTarget.value)}
-            />
-            {champStatut && (
-              <select
-                class="velkor-controle velkor-filtre"
-                aria-label="Filtrer par statut"
-                value={filtreStatut}
-                onChange={(e) => setFiltreStatut(e.currentTarget.value)}
-              >
-                <option value={FILTRE_TOUS}>Tous</option>
-                {(champStatut.options ?? []).map((o) => (
-                  <option key={o} value={o}>
-                    {o}
-                  </option>
-                ))}
-              </select>
-            )}
-            {droits.peutEcrire && (
-              <button type="button" class="velkor-bouton velkor-primaire velkor-ajouter" aria-label={'Ajouter ' + module.objetCentral} onClick={ouvrirNouveau}>
-                +
-              </button>
-            )}
-          </div>
-          {selection.size > 0 && droits.peutSupprimer && (
-            <div class="velkor-barre-selection">
-              <button
-                type="button"
-                class="velkor-bouton velkor-destructif"
-                onClick={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
-              >
-                Supprimer ({selection.size})
-              </button>
-            </div>
-          )}
-          {chargement && <div class="velkor-carte velkor-chargement-liste">{MESSAGES.chargement}</div>}
-          {!chargement && affiches.length === 0 && (
-            <div class="velkor-carte velkor-liste-vide">
-              {enregistrements.length === 0 ? (
-                <>
-                  <p>{`Aucun élément enregistré dans ${module.nom}.`}</p>
-                  {droits.peutEcrire && (
-                    <button type="button" class="velkor-bouton velkor-primaire" onClick={ouvrirNouveau}>
-                      Créer le premier élément
-                    </button>
-                  )}
-                </>
-              ) : (
-                <>
-                  <p>{MESSAGES.aucunResultat}</p>
-                  <button
-                    type="button"
-                    class="velkor-bouton"
-                    onClick={() => {
-                      setRecherche('');
-                      setFiltreStatut(FILTRE_TOUS);
-                    }}
-                  >
-                    Effacer les filtres
-                  </button>
-                </>
-              )}
-            </div>
-          )}
-          {affiches.length > 0 &&
-            (phone ? (
-              <TableTelephone
-                module={module}
-                enregistrements={affiches}
-                devise={devise}
-                tri={tri}
-                selection={selection}
-                feuilleOuverte={feuille}
-                onTrier={(c) => setTri(triApresClic(tri, c))}
-                onBasculer={(id) => setSelection((s) => basculerSelection(s, id))}
-                onBasculerTout={() => setSelection((s) => basculerToutSelectionner(s, affiches))}
-                onOuvrir={ouvrirFiche}
-                onActions={(e) => setFeuille((f) => (f === String(e.id) ? null : String(e.id)))}
-              />
-            ) : (
-              <TableComplete
-                module={module}
-                enregistrements={affiches}
-                droits={droits}
-                devise={devise}
-                tri={tri}
-                selection={selection}
-                onTrier={(c) => setTri(triApresClic(tri, c))}
-                onBasculer={(id) => setSelection((s) => basculerSelection(s, id))}
-                onBasculerTout={() => setSelection((s) => basculerToutSelectionner(s, affiches))}
-                onOuvrir={ouvrirFiche}
-                onModifier={ouvrirModification}
-              />
-            ))}
-        </>
+        <VueListe
+          module={module}
+          droits={droits}
+          devise={devise}
+          phone={phone}
+          chargement={chargement}
+          nombreTotal={enregistrements.length}
+          affiches={affiches}
+          pourIndicateurs={pourIndicateurs}
+          recherche={recherche}
+          filtreStatut={filtreStatut}
+          tri={tri}
+          selection={selection}
+          feuilleOuverte={feuille}
+          onRecherche={setRecherche}
+          onFiltre={setFiltreStatut}
+          onEffacerFiltres={() => {
+            setRecherche('');
+            setFiltreStatut(FILTRE_TOUS);
+          }}
+          onTrier={(c) => setTri(triApresClic(tri, c))}
+          onBasculer={(id) => setSelection((s) => basculerSelection(s, id))}
+          onBasculerTout={() => setSelection((s) => basculerToutSelectionner(s, affiches))}
+          onSupprimerSelection={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
+          onNouveau={ouvrirNouveau}
+          onOuvrir={ouvrirFiche}
+          onModifier={ouvrirModification}
+          onActions={(e) => setFeuille((f) => (f === String(e.id) ? null : String(e.id)))}
+        />
       )}
 
       {vue === 'fiche' && fiche && (

@@ -200,3 +200,15 @@ describe('phone columns', () => {
     expect(totalColonne([{ m: 0.1 }, { m: '0.2' }, { m: 'abc' }, { m: '' }, {}], 'm')).toBe(0.3);
   });
 });
+
+describe('rows drawn in long lists', () => {
+  it('draws every row of a short list and a window with margins in a long one', async () => {
+    const { plageVisible, LIGNES_SANS_FENETRE } = await import('./visible_rows');
+    expect(plageVisible(LIGNES_SANS_FENETRE, 40, 0, 99999, 800)).toEqual({ debut: 0, fin: LIGNES_SANS_FENETRE });
+    // Table at 300 px, rows of 40 px, window of 800 px scrolled to 4300 px: rows 100 to 120 in view.
+    expect(plageVisible(5000, 40, 300, 4300, 800)).toEqual({ debut: 80, fin: 140 });
+    expect(plageVisible(5000, 40, 300, 0, 800)).toEqual({ debut: 0, fin: 33 });
+    // Scrolled beyond a list that just became shorter: nothing drawn, all height in the spacer.
+    expect(plageVisible(200, 40, 0, 50000, 800)).toEqual({ debut: 200, fin: 200 });
+  });
+});

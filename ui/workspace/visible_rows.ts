@@ -69,11 +69,14 @@ export function useLignesVisibles(nombre: number, corps: RefObject<HTMLElement |
 
   const plage = plageVisible(nombre, hauteurLigne, vue.haut, vue.defilement, vue.fenetre);
 
-  // Rows are not all the same height (wrapped texts): keep the average of the drawn ones.
+  // Rows are not all the same height (wrapped texts): keep the average of the drawn ones. What
+  // stands above the table (a message, the selection bar) may also have moved it.
   useLayoutEffect(() => {
     if (!fenetree) return;
     const el = corps.current;
     if (!el) return;
+    const haut = el.getBoundingClientRect().top + window.scrollY;
+    if (Math.abs(haut - vue.haut) > 1) setVue((v) => ({ ...v, haut }));
     const lignes = el.querySelectorAll<HTMLElement>('tr[data-ligne]');
     if (lignes.length === 0) return;
     let total = 0;

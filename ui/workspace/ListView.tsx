@@ -1,0 +1,141 @@
+import type { ModuleDefinition } from '../catalogue';
+import { STATUS_KEY, fieldByKey } from '../catalogue';
+import type { DroitsRole } from '../access/roles';
+import { FILTRE_TOUS, type Enregistrement } from './list_search';
+import type { SensTri } from './list_sort';
+import type { Selection } from './selection';
+import { CartesIndicateurs } from './IndicatorCards';
+import { TableComplete } from './FullTable';
+import { TableTelephone } from './PhoneTable';
+
+export const TEXTE_CHARGEMENT = 'Chargement des données locales...';
+export const TEXTE_AUCUN_RESULTAT = 'Aucun résultat ne correspond à votre recherche ou à vos filtres.';
+
+export interface PropsVueListe {
+  module: ModuleDefinition;
+  droits: DroitsRole;
+  devise: string;
+  phone: boolean;
+  chargement: boolean;
+  /** Records of the module before search and filter. */
+  nombreTotal: number;
+  affiches: readonly Enregistrement[];
+  pourIndicateurs: readonly Enregistrement[];
+  recherche: string;
+  filtreStatut: string;
+  tri: { colonne: string; sens: SensTri };
+  selection: Selection;
+  feuilleOuverte: string | null;
+  onRecherche: (texte: string) => void;
+  onFiltre: (statut: string) => void;
+  onEffacerFiltres: () => void;
+  onTrier: (colonne: string) => void;
+  onBasculer: (id: string) => void;
+  onBasculerTout: () => void;
+  onSupprimerSelection: () => void;
+  onNouveau: () => void;
+  onOuvrir: (e: Enregistrement) => void;
+  onModifier: (e: Enregistrement) => void;
+  onActions: (e: Enregistrement) => void;
+}
+
+/** The list view: indicator cards, list bar, selection bar, empty states and the table. */
+export function VueListe(p: PropsVueListe) {
+  const { module, droits } = p;
+  const champStatut = fieldByKey(module, STATUS_KEY);
+  const filtrable = champStatut?.type === 'statut';
+  return (
+    <>
+      <CartesIndicateurs module={module} enregistrements={p.pourIndicateurs} devise={p.devise} />
+      <div class="velkor-barre-liste">
+        <input
+          type="search"
+          class="velkor-controle velkor-recherche"
+          placeholder="Rechercher…"
+          aria-label={'Rechercher dans ' + module.nom}
+          value={p.recherche}
+          onInput={(e) => p.onRecherche(e.currentTarget.value)}
+        />
+        {filtrable && (
+          <select
+            class="velkor-controle velkor-filtre"
+            aria-label="Filtrer par statut"
+            value={p.filtreStatut}
+            onChange={(e) => p.onFiltre(e.currentTarget.value)}
+          >
+            <option value={FILTRE_TOUS}>Tous</option>
+            {(champStatut.options ?? []).map((o) => (
+              <option key={o} value={o}>
+                {o}
+              </option>
+            ))}
+          </select>
+        )}
+        {droits.peutEcrire && (
+          <button type="button" class="velkor-bouton velkor-primaire velkor-ajouter" aria-label={'Ajouter ' + module.objetCentral} onClick={p.onNouveau}>
+            +
+          </button>
+        )}
+      </div>
+      {p.selection.size > 0 && droits.peutSupprimer && (
+        <div class="velkor-barre-selection">
+          <button type="button" class="velkor-bouton velkor-destructif" onClick={p.onSupprimerSelection}>
+            Supprimer ({p.selection.size})
+          </button>
+        </div>
+      )}
+      {p.chargement && <div class="velkor-carte velkor-chargement-liste">{TEXTE_CHARGEMENT}</div>}
+      {!p.chargement && p.affiches.length === 0 && (
+        <div class="velkor-carte velkor-liste-vide">
+          {p.nombreTotal === 0 ? (
+            <>
+              <p>{`Aucun élément enregistré dans ${module.nom}.`}</p>
+              {droits.peutEcrire && (
+                <button type="button" class="velkor-bouton velkor-primaire" onClick={p.onNouveau}>
+                  Créer le premier élément
+                </button>
+              )}
+            </>
+          ) : (
+            <>
+              <p>{TEXTE_AUCUN_RESULTAT}</p>
+              <button type="button" class="velkor-bouton" onClick={p.onEffacerFiltres}>
+                Effacer les filtres
+              </button>
+            </>
+          )}
+        </div>
+      )}
+      {p.affiches.length > 0 &&
+        (p.phone ? (
+          <TableTelephone
+            module={module}
+            enregistrements={p.affiches}
+            devise={p.devise}
+            tri={p.tri}
+            selection={p.selection}
+            feuilleOuverte={p.feuilleOuverte}
+            onTrier={p.onTrier}
+            onBasculer={p.onBasculer}
+            onBasculerTout={p.onBasculerTout}
+            onOuvrir={p.onOuvrir}
+            onActions={p.onActions}
+          />
+        ) : (
+          <TableComplete
+            module={module}
+            enregistrements={p.affiches}
+            droits={droits}
+            devise={p.devise}
+            tri={p.tri}
+            selection={p.selection}
+            onTrier={p.onTrier}
+            onBasculer={p.onBasculer}
+            onBasculerTout={p.onBasculerTout}
+            onOuvrir={p.onOuvrir}
+            onModifier={p.onModifier}
+          />
+        ))}
+    </>
+  );
+}
