@@ -10,7 +10,7 @@ namespace velkor::commands {
 // What the interface must have probed (ui/platform/self_check.ts).
 inline const std::vector<std::string> kRequiredProbes = {
     "origine",        "indexeddb",    "crypto-sha256",  "crypto-pbkdf2",
-    "crypto-aes-gcm", "localstorage", "sessionstorage", "ressource-integree",
+    "crypto-aes-gcm", "localstorage", "sessionstorage", "ressource-integree", "pont-hote",
 };
 
 struct SelfCheckOutcome {

@@ -1,5 +1,7 @@
 // Environment probes run when the host starts with --self-check: everything the application needs
-// from the web view on its custom origin (IndexedDB, Web Crypto, both storages, the asset store).
+// from the web view on its custom origin (IndexedDB, Web Crypto, both storages, the asset store,
+// the bridge's error path).
+import { HostError, invoke } from './bridge';
 
 export interface ProbeResult {
   nom: string;
@@ -109,7 +111,23 @@ async function probeAssetFetch(): Promise<string> {
   if (!type.startsWith('image/svg+xml')) throw new Error('type inattendu « ' + type + ' »');
   const body = await response.text();
   if (!body.includes('<svg')) throw new Error('contenu inattendu');
-  return `${body.length} octets, ${type}`;
+  if (!(response.headers.get('content-security-policy') ?? '').includes("default-src 'self'")) {
+    throw new Error('politique de sécurité du contenu absente');
+  }
+  return `${body.length} octets, ${type}, politique de sécurité présente`;
+}
+
+/** A refused command must come back as a rejected promise carrying the host's French text. */
+async function probeBridgeError(): Promise<string> {
+  const name = 'commande_inexistante_auto_verification';
+  try {
+    await invoke(name, {});
+  } catch (error) {
+    const expected = 'Commande hôte inconnue : ' + name;
+    if (error instanceof HostError && error.message === expected) return 'erreur de l’hôte reçue en français';
+    throw new Error('erreur inattendue : ' + String(error));
+  }
+  throw new Error('commande inconnue acceptée');
 }
 
 function probeOrigin(): string {
@@ -142,6 +160,7 @@ const PROBES: ReadonlyArray<[string, () => Promise<string> | string]> = [
   ['localstorage', () => probeStorage(localStorage)],
   ['sessionstorage', () => probeStorage(sessionStorage)],
   ['ressource-integree', probeAssetFetch],
+  ['pont-hote', probeBridgeError],
 ];
 
 /** Runs every probe; a failing or missing API becomes a failed result, never an exception. */
