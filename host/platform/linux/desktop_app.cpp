@@ -235,6 +235,10 @@ int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatc
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto& s = *static_cast<Session*>(data);
                      s.window = nullptr;
+                     if (s.options.self_check && !s.report_received) {
+                       std::cout << "Auto-vérification en échec : fenêtre fermée avant le rapport." << std::endl;
+                       finish(s, EXIT_FAILURE);
+                     }
                      finish(s, s.exit_status);
                    }),
                    &session);
