@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   // finishing a request while the process exits never meets a destroyed runtime.
   auto* runtime = new velkor::collab::WifiRuntime();
 
-  return velkor::app::run_on_app_thread([&]() -> int {
+  velkor::app::run_on_app_thread([&]() -> int {
     velkor::commands::Dispatcher dispatcher(*runtime);
     if (command_line.mode == RunMode::BridgeStdio) {
       velkor::commands::run_stdio_bridge(dispatcher, std::cin, std::cout);

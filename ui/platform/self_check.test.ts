@@ -56,6 +56,8 @@ describe('environment self-check', () => {
     expect(first[1].detail).toBe('première exécution');
     const second = await runSelfCheck();
     expect(second[1].detail).toMatch(/^valeur d'une exécution précédente retrouvée/);
+    expect(first[5].detail).toBe('écriture et relecture, première exécution');
+    expect(second[5].detail).toMatch(/^écriture et relecture, valeur d'une exécution précédente retrouvée/);
   });
 
   it('reports each missing or broken capability as a failed probe instead of throwing', async () => {

@@ -12,6 +12,7 @@ export interface ProbeResult {
 const PROBE_DB = 'velkor-auto-verification';
 const PROBE_STORE = 'essais';
 const PROBE_KEY = 'velkor-auto-verification-v1';
+const PROBE_PERSISTENT_KEY = 'velkor-auto-verification-persistance-v1';
 const PROBE_TIMEOUT_MS = 10_000;
 
 function hex(bytes: ArrayBuffer | Uint8Array): string {
@@ -104,6 +105,14 @@ function probeStorage(storage: Storage): string {
   return 'écriture et relecture';
 }
 
+/** Like the storage probe, plus a mark kept from one run to the next (storage survives a restart). */
+function probeLocalStorage(): string {
+  const written = probeStorage(localStorage);
+  const earlier = localStorage.getItem(PROBE_PERSISTENT_KEY);
+  localStorage.setItem(PROBE_PERSISTENT_KEY, new Date().toISOString());
+  return earlier ? `${written}, valeur d'une exécution précédente retrouvée (${earlier})` : `${written}, première exécution`;
+}
+
 async function probeAssetFetch(): Promise<string> {
   const response = await fetch('/favicon.svg', { cache: 'no-store' });
   if (!response.ok) throw new Error('statut ' + response.status);
@@ -157,7 +166,7 @@ const PROBES: ReadonlyArray<[string, () => Promise<string> | string]> = [
   ['crypto-sha256', probeSha256],
   ['crypto-pbkdf2', probePbkdf2],
   ['crypto-aes-gcm', probeAesGcm],
-  ['localstorage', () => probeStorage(localStorage)],
+  ['localstorage', probeLocalStorage],
   ['sessionstorage', () => probeStorage(sessionStorage)],
   ['ressource-integree', probeAssetFetch],
   ['pont-hote', probeBridgeError],
