@@ -3,6 +3,7 @@ import './shell/styles.css';
 import { render } from 'preact';
 import { services_acces_magasin } from './access/services_acces';
 import { App } from './shell/App';
+import { runHostModeTasks } from './platform/host_mode';
 import { storeServices } from './shell/store_services';
 import { ouvrir_base, type Base } from './store';
 
@@ -19,3 +20,4 @@ if (root) {
   root.textContent = '';
   render(<App services={storeServices(base)} acces={services_acces_magasin(base)} />, root);
 }
+void runHostModeTasks();

@@ -1,0 +1,86 @@
+#include "commands/file_saving.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "commands/base64_decoder.h"
+#include "commands/command_error.h"
+#include "commands/name_sanitiser.h"
+#include "platform/system_opener.h"
+#include "platform/user_folders.h"
+
+namespace velkor::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFolderFailure = "Création dossier impossible : ";
+constexpr std::string_view kWriteFailure = "Écriture fichier impossible : ";
+
+fs::path temporary_name_beside(const fs::path& target) {
+  std::random_device random;
+  return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
+}
+
+// The content goes to a temporary file first and replaces the target only once complete, so a
+// failed write never destroys the previous version of the document.
+void write_replacing(const fs::path& target, const std::string& bytes) {
+  const fs::path temporary = temporary_name_beside(target);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::system_error(errno ? errno : EIO, std::generic_category());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      const int error = errno ? errno : EIO;
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw std::system_error(error, std::generic_category());
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw std::system_error(error);
+  }
+}
+
+}  // namespace
+
+std::string enregistrer_fichier_local(const std::string& dossier_app, const std::string& nom_fichier,
+                                      const std::string& contenu_base64, bool ouvrir_apres) {
+  const std::string folder_name = sanitise_name(dossier_app, kDefaultFolderName);
+  const std::string file_name = sanitise_name(nom_fichier, kDefaultFileName);
+  const std::string bytes = decode_base64(contenu_base64);
+
+  fs::path folder;
+  try {
+    folder = fs::absolute(platform::documents_base_folder() / folder_name);
+    fs::create_directories(folder);
+  } catch (const fs::filesystem_error& error) {
+    throw CommandError(std::string(kFolderFailure) + error.code().message());
+  }
+
+  const fs::path target = folder / file_name;
+  try {
+    errno = 0;
+    write_replacing(target, bytes);
+  } catch (const std::system_error& error) {
+    throw CommandError(std::string(kWriteFailure) + error.code().message());
+  }
+
+  if (ouvrir_apres) {
+    try {
+      platform::open_with_default_application(target.string());
+    } catch (const std::system_error&) {
+      // The document is saved; not being able to show it is not a failure of the save.
+    }
+  }
+  return target.string();
+}
+
+}  // namespace velkor::commands
