@@ -5,7 +5,6 @@
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/collab_service.h"
-#include "collab/http_server.h"
 #include "collab/request_reader.h"
 #include "collab/router.h"
 
@@ -41,9 +40,10 @@ HttpAnswer answer_request(WifiRuntime& runtime, const HttpRequest& request, cons
   }
 }
 
-void serve_connection(WifiRuntime& runtime, net::Socket connection, const StaticFiles& files) {
+void serve_connection(WifiRuntime& runtime, net::Socket connection, const StaticFiles& files,
+                      std::chrono::milliseconds io_timeout) {
   std::string ignored;
-  if (!net::set_non_blocking(connection, false, ignored) || !net::set_io_timeouts(connection, kConnectionTimeout)) {
+  if (!net::set_non_blocking(connection, false, ignored) || !net::set_io_timeouts(connection, io_timeout)) {
     return;
   }
   SocketSource source(connection);

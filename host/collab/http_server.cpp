@@ -25,7 +25,7 @@ void end_connection_thread(ServerThreads& threads) {
 }
 
 // Starts a thread for the connection unless the cap is reached; a refused connection is closed at once.
-void dispatch_connection(WifiRuntime& runtime, net::Socket connection, const std::shared_ptr<const StaticFiles>& files) {
+void dispatch_connection(WifiRuntime& runtime, net::Socket connection, const std::shared_ptr<const ServerOptions>& options) {
   ServerThreads& threads = runtime.threads;
   {
     std::lock_guard lock(threads.mutex);
@@ -33,8 +33,8 @@ void dispatch_connection(WifiRuntime& runtime, net::Socket connection, const std
     ++threads.connections;
   }
   try {
-    std::thread([&runtime, files, socket = std::move(connection)]() mutable {
-      serve_connection(runtime, std::move(socket), *files);
+    std::thread([&runtime, options, socket = std::move(connection)]() mutable {
+      serve_connection(runtime, std::move(socket), options->files, options->io_timeout);
       end_connection_thread(runtime.threads);
     }).detach();
   } catch (const std::system_error&) {
@@ -42,13 +42,13 @@ void dispatch_connection(WifiRuntime& runtime, net::Socket connection, const std
   }
 }
 
-void accept_loop(WifiRuntime& runtime, net::Socket listener, std::shared_ptr<const StaticFiles> files,
+void accept_loop(WifiRuntime& runtime, net::Socket listener, std::shared_ptr<const ServerOptions> options,
                  std::uint64_t generation) {
   while (runtime.running.load() && runtime.threads.generation.load() == generation) {
     net::Socket connection;
     switch (net::accept_connection(listener, connection)) {
       case net::AcceptStatus::connection:
-        dispatch_connection(runtime, std::move(connection), files);
+        dispatch_connection(runtime, std::move(connection), options);
         break;
       case net::AcceptStatus::nothing_waiting:
         std::this_thread::sleep_for(kAcceptPollInterval);
@@ -91,7 +91,7 @@ std::vector<std::uint16_t> candidate_ports(std::uint16_t requested) {
 }
 
 std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json,
-                         const StaticFiles& files) {
+                         const ServerOptions& options) {
   std::lock_guard control(runtime.control_mutex);
   const Json snapshot = Json::parse(snapshot_json, nullptr, false);
   if (!snapshot.is_discarded() && snapshot.is_object()) {
@@ -122,7 +122,7 @@ std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::st
   }
   runtime.running.store(true);
   try {
-    std::thread(accept_loop, std::ref(runtime), std::move(listener), std::make_shared<const StaticFiles>(files),
+    std::thread(accept_loop, std::ref(runtime), std::move(listener), std::make_shared<const ServerOptions>(options),
                 generation)
         .detach();
   } catch (const std::system_error& failure) {

@@ -17,6 +17,11 @@ inline constexpr std::chrono::milliseconds kAcceptErrorPause{60};
 inline constexpr std::chrono::milliseconds kConnectionTimeout{5000};
 inline constexpr int kMaxConnectionThreads = 64;
 
+struct ServerOptions {
+  StaticFiles files;
+  std::chrono::milliseconds io_timeout = kConnectionTimeout;  // read and write time-outs per connection
+};
+
 // Ports tried in turn: the requested one (0 means 47820) and the following ones, ten in all,
 // never reaching 65535.
 std::vector<std::uint16_t> candidate_ports(std::uint16_t requested);
@@ -25,7 +30,7 @@ std::vector<std::uint16_t> candidate_ports(std::uint16_t requested);
 // the accepting thread unless the server already runs. Answers the status text; throws
 // commands::CommandError with the French text when no port can be opened.
 std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json,
-                         const StaticFiles& files = {});
+                         const ServerOptions& options = {});
 
 // Clears the running flag; the accepting thread notices it within one polling interval.
 void stop_server(WifiRuntime& runtime);
