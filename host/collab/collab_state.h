@@ -33,6 +33,13 @@ struct LoginFailures {
   std::int64_t blocked_until_ms = 0;
 };
 
+// The shared part of the snapshot answer, serialised once per revision (every change of
+// structure, tables or tombstones raises the revision).
+struct SnapshotAnswerCache {
+  std::uint64_t revision = 0;
+  std::string text;
+};
+
 struct CollabState {
   std::string app_name = "VELKOR";
   std::string app_version = "1.2.0";
@@ -53,6 +60,8 @@ struct CollabState {
 
   // Keyed by the trimmed, lower-cased identifier; only identifiers of existing accounts get an entry.
   std::map<std::string, LoginFailures> login_failures;
+
+  SnapshotAnswerCache snapshot_cache;
 
   Clock now_ms = system_now_ms;
   StateFileLocator state_file_for;  // empty until a host command installs the default location

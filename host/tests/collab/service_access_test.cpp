@@ -243,6 +243,15 @@ TEST_F(ServiceTest, SnapshotRouteGivesTheDataWithoutSecrets) {
   EXPECT_EQ(body["tombstones"], state.tombstones);
   EXPECT_EQ(body["revision"], state.revision);
   EXPECT_EQ(state.sessions[0]["derniere_activite_ms"], now);
+  EXPECT_EQ(answer.body, compact_text(body));  // keys in byte order, no white space
+
+  // Every change is visible in the next answer.
+  ASSERT_EQ(upsert(token, {{"id", "r7"}}, "u7").code, 200);
+  EXPECT_EQ(body_of(call(ApiRoute::snapshot, {}, token))["tables"]["commandes_ferronnerie"].back()["id"], "r7");
+  apply_snapshot(state, {{"tables", {{"stock_ferronnerie", Json::array()}}}});
+  const Json after_push = body_of(call(ApiRoute::snapshot, {}, token));
+  EXPECT_EQ(after_push["tables"], state.tables);
+  EXPECT_EQ(after_push["revision"], state.revision);
 }
 
 TEST_F(ServiceTest, SnapshotDeactivatingAnAccountRevokesItsSessionsAtOnce) {
