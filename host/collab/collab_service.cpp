@@ -57,9 +57,9 @@ HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& req
 }
 
 HttpAnswer answer_info(const CollabState& state) {
-  const std::string name = text_field(state.structure, "nomOrganisme");
-  const bool has_name = state.structure.is_object() && state.structure.contains("nomOrganisme") &&
-                        state.structure["nomOrganisme"].is_string();
+  const auto name_it = state.structure.is_object() ? state.structure.find("nomOrganisme") : state.structure.end();
+  const bool has_name = name_it != state.structure.end() && name_it->is_string();
+  const std::string name = has_name ? name_it->get<std::string>() : std::string();
   return json_answer(200, {
                               {"mode_principal", true},
                               {"app_nom", state.app_name},

@@ -85,8 +85,7 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
                               });
     }
     new_version = std::max(stored_version, base_version.value_or(0)) + 1;
-    const std::string stored_created = text_field(*found, "cree_le");
-    if (found->is_object() && found->contains("cree_le") && (*found)["cree_le"].is_string()) created = stored_created;
+    if (const auto it = found->find("cree_le"); it != found->end() && it->is_string()) created = it->get<std::string>();
   }
   record["version_enregistrement"] = new_version;
   record["op_uuid"] = op_uuid;

@@ -1,4 +1,5 @@
 // The real server over loopback: start, requests, limits, connection cap, stop.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -179,15 +180,23 @@ TEST_F(LiveServer, ConnectionsOverTheCapAreClosedAtOnce) {
   EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
 }
 
-TEST_F(LiveServer, TakenPortMovesToTheNextOne) {
+TEST_F(LiveServer, TakenPortsMoveToTheNextOneThenToTheSystemsChoice) {
   std::string error;
   net::Socket other_program = net::open_tcp_listener(0, error);
   const std::uint16_t taken = *net::bound_port(other_program, error);
   const std::uint16_t port = start(taken);
   EXPECT_NE(port, taken);
-  if (taken < 65525) {
-    EXPECT_TRUE(port == taken + 1 || port > taken + 9 || port < taken) << port;  // next one, or the system's choice
-  }
+  EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
+  stop_server(runtime);
+  ASSERT_TRUE(wait_for_server_threads(runtime, 2s));
+
+  // Every candidate busy (held here, or already used by someone else): the system picks one.
+  std::vector<net::Socket> held;
+  for (const std::uint16_t candidate : candidate_ports(taken)) held.push_back(net::open_tcp_listener(candidate, error));
+  const std::uint16_t chosen = start(taken);
+  const auto candidates = candidate_ports(taken);
+  EXPECT_EQ(std::find(candidates.begin(), candidates.end(), chosen), candidates.end()) << chosen;
+  EXPECT_TRUE(send_request(chosen, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
 }
 
 TEST_F(LiveServer, RestartAfterStopGetsTheSamePort) {
