@@ -1,17 +1,70 @@
 #pragma once
-// Collaboration state kept by the host (filled in by the collaboration service).
+// Collaboration state kept by the host: the main device's pushed data, the collaborators'
+// sessions and the queue of their accepted changes. Always used under WifiRuntime::state_mutex.
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace velkor::collab {
+
+using Json = nlohmann::json;
+
+// Milliseconds since the Unix epoch; replaced by tests that need to move time.
+using Clock = std::function<std::int64_t()>;
+
+// Where the state file lives for a package identifier; nullopt means "nothing saved or loaded".
+using StateFileLocator = std::function<std::optional<std::filesystem::path>(const std::string& package_id)>;
+
+inline std::int64_t system_now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Failed logins of one identifier (throttling of PIN / password guessing).
+struct LoginFailures {
+  int consecutive = 0;
+  std::int64_t blocked_until_ms = 0;
+};
+
+// The shared part of the snapshot answer, serialised once per revision (every change of
+// structure, tables or tombstones raises the revision).
+struct SnapshotAnswerCache {
+  std::uint64_t revision = 0;
+  std::string text;
+};
 
 struct CollabState {
   std::string app_name = "VELKOR";
   std::string app_version = "1.2.0";
   std::string package_id = "com.velkor.app";
+  Json structure = Json::object();
+  Json accounts = Json::array();
+  Json invitations = Json::array();
+  Json tables = Json::object();
+  Json tombstones = Json::array();
+  Json sessions = Json::array();
+  Json pending_mutations = Json::array();
+  Json applied_op_uuids = Json::array();
   std::string address = "127.0.0.1";
   std::uint16_t port = 47820;
   std::uint64_t revision = 1;
+  bool accounts_changed_on_server = false;
+  bool invitations_changed_on_server = false;
+
+  // Keyed by the trimmed, lower-cased identifier; only identifiers of existing accounts get an entry.
+  std::map<std::string, LoginFailures> login_failures;
+
+  SnapshotAnswerCache snapshot_cache;
+
+  Clock now_ms = system_now_ms;
+  StateFileLocator state_file_for;  // empty until a host command installs the default location
 };
 
 }  // namespace velkor::collab

@@ -1,16 +1,30 @@
 #pragma once
 // Shared by every host command and every server thread: created once at start-up.
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "collab/collab_state.h"
 
 namespace velkor::collab {
 
+// Book-keeping of the server's own threads, so that a restart never leaves an old listener
+// behind and so that the number of connection threads stays bounded.
+struct ServerThreads {
+  std::mutex mutex;
+  std::condition_variable changed;  // notified when a thread ends
+  bool accepting = false;           // an accepting thread is alive
+  int connections = 0;              // connection threads alive
+  std::atomic<std::uint64_t> generation{0};  // raised by each start; an older accepting thread stops
+};
+
 struct WifiRuntime {
   std::atomic<bool> running{false};  // true while the server accepts connections
   std::mutex state_mutex;            // guards `state`; never held across user interaction
   CollabState state;                 // start values come from CollabState's initialisers
+  std::mutex control_mutex;          // serialises server starts
+  ServerThreads threads;
 };
 
 }  // namespace velkor::collab

@@ -1,0 +1,237 @@
+#include "collab/collab_service.h"
+
+#include "collab/accounts.h"
+#include "collab/api_answers.h"
+#include "collab/json_fields.h"
+#include "collab/login_throttle.h"
+#include "collab/sessions.h"
+#include "collab/state_file.h"
+#include "collab/url_decoding.h"
+#include "collab/utf8_text.h"
+
+namespace velkor::collab {
+namespace {
+
+constexpr const char* kDefaultDeviceLabel = "Appareil collaborateur";
+constexpr std::size_t kDeviceLabelCharacters = 80;
+
+std::string role_of(const Json& account) {
+  const std::string role = text_field(account, "role");
+  return role.empty() ? "operateur" : role;
+}
+
+Json new_session(const Json& account, const std::string& device_label, std::int64_t now) {
+  return {
+      {"token", new_session_token()},
+      {"compte_id", text_field(account, "id")},
+      {"identifiant", text_field(account, "identifiant")},
+      {"nom_complet", text_field(account, "nom_complet")},
+      {"role", role_of(account)},
+      {"device_label", device_label},
+      {"cree_le_ms", now},
+      {"derniere_activite_ms", now},
+      {"expire_le_ms", now + kSessionLifetimeMs},
+      {"revoquee", false},
+  };
+}
+
+std::string device_label_of(const Json& body) {
+  const auto it = body.find("device_label");
+  if (it == body.end() || !it->is_string()) return kDefaultDeviceLabel;
+  return first_characters(it->get<std::string>(), kDeviceLabelCharacters);
+}
+
+}  // namespace
+
+HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request) {
+  switch (route) {
+    case ApiRoute::info: return answer_info(state);
+    case ApiRoute::salt: return answer_salt(state, request);
+    case ApiRoute::rejoindre: return redeem_invitation(state, body_object(request.body));
+    case ApiRoute::login: return open_session(state, body_object(request.body));
+    case ApiRoute::snapshot: return answer_snapshot(state, request);
+    case ApiRoute::mutate: return apply_mutation(state, request, body_object(request.body));
+    case ApiRoute::logout: return close_session(state, request);
+  }
+  return refusal(500, "Route inconnue.");
+}
+
+HttpAnswer answer_info(const CollabState& state) {
+  const auto name_it = state.structure.is_object() ? state.structure.find("nomOrganisme") : state.structure.end();
+  const bool has_name = name_it != state.structure.end() && name_it->is_string();
+  const std::string name = has_name ? name_it->get<std::string>() : std::string();
+  return json_answer(200, {
+                              {"mode_principal", true},
+                              {"app_nom", state.app_name},
+                              {"app_version", state.app_version},
+                              {"structure_nom", has_name ? name : "Mon Entreprise"},
+                              {"revision", state.revision},
+                          });
+}
+
+HttpAnswer answer_salt(CollabState& state, const HttpRequest& request) {
+  const Json* account = find_account_by_identifier(state, query_parameter(request.query, "identifiant"));
+  if (account == nullptr) return refusal(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+  if (!is_true(*account, "actif")) return refusal(403, "Ce compte a été révoqué par le Propriétaire.");
+  Json answer = public_login_data(*account);
+  answer["ok"] = true;
+  return json_answer(200, answer);
+}
+
+HttpAnswer redeem_invitation(CollabState& state, const Json& body) {
+  const std::string code = trim(text_field(body, "code"));
+  Json* invitation = nullptr;
+  for (auto& candidate : state.invitations) {
+    if (text_field(candidate, "code") == code) {
+      invitation = &candidate;
+      break;
+    }
+  }
+  if (invitation == nullptr || !invitation->is_object()) {
+    return refusal(404, "Code d'invitation introuvable sur l'appareil maître.");
+  }
+  const std::string status = text_field(*invitation, "statut");
+  if (status == "consommee") return refusal(400, "Cette invitation a déjà été utilisée.");
+  if (status == "annulee") return refusal(400, "Cette invitation a été annulée.");
+
+  const std::uint64_t expiry = non_negative_integer_field(*invitation, "expire_le_ms").value_or(0);
+  if (expiry != 0 && static_cast<std::int64_t>(expiry) < state.now_ms()) {
+    (*invitation)["statut"] = "expiree";
+    state.invitations_changed_on_server = true;
+    return refusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+  }
+
+  const std::string collaborator_id = text_field(*invitation, "collaborateur_id");
+  const std::string identifier = unicode_lower(text_field(*invitation, "identifiant"));
+  const Json* account = nullptr;
+  for (const auto& candidate : state.accounts) {
+    if (text_field(candidate, "id") == collaborator_id ||
+        unicode_lower(text_field(candidate, "identifiant")) == identifier) {
+      account = &candidate;
+      break;
+    }
+  }
+  if (account == nullptr) return refusal(404, "Compte collaborateur associé introuvable.");
+  if (!is_true(*account, "actif")) return refusal(403, "Ce compte collaborateur a été révoqué.");
+
+  (*invitation)["statut"] = "reservee";
+  state.invitations_changed_on_server = true;
+  Json answer = public_login_data(*account);
+  answer["ok"] = true;
+  answer["identifiant"] = text_field(*account, "identifiant");
+  answer["nom_complet"] = text_field(*account, "nom_complet");
+  answer["role"] = role_of(*account);
+  return json_answer(200, answer);
+}
+
+HttpAnswer open_session(CollabState& state, const Json& body) {
+  const std::string identifier = normalized_identifier(text_field(body, "identifiant"));
+  Json* account = find_account_by_identifier(state, identifier);
+  if (account == nullptr || !account->is_object()) {
+    return refusal(401, "Identifiant introuvable sur l'appareil maître.");
+  }
+  if (!is_true(*account, "actif")) return refusal(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
+
+  const std::int64_t now = state.now_ms();
+  if (login_throttled(state, identifier, now)) return refusal(429, kThrottledMessage);
+
+  const std::string pin = text_field(body, "pin_hash_hex");
+  const std::string stored_pin = text_field(*account, "pin_hash_hex");
+  if (pin.empty() || !secrets_match(pin, stored_pin)) {
+    record_login_failure(state, identifier, now);
+    return refusal(401, "Code PIN incorrect.");
+  }
+  const std::string stored_password = text_field(*account, "mot_de_passe_hash_hex");
+  if (!stored_password.empty() && !secrets_match(text_field(body, "mot_de_passe_hash_hex"), stored_password)) {
+    record_login_failure(state, identifier, now);
+    return refusal(401, "Mot de passe incorrect.");
+  }
+  record_login_success(state, identifier);
+
+  if (is_true(*account, "premier_acces")) {
+    const std::string new_salt = text_field(body, "nouveau_sel_hex");
+    const std::string new_pin = text_field(body, "nouveau_pin_hash_hex");
+    const std::string new_password = text_field(body, "nouveau_mdp_hash_hex");
+    if (new_salt.empty() || new_pin.empty() || new_password.empty()) {
+      return refusal(400,
+                     "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et "
+                     "votre nouveau PIN à 6 chiffres.");
+    }
+    (*account)["sel_hex"] = new_salt;
+    (*account)["pin_hash_hex"] = new_pin;
+    (*account)["mot_de_passe_hash_hex"] = new_password;
+    (*account)["premier_acces"] = false;
+    state.accounts_changed_on_server = true;
+  }
+
+  const std::string invitation_code = trim(text_field(body, "code_invite"));
+  if (!invitation_code.empty()) {
+    for (auto& invitation : state.invitations) {
+      if (invitation.is_object() && text_field(invitation, "code") == invitation_code) {
+        invitation["statut"] = "consommee";
+        state.invitations_changed_on_server = true;
+      }
+    }
+  }
+
+  Json session = new_session(*account, device_label_of(body), now);
+  const std::string token = session["token"].get<std::string>();
+  const Json account_copy = without_secrets(*account);
+  state.sessions.push_back(std::move(session));
+  write_state_file(state);
+  return json_answer(200, {
+                              {"ok", true},
+                              {"token", token},
+                              {"compte", account_copy},
+                              {"structure", state.structure},
+                              {"revision", state.revision},
+                          });
+}
+
+HttpAnswer answer_snapshot(CollabState& state, const HttpRequest& request) {
+  const SessionCheck check = check_session(state, request.bearer_token);
+  if (check.code != 200) return refusal(check.code, check.error);
+  if (state.snapshot_cache.revision != state.revision || state.snapshot_cache.text.empty()) {
+    state.snapshot_cache.text = "\"structure\":" + compact_text(state.structure) + ",\"tables\":" +
+                                compact_text(state.tables) + ",\"tombstones\":" + compact_text(state.tombstones);
+    state.snapshot_cache.revision = state.revision;
+  }
+  // Keys in byte order: compte, ok, revision, structure, tables, tombstones.
+  std::string body = "{\"compte\":" + compact_text(without_secrets(*check.account)) +
+                     ",\"ok\":true,\"revision\":" + std::to_string(state.revision) + ",";
+  body += state.snapshot_cache.text;
+  body += '}';
+  return {200, kJsonMediaType, std::move(body)};
+}
+
+void revoke_token(CollabState& state, const std::string& token) {
+  for (auto& session : state.sessions) {
+    if (session.is_object() && text_field(session, "token") == token) session["revoquee"] = true;
+  }
+  write_state_file(state);
+}
+
+HttpAnswer close_session(CollabState& state, const HttpRequest& request) {
+  if (!request.bearer_token.empty()) {
+    revoke_token(state, request.bearer_token);
+  } else {
+    write_state_file(state);
+  }
+  return json_answer(200, {{"ok", true}});
+}
+
+Json pull_mutations(CollabState& state) {
+  Json pull = {
+      {"mutations", std::move(state.pending_mutations)},
+      {"comptes_maj", state.accounts_changed_on_server ? state.accounts : Json(nullptr)},
+      {"invitations_maj", state.invitations_changed_on_server ? state.invitations : Json(nullptr)},
+      {"sessions", active_sessions(state, state.now_ms())},
+      {"revision", state.revision},
+  };
+  state.pending_mutations = Json::array();
+  state.accounts_changed_on_server = false;
+  state.invitations_changed_on_server = false;
+  return pull;
+}
+
+}  // namespace velkor::collab

@@ -1,0 +1,82 @@
+#include "collab/host_commands.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "collab/collab_service.h"
+#include "collab/http_server.h"
+#include "collab/json_fields.h"
+#include "collab/snapshot.h"
+#include "collab/state_file.h"
+#include "commands/command_error.h"
+
+namespace velkor::collab {
+namespace {
+
+std::optional<std::filesystem::path> environment_folder(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+// The local application-data folder: LOCALAPPDATA, else the XDG data folder, else ~/.local/share.
+std::optional<std::filesystem::path> local_app_data_folder() {
+  if (auto folder = environment_folder("LOCALAPPDATA")) return folder;
+  if (auto folder = environment_folder("XDG_DATA_HOME")) return folder;
+  if (auto home = environment_folder("HOME")) return *home / ".local" / "share";
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> default_state_file(const std::string& package_id) {
+  const auto folder = local_app_data_folder();
+  if (!folder) return std::nullopt;
+  return state_file_under(*folder, package_id);
+}
+
+// The state file location is chosen by the first command unless a caller (tests) already set one.
+void ensure_state_file_location(WifiRuntime& runtime) {
+  std::lock_guard lock(runtime.state_mutex);
+  if (!runtime.state.state_file_for) runtime.state.state_file_for = default_state_file;
+}
+
+}  // namespace
+
+std::string demarrer_serveur_wifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json) {
+  ensure_state_file_location(runtime);
+  return start_server(runtime, port, snapshot_json);
+}
+
+void arreter_serveur_wifi(WifiRuntime& runtime) { stop_server(runtime); }
+
+std::string etat_serveur_wifi(WifiRuntime& runtime) { return server_status(runtime); }
+
+std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json) {
+  ensure_state_file_location(runtime);
+  Json snapshot;
+  try {
+    snapshot = Json::parse(snapshot_json);
+  } catch (const Json::parse_error& error) {
+    throw commands::CommandError(std::string("Snapshot JSON invalide : ") + error.what());
+  }
+  if (!snapshot.is_object()) {
+    throw commands::CommandError("Snapshot JSON invalide : un objet JSON est attendu.");
+  }
+  std::lock_guard lock(runtime.state_mutex);
+  apply_snapshot(runtime.state, snapshot);
+  return compact_text({{"ok", true}, {"revision", runtime.state.revision}});
+}
+
+std::string tirer_mutations_wifi(WifiRuntime& runtime) {
+  std::lock_guard lock(runtime.state_mutex);
+  return compact_text(pull_mutations(runtime.state));
+}
+
+void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token) {
+  ensure_state_file_location(runtime);
+  std::lock_guard lock(runtime.state_mutex);
+  revoke_token(runtime.state, token);
+}
+
+}  // namespace velkor::collab

@@ -1,0 +1,44 @@
+#pragma once
+// The LAN HTTP server: start, stop, status, and the threads that accept and serve connections.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collab/static_files.h"
+#include "collab/wifi_runtime.h"
+
+namespace velkor::collab {
+
+inline constexpr std::uint16_t kDefaultPort = 47820;
+inline constexpr int kPortsTried = 10;
+inline constexpr std::chrono::milliseconds kAcceptPollInterval{30};
+inline constexpr std::chrono::milliseconds kAcceptErrorPause{60};
+inline constexpr std::chrono::milliseconds kConnectionTimeout{5000};
+inline constexpr int kMaxConnectionThreads = 64;
+
+struct ServerOptions {
+  StaticFiles files;
+  std::chrono::milliseconds io_timeout = kConnectionTimeout;  // read and write time-outs per connection
+};
+
+// Ports tried in turn: the requested one (0 means 47820) and the following ones, ten in all,
+// never reaching 65535.
+std::vector<std::uint16_t> candidate_ports(std::uint16_t requested);
+
+// Applies the snapshot (when it is JSON) and the state file, then opens the listener and starts
+// the accepting thread unless the server already runs. Answers the status text; throws
+// commands::CommandError with the French text when no port can be opened.
+std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json,
+                         const ServerOptions& options = {});
+
+// Clears the running flag; the accepting thread notices it within one polling interval.
+void stop_server(WifiRuntime& runtime);
+
+// {"actif","ip","port","revision","sessions","url_base"}
+std::string server_status(WifiRuntime& runtime);
+
+// Waits until no accepting or connection thread of this runtime is alive (tests, shutdown).
+bool wait_for_server_threads(WifiRuntime& runtime, std::chrono::milliseconds timeout);
+
+}  // namespace velkor::collab

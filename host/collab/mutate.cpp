@@ -1,0 +1,138 @@
+// POST /api/wifi/mutate: a collaborator's change, checked and applied to the service's copy,
+// then queued for the main device.
+#include <algorithm>
+
+#include "collab/api_answers.h"
+#include "collab/collab_service.h"
+#include "collab/json_fields.h"
+#include "collab/sessions.h"
+#include "collab/state_file.h"
+#include "collab/time_text.h"
+
+namespace velkor::collab {
+namespace {
+
+constexpr std::size_t kAppliedOperationsKept = 1000;
+
+bool already_applied(const CollabState& state, const std::string& op_uuid) {
+  return std::any_of(state.applied_op_uuids.begin(), state.applied_op_uuids.end(),
+                     [&](const Json& op) { return op.is_string() && op.get_ref<const std::string&>() == op_uuid; });
+}
+
+void remember_operation(CollabState& state, const std::string& op_uuid) {
+  auto& applied = state.applied_op_uuids.get_ref<Json::array_t&>();
+  applied.emplace_back(op_uuid);
+  if (applied.size() > kAppliedOperationsKept) {
+    applied.erase(applied.begin(), applied.end() - static_cast<std::ptrdiff_t>(kAppliedOperationsKept));
+  }
+}
+
+void remove_tombstones(CollabState& state, const std::string& table, const std::string& id) {
+  if (!state.tombstones.is_array()) state.tombstones = Json::array();
+  auto& items = state.tombstones.get_ref<Json::array_t&>();
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [&](const Json& t) { return text_field(t, "table") == table && text_field(t, "id") == id; }),
+              items.end());
+}
+
+// Records an accepted change: operation remembered, mutation queued, revision raised, file written.
+void accept_change(CollabState& state, const std::string& op_uuid, Json mutation) {
+  remember_operation(state, op_uuid);
+  state.pending_mutations.push_back(std::move(mutation));
+  ++state.revision;
+  write_state_file(state);
+}
+
+HttpAnswer apply_delete(CollabState& state, const Json& body, const std::string& table, const std::string& op_uuid,
+                        const std::string& user) {
+  const std::string id = text_field(body, "id");
+  if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+  auto& records = state.tables[table].get_ref<Json::array_t&>();
+  records.erase(std::remove_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; }),
+                records.end());
+  remove_tombstones(state, table, id);
+  const std::int64_t now = state.now_ms();
+  state.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", iso_utc_text(now)}, {"deleted_by", user}});
+  accept_change(state, op_uuid,
+                {{"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", user}});
+  return json_answer(200, {{"ok", true}, {"revision", state.revision}});
+}
+
+HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string& table, const std::string& op_uuid,
+                        const std::string& user, bool force) {
+  const auto record_it = body.find("record");
+  if (record_it == body.end() || !record_it->is_object()) return refusal(400, "Enregistrement manquant.");
+  Json record = *record_it;
+  const std::string id = text_field(record, "id");
+  if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
+  const auto base_version = non_negative_integer_field(body, "base_version");
+
+  auto& records = state.tables[table].get_ref<Json::array_t&>();
+  const auto found = std::find_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; });
+  const std::int64_t now = state.now_ms();
+  const std::string now_text = iso_utc_text(now);
+  std::uint64_t new_version = 1;
+  std::string created = now_text;
+  if (found != records.end()) {
+    const std::uint64_t stored_version = non_negative_integer_field(*found, "version_enregistrement").value_or(1);
+    if (base_version && !force && *base_version < stored_version) {
+      return json_answer(409, {
+                                  {"ok", false},
+                                  {"conflit", true},
+                                  {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                                  {"current", *found},
+                                  {"revision", state.revision},
+                              });
+    }
+    new_version = std::max(stored_version, base_version.value_or(0)) + 1;
+    if (const auto it = found->find("cree_le"); it != found->end() && it->is_string()) created = it->get<std::string>();
+  }
+  record["version_enregistrement"] = new_version;
+  record["op_uuid"] = op_uuid;
+  record["cree_le"] = created;
+  record["modifie_le"] = now_text;
+  record["est_formation"] = false;
+  if (found != records.end()) {
+    *found = record;
+  } else {
+    records.push_back(record);
+  }
+  remove_tombstones(state, table, id);
+  accept_change(state, op_uuid,
+                {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}});
+  return json_answer(200, {{"ok", true}, {"record", record}, {"revision", state.revision}});
+}
+
+}  // namespace
+
+HttpAnswer apply_mutation(CollabState& state, const HttpRequest& request, const Json& body) {
+  const SessionCheck check = check_session(state, request.bearer_token);
+  if (check.code != 200) return refusal(check.code, check.error);
+  const std::string session_role = text_field(*check.session, "role");
+  const std::string session_user = text_field(*check.session, "identifiant");
+
+  const std::string type = text_field(body, "type");
+  const std::string table = text_field(body, "table");
+  const std::string op_uuid = text_field(body, "op_uuid");
+  const bool force = is_true(body, "force");
+
+  const std::string role = session_role.empty() ? "lecteur" : session_role;
+  if (role == "lecteur") return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
+  if (type == "delete" && role == "operateur") {
+    return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+  }
+  if (table.empty() || op_uuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
+  if (already_applied(state, op_uuid)) {
+    return json_answer(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
+  }
+  if (type != "upsert" && type != "delete") return refusal(400, "Type de mutation inconnu.");
+  // Only the tables the main device shares may be written (no new stores created from the network).
+  const auto table_it = state.tables.find(table);
+  if (table_it == state.tables.end() || !table_it->is_array()) return refusal(400, "Table de mutation inconnue.");
+
+  const std::string user = session_user.empty() ? "collab" : session_user;
+  if (type == "delete") return apply_delete(state, body, table, op_uuid, user);
+  return apply_upsert(state, body, table, op_uuid, user, force);
+}
+
+}  // namespace velkor::collab

@@ -1,0 +1,229 @@
+// The real server over loopback: start, requests, limits, connection cap, stop.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "collab/http_server.h"
+#include "collab/lan_address.h"
+#include "collab/socket_layer.h"
+#include "commands/command_error.h"
+#include "service_fixture.h"
+
+namespace velkor::collab {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Reply {
+  bool answered = false;
+  std::string head;
+  std::string body;
+};
+
+// Reads until the server closes the connection.
+Reply read_reply(const net::Socket& socket) {
+  std::string all;
+  char buffer[8192];
+  while (true) {
+    const long got = net::receive_some(socket, buffer, sizeof buffer);
+    if (got <= 0) break;
+    all.append(buffer, static_cast<std::size_t>(got));
+  }
+  Reply reply;
+  const auto split = all.find("\r\n\r\n");
+  if (split == std::string::npos) return reply;
+  reply.answered = true;
+  reply.head = all.substr(0, split + 2);
+  reply.body = all.substr(split + 4);
+  return reply;
+}
+
+net::Socket connect_to(std::uint16_t port) {
+  std::string error;
+  net::Socket socket = net::connect_loopback(port, error);
+  EXPECT_TRUE(socket.valid()) << error;
+  net::set_io_timeouts(socket, 10s);
+  return socket;
+}
+
+Reply send_request(std::uint16_t port, const std::string& raw) {
+  net::Socket socket = connect_to(port);
+  net::send_all(socket, raw);
+  return read_reply(socket);
+}
+
+class LiveServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runtime.state.state_file_for = [](const std::string&) { return std::optional<std::filesystem::path>(); };
+    options.files.lookup = [](std::string_view path) -> std::optional<assets::Asset> {
+      if (path == "icones/menu.svg") return assets::Asset{"icones/menu.svg", "<svg/>", "image/svg+xml"};
+      return assets::Asset{"index.html", "<html><head></head></html>", "text/html; charset=utf-8"};
+    };
+    options.io_timeout = 400ms;  // short, so the slow-client case runs quickly
+  }
+  void TearDown() override {
+    stop_server(runtime);
+    EXPECT_TRUE(wait_for_server_threads(runtime, 5s));
+  }
+
+  std::uint16_t start(std::uint16_t requested) {
+    const Json status = Json::parse(
+        start_server(runtime, requested, testing_support::team_snapshot(testing_support::kStart).dump(), options));
+    EXPECT_EQ(status["actif"], true);
+    const auto port = status["port"].get<std::uint16_t>();
+    EXPECT_EQ(status["url_base"], "http://" + status["ip"].get<std::string>() + ":" + std::to_string(port));
+    return port;
+  }
+
+  // A port the system says is free right now.
+  static std::uint16_t free_port() {
+    std::string error;
+    net::Socket probe = net::open_tcp_listener(0, error);
+    return *net::bound_port(probe, error);
+  }
+
+  WifiRuntime runtime;
+  ServerOptions options;
+};
+
+TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
+  const std::uint16_t port = start(free_port());
+
+  const Reply info = send_request(port, "GET /api/wifi/info HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(info.answered);
+  EXPECT_EQ(info.head,
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                std::to_string(info.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n");
+  EXPECT_EQ(Json::parse(info.body)["structure_nom"], "Atelier Mabiala");
+
+  const Reply options_reply = send_request(port, "OPTIONS /api/wifi/mutate HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(options_reply.head.substr(0, 24), "HTTP/1.1 204 No Content\r");
+  EXPECT_NE(options_reply.head.find("Content-Length: 0\r\n"), std::string::npos);
+
+  const std::string body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
+  const Reply login = send_request(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " +
+                                             std::to_string(body.size()) + "\r\n\r\n" + body);
+  const std::string token = Json::parse(login.body)["token"];
+  const Reply snapshot =
+      send_request(port, "GET /api/wifi/snapshot HTTP/1.1\r\nauthorization: bearer  " + token + " \r\n\r\n");
+  EXPECT_EQ(Json::parse(snapshot.body)["ok"], true);
+
+  const Reply file = send_request(port, "HEAD /icones/menu.svg HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(file.body, "<svg/>");
+  const Reply page = send_request(port, "GET /rejoindre-equipe?invite=123456 HTTP/1.1\r\n\r\n");
+  EXPECT_NE(page.body.find("velkor-wifi-host"), std::string::npos);
+  EXPECT_EQ(send_request(port, "GET /%2e%2e/secret.txt HTTP/1.1\r\n\r\n").body, "Not Found");
+  EXPECT_EQ(send_request(port, "PUT /x HTTP/1.1\r\n\r\n").head.substr(0, 32), "HTTP/1.1 405 Method Not Allowed\r");
+
+  // Starting again while running only applies the snapshot and answers the same port.
+  const Json again = Json::parse(start_server(runtime, 0, R"({"app_nom":"Autre"})", options));
+  EXPECT_EQ(again["port"], port);
+  EXPECT_EQ(runtime.state.app_name, "Autre");
+  EXPECT_EQ(again["sessions"].size(), 1u);
+
+  const auto stopped_at = std::chrono::steady_clock::now();
+  stop_server(runtime);
+  EXPECT_TRUE(wait_for_server_threads(runtime, 1s));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 200ms);  // one 30 ms poll, with scheduling slack
+  std::string error;
+  EXPECT_FALSE(net::connect_loopback(port, error).valid());
+  EXPECT_EQ(Json::parse(server_status(runtime))["url_base"], "");
+}
+
+TEST_F(LiveServer, SilentSlowAndOversizedClientsGetNoAnswer) {
+  const std::uint16_t port = start(free_port());
+
+  net::Socket slow = connect_to(port);
+  net::send_all(slow, "GET /api/wifi/info HTTP/1.1\r\n");  // then nothing: the read time-out ends it
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(read_reply(slow).answered);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
+
+  net::Socket oversized = connect_to(port);
+  net::send_all(oversized, "GET / HTTP/1.1\r\nX-Filler: " + std::string(70'000, 'a'));
+  EXPECT_FALSE(read_reply(oversized).answered);
+
+  EXPECT_FALSE(send_request(port, "GARBAGE\r\n\r\n").answered);
+  // The server keeps serving.
+  EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
+}
+
+TEST_F(LiveServer, ConnectionsOverTheCapAreClosedAtOnce) {
+  options.io_timeout = 5s;
+  const std::uint16_t port = start(free_port());
+  std::vector<net::Socket> idle;
+  for (int i = 0; i < kMaxConnectionThreads; ++i) idle.push_back(connect_to(port));
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard lock(runtime.threads.mutex);
+      if (runtime.threads.connections == kMaxConnectionThreads) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  {
+    std::lock_guard lock(runtime.threads.mutex);
+    ASSERT_EQ(runtime.threads.connections, kMaxConnectionThreads);
+  }
+  net::Socket extra = connect_to(port);
+  net::send_all(extra, "GET /api/wifi/info HTTP/1.1\r\n\r\n");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(read_reply(extra).answered);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+
+  idle.clear();  // the idle connections end, room comes back
+  ASSERT_TRUE([&] {
+    std::unique_lock lock(runtime.threads.mutex);
+    return runtime.threads.changed.wait_for(lock, 3s, [&] { return runtime.threads.connections == 0; });
+  }());
+  EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
+}
+
+TEST_F(LiveServer, TakenPortsMoveToTheNextOneThenToTheSystemsChoice) {
+  std::string error;
+  net::Socket other_program = net::open_tcp_listener(0, error);
+  const std::uint16_t taken = *net::bound_port(other_program, error);
+  const std::uint16_t port = start(taken);
+  EXPECT_NE(port, taken);
+  EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
+  stop_server(runtime);
+  ASSERT_TRUE(wait_for_server_threads(runtime, 2s));
+
+  // Every candidate busy (held here, or already used by someone else): the system picks one.
+  std::vector<net::Socket> held;
+  for (const std::uint16_t candidate : candidate_ports(taken)) held.push_back(net::open_tcp_listener(candidate, error));
+  const std::uint16_t chosen = start(taken);
+  const auto candidates = candidate_ports(taken);
+  EXPECT_EQ(std::find(candidates.begin(), candidates.end(), chosen), candidates.end()) << chosen;
+  EXPECT_TRUE(send_request(chosen, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
+}
+
+TEST_F(LiveServer, RestartAfterStopGetsTheSamePort) {
+  const std::uint16_t port = start(free_port());
+  EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
+  stop_server(runtime);
+  // No waiting here: the new start waits for the old listener to close.
+  EXPECT_EQ(start(port), port);
+}
+
+TEST(ServerPorts, TenCandidatesNeverReaching65535) {
+  EXPECT_EQ(candidate_ports(0).front(), 47820);
+  EXPECT_EQ(candidate_ports(0).back(), 47829);
+  EXPECT_EQ(candidate_ports(0).size(), 10u);
+  EXPECT_EQ(candidate_ports(8080).back(), 8089);
+  EXPECT_EQ(candidate_ports(65530), (std::vector<std::uint16_t>{65530, 65531, 65532, 65533, 65534}));
+  EXPECT_TRUE(candidate_ports(65535).empty());
+}
+
+TEST(LanAddress, AcceptsOnlyAddressesOthersCanReach) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"192.168.1.23", true}, {"10.0.0.5", true},   {"172.16.4.1", true},  {"127.0.0.1", false},
+      {"127.8.8.8", false},   {"0.0.0.0", false},   {"169.254.3.4", false}, {"", false},
+  };
+  for (const auto& [address, usable] : cases) EXPECT_EQ(is_usable_lan_address(address), usable) << address;
+  EXPECT_TRUE(is_usable_lan_address(find_lan_address()) || find_lan_address() == "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace velkor::collab
