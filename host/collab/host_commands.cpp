@@ -1,6 +1,5 @@
 #include "collab/host_commands.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -11,26 +10,13 @@
 #include "collab/snapshot.h"
 #include "collab/state_file.h"
 #include "commands/command_error.h"
+#include "platform/user_folders.h"
 
 namespace velkor::collab {
 namespace {
 
-std::optional<std::filesystem::path> environment_folder(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::filesystem::path(value);
-}
-
-// The local application-data folder: LOCALAPPDATA, else the XDG data folder, else ~/.local/share.
-std::optional<std::filesystem::path> local_app_data_folder() {
-  if (auto folder = environment_folder("LOCALAPPDATA")) return folder;
-  if (auto folder = environment_folder("XDG_DATA_HOME")) return folder;
-  if (auto home = environment_folder("HOME")) return *home / ".local" / "share";
-  return std::nullopt;
-}
-
 std::optional<std::filesystem::path> default_state_file(const std::string& package_id) {
-  const auto folder = local_app_data_folder();
+  const auto folder = platform::local_app_data_folder();
   if (!folder) return std::nullopt;
   return state_file_under(*folder, package_id);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "collab/json_fields.h"
+#include "commands/name_sanitiser.h"
 #include "collab/secure_random.h"
 #include "collab/utf8_text.h"
 
@@ -27,24 +28,8 @@ std::string temporary_suffix() {
 
 }  // namespace
 
-std::string sanitized_name(std::string_view name, std::string_view default_name) {
-  std::string out;
-  for (const char c : name) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                         c == '_' || c == '-' || c == '.';
-    // One "_" per character: skip the continuation bytes of a multi-byte character.
-    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-    out += allowed ? c : '_';
-  }
-  out = trim(out);
-  const auto first = out.find_first_not_of('.');
-  out = first == std::string::npos ? std::string() : out.substr(first, out.find_last_not_of('.') - first + 1);
-  if (out.empty() || out.find("..") != std::string::npos) return std::string(default_name);
-  return out;
-}
-
 std::filesystem::path state_file_under(const std::filesystem::path& app_data_folder, std::string_view package_id) {
-  return app_data_folder / kStateFolderName / sanitized_name(package_id, kDefaultPackageId) / kStateFileName;
+  return app_data_folder / kStateFolderName / commands::sanitise_name(package_id, kDefaultPackageId) / kStateFileName;
 }
 
 void load_state_file(CollabState& state) {

@@ -12,9 +12,6 @@ inline constexpr const char* kStateFileName = "wifi_state.json";
 inline constexpr const char* kStateFolderName = "VELKOR";
 inline constexpr const char* kDefaultPackageId = "com.velkor.app";
 
-// File name sanitising: characters other than ASCII letters, digits, space, "_", "-", "." become
-// "_"; trimmed; leading and trailing "." removed; empty or ".." falls back to `default_name`.
-std::string sanitized_name(std::string_view name, std::string_view default_name);
 
 // <local application data>/VELKOR/<sanitised package identifier>/wifi_state.json
 std::filesystem::path state_file_under(const std::filesystem::path& app_data_folder, std::string_view package_id);

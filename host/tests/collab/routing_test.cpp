@@ -90,7 +90,9 @@ TEST(Router, ChoosesTheRightAnswer) {
       EXPECT_EQ(answer.body, "<svg/>");
     } else {
       EXPECT_EQ(answer.body, c.served);
-      if (c.code != 200) EXPECT_EQ(answer.media_type, "text/plain");
+      if (c.code != 200) {
+        EXPECT_EQ(answer.media_type, "text/plain");
+      }
     }
   }
 }

@@ -55,19 +55,12 @@ TEST(Utf8, InvalidSequencesAreReplacedAndLowerCasingCoversAccents) {
   EXPECT_EQ(trim(" \t x y \r\n"), "x y");
 }
 
-TEST(SanitizedName, KeepsSafeFolderNames) {
-  const Cases cases = {
-      {"com.velkor.ferlando", "com.velkor.ferlando"},
-      {"../rapport.pdf", "_rapport.pdf"},
-      {"..pdf", "pdf"},
-      {"a..b", "com.velkor.app"},
-      {"  ", "com.velkor.app"},
-      {"Devis \xC3\xA9t\xC3\xA9.pdf", "Devis _t_.pdf"},
-      {"C:\\x", "C__x"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(sanitized_name(in, "com.velkor.app"), out) << in;
+TEST(StateFile, LivesInTheApplicationFolderUnderASafePackageName) {
   EXPECT_EQ(state_file_under("/data", "com.velkor.ferlando"),
             std::filesystem::path("/data/VELKOR/com.velkor.ferlando/wifi_state.json"));
+  // A package name that tries to climb out of the folder falls back to the default name.
+  EXPECT_EQ(state_file_under("/data", "../../etc"),
+            std::filesystem::path("/data/VELKOR/com.velkor.app/wifi_state.json"));
 }
 
 TEST(IsoUtcText, WritesMillisecondsAndZ) {
