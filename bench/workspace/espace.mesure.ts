@@ -116,7 +116,7 @@ it('module workspace figures', async () => {
         await page.getByRole('button', { name: 'Accueil', exact: true }).click();
         await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor();
       }
-      // Arriving home recounts every module (a full read); let it finish before the click.
+      // Arriving home recounts every module (a walk over every record); let it finish before the click.
       await page.waitForTimeout(2000);
       const duree = await page.evaluate(
         ({ nom, nombre }) =>
