@@ -1,34 +1,24 @@
 // Owner setup, PIN unlock and locks in Chromium, on the built application.
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { generer_sel, hacher_secret } from '../ui/access/secret';
 import { NOM_BASE } from '../ui/store/schema';
+import { servir_application, TITRE_ACCUEIL as ACCUEIL, type ApplicationServie } from './support/application';
 import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
-import { servir_dossier, type ServeurStatique } from './support/serveur_statique';
 
-const RACINE = resolve(import.meta.dirname, '..');
 const PIN_PROPRIETAIRE = '123456';
-const ACCUEIL = 'Tableau de bord — Mon Entreprise';
 
-let dossier: string;
-let serveur: ServeurStatique;
+let serveur: ApplicationServie;
 let navigateur: Navigateur;
 
 beforeAll(async () => {
-  dossier = await mkdtemp(join(tmpdir(), 'velkor-acces-'));
-  await build({ configFile: join(RACINE, 'vite.config.ts'), logLevel: 'warn', build: { outDir: dossier, emptyOutDir: true } });
-  serveur = await servir_dossier(dossier);
+  serveur = await servir_application();
   navigateur = await lancer_chromium();
-});
+}, 120_000);
 
 afterAll(async () => {
   await navigateur?.fermer();
   await serveur?.fermer();
-  if (dossier) await rm(dossier, { recursive: true, force: true });
 });
 
 /** A new tab: a window of its own (its own session storage) on the same device (same IndexedDB). */
@@ -133,6 +123,7 @@ describe('setup, unlock and locks (Chromium)', () => {
     await suivante.reload();
     // Two active accounts: a list, with the first account in store order chosen.
     const liste = suivante.locator('select#deverrouillage-compte');
+    await liste.waitFor(); // the field is a text box until the accounts are read
     expect(await liste.locator('option').allTextContents()).toEqual(['Atelier (Atelier)', 'Awa Nkounkou (awa)']);
     await liste.selectOption('awa');
     await deverrouiller(suivante, null, '246810');
@@ -148,7 +139,8 @@ describe('automatic locks under a controlled clock (Chromium)', () => {
     relayer_erreurs(page);
     await page.clock.install();
     await page.goto(serveur.url);
-    await page.locator('input#deverrouillage-compte, select#deverrouillage-compte').waitFor();
+    // The account field is a text box until the accounts are read, then holds the first one.
+    await expect.poll(() => page.locator('#deverrouillage-compte').inputValue()).not.toBe('');
     if (await page.locator('select#deverrouillage-compte').count()) await page.locator('select#deverrouillage-compte').selectOption('Atelier');
     else await page.locator('#deverrouillage-compte').fill('Atelier');
     await deverrouiller(page, null, PIN_PROPRIETAIRE);

@@ -1,32 +1,28 @@
-// The shell in Chromium against the built application (dist/): home dashboard and examples,
-// the back request across modules, the theme across a reload, and the journal's verification.
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
+// The shell in Chromium on the built application: home dashboard and examples, the back request
+// across modules, the theme across a reload, and the journal's verification.
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
+import { installer_proprietaire, servir_application, TITRE_ACCUEIL, type ApplicationServie } from './support/application';
 import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
-import { servir_dossier, type ServeurStatique } from './support/serveur_statique';
 
-const DIST = join(import.meta.dirname, '..', 'dist');
 const [M1, M2] = MODULES;
 
-let serveur: ServeurStatique;
+let application: ApplicationServie;
 
 beforeAll(async () => {
-  if (!existsSync(join(DIST, 'index.html'))) throw new Error('dist/ absent : lancez « npm run build » avant ces essais.');
-  serveur = await servir_dossier(DIST);
-});
-afterAll(() => serveur?.fermer());
+  application = await servir_application();
+}, 120_000);
+afterAll(() => application?.fermer());
 
-/** A fresh browser profile (empty database and storage) showing the application at a size. */
+/** A fresh browser profile (empty database and storage), set up by its owner, at a size. */
 async function ouvrir(width: number, height: number): Promise<{ page: Page; navigateur: Navigateur }> {
   const navigateur = await lancer_chromium();
   const page = await navigateur.page();
   relayer_erreurs(page);
   await page.setViewportSize({ width, height });
-  await page.goto(serveur.url);
-  await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+  await page.goto(application.url);
+  await installer_proprietaire(page);
   return { page, navigateur };
 }
 
@@ -50,9 +46,11 @@ async function actif(page: Page, name: string): Promise<boolean> {
 
 async function verifierJournal(page: Page) {
   await page.getByRole('heading', { name: "Journal d'audit chaîné (SHA-256)" }).waitFor();
+  // The owner's setup, then the examples.
+  await expect.poll(() => page.getByRole('cell', { name: 'INITIALISATION', exact: true }).count()).toBe(1);
   await expect.poll(() => page.getByRole('cell', { name: 'GENERATION_EXEMPLES', exact: true }).count()).toBe(1);
   await bouton(page, "Vérifier l'intégrité SHA-256").click();
-  await expect.poll(() => page.getByRole('status').innerText()).toBe('Chaîne SHA-256 intacte (1 entrées).');
+  await expect.poll(() => page.getByRole('status').innerText()).toBe('Chaîne SHA-256 intacte (2 entrées).');
 }
 
 describe('poste de bureau 1280×800', () => {
@@ -85,7 +83,7 @@ describe('poste de bureau 1280×800', () => {
     await bouton(page, 'Changer de thème').click();
     expect(await theme(page)).toBe('sombre');
     await page.reload();
-    await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+    await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
     expect(await theme(page)).toBe('sombre');
     expect(await total(page)).toBe('15');
   });
@@ -159,7 +157,7 @@ describe('téléphone 390×844', () => {
     await page.goBack();
     await expect.poll(() => actif(page, M1.nomCourt)).toBe(true);
     await page.goBack();
-    await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+    await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
   });
 
   it('garde le thème sombre après un rechargement', async () => {
@@ -168,7 +166,7 @@ describe('téléphone 390×844', () => {
     expect(await theme(page)).toBe('sombre');
     expect(await page.getByRole('menu').count()).toBe(0);
     await page.reload();
-    await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+    await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
     expect(await theme(page)).toBe('sombre');
   });
 

@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config';
 
-// End-to-end suites drive Debian's Chromium through playwright-core against the built `dist/`.
+// End-to-end suites drive Debian's Chromium through playwright-core; each builds what it opens.
 export default defineConfig({
   test: {
     root: new URL('..', import.meta.url).pathname,

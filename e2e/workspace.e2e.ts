@@ -1,38 +1,29 @@
 // The module workspace in Chromium, through the whole application at desktop and phone sizes,
 // and alone for what a reader's rights show.
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { build } from 'vite';
 import type { Locator, Page } from 'playwright-core';
+import { installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
 import { empaqueter } from './support/paquet';
-import { servir_dossier, type ServeurStatique } from './support/serveur_statique';
+import { servir_dossier } from './support/serveur_statique';
 
-const RACINE = resolve(import.meta.dirname, '..');
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
 const NBSP = '\u00a0';
 
-let dossierApp: string;
-let serveurApp: ServeurStatique;
+let application: ApplicationServie;
 let navigateur: Navigateur;
 /** Run after the browser is closed (a static server waits for the browser's open connections). */
 const aFermerEnsuite: (() => Promise<void>)[] = [];
 
 beforeAll(async () => {
-  // The application as `npm run build` makes it, into a folder of this run.
-  dossierApp = await mkdtemp(join(tmpdir(), 'velkor-espace-app-'));
-  await build({ configFile: join(RACINE, 'vite.config.ts'), logLevel: 'warn', build: { outDir: dossierApp, emptyOutDir: true } });
-  serveurApp = await servir_dossier(dossierApp);
+  application = await servir_application();
   navigateur = await lancer_chromium();
 }, 120_000);
 
 afterAll(async () => {
   await navigateur?.fermer();
   for (const f of aFermerEnsuite) await f();
-  await serveurApp?.fermer();
-  if (dossierApp) await rm(dossierApp, { recursive: true, force: true });
+  await application?.fermer();
 });
 
 async function nouvellePage(largeur: number, hauteur: number): Promise<Page> {
@@ -44,7 +35,7 @@ async function nouvellePage(largeur: number, hauteur: number): Promise<Page> {
 
 /** Fresh application state: every test clears the browser's database first. */
 async function ouvrirApplication(page: Page) {
-  await page.goto(serveurApp.url);
+  await page.goto(application.url);
   await page.evaluate(async () => {
     const bases = await indexedDB.databases();
     await Promise.all(
@@ -60,16 +51,10 @@ async function ouvrirApplication(page: Page) {
     sessionStorage.clear();
   });
   await page.reload();
-  // A fresh device first asks for its owner account.
-  const creer = page.getByRole('button', { name: 'Créer le compte et démarrer' });
+  await installer_proprietaire(page);
   const exemples = page.getByRole('button', { name: 'Charger des exemples (5 modules)' });
-  await creer.or(exemples).first().waitFor();
-  if (await creer.isVisible()) {
-    await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('246810');
-    await creer.click();
-  }
   await exemples.click();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).waitFor({ state: 'detached' });
+  await exemples.waitFor({ state: 'detached' });
 }
 
 function lignes(page: Page): Locator {

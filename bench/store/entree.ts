@@ -1,5 +1,6 @@
 // Browser side of the store benchmark: fills a database and times the operations that matter.
 import { STORE_JOURNAL, dans_transaction, type Base } from '../../ui/store/base';
+import { compter_hors_formation } from '../../ui/store/comptage';
 import { empreinte_sha256_immediate } from '../../ui/store/empreinte';
 import { ecrire_direct, enregistrer, lire_enregistrements, type Enregistrement } from '../../ui/store/enregistrements';
 import { nouvel_uuid } from '../../ui/store/identifiants';
@@ -98,6 +99,24 @@ async function mesurer() {
     if (liste.length !== NB_FICHES - NB_FICHES / 50) throw new Error('lecture incomplète');
   }
 
+  // The home dashboard's count: every record read and filtered, against the cursor count.
+  const attendu = NB_FICHES - NB_FICHES / 50;
+  const comptesParLecture: number[] = [];
+  const comptesParCurseur: number[] = [];
+  for (let i = 0; i < REPETITIONS; i++) {
+    const [msLecture, parLecture] = await chronometre(async () => {
+      let n = 0;
+      for (const m of MODULES) n += (await lire_enregistrements(base, m.table)).filter((e) => e.est_formation !== true).length;
+      return n;
+    });
+    const [msCurseur, parCurseur] = await chronometre(async () =>
+      Object.values(await compter_hors_formation(base)).reduce((a, b) => a + b, 0),
+    );
+    if (parLecture !== attendu || parCurseur !== attendu) throw new Error('comptage faux');
+    comptesParLecture.push(msLecture);
+    comptesParCurseur.push(msCurseur);
+  }
+
   const sauvegardes: number[] = [];
   for (let i = 0; i < SAUVEGARDES; i++) {
     const [ms] = await chronometre(() => enregistrer(base, TABLE, { id: `banc-${i % 4}`, nom_client: `Sauvegarde ${i}`, quantite: i }, 'proprietaire'));
@@ -120,6 +139,7 @@ async function mesurer() {
   journal.close();
   return {
     lectureTri: { lectureSeule: mediane(lecturesSeules), mediane: mediane(lectures), premiere: lectures[0], max: Math.max(...lectures) },
+    comptage: { parLecture: mediane(comptesParLecture), parCurseur: mediane(comptesParCurseur) },
     sauvegarde: { mediane: mediane(sauvegardes), max: Math.max(...sauvegardes) },
     verification: { ms: msVerification, lectureMs: msLecture, hachageMs: msHachage, entrees: resultat.total },
   };

@@ -8,6 +8,7 @@ const OBJECTIF_VERIFICATION_PAR_S = 50_000;
 
 interface Mesures {
   lectureTri: { lectureSeule: number; mediane: number; premiere: number; max: number };
+  comptage: { parLecture: number; parCurseur: number };
   sauvegarde: { mediane: number; max: number };
   verification: { ms: number; lectureMs: number; hachageMs: number; entrees: number };
 }
@@ -25,6 +26,9 @@ export async function main(): Promise<void> {
     console.log(`Magasin (Chromium, IndexedDB réel ; charge machine ${charge} sur ${availableParallelism()} cœurs)`);
     console.log(
       `  lecture + filtre + tri de 20 000 fiches : médiane ${f(m.lectureTri.mediane)} (dont lecture ${f(m.lectureTri.lectureSeule)} ; première ${f(m.lectureTri.premiere)}, max ${f(m.lectureTri.max)}) — objectif ≤ ${OBJECTIF_LECTURE_TRI_MS} ms`,
+    );
+    console.log(
+      `  comptage hors formation des cinq tables : médiane ${f(m.comptage.parCurseur)} par curseurs (lecture complète puis filtre : ${f(m.comptage.parLecture)})`,
     );
     console.log(
       `  une sauvegarde avec son audit : médiane ${f(m.sauvegarde.mediane)} (max ${f(m.sauvegarde.max)}) — objectif ≤ ${OBJECTIF_SAUVEGARDE_MS} ms`,

@@ -1,15 +1,10 @@
 // Figures of the module workspace with 5 000 records in module 1 (Chromium, 1280×800):
 // time to open the module until its list is drawn, and time per search keystroke until the list
 // is updated (after layout) and until the next frame.
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import { it } from 'vitest';
-import { build } from 'vite';
+import { installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium, relayer_erreurs } from '../../e2e/support/chromium';
-import { servir_dossier } from '../../e2e/support/serveur_statique';
 
-const RACINE = resolve(import.meta.dirname, '../..');
 const NOMBRE = 5000;
 const OUVERTURES = 7;
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
@@ -27,25 +22,15 @@ function centile(valeurs: number[], p: number): number {
 const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
 
 it('module workspace figures', async () => {
-  const dossier = await mkdtemp(join(tmpdir(), 'velkor-mesure-espace-'));
   const navigateur = await lancer_chromium();
-  let serveur: Awaited<ReturnType<typeof servir_dossier>> | null = null;
+  let serveur: ApplicationServie | null = null;
   try {
-    await build({ configFile: join(RACINE, 'vite.config.ts'), logLevel: 'warn', build: { outDir: dossier, emptyOutDir: true } });
-    serveur = await servir_dossier(dossier);
+    serveur = await servir_application();
     const page = await navigateur.page();
     relayer_erreurs(page);
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.goto(serveur.url);
-    // A fresh device first asks for its owner account.
-    const creer = page.getByRole('button', { name: 'Créer le compte et démarrer' });
-    const accueil = page.getByRole('heading', { name: /^Tableau de bord/ });
-    await creer.or(accueil).first().waitFor();
-    if (await creer.isVisible()) {
-      await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('246810');
-      await creer.click();
-    }
-    await accueil.waitFor();
+    await installer_proprietaire(page);
 
     // 5 000 orders written straight into the application's database (the store the app opened).
     await page.evaluate(async (nombre) => {
@@ -131,7 +116,7 @@ it('module workspace figures', async () => {
         await page.getByRole('button', { name: 'Accueil', exact: true }).click();
         await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor();
       }
-      // Arriving home recounts every module (a full read); let it finish before the click.
+      // Arriving home recounts every module (a walk over every record); let it finish before the click.
       await page.waitForTimeout(2000);
       const duree = await page.evaluate(
         ({ nom, nombre }) =>
@@ -223,6 +208,5 @@ it('module workspace figures', async () => {
   } finally {
     await navigateur.fermer();
     await serveur?.fermer();
-    await rm(dossier, { recursive: true, force: true });
   }
 });

@@ -9,7 +9,7 @@ import {
 import { ChampPin } from './ChampPin';
 import type { Compte } from './compte';
 import type { ServicesAcces } from './services_acces';
-import { stockage_persistant, type StockageTexte } from './stockage';
+import { deviceStorage, type KeyValueStorage } from '../platform/local_storage';
 
 export interface SetupScreenProps {
   applicationName: string;
@@ -17,13 +17,13 @@ export interface SetupScreenProps {
   /** The owner is stored and remembered by the window: open the home screen. */
   onDone(compte: Compte, structure: Structure): void;
   /** Where the draft is kept; the browser's persistent storage by default. */
-  stockage?: StockageTexte | null;
+  stockage?: KeyValueStorage | null;
 }
 
 const TEXTE_CREER = 'Créer le compte et démarrer';
 
 export function SetupScreen(props: SetupScreenProps) {
-  const [stockage] = useState(() => (props.stockage === undefined ? stockage_persistant() : props.stockage));
+  const [stockage] = useState(() => (props.stockage === undefined ? deviceStorage() : props.stockage));
   const [brouillon, setBrouillon] = useState<BrouillonInstallation>(() => lire_brouillon(stockage));
   // Never restored, never stored: only the digest leaves this screen.
   const [pin, setPin] = useState('');

@@ -1,7 +1,7 @@
 // The setup draft kept in persistent local storage so that a reopened setup screen carries on
 // where it stopped. Only the six non-secret fields and the step: the PIN is never written.
 import { paysParCode } from '../documents/pays';
-import { effacer_cle, ecrire_cle, lire_cle, type StockageTexte } from './stockage';
+import { readKey, removeKey, writeKey, type KeyValueStorage } from '../platform/local_storage';
 
 export const CLE_BROUILLON_INSTALLATION = 'velkor-assistant-draft-v1';
 
@@ -34,11 +34,11 @@ const CHAMPS_TEXTE = [
 ] as const;
 
 /** The stored draft over the defaults: each value only when it has the expected type. */
-export function lire_brouillon(stockage: StockageTexte | null): BrouillonInstallation {
+export function lire_brouillon(stockage: KeyValueStorage | null): BrouillonInstallation {
   const brouillon = brouillon_par_defaut();
   let stocke: unknown;
   try {
-    const brut = lire_cle(stockage, CLE_BROUILLON_INSTALLATION);
+    const brut = readKey(stockage, CLE_BROUILLON_INSTALLATION);
     stocke = brut === null ? undefined : JSON.parse(brut);
   } catch {
     return brouillon;
@@ -55,7 +55,7 @@ export function lire_brouillon(stockage: StockageTexte | null): BrouillonInstall
   return brouillon;
 }
 
-export function ecrire_brouillon(stockage: StockageTexte | null, brouillon: BrouillonInstallation): void {
+export function ecrire_brouillon(stockage: KeyValueStorage | null, brouillon: BrouillonInstallation): void {
   // Field by field, so that nothing else held by the caller (a PIN) can slip into storage.
   const aEcrire: BrouillonInstallation = {
     etape: brouillon.etape,
@@ -66,9 +66,9 @@ export function ecrire_brouillon(stockage: StockageTexte | null, brouillon: Brou
     signataireNom: brouillon.signataireNom,
     signataireFonction: brouillon.signataireFonction,
   };
-  ecrire_cle(stockage, CLE_BROUILLON_INSTALLATION, JSON.stringify(aEcrire));
+  writeKey(stockage, CLE_BROUILLON_INSTALLATION, JSON.stringify(aEcrire));
 }
 
-export function effacer_brouillon(stockage: StockageTexte | null): void {
-  effacer_cle(stockage, CLE_BROUILLON_INSTALLATION);
+export function effacer_brouillon(stockage: KeyValueStorage | null): void {
+  removeKey(stockage, CLE_BROUILLON_INSTALLATION);
 }

@@ -7,7 +7,7 @@ import type { Compte } from './compte';
 import { MESSAGE_PIN_INCORRECT, type ResultatDeverrouillage } from './deverrouillage';
 import { MESSAGE_IDENTIFIANT_OBLIGATOIRE, structure_installation, type ResultatInstallation } from './installation';
 import { SetupScreen } from './SetupScreen';
-import { StockageMemoire } from './test_stockage';
+import { MemoryStorage } from '../platform/test_storage';
 import { UnlockScreen } from './UnlockScreen';
 
 let racine: HTMLElement;
@@ -50,7 +50,7 @@ function compte(identifiant: string, nom_complet: string, actif = true): Compte 
 }
 
 describe('setup screen', () => {
-  async function monter(stockage: StockageMemoire) {
+  async function monter(stockage: MemoryStorage) {
     const soumis: { brouillon: BrouillonInstallation; pin: string }[] = [];
     const termines: Compte[] = [];
     const acces = {
@@ -68,7 +68,7 @@ describe('setup screen', () => {
   }
 
   it('keeps only digits in the PIN, never stores the PIN, and restores the draft (PIN empty) with its step', async () => {
-    const stockage = new StockageMemoire();
+    const stockage = new MemoryStorage();
     await monter(stockage);
     expect(champ('installation-identifiant').value).toBe('proprietaire');
     expect(champ<HTMLSelectElement>('installation-pays').value).toBe('CG');
@@ -90,7 +90,7 @@ describe('setup screen', () => {
   });
 
   it('shows the refusal above the buttons, then on success hands over the owner and drops the draft', async () => {
-    const stockage = new StockageMemoire();
+    const stockage = new MemoryStorage();
     const { soumis, termines } = await monter(stockage);
     await saisir('installation-identifiant', '   ');
     await saisir('installation-pin', '123456');

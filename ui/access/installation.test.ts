@@ -14,7 +14,7 @@ import {
 import { CLE_SESSION_UID } from './marqueur_session';
 import { ouvrir_session } from './session';
 import { hacher_secret } from './secret';
-import { StockageMemoire, stockage_refuse } from './test_stockage';
+import { MemoryStorage, brokenStorage } from '../platform/test_storage';
 
 const hacher = (secret: string, sel: string) => hacher_secret(secret, sel, 1_000);
 
@@ -55,7 +55,7 @@ describe('identity built by the setup', () => {
 
 describe('setup draft', () => {
   it('round-trips the six fields and the step, never a PIN', () => {
-    const stockage = new StockageMemoire();
+    const stockage = new MemoryStorage();
     const saisi = { ...brouillon({ etape: 2, identifiant: 'Atelier', nomOrganisme: 'Forge' }), pin: '123456' };
     ecrire_brouillon(stockage, saisi);
     expect(stockage.getItem(CLE_BROUILLON_INSTALLATION)).not.toContain('123456');
@@ -69,13 +69,13 @@ describe('setup draft', () => {
     ['a list', '[1,2]'],
     ['null', 'null'],
   ])('an unreadable draft (%s) gives the defaults', (_cas, brut) => {
-    const stockage = new StockageMemoire();
+    const stockage = new MemoryStorage();
     stockage.setItem(CLE_BROUILLON_INSTALLATION, brut);
     expect(lire_brouillon(stockage)).toEqual(brouillon_par_defaut());
   });
 
   it('keeps only values of the expected type, and only known countries', () => {
-    const stockage = new StockageMemoire();
+    const stockage = new MemoryStorage();
     stockage.setItem(CLE_BROUILLON_INSTALLATION, JSON.stringify({
       etape: 3, identifiant: 42, nomOrganisme: 'Forge', paysCode: 'XX', villeSignature: null, signataireNom: 'Awa',
     }));
@@ -83,17 +83,17 @@ describe('setup draft', () => {
   });
 
   it('storage that refuses access is ignored', () => {
-    ecrire_brouillon(stockage_refuse, brouillon());
-    effacer_brouillon(stockage_refuse);
-    expect(lire_brouillon(stockage_refuse)).toEqual(brouillon_par_defaut());
+    ecrire_brouillon(brokenStorage, brouillon());
+    effacer_brouillon(brokenStorage);
+    expect(lire_brouillon(brokenStorage)).toEqual(brouillon_par_defaut());
   });
 });
 
 describe('setup submit', () => {
   async function preparer() {
     const base = await ouvrir_base({ fabrique: new IDBFactory() });
-    const session = new StockageMemoire();
-    const local = new StockageMemoire();
+    const session = new MemoryStorage();
+    const local = new MemoryStorage();
     ecrire_brouillon(local, brouillon());
     const dependances: DependancesInstallation = {
       hacher,

@@ -7,12 +7,12 @@ import { MESSAGE_COMPTE_REVOQUE } from './deverrouillage';
 import { CLE_SESSION_UID } from './marqueur_session';
 import { services_acces_magasin } from './services_acces';
 import { issue_demarrage, RAISON_DEMARRAGE } from './session';
-import { StockageMemoire } from './test_stockage';
+import { MemoryStorage } from '../platform/test_storage';
 
 describe('access services over the record store', () => {
   it('setup, reload, new window, revocation and manual lock', async () => {
     const base = await ouvrir_base({ fabrique: new IDBFactory() });
-    const fenetre = new StockageMemoire();
+    const fenetre = new MemoryStorage();
     const acces = services_acces_magasin(async () => base, fenetre);
     expect(issue_demarrage(await acces.decider())).toBe('installation');
 
@@ -24,7 +24,7 @@ describe('access services over the record store', () => {
     expect(await acces.decider()).toMatchObject({ verrouille: false, compte: { identifiant: 'Atelier' } });
 
     // Another window: locked on the first account, then the PIN opens it.
-    const autreFenetre = new StockageMemoire();
+    const autreFenetre = new MemoryStorage();
     const autre = services_acces_magasin(async () => base, autreFenetre);
     const etat = await autre.decider();
     expect(etat).toMatchObject({ verrouille: true, raison: RAISON_DEMARRAGE, compte: { identifiant: 'Atelier' } });

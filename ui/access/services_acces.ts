@@ -8,7 +8,7 @@ import { verifier_deverrouillage, type ResultatDeverrouillage } from './deverrou
 import { installer, type ResultatInstallation } from './installation';
 import { oublier_uid_session } from './marqueur_session';
 import { decider_au_demarrage, ouvrir_session, type EtatSession } from './session';
-import { stockage_de_session, type StockageTexte } from './stockage';
+import { windowStorage, type KeyValueStorage } from '../platform/local_storage';
 
 export interface ServicesAcces {
   lireComptes(): Promise<Compte[]>;
@@ -22,7 +22,7 @@ export interface ServicesAcces {
 }
 
 export function services_acces_magasin(
-  base: () => Promise<Base>, stockageSession: StockageTexte | null = stockage_de_session(),
+  base: () => Promise<Base>, stockageSession: KeyValueStorage | null = windowStorage(),
 ): ServicesAcces {
   const lireComptes = async () => lire_comptes(await base());
   return {

@@ -4,7 +4,7 @@ import { CLE_SESSION_UID } from './marqueur_session';
 import {
   decider_au_demarrage, decision_demarrage, issue_demarrage, ouvrir_session, RAISON_DEMARRAGE,
 } from './session';
-import { StockageMemoire, stockage_refuse } from './test_stockage';
+import { MemoryStorage, brokenStorage } from '../platform/test_storage';
 
 function compte(id: string, identifiant: string, actif = true): Compte {
   return {
@@ -34,7 +34,7 @@ describe('start-up decision', () => {
   });
 
   it('a stale marker is dropped, a valid one kept; unreadable storage means locked', async () => {
-    const session = new StockageMemoire();
+    const session = new MemoryStorage();
     session.setItem(CLE_SESSION_UID, 'b-2');
     expect((await decider_au_demarrage(async () => COMPTES, session)).verrouille).toBe(true);
     expect(session.getItem(CLE_SESSION_UID)).toBeNull();
@@ -43,16 +43,16 @@ describe('start-up decision', () => {
     expect((await decider_au_demarrage(async () => COMPTES, session)).verrouille).toBe(false);
     expect(session.getItem(CLE_SESSION_UID)).toBe('c-3');
 
-    const etat = await decider_au_demarrage(async () => COMPTES, stockage_refuse);
+    const etat = await decider_au_demarrage(async () => COMPTES, brokenStorage);
     expect(etat).toMatchObject({ verrouille: true, raison: RAISON_DEMARRAGE });
   });
 });
 
 describe('opening a session', () => {
   it('opening remembers the account in the window, even where storage refuses it', () => {
-    const session = new StockageMemoire();
+    const session = new MemoryStorage();
     expect(ouvrir_session(COMPTES[0], session)).toEqual({ compte: COMPTES[0], verrouille: false, raison: '' });
     expect(session.getItem(CLE_SESSION_UID)).toBe('c-3');
-    expect(ouvrir_session(COMPTES[0], stockage_refuse).verrouille).toBe(false);
+    expect(ouvrir_session(COMPTES[0], brokenStorage).verrouille).toBe(false);
   });
 });

@@ -2,7 +2,7 @@
 // shown on the unlock screen. Transitions keep the session marker of the window in step.
 import { compte_actif, par_ordre_du_store, type Compte } from './compte';
 import { lire_uid_session, memoriser_uid_session, oublier_uid_session } from './marqueur_session';
-import type { StockageTexte } from './stockage';
+import type { KeyValueStorage } from '../platform/local_storage';
 
 export const RAISON_DEMARRAGE = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';
 export const RAISON_MANUELLE = 'Session verrouillée manuellement.';
@@ -37,7 +37,7 @@ export function issue_demarrage(etat: EtatSession): IssueDemarrage {
 
 /** Reads the accounts and the window's marker, then decides. */
 export async function decider_au_demarrage(
-  lireComptes: () => Promise<Compte[]>, stockageSession: StockageTexte | null,
+  lireComptes: () => Promise<Compte[]>, stockageSession: KeyValueStorage | null,
 ): Promise<EtatSession> {
   const comptes = await lireComptes();
   const etat = decision_demarrage(comptes, lire_uid_session(stockageSession));
@@ -47,7 +47,7 @@ export async function decider_au_demarrage(
 }
 
 /** After a successful setup or unlock: the account is current and the window remembers it. */
-export function ouvrir_session(compte: Compte, stockageSession: StockageTexte | null): EtatSession {
+export function ouvrir_session(compte: Compte, stockageSession: KeyValueStorage | null): EtatSession {
   memoriser_uid_session(stockageSession, compte.id);
   return { compte, verrouille: false, raison: '' };
 }

@@ -1,16 +1,28 @@
-// Persistent local storage of the web view, with every failure (storage disabled, quota,
-// private browsing) turned into "nothing stored": preferences must never stop the application.
+// The web view's two Web Storage areas: the persistent local storage (preferences, drafts) and
+// the window's session storage (the unlocked account). A profile may refuse either (storage
+// disabled, quota, private browsing): every read then finds nothing and every write is dropped,
+// and the application works on.
 
+/** The part of the Web Storage interface the application uses; tests hand in a plain object. */
 export interface KeyValueStorage {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
   removeItem(key: string): void;
 }
 
-/** The window's local storage, or null when the platform refuses access to it. */
+/** The persistent local storage, or null when the platform refuses access to it. */
 export function deviceStorage(): KeyValueStorage | null {
   try {
     return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** This window's session storage, or null when the platform refuses access to it. */
+export function windowStorage(): KeyValueStorage | null {
+  try {
+    return globalThis.sessionStorage ?? null;
   } catch {
     return null;
   }
@@ -25,7 +37,7 @@ export function readKey(storage: KeyValueStorage | null, key: string): string | 
   }
 }
 
-/** Writes a value; answers false when it could not be stored. */
+/** Writes a value; answers false when it could not be stored (it then lives in memory only). */
 export function writeKey(storage: KeyValueStorage | null, key: string, value: string): boolean {
   if (!storage) return false;
   try {
@@ -33,5 +45,13 @@ export function writeKey(storage: KeyValueStorage | null, key: string, value: st
     return true;
   } catch {
     return false;
+  }
+}
+
+export function removeKey(storage: KeyValueStorage | null, key: string): void {
+  try {
+    storage?.removeItem(key);
+  } catch {
+    /* refused: nothing more can be done */
   }
 }

@@ -2,7 +2,8 @@
 
 import { isActive, type FrameProps } from './frame';
 import { MenuEntry } from './MenuEntry';
-import { MODULES_MENU_TOOLS, themeEntryLabel, toolEntries } from './menu_entries';
+import { ModuleEntries, SessionEntries, ToolEntries } from './MenuGroups';
+import { MODULES_MENU_TOOLS, toolEntries } from './menu_entries';
 
 export function ModulesMenu(props: FrameProps) {
   const { nav, snap } = props;
@@ -12,23 +13,11 @@ export function ModulesMenu(props: FrameProps) {
       <div class="velkor-menu-section">Navigation</div>
       <MenuEntry icone="accueil" libelle="Tableau de bord" actif={isActive(snap, 'accueil')} onClick={() => nav.openScreen('accueil', true)} />
       <div class="velkor-menu-section">Modules métier</div>
-      {props.modules.map((m) => (
-        <MenuEntry key={m.id} icone={m.icone} libelle={m.nom} actif={isActive(snap, 'module', m.id)} onClick={() => nav.openModule(m.id)} />
-      ))}
+      <ModuleEntries nav={nav} snap={snap} modules={props.modules} />
       {tools.length > 0 && <div class="velkor-menu-section">Administration &amp; Outils</div>}
-      {tools.map((t) => (
-        <MenuEntry key={t.screen} icone={t.icone} libelle={t.libelle} actif={isActive(snap, t.screen)} onClick={() => nav.openScreen(t.screen)} />
-      ))}
+      <ToolEntries nav={nav} snap={snap} tools={tools} />
       <div class="velkor-menu-section">Session &amp; Affichage</div>
-      <MenuEntry
-        icone={props.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'}
-        libelle={themeEntryLabel(props.theme)}
-        onClick={() => {
-          props.onToggleTheme();
-          nav.closeMenus();
-        }}
-      />
-      {props.lock && <MenuEntry icone="cadenas" libelle={props.lock.texts.menu} onClick={props.lock.onLock} />}
+      <SessionEntries {...props} lockLabel={props.lock?.texts.menu ?? ''} />
     </nav>
   );
 }

@@ -1,8 +1,8 @@
 // The floating "Plus" menu above the phone bottom bar.
 
-import { isActive, type FrameProps } from './frame';
-import { MenuEntry } from './MenuEntry';
-import { PLUS_MENU_TOOLS, themeEntryLabel, toolEntries } from './menu_entries';
+import type { FrameProps } from './frame';
+import { ModuleEntries, SessionEntries, ToolEntries } from './MenuGroups';
+import { PLUS_MENU_TOOLS, toolEntries } from './menu_entries';
 
 /** Modules reached from the bottom bar itself; the others are in this menu. */
 export const BOTTOM_BAR_MODULES = 3;
@@ -13,29 +13,11 @@ export function PlusMenu(props: FrameProps) {
   return (
     <nav class="velkor-menu-flottant au-dessus-barre-basse" aria-label="Plus" role="menu">
       <div class="velkor-menu-section">Autres modules</div>
-      {props.modules.slice(BOTTOM_BAR_MODULES).map((m) => (
-        <MenuEntry key={m.id} icone={m.icone} libelle={m.nom} actif={isActive(snap, 'module', m.id)} onClick={() => nav.openModule(m.id)} />
-      ))}
+      <ModuleEntries nav={nav} snap={snap} modules={props.modules.slice(BOTTOM_BAR_MODULES)} />
       <div class="velkor-menu-section">Administration &amp; Outils</div>
-      {tools.map((t) => (
-        <MenuEntry
-          key={t.screen}
-          icone={t.icone}
-          libelle={t.libelle}
-          actif={isActive(snap, t.screen)}
-          onClick={() => nav.openScreen(t.screen, t.screen === 'accueil')}
-        />
-      ))}
+      <ToolEntries nav={nav} snap={snap} tools={tools} />
       <div class="velkor-menu-section">Affichage &amp; Session</div>
-      <MenuEntry
-        icone={props.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'}
-        libelle={themeEntryLabel(props.theme)}
-        onClick={() => {
-          props.onToggleTheme();
-          nav.closeMenus();
-        }}
-      />
-      {props.lock && <MenuEntry icone="cadenas" libelle={props.lock.texts.plus} onClick={props.lock.onLock} />}
+      <SessionEntries {...props} lockLabel={props.lock?.texts.plus ?? ''} />
     </nav>
   );
 }

@@ -6,7 +6,7 @@ import {
   LABEL_GAP_VARIABLE,
   readFormPreferences,
 } from './form_preferences';
-import { brokenStorage, MemoryStorage } from './test_storage';
+import { brokenStorage, MemoryStorage } from '../platform/test_storage';
 
 const WIDE = 'velkor-form-affichage';
 const PHONE = 'velkor-form-affichage-android';

@@ -1,22 +1,13 @@
 // What the shell asks of the record store and the journal, kept narrow so that screens do not
 // reach into IndexedDB and tests can hand in a fake.
 
+import type { EntreeJournal } from '../store';
 import type { SourceEnregistrements } from '../workspace';
 
 /** Number of non-training records per module `id`. */
 export type ModuleCounts = Record<string, number>;
 
-export interface JournalEntry {
-  id: string;
-  horodatage: string;
-  utilisateur: string;
-  action: string;
-  cible: string;
-  details: string;
-  hash_precedent: string;
-  hash_courant: string;
-}
-
+export type JournalEntry = EntreeJournal;
 export interface JournalVerification {
   intact: boolean;
   total: number;

@@ -2,7 +2,7 @@
 // with the module workspace.
 
 import { MODULES } from '../catalogue';
-import { generer_exemples, lire_enregistrements, lire_journal_recent, ouvrir_base, verifier_journal, type Base } from '../store';
+import { compter_hors_formation, generer_exemples, lire_journal_recent, ouvrir_base, verifier_journal, type Base } from '../store';
 import { sourceMagasin } from '../workspace/records_source';
 import type { ModuleCounts, ShellServices } from './services';
 
@@ -22,12 +22,9 @@ export function storeServices(open: () => Promise<Base> = () => ouvrir_base()): 
       await base();
     },
     async countRecords() {
-      const db = await base();
+      const parTable = await compter_hors_formation(await base());
       const counts: ModuleCounts = {};
-      for (const module of MODULES) {
-        const records = await lire_enregistrements(db, module.table);
-        counts[module.id] = records.filter((r) => r.est_formation !== true).length;
-      }
+      for (const module of MODULES) counts[module.id] = parTable[module.table] ?? 0;
       return counts;
     },
     async generateExamples(utilisateur) {

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { accountTheme, applyTheme, deviceTheme, THEME_KEY } from './theme';
-import { brokenStorage, MemoryStorage } from './test_storage';
+import { brokenStorage, MemoryStorage } from '../platform/test_storage';
 
 describe('theme storage', () => {
   it.each([

@@ -1,29 +1,19 @@
 import { useRef } from 'preact/hooks';
-import { fieldByKey, type ModuleDefinition } from '../catalogue';
+import { fieldByKey } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
 import type { Enregistrement } from './list_search';
-import type { SensTri } from './list_sort';
-import { toutEstSelectionne, type Selection } from './selection';
 import { alignementChamp, texteBrut, texteCellule } from './cell_text';
-import { BadgeExemple, BadgeStatut } from './StatusBadge';
+import { BadgeStatut } from './StatusBadge';
 import { Icone } from './Icon';
+import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './table_parts';
 import { useLignesVisibles } from './visible_rows';
 
 /** List columns of the full table. */
 export const COLONNES_TABLE_MAX = 6;
 export const INFOBULLE_TRI = 'Cliquer pour trier (double-clic pour aligner)';
 
-export interface PropsTable {
-  module: ModuleDefinition;
-  enregistrements: readonly Enregistrement[];
+export interface PropsTable extends PropsTableCommune {
   droits: DroitsRole;
-  devise: string;
-  tri: { colonne: string; sens: SensTri };
-  selection: Selection;
-  onTrier: (colonne: string) => void;
-  onBasculer: (id: string) => void;
-  onBasculerTout: () => void;
-  onOuvrir: (e: Enregistrement) => void;
   onModifier: (e: Enregistrement) => void;
 }
 
@@ -40,22 +30,11 @@ export function TableComplete(p: PropsTable) {
       <table class="velkor-table">
         <thead>
           <tr>
-            <th class="velkor-col-choix">
-              <input
-                type="checkbox"
-                aria-label="Tout sélectionner"
-                checked={toutEstSelectionne(p.selection, p.enregistrements)}
-                onChange={p.onBasculerTout}
-              />
-            </th>
+            <CaseToutSelectionner selection={p.selection} enregistrements={p.enregistrements} onBasculerTout={p.onBasculerTout} />
             {colonnes.map((cle, i) => {
               const trie = p.tri.colonne === cle;
               return (
-                <th
-                  key={cle}
-                  class={`velkor-aligne-${alignementChamp(champs[i])}`}
-                  aria-sort={trie ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
-                >
+                <th key={cle} class={`velkor-aligne-${alignementChamp(champs[i])}`} aria-sort={triAria(p.tri, cle)}>
                   <button type="button" class="velkor-entete-tri" title={INFOBULLE_TRI} onClick={() => p.onTrier(cle)}>
                     {(champs[i]?.libelle ?? cle) + (trie ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : '')}
                   </button>
@@ -66,30 +45,19 @@ export function TableComplete(p: PropsTable) {
           </tr>
         </thead>
         <tbody ref={corps}>
-          {fenetre.espaceAvant > 0 && <tr aria-hidden="true" style={{ height: `${fenetre.espaceAvant}px` }}><td colSpan={nbColonnes} /></tr>}
+          <LigneEspace hauteur={fenetre.espaceAvant} colonnes={nbColonnes} />
           {lignes.map((e) => {
             const id = texteBrut(e.id);
             const premiere = texteBrut(e[colonnes[0]]);
             return (
               <tr key={id} data-ligne="">
-                <td class="velkor-col-choix">
-                  <input
-                    type="checkbox"
-                    aria-label={'Sélectionner ' + (premiere || id)}
-                    checked={p.selection.has(id)}
-                    onChange={() => p.onBasculer(id)}
-                  />
-                </td>
+                <CaseSelection id={id} premiere={premiere} selection={p.selection} onBasculer={p.onBasculer} />
                 {colonnes.map((cle, i) => {
                   const champ = champs[i];
                   const valeur = e[cle];
                   return (
                     <td key={cle} class={`velkor-aligne-${alignementChamp(champ)}`}>
-                      {i === 0 && e.est_exemple === true && (
-                        <>
-                          <BadgeExemple court={false} />{' '}
-                        </>
-                      )}
+                      {i === 0 && <MarqueExemple enregistrement={e} court={false} />}
                       {champ?.type === 'statut' && texteBrut(valeur) ? (
                         <BadgeStatut statut={texteBrut(valeur)} />
                       ) : (
@@ -111,7 +79,7 @@ export function TableComplete(p: PropsTable) {
               </tr>
             );
           })}
-          {fenetre.espaceApres > 0 && <tr aria-hidden="true" style={{ height: `${fenetre.espaceApres}px` }}><td colSpan={nbColonnes} /></tr>}
+          <LigneEspace hauteur={fenetre.espaceApres} colonnes={nbColonnes} />
         </tbody>
       </table>
     </div>

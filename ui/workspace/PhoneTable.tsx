@@ -1,26 +1,18 @@
 import { useMemo, useRef } from 'preact/hooks';
-import type { ModuleDefinition } from '../catalogue';
 import type { Enregistrement } from './list_search';
-import type { SensTri } from './list_sort';
-import { toutEstSelectionne, type Selection } from './selection';
 import { colonnesTelephone, totalColonne } from './phone_columns';
 import { libelleEnregistrement } from './record_label';
 import { texteBrut } from './cell_text';
-import { BadgeExemple, BadgeStatut } from './StatusBadge';
+import { BadgeStatut } from './StatusBadge';
 import { moneyText, showsAsMoneyOnPhone } from '../catalogue';
 import { useLignesVisibles } from './visible_rows';
+import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './table_parts';
 
-export interface PropsTableTelephone {
-  module: ModuleDefinition;
-  enregistrements: readonly Enregistrement[];
-  devise: string;
-  tri: { colonne: string; sens: SensTri };
-  selection: Selection;
+/** Check box, three columns and the actions button. */
+const NB_COLONNES = 5;
+
+export interface PropsTableTelephone extends PropsTableCommune {
   feuilleOuverte: string | null;
-  onTrier: (colonne: string) => void;
-  onBasculer: (id: string) => void;
-  onBasculerTout: () => void;
-  onOuvrir: (e: Enregistrement) => void;
   onActions: (e: Enregistrement) => void;
 }
 
@@ -41,18 +33,11 @@ export function TableTelephone(p: PropsTableTelephone) {
       <table class="velkor-table velkor-table-telephone">
         <thead>
           <tr>
-            <th class="velkor-col-choix">
-              <input
-                type="checkbox"
-                aria-label="Tout sélectionner"
-                checked={toutEstSelectionne(p.selection, p.enregistrements)}
-                onChange={p.onBasculerTout}
-              />
-            </th>
+            <CaseToutSelectionner selection={p.selection} enregistrements={p.enregistrements} onBasculerTout={p.onBasculerTout} />
             {colonnes.map((c) => {
               const trie = p.tri.colonne === c.cle;
               return (
-                <th key={c.cle} class={`velkor-aligne-${c.alignement}`} aria-sort={trie ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
+                <th key={c.cle} class={`velkor-aligne-${c.alignement}`} aria-sort={triAria(p.tri, c.cle)}>
                   <button type="button" class="velkor-entete-tri" onClick={() => p.onTrier(c.cle)}>
                     {c.titre + (trie ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : '')}
                   </button>
@@ -63,21 +48,14 @@ export function TableTelephone(p: PropsTableTelephone) {
           </tr>
         </thead>
         <tbody ref={corps}>
-          {fenetre.espaceAvant > 0 && <tr aria-hidden="true" style={{ height: `${fenetre.espaceAvant}px` }}><td colSpan={5} /></tr>}
+          <LigneEspace hauteur={fenetre.espaceAvant} colonnes={NB_COLONNES} />
           {lignes.map((e) => {
             const id = texteBrut(e.id);
             const premiere = texteBrut(e[colonnes[0]?.cle ?? '']);
             const libelle = libelleEnregistrement(e);
             return (
               <tr key={id} data-ligne="">
-                <td class="velkor-col-choix">
-                  <input
-                    type="checkbox"
-                    aria-label={'Sélectionner ' + (premiere || id)}
-                    checked={p.selection.has(id)}
-                    onChange={() => p.onBasculer(id)}
-                  />
-                </td>
+                <CaseSelection id={id} premiere={premiere} selection={p.selection} onBasculer={p.onBasculer} />
                 {colonnes.map((c, i) => {
                   const valeur = e[c.cle];
                   const texte = texteBrut(valeur);
@@ -96,11 +74,7 @@ export function TableTelephone(p: PropsTableTelephone) {
                       title={coupee ? texte : undefined}
                       onClick={() => p.onOuvrir(e)}
                     >
-                      {i === 0 && e.est_exemple === true && (
-                        <>
-                          <BadgeExemple court />{' '}
-                        </>
-                      )}
+                      {i === 0 && <MarqueExemple enregistrement={e} court />}
                       {contenu}
                     </td>
                   );
@@ -119,7 +93,7 @@ export function TableTelephone(p: PropsTableTelephone) {
               </tr>
             );
           })}
-          {fenetre.espaceApres > 0 && <tr aria-hidden="true" style={{ height: `${fenetre.espaceApres}px` }}><td colSpan={5} /></tr>}
+          <LigneEspace hauteur={fenetre.espaceApres} colonnes={NB_COLONNES} />
         </tbody>
         {avecTotaux && (
           <tfoot>

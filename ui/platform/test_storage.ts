@@ -1,6 +1,6 @@
 // In-memory storage for tests, and one that refuses every access.
 
-import type { KeyValueStorage } from '../platform/local_storage';
+import type { KeyValueStorage } from './local_storage';
 
 export class MemoryStorage implements KeyValueStorage {
   readonly values = new Map<string, string>();

@@ -1,0 +1,58 @@
+// The whole application for the browser suites: built as `npm run build` makes it (into a folder
+// of this run, so a stale dist/ never answers), served, and set up on a fresh device.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { build } from 'vite';
+import { servir_dossier } from './serveur_statique';
+
+const RACINE_PROJET = resolve(import.meta.dirname, '..', '..');
+
+export const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
+export const PIN_PROPRIETAIRE_ESSAI = '246810';
+
+export interface ApplicationServie {
+  /** Base address, ending with "/". */
+  url: string;
+  /** Stops the server (after the browser is closed: it waits for open connections) and removes the build. */
+  fermer(): Promise<void>;
+}
+
+/** Builds the application with the project's Vite configuration and serves it on 127.0.0.1. */
+export async function servir_application(): Promise<ApplicationServie> {
+  const dossier = await mkdtemp(join(tmpdir(), 'velkor-application-'));
+  try {
+    await build({
+      configFile: join(RACINE_PROJET, 'vite.config.ts'),
+      logLevel: 'warn',
+      build: { outDir: dossier, emptyOutDir: true },
+    });
+    const serveur = await servir_dossier(dossier);
+    return {
+      url: serveur.url,
+      async fermer() {
+        await serveur.fermer();
+        await rm(dossier, { recursive: true, force: true });
+      },
+    };
+  } catch (erreur) {
+    await rm(dossier, { recursive: true, force: true });
+    throw erreur;
+  }
+}
+
+/**
+ * Creates the owner account through the real setup screen that a fresh device opens, then waits
+ * for the home screen. The window remembers the account, so a reload stays unlocked.
+ */
+export async function installer_proprietaire(
+  page: Page,
+  { identifiant = 'proprietaire', pin = PIN_PROPRIETAIRE_ESSAI } = {},
+): Promise<void> {
+  await page.getByText("Initialisation de l'appareil maître").waitFor();
+  await page.locator('#installation-identifiant').fill(identifiant);
+  await page.locator('#installation-pin').fill(pin);
+  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
+}
