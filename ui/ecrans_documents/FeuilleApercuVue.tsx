@@ -118,18 +118,14 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
         )}
       </table>
       {f.signature && <BlocSignature s={f.signature} />}
-      <div
-        class="velkor-feuille-pied"
-        style={{
-          marginTop: `${S.pied.dessus}px`,
-          borderTop: S.pied.filet,
-          paddingTop: `${S.pied.padding}px`,
-          fontSize: `${S.pied.taille}px`,
-          color: S.pied.couleur,
-        }}
-      >
-        <span>{f.piedGauche}</span>
-        <strong>{f.piedDroite}</strong>
+      <div class="velkor-feuille-bas" style={{ paddingTop: `${S.pied.dessus}px` }}>
+        <div
+          class="velkor-feuille-pied"
+          style={{ borderTop: S.pied.filet, paddingTop: `${S.pied.padding}px`, fontSize: `${S.pied.taille}px`, color: S.pied.couleur }}
+        >
+          <span>{f.piedGauche}</span>
+          <strong>{f.piedDroite}</strong>
+        </div>
       </div>
     </div>
   );

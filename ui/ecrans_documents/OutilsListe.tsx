@@ -3,6 +3,7 @@
 import { Icone } from '../workspace/Icon';
 import { libelleBoutonAlignement, type Orientation, type PreferencesTableau } from '../documents';
 import { SelecteurOrientation } from './SelecteurOrientation';
+import './documents.css';
 
 export interface PropsOutilsListe {
   phone: boolean;

@@ -29,6 +29,7 @@ import {
 } from './etat_visualiseur';
 import { FeuilleApercuVue } from './FeuilleApercuVue';
 import { SelecteurOrientation } from './SelecteurOrientation';
+import './documents.css';
 
 export interface PropsVisualiseur {
   description: DescriptionDocument;
