@@ -56,7 +56,7 @@ const champ = (libelle: string) =>
 const interrupteur = (texte: string) =>
   [...racine.querySelectorAll('label.velkor-interrupteur')].find((l) => l.textContent === texte)!.querySelector('input')!;
 
-async function importer(libelle: string, octets: Uint8Array, type: string) {
+async function importer(libelle: string, octets: Uint8Array<ArrayBuffer>, type: string) {
   const input = racine.querySelector<HTMLInputElement>(`input[type="file"][aria-label="${libelle}"]`)!;
   expect(input.accept).toBe('image/png,image/jpeg,image/webp');
   Object.defineProperty(input, 'files', { value: [new File([octets], 'visuel', { type })], configurable: true });
