@@ -18,13 +18,15 @@ import {
 const module1 = moduleById('module1')!;
 
 describe('alignment editor: targeting', () => {
-  it('opening it with rows aims at the first listed cell; closing keeps the target; no rows, no target', () => {
-    const ouvert = basculerEditeur(EDITEUR_FERME, 'r1', 'numero_commande');
+  it('opening it with rows aims at the first listed cell; reopening keeps a target still listed; no rows, no target', () => {
+    const ouvert = basculerEditeur(EDITEUR_FERME, null, 'r1', 'numero_commande');
     expect(ouvert).toEqual({ ouvert: true, cible: { id: 'r1', cle: 'numero_commande' }, portee: 'cellule' });
-    const ferme = basculerEditeur(ouvert, 'r9', 'date_commande');
+    const ferme = basculerEditeur(ouvert, ouvert.cible, 'r9', 'date_commande');
     expect(ferme).toEqual({ ...ouvert, ouvert: false });
-    expect(basculerEditeur(ferme, 'r9', 'date_commande').cible).toEqual({ id: 'r1', cle: 'numero_commande' });
-    expect(basculerEditeur(EDITEUR_FERME, undefined, undefined)).toEqual({ ouvert: true, cible: null, portee: 'cellule' });
+    expect(basculerEditeur(ferme, ferme.cible, 'r9', 'date_commande').cible).toEqual({ id: 'r1', cle: 'numero_commande' });
+    // The earlier target was filtered out of the list: the first listed cell is aimed at again.
+    expect(basculerEditeur(ferme, null, 'r9', 'date_commande').cible).toEqual({ id: 'r9', cle: 'date_commande' });
+    expect(basculerEditeur(EDITEUR_FERME, null, undefined, undefined)).toEqual({ ouvert: true, cible: null, portee: 'cellule' });
   });
 
   it('a header targets its column, a body cell itself; either opens the editor', () => {

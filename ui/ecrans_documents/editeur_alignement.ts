@@ -32,10 +32,19 @@ export const EDITEUR_FERME: EtatEditeur = { ouvert: false, cible: null, portee: 
 
 export const TEXTE_SANS_CIBLE = 'Cliquez sur une cellule du tableau';
 
-/** "Alignement": toggles editing; opening it with no target aims at the first listed cell. */
-export function basculerEditeur(e: EtatEditeur, premierId: string | undefined, premiereCle: string | undefined): EtatEditeur {
+/**
+ * "Alignement": toggles editing; opening it with no target (or one the list no longer shows)
+ * aims at the first listed cell.
+ */
+export function basculerEditeur(
+  e: EtatEditeur,
+  cibleActuelle: CibleAlignement | null,
+  premierId: string | undefined,
+  premiereCle: string | undefined,
+): EtatEditeur {
   if (e.ouvert) return { ...e, ouvert: false };
-  if (e.cible || premierId === undefined || premiereCle === undefined) return { ...e, ouvert: true };
+  if (cibleActuelle) return { ...e, ouvert: true, cible: cibleActuelle };
+  if (premierId === undefined || premiereCle === undefined) return { ...e, ouvert: true, cible: null };
   return { ouvert: true, cible: { id: premierId, cle: premiereCle }, portee: 'cellule' };
 }
 

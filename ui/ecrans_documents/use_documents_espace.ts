@@ -40,7 +40,7 @@ export interface DocumentsEspace {
   changerOrientation(type: 'fiche' | 'liste', o: Orientation): void;
   tableau: PreferencesTableau;
   editeur: EtatEditeur;
-  basculerEditeur(premierId: string | undefined, premiereCle: string | undefined): void;
+  basculerEditeur(cibleActuelle: CibleAlignement | null, premierId: string | undefined, premiereCle: string | undefined): void;
   cibler(cible: CibleAlignement): void;
   choisirPortee(portee: Portee): void;
   /** Applies a choice to the given (valid) target. */
@@ -87,7 +87,7 @@ export function useDocumentsEspace(
     },
     tableau,
     editeur,
-    basculerEditeur: (premierId, premiereCle) => setEditeur((e) => basculerEditeur(e, premierId, premiereCle)),
+    basculerEditeur: (cibleActuelle, premierId, premiereCle) => setEditeur((e) => basculerEditeur(e, cibleActuelle, premierId, premiereCle)),
     cibler: (cible) => setEditeur((e) => cibler(e, cible)),
     choisirPortee: (portee) => setEditeur((e) => choisirPortee(e, portee)),
     choisirFormat(cible, changement) {

@@ -392,7 +392,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
             onOrientationListe={(o) => docs.changerOrientation('liste', o)}
             tableau={docs.tableau}
             editeurOuvert={docs.editeur.ouvert}
-            onAlignement={() => docs.basculerEditeur(idsAffiches[0], colonnesListe[0])}
+            onAlignement={() => docs.basculerEditeur(cibleAlignement, idsAffiches[0], colonnesListe[0])}
             listeVide={affiches.length === 0}
             onApercu={() => docs.ouvrirApercuListe(affiches)}
             onFicheVierge={() => void docs.ficheVierge()}
