@@ -6,6 +6,8 @@ import { App } from './shell/App';
 import { runHostModeTasks } from './platform/host_mode';
 import { storeServices } from './shell/store_services';
 import { ouvrir_base, type Base } from './store';
+import { lireStructure } from './documents';
+import { servicesParametresMagasin } from './parametres/services_parametres';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
@@ -18,6 +20,14 @@ const base = () =>
 const root = document.getElementById('app');
 if (root) {
   root.textContent = '';
-  render(<App services={storeServices(base)} acces={services_acces_magasin(base)} />, root);
+  render(
+    <App
+      services={storeServices(base)}
+      acces={services_acces_magasin(base)}
+      parametres={servicesParametresMagasin(base)}
+      hooks={{ readIdentity: async () => lireStructure(await base()) }}
+    />,
+    root,
+  );
 }
 void runHostModeTasks();

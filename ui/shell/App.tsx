@@ -7,7 +7,9 @@ import { SetupScreen } from '../access/SetupScreen';
 import { UnlockScreen } from '../access/UnlockScreen';
 import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
 import { APPLICATION, MODULES } from '../catalogue';
-import { paysParCode } from '../documents/pays';
+import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
+import { EcranParametres } from '../parametres/EcranParametres';
+import type { ServicesParametres } from '../parametres/services_parametres';
 import { deviceStorage } from '../platform/local_storage';
 import { ModuleWorkspace } from '../workspace';
 import { bindBackRequests } from './back_bindings';
@@ -17,7 +19,7 @@ import { applyFormPreferences, readFormPreferences } from './form_preferences';
 import type { FrameProps } from './frame';
 import { Header, ReducedHeader } from './Header';
 import { HomeScreen } from './HomeScreen';
-import { DEFAULT_IDENTITY, type ShellIdentity } from './identity';
+import { shellIdentityOf } from './identity';
 import { JournalScreen } from './JournalScreen';
 import { LeaveFormDialog } from './LeaveFormDialog';
 import { ModulesMenu } from './ModulesMenu';
@@ -39,6 +41,8 @@ export interface AppProps {
   hooks?: StartupHooks;
   /** Accounts of the main device: start-up decision, setup, unlock and lock. */
   acces?: ServicesAcces;
+  /** The settings screen's saves; without them the settings screen is not offered. */
+  parametres?: ServicesParametres;
 }
 
 function sessionDecisionOf(etat: EtatSession): SessionDecision {
@@ -48,14 +52,16 @@ function sessionDecisionOf(etat: EtatSession): SessionDecision {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces }: AppProps) {
+export function App({ services, hooks, acces, parametres }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
   const [failure, setFailure] = useState('');
   const [collaboratorMode, setCollaboratorMode] = useState(false);
   const [session, setSession] = useState<SessionDecision>({ kind: 'sans_comptes' });
-  const [identity, setIdentity] = useState<ShellIdentity>(DEFAULT_IDENTITY);
+  const [structure, setStructure] = useState<Structure>(structureParDefaut);
+  // Raised at every arrival on the settings screen, which then reads its preferences afresh.
+  const [settingsOpenings, setSettingsOpenings] = useState(0);
   const [counts, setCounts] = useState<ModuleCounts>({});
   const [theme, setTheme] = useState<Theme>(() => deviceTheme(storage));
   const [trainingMode, setTrainingMode] = useState(false);
@@ -80,6 +86,7 @@ export function App({ services, hooks, acces }: AppProps) {
           collaboratorMode: () => live.current.collaboratorMode,
           arrived: (screen) => {
             if (screen === 'accueil') void recount();
+            if (screen === 'parametres') setSettingsOpenings((n) => n + 1);
           },
           scrollToTop: () => window.scrollTo(0, 0),
         },
@@ -95,7 +102,7 @@ export function App({ services, hooks, acces }: AppProps) {
       (outcome) => {
         setCollaboratorMode(outcome.collaboratorMode);
         setSession(outcome.session);
-        setIdentity(outcome.identity);
+        setStructure(outcome.identity);
         setCounts(outcome.counts);
         setReady(true);
       },
@@ -153,8 +160,8 @@ export function App({ services, hooks, acces }: AppProps) {
           <SetupScreen
             applicationName={APPLICATION.nom}
             acces={acces}
-            onDone={(account, structure) => {
-              setIdentity({ nomOrganisme: structure.nomOrganisme, nomPays: paysParCode(structure.paysCode).nom, devise: structure.devise });
+            onDone={(account, stored) => {
+              setStructure(appliquerStructure(stored));
               unlocked(account);
             }}
           />
@@ -185,7 +192,7 @@ export function App({ services, hooks, acces }: AppProps) {
   const module = MODULES.find((m) => m.id === snap.moduleId) ?? MODULES[0];
   const showBottomBar = phoneLayout && bottomBarVisible(snap.screen, snap.workspaceView) && !device.keyboardOpen;
   const settingsOpen =
-    screenAvailable('parametres') && mayOpenScreen('parametres', rights, collaboratorMode)
+    parametres && screenAvailable('parametres') && mayOpenScreen('parametres', rights, collaboratorMode)
       ? () => nav.openScreen('parametres')
       : null;
 
@@ -213,7 +220,7 @@ export function App({ services, hooks, acces }: AppProps) {
           )}
           {snap.screen === 'accueil' && (
             <HomeScreen
-              identity={identity}
+              identity={shellIdentityOf(structure)}
               session={sessionDisplay(account)}
               modules={MODULES}
               counts={counts}
@@ -240,12 +247,36 @@ export function App({ services, hooks, acces }: AppProps) {
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
-              devise={identity.devise}
+              devise={structure.devise}
+              structure={structure}
               onTrainingRequest={() => setTrainingMode(true)}
               source={services.recordSource}
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}
+          {snap.screen === 'parametres' && parametres && (
+            <EcranParametres
+              key={settingsOpenings}
+              structure={structure}
+              onStructure={setStructure}
+              services={parametres}
+              utilisateur={sessionUser(account)}
+              phone={device.phone}
+              accountId={accountId}
+              storage={storage}
+              racine={document.documentElement}
+              genererExemples={async () => {
+                const n = await services.generateExamples(sessionUser(account));
+                await recount();
+                return n;
+              }}
+              effacerExemples={async () => {
+                const n = await parametres.effacerExemples(sessionUser(account));
+                await recount();
+                return n;
+              }}
+            />
+          )}
         </main>
       </div>
       {showBottomBar && <BottomBar {...frame} />}

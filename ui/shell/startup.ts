@@ -1,6 +1,6 @@
 // The start-up sequence of the interface, up to the point where the window can show something.
 
-import { DEFAULT_IDENTITY, type ShellIdentity } from './identity';
+import { structureParDefaut, type Structure } from '../documents/identite';
 import type { ModuleCounts, ShellServices } from './services';
 import type { ShellAccount } from './session';
 
@@ -17,23 +17,23 @@ export interface StartupHooks {
   /** The session decision of the accounts; without it the device runs without accounts. */
   decideSession?(): Promise<SessionDecision>;
   /** The organisation identity laid over its defaults. */
-  readIdentity?(): Promise<ShellIdentity>;
+  readIdentity?(): Promise<Structure>;
 }
 
 export interface StartupOutcome {
   collaboratorMode: boolean;
   session: SessionDecision;
-  identity: ShellIdentity;
+  identity: Structure;
   counts: ModuleCounts;
 }
 
 export async function runStartup(services: ShellServices, hooks: StartupHooks = {}): Promise<StartupOutcome> {
   if (await hooks.detectCollaboratorMode?.()) {
-    return { collaboratorMode: true, session: { kind: 'sans_comptes' }, identity: DEFAULT_IDENTITY, counts: {} };
+    return { collaboratorMode: true, session: { kind: 'sans_comptes' }, identity: structureParDefaut(), counts: {} };
   }
   await services.open();
   const session = (await hooks.decideSession?.()) ?? { kind: 'sans_comptes' };
-  const identity = (await hooks.readIdentity?.()) ?? DEFAULT_IDENTITY;
+  const identity = (await hooks.readIdentity?.()) ?? structureParDefaut();
   const counts = await services.countRecords();
   return { collaboratorMode: false, session, identity, counts };
 }

@@ -7,6 +7,21 @@ import { BadgeStatut } from './StatusBadge';
 import { Icone } from './Icon';
 import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './table_parts';
 import { useLignesVisibles } from './visible_rows';
+import { ID_ENTETE, paddingCss, type FormatResolu } from '../documents';
+
+/** The table format of the list (alignment and spacing per cell) and the alignment editor's targeting. */
+export interface FormatsTable {
+  /** Resolved format of a cell; the heading row uses the record id `__header__`. */
+  format(id: string, cle: string): FormatResolu;
+  editeurOuvert: boolean;
+  onCibler(id: string, cle: string): void;
+}
+
+export const INFOBULLE_ALIGNER = 'Cliquer pour aligner cette colonne';
+
+function styleFormat(f: FormatResolu | undefined) {
+  return f ? { textAlign: f.h, verticalAlign: f.v, padding: paddingCss(f.pad) } : undefined;
+}
 
 /** List columns of the full table. */
 export const COLONNES_TABLE_MAX = 6;
@@ -15,6 +30,7 @@ export const INFOBULLE_TRI = 'Cliquer pour trier (double-clic pour aligner)';
 export interface PropsTable extends PropsTableCommune {
   droits: DroitsRole;
   onModifier: (e: Enregistrement) => void;
+  formats?: FormatsTable;
 }
 
 export function TableComplete(p: PropsTable) {
@@ -33,9 +49,22 @@ export function TableComplete(p: PropsTable) {
             <CaseToutSelectionner selection={p.selection} enregistrements={p.enregistrements} onBasculerTout={p.onBasculerTout} />
             {colonnes.map((cle, i) => {
               const trie = p.tri.colonne === cle;
+              const f = p.formats?.format(ID_ENTETE, cle);
+              const editeur = p.formats?.editeurOuvert === true;
               return (
-                <th key={cle} class={`velkor-aligne-${alignementChamp(champs[i])}`} aria-sort={triAria(p.tri, cle)}>
-                  <button type="button" class="velkor-entete-tri" title={INFOBULLE_TRI} onClick={() => p.onTrier(cle)}>
+                <th
+                  key={cle}
+                  class={`velkor-aligne-${alignementChamp(champs[i])}`}
+                  style={styleFormat(f)}
+                  aria-sort={triAria(p.tri, cle)}
+                  onDblClick={p.formats ? () => p.formats?.onCibler(ID_ENTETE, cle) : undefined}
+                >
+                  <button
+                    type="button"
+                    class="velkor-entete-tri"
+                    title={editeur ? INFOBULLE_ALIGNER : INFOBULLE_TRI}
+                    onClick={() => (editeur ? p.formats?.onCibler(ID_ENTETE, cle) : p.onTrier(cle))}
+                  >
                     {(champs[i]?.libelle ?? cle) + (trie ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : '')}
                   </button>
                 </th>
@@ -55,8 +84,15 @@ export function TableComplete(p: PropsTable) {
                 {colonnes.map((cle, i) => {
                   const champ = champs[i];
                   const valeur = e[cle];
+                  const f = p.formats?.format(id, cle);
                   return (
-                    <td key={cle} class={`velkor-aligne-${alignementChamp(champ)}`}>
+                    <td
+                      key={cle}
+                      class={`velkor-aligne-${alignementChamp(champ)}`}
+                      style={styleFormat(f)}
+                      onClick={p.formats?.editeurOuvert ? () => p.formats?.onCibler(id, cle) : undefined}
+                      onDblClick={p.formats ? () => p.formats?.onCibler(id, cle) : undefined}
+                    >
                       {i === 0 && <MarqueExemple enregistrement={e} court={false} />}
                       {champ?.type === 'statut' && texteBrut(valeur) ? (
                         <BadgeStatut statut={texteBrut(valeur)} />

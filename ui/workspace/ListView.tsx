@@ -5,7 +5,8 @@ import { FILTRE_TOUS, type Enregistrement } from './list_search';
 import type { SensTri } from './list_sort';
 import type { Selection } from './selection';
 import { CartesIndicateurs } from './IndicatorCards';
-import { TableComplete } from './FullTable';
+import { TableComplete, type FormatsTable } from './FullTable';
+import type { ComponentChildren } from 'preact';
 import { TableTelephone } from './PhoneTable';
 
 export const TEXTE_CHARGEMENT = 'Chargement des données locales...';
@@ -37,6 +38,12 @@ export interface PropsVueListe {
   onOuvrir: (e: Enregistrement) => void;
   onModifier: (e: Enregistrement) => void;
   onActions: (e: Enregistrement) => void;
+  /** "Exporter PDF sélection": a list PDF of the selected rows the list shows. */
+  onExporterSelection?: () => void;
+  /** Table format of the list and the alignment editor's targeting. */
+  formats?: FormatsTable;
+  /** The alignment editor's bar, drawn above the table while the editor is open. */
+  barreAlignement?: ComponentChildren;
 }
 
 /** The list view: indicator cards, list bar, selection bar, empty states and the table. */
@@ -77,13 +84,21 @@ export function VueListe(p: PropsVueListe) {
           </button>
         )}
       </div>
-      {p.selection.size > 0 && droits.peutSupprimer && (
+      {p.selection.size > 0 && (droits.peutSupprimer || p.onExporterSelection) && (
         <div class="velkor-barre-selection">
-          <button type="button" class="velkor-bouton velkor-destructif" onClick={p.onSupprimerSelection}>
-            Supprimer ({p.selection.size})
-          </button>
+          {droits.peutSupprimer && (
+            <button type="button" class="velkor-bouton velkor-destructif" onClick={p.onSupprimerSelection}>
+              Supprimer ({p.selection.size})
+            </button>
+          )}
+          {p.onExporterSelection && (
+            <button type="button" class="velkor-bouton" onClick={p.onExporterSelection}>
+              Exporter PDF sélection
+            </button>
+          )}
         </div>
       )}
+      {p.formats?.editeurOuvert && p.barreAlignement}
       {p.chargement && <div class="velkor-carte velkor-chargement-liste">{TEXTE_CHARGEMENT}</div>}
       {!p.chargement && p.affiches.length === 0 && (
         <div class="velkor-carte velkor-liste-vide">
@@ -107,7 +122,7 @@ export function VueListe(p: PropsVueListe) {
         </div>
       )}
       {p.affiches.length > 0 &&
-        (p.phone ? (
+        (p.phone && !p.formats?.editeurOuvert ? (
           <TableTelephone
             module={module}
             enregistrements={p.affiches}
@@ -134,6 +149,7 @@ export function VueListe(p: PropsVueListe) {
             onBasculerTout={p.onBasculerTout}
             onOuvrir={p.onOuvrir}
             onModifier={p.onModifier}
+            formats={p.formats}
           />
         ))}
     </>

@@ -21,12 +21,21 @@ import {
 import { sourceParDefaut, type SourceEnregistrements } from './records_source';
 import { MessageInformation } from './InfoMessage';
 import { VueListe } from './ListView';
+import { COLONNES_TABLE_MAX } from './FullTable';
+import { resoudreFormat } from '../documents';
 import { FeuilleActions } from './RowActionSheet';
 import { VueFiche } from './RecordView';
 import { DialogueSuppression } from './DeleteDialog';
 import { FormulaireSaisie } from './EntryForm';
 import { DialogueNonEnregistre } from './UnsavedDialog';
 import { BarreContexte } from './PhoneContextBar';
+import { structureParDefaut, type EnvironnementSortie, type Structure } from '../documents';
+import { useDocumentsEspace } from '../ecrans_documents/use_documents_espace';
+import { OutilsListe } from '../ecrans_documents/OutilsListe';
+import { BarreAlignement } from '../ecrans_documents/BarreAlignement';
+import { BoutonsFiche } from '../ecrans_documents/BoutonsFiche';
+import { Visualiseur } from '../ecrans_documents/Visualiseur';
+import { cibleValide } from '../ecrans_documents/editeur_alignement';
 import './workspace.css';
 
 export type VueEspace = 'liste' | 'formulaire' | 'fiche';
@@ -47,6 +56,10 @@ export interface ModuleWorkspaceProps {
   onTrainingRequest?: () => void;
   /** Where records are read and written (the record store when not given). */
   source?: SourceEnregistrements;
+  /** Organisation identity dressing the documents (the defaults when not given). */
+  structure?: Structure;
+  /** Platform of the document output (the browser's when not given). */
+  sortieDocuments?: EnvironnementSortie;
 }
 
 /** Acting user of record changes when no account is current. */
@@ -83,7 +96,9 @@ export function ModuleWorkspace(props: ModuleWorkspaceProps) {
 
 function EspaceModule(props: ModuleWorkspaceProps) {
   const { module, rights: droits, trainingMode: formation, phone } = props;
-  const devise = props.devise ?? DEVISE_PAR_DEFAUT;
+  const structureDefaut = useMemo(structureParDefaut, []);
+  const structure = props.structure ?? structureDefaut;
+  const devise = props.devise ?? (typeof structure.devise === 'string' && structure.devise ? structure.devise : DEVISE_PAR_DEFAUT);
   const source = props.source ?? sourceParDefaut();
   const utilisateur = props.account?.identifiant || UTILISATEUR_SANS_COMPTE;
   const cleStatut = module.champs.some((c) => c.cle === STATUS_KEY && c.type === 'statut') ? STATUS_KEY : null;
@@ -102,6 +117,8 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const [suppressionEnCours, setSuppressionEnCours] = useState(false);
   const [feuille, setFeuille] = useState<string | null>(null);
   const [formulaire, setFormulaire] = useState<EtatFormulaire | null>(null);
+  const [outilsOuverts, setOutilsOuverts] = useState(false);
+  const docs = useDocumentsEspace(module, structure, setMessage, props.sortieDocuments);
   const defilement = useRef(initial.defilement);
   const defilementARetablir = useRef(false);
   const monte = useRef(true);
@@ -163,6 +180,9 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     [tries, recherche, filtreStatut, cleStatut],
   );
   const pourIndicateurs = useMemo(() => enregistrementsPourIndicateurs(affiches), [affiches]);
+  const idsAffiches = useMemo(() => affiches.map((e) => String(e.id ?? '')), [affiches]);
+  const colonnesListe = module.colonnes.slice(0, COLONNES_TABLE_MAX);
+  const cibleAlignement = cibleValide(docs.editeur, idsAffiches, colonnesListe);
 
   // ----- reports to the shell -----
   useEffect(() => props.onViewChange(vue), [vue]);
@@ -318,12 +338,20 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       setFormulaire({ ...formulaire, dialogue: false });
       return true;
     }
+    if (outilsOuverts) {
+      setOutilsOuverts(false);
+      return true;
+    }
     if (feuille !== null) {
       setFeuille(null);
       return true;
     }
     if (suppression) {
       setSuppression(null);
+      return true;
+    }
+    if (docs.visualiseur) {
+      docs.fermerVisualiseur();
       return true;
     }
     if (vue === 'formulaire' || vue === 'fiche') {
@@ -357,6 +385,21 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           <h2>{module.nom}</h2>
           <p class="velkor-discret">{ligneDecompte(affiches, droits.peutEcrire)}</p>
         </div>
+        {vue === 'liste' && (
+          <OutilsListe
+            phone={phone}
+            orientationListe={docs.orientations.liste}
+            onOrientationListe={(o) => docs.changerOrientation('liste', o)}
+            tableau={docs.tableau}
+            editeurOuvert={docs.editeur.ouvert}
+            onAlignement={() => docs.basculerEditeur(cibleAlignement, idsAffiches[0], colonnesListe[0])}
+            listeVide={affiches.length === 0}
+            onApercu={() => docs.ouvrirApercuListe(affiches)}
+            onFicheVierge={() => void docs.ficheVierge()}
+            menuOuvert={outilsOuverts}
+            onMenuOuvert={setOutilsOuverts}
+          />
+        )}
         {vue !== 'liste' && !phone && (
           <button type="button" class="velkor-bouton" onClick={demanderRetourListe}>
             Retour à la liste
@@ -394,6 +437,24 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           onOuvrir={ouvrirFiche}
           onModifier={ouvrirModification}
           onActions={(e) => setFeuille((f) => (f === String(e.id) ? null : String(e.id)))}
+          onExporterSelection={() => void docs.exporterSelection(affiches, selection)}
+          formats={{
+            format: (id, cle) => resoudreFormat(docs.tableau, id, cle, fieldByKey(module, cle)?.type),
+            editeurOuvert: docs.editeur.ouvert,
+            onCibler: (id, cle) => docs.cibler({ id, cle }),
+          }}
+          barreAlignement={
+            <BarreAlignement
+              module={module}
+              prefs={docs.tableau}
+              cible={cibleAlignement}
+              portee={docs.editeur.portee}
+              idsAffiches={idsAffiches}
+              onPortee={docs.choisirPortee}
+              onChoix={(changement) => docs.choisirFormat(cibleAlignement, changement)}
+              onReinitialiser={docs.reinitialiserFormats}
+            />
+          }
         />
       )}
 
@@ -405,6 +466,17 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           devise={devise}
           onSupprimer={() => demanderSuppression([String(fiche.id)], `cette fiche (${module.objetCentral})`)}
           onModifier={() => ouvrirModification(fiche)}
+          outils={
+            <BoutonsFiche
+              phone={phone}
+              orientation={docs.orientations.fiche}
+              onOrientation={(o) => docs.changerOrientation('fiche', o)}
+              onWhatsApp={() => void docs.whatsAppFiche(fiche).then(setMessage)}
+              onApercu={() => docs.ouvrirApercuFiche(fiche)}
+              onImprimer={() => docs.imprimerFiche(fiche)}
+              onExporter={() => void docs.exporterFiche(fiche)}
+            />
+          }
         />
       )}
 
@@ -430,6 +502,25 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           onOuvrir={() => ouvrirFiche(enregistrementFeuille)}
           onModifier={() => ouvrirModification(enregistrementFeuille)}
           onSupprimer={() => demanderSuppression([String(enregistrementFeuille.id)], libelleEnregistrement(enregistrementFeuille))}
+          onConsulter={() => docs.ouvrirApercuFiche(enregistrementFeuille)}
+          onImprimer={() => docs.imprimerFiche(enregistrementFeuille)}
+        />
+      )}
+      {docs.visualiseur && (
+        <Visualiseur
+          description={docs.visualiseur.description}
+          idModule={module.id}
+          onOrientation={(o) => docs.changerOrientation(docs.visualiseur!.demande.type, o)}
+          messageEspace={message}
+          onMessage={setMessage}
+          partageWhatsApp={
+            docs.visualiseur.demande.enregistrements.length === 1
+              ? () => docs.whatsAppFiche(docs.visualiseur!.demande.enregistrements[0])
+              : undefined
+          }
+          phone={phone}
+          onFermer={docs.fermerVisualiseur}
+          env={props.sortieDocuments}
         />
       )}
       {suppression && (

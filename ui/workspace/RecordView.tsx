@@ -1,3 +1,4 @@
+import type { ComponentChildren } from 'preact';
 import type { ModuleDefinition } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
 import type { Enregistrement } from './list_search';
@@ -23,6 +24,8 @@ export function VueFiche(props: {
   devise: string;
   onSupprimer: () => void;
   onModifier: () => void;
+  /** The document buttons, after "Supprimer" and "Modifier". */
+  outils?: ComponentChildren;
 }) {
   const { module, enregistrement: e, devise } = props;
   const statut = texteBrut(e.statut);
@@ -60,6 +63,7 @@ export function VueFiche(props: {
             Modifier
           </button>
         )}
+        {props.outils}
       </div>
     </section>
   );

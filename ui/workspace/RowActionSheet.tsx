@@ -9,6 +9,10 @@ export function FeuilleActions(props: {
   onOuvrir: () => void;
   onModifier: () => void;
   onSupprimer: () => void;
+  /** "Consulter / PDF A4 interne": the viewer on the record. */
+  onConsulter?: () => void;
+  /** "Imprimer A4": its record sheet printed. */
+  onImprimer?: () => void;
 }) {
   const choisir = (action: () => void) => () => {
     props.onFermer();
@@ -39,6 +43,18 @@ export function FeuilleActions(props: {
             <button type="button" class="velkor-entree" onClick={choisir(props.onModifier)}>
               <Icone nom="crayon" />
               Modifier l'enregistrement
+            </button>
+          )}
+          {props.onConsulter && (
+            <button type="button" class="velkor-entree" onClick={choisir(props.onConsulter)}>
+              <Icone nom="exporter" />
+              Consulter / PDF A4 interne
+            </button>
+          )}
+          {props.onImprimer && (
+            <button type="button" class="velkor-entree" onClick={choisir(props.onImprimer)}>
+              <Icone nom="imprimer" />
+              Imprimer A4
             </button>
           )}
           {props.droits.peutSupprimer && (

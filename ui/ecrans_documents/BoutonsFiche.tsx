@@ -1,0 +1,39 @@
+// The record view's document buttons: WhatsApp, the record-sheet orientation, "Aperçu",
+// "Imprimer" and the primary export ("PDF interne" on phones, which opens the viewer).
+import type { Orientation } from '../documents';
+import { Icone } from '../workspace/Icon';
+import { SelecteurOrientation } from './SelecteurOrientation';
+
+export interface PropsBoutonsFiche {
+  phone: boolean;
+  orientation: Orientation;
+  onOrientation(o: Orientation): void;
+  onWhatsApp(): void;
+  onApercu(): void;
+  onImprimer(): void;
+  onExporter(): void;
+}
+
+export function BoutonsFiche(p: PropsBoutonsFiche) {
+  return (
+    <>
+      <button type="button" class="velkor-bouton" onClick={p.onWhatsApp}>
+        <Icone nom="partage" />
+        WhatsApp
+      </button>
+      <SelecteurOrientation type="fiche" valeur={p.orientation} onChange={p.onOrientation} compact />
+      <button type="button" class="velkor-bouton" onClick={p.onApercu}>
+        <Icone nom="apercu" />
+        Aperçu
+      </button>
+      <button type="button" class="velkor-bouton" onClick={p.onImprimer}>
+        <Icone nom="imprimer" />
+        Imprimer
+      </button>
+      <button type="button" class="velkor-bouton velkor-primaire" onClick={p.phone ? p.onApercu : p.onExporter}>
+        <Icone nom="exporter" />
+        {p.phone ? 'PDF interne' : 'Exporter PDF'}
+      </button>
+    </>
+  );
+}

@@ -1,0 +1,118 @@
+// "Affichage des formulaires, sauvegardes chiffrées et exemples": the two form display
+// preferences of this device class and account, and the example records.
+import { useEffect, useState } from 'preact/hooks';
+import type { KeyValueStorage } from '../platform/local_storage';
+import {
+  applyFormPreferences,
+  classDefaults,
+  FIELD_HEIGHT_MAX,
+  FIELD_HEIGHT_MIN,
+  LABEL_GAP_MAX,
+  LABEL_GAP_MIN,
+  readFormPreferences,
+  type FormPreferences,
+} from '../shell/form_preferences';
+
+export const SUFFIXE_EXEMPLES_CREES = ' exemples créés.';
+export const SUFFIXE_EXEMPLES_SUPPRIMES = ' exemples supprimés (vos fiches réelles sont préservées).';
+
+export interface PropsCarteAffichage {
+  phone: boolean;
+  accountId: string | null;
+  storage: KeyValueStorage | null;
+  /** Where the preferences show (the page's root element). */
+  racine: HTMLElement;
+  genererExemples(): Promise<number>;
+  effacerExemples(): Promise<number>;
+  onMessage(m: string): void;
+}
+
+function raison(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
+export function CarteAffichage(p: PropsCarteAffichage) {
+  const [prefs, setPrefs] = useState<FormPreferences>(() => readFormPreferences(p.storage, p.phone, p.accountId));
+  const [enCours, setEnCours] = useState(false);
+  // A rotation or resize into the other device class brings that class's preferences.
+  useEffect(() => setPrefs(readFormPreferences(p.storage, p.phone, p.accountId)), [p.phone, p.accountId]);
+
+  const unite = p.phone ? 'dp' : 'px';
+  const appliquer = (suivantes: FormPreferences) =>
+    setPrefs(applyFormPreferences(p.racine, p.storage, suivantes, p.phone, p.accountId));
+
+  const exemples = async (action: () => Promise<number>, suffixe: string, echec: string) => {
+    if (enCours) return;
+    setEnCours(true);
+    try {
+      p.onMessage(String(await action()) + suffixe);
+    } catch (e) {
+      p.onMessage(`${echec} : ${raison(e)}`);
+    } finally {
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <section id="velkor-parametres-affichage" class="velkor-carte velkor-carte-parametres" aria-labelledby="velkor-titre-affichage">
+      <h3 id="velkor-titre-affichage">Affichage des formulaires, sauvegardes chiffrées et exemples</h3>
+      <div class="velkor-grille-parametres">
+        <label class="velkor-champ-parametre">
+          <span>{`Hauteur (${prefs.hauteurChampPx} ${unite})`}</span>
+          <input
+            type="range"
+            min={FIELD_HEIGHT_MIN}
+            max={FIELD_HEIGHT_MAX}
+            step={1}
+            value={prefs.hauteurChampPx}
+            onInput={(e) => appliquer({ ...prefs, hauteurChampPx: Number(e.currentTarget.value) })}
+          />
+        </label>
+        <label class="velkor-champ-parametre">
+          <span>{`Écart libellé (${prefs.espacementLibellePx} ${unite})`}</span>
+          <input
+            type="range"
+            min={LABEL_GAP_MIN}
+            max={LABEL_GAP_MAX}
+            step={1}
+            value={prefs.espacementLibellePx}
+            onInput={(e) => appliquer({ ...prefs, espacementLibellePx: Number(e.currentTarget.value) })}
+          />
+        </label>
+      </div>
+      <div class="velkor-apercu-formulaire">
+        <strong>Aperçu immédiat (mémorisé pour votre compte)</strong>
+        <label class="velkor-champ velkor-exemple-champ">
+          <span class="velkor-libelle">Exemple de libellé</span>
+          <input
+            class="velkor-controle"
+            type="text"
+            readOnly
+            value={p.phone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+          />
+        </label>
+      </div>
+      <div class="velkor-boutons">
+        <button type="button" class="velkor-bouton" onClick={() => appliquer(classDefaults(p.phone))}>
+          {p.phone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+        </button>
+        <button
+          type="button"
+          class="velkor-bouton"
+          disabled={enCours}
+          onClick={() => void exemples(p.genererExemples, SUFFIXE_EXEMPLES_CREES, 'Génération des exemples impossible')}
+        >
+          Générer des exemples
+        </button>
+        <button
+          type="button"
+          class="velkor-bouton velkor-destructif"
+          disabled={enCours}
+          onClick={() => void exemples(p.effacerExemples, SUFFIXE_EXEMPLES_SUPPRIMES, 'Effacement des exemples impossible')}
+        >
+          Effacer les exemples
+        </button>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,105 @@
+// The settings screen ("Paramètres"): the message box, the tab links of phones and four
+// cards — identity, visuals, orientations and form display.
+import { useState } from 'preact/hooks';
+import type { ResultatParametres, Structure, Visuel } from '../documents';
+import type { KeyValueStorage } from '../platform/local_storage';
+import { CarteAffichage } from './CarteAffichage';
+import { CarteIdentite } from './CarteIdentite';
+import { CarteOrientation } from './CarteOrientation';
+import { CarteVisuels } from './CarteVisuels';
+import type { ServicesParametres } from './services_parametres';
+import './parametres.css';
+
+export interface PropsEcranParametres {
+  /** The identity as the running application uses it (edits apply at once). */
+  structure: Structure;
+  onStructure(s: Structure): void;
+  services: ServicesParametres;
+  utilisateur: string;
+  phone: boolean;
+  accountId: string | null;
+  storage: KeyValueStorage | null;
+  racine: HTMLElement;
+  /** Generates the examples and recounts; answers how many were created. */
+  genererExemples(): Promise<number>;
+  /** Clears the examples and recounts; answers how many were removed. */
+  effacerExemples(): Promise<number>;
+}
+
+const ONGLETS: readonly [string, string][] = [
+  ['velkor-parametres-identite', 'Identité'],
+  ['velkor-parametres-visuels', 'Visuels A4'],
+  ['velkor-parametres-orientation', 'Orientation'],
+  ['velkor-parametres-affichage', 'Affichage'],
+];
+
+export function EcranParametres(p: PropsEcranParametres) {
+  const [message, setMessage] = useState<string | null>(null);
+  const [enCours, setEnCours] = useState(false);
+
+  /** Runs one save of the identity; a failure keeps the identity as it is and says why. */
+  const sauver = async (action: () => Promise<ResultatParametres>) => {
+    if (enCours) return;
+    setEnCours(true);
+    try {
+      const r = await action();
+      if (r.ok) p.onStructure(r.structure);
+      setMessage(r.message);
+    } finally {
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <section class="velkor-parametres" aria-labelledby="velkor-titre-parametres">
+      <h2 id="velkor-titre-parametres">Paramètres</h2>
+      {message !== null && (
+        <div class="velkor-carte velkor-message" role="status">
+          <p>{message}</p>
+          <button type="button" class="velkor-bouton" onClick={() => setMessage(null)}>
+            Fermer
+          </button>
+        </div>
+      )}
+      {p.phone && (
+        <nav class="velkor-onglets-parametres" aria-label="Sections des paramètres">
+          {ONGLETS.map(([cible, libelle]) => (
+            <a
+              key={cible}
+              href={'#' + cible}
+              onClick={(e) => {
+                e.preventDefault();
+                document.getElementById(cible)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+              }}
+            >
+              {libelle}
+            </a>
+          ))}
+        </nav>
+      )}
+      <CarteIdentite
+        structure={p.structure}
+        onChange={p.onStructure}
+        enCours={enCours}
+        onEnregistrer={() => void sauver(() => p.services.enregistrerIdentite(p.structure, p.utilisateur))}
+      />
+      <CarteVisuels
+        structure={p.structure}
+        enCours={enCours}
+        onImporter={(visuel: Visuel, fichier) => void sauver(() => p.services.importerVisuel(p.structure, visuel, fichier, p.utilisateur))}
+        onBasculer={(visuel, actif) => void sauver(() => p.services.basculerVisuel(p.structure, visuel, actif, p.utilisateur))}
+        onRetourManuscrit={() => void sauver(() => p.services.retourManuscrit(p.structure, p.utilisateur))}
+      />
+      <CarteOrientation onMessage={setMessage} />
+      <CarteAffichage
+        phone={p.phone}
+        accountId={p.accountId}
+        storage={p.storage}
+        racine={p.racine}
+        genererExemples={p.genererExemples}
+        effacerExemples={p.effacerExemples}
+        onMessage={setMessage}
+      />
+    </section>
+  );
+}
