@@ -7,7 +7,7 @@ import { runHostModeTasks } from './platform/host_mode';
 import { storeServices } from './shell/store_services';
 import { ouvrir_base, type Base } from './store';
 import { lireStructure } from './documents';
-import { servicesParametresMagasin } from './parametres/services_parametres';
+import { servicesParametresMagasin } from './documents/parametres';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;

@@ -30,12 +30,7 @@ import { FormulaireSaisie } from './EntryForm';
 import { DialogueNonEnregistre } from './UnsavedDialog';
 import { BarreContexte } from './PhoneContextBar';
 import { structureParDefaut, type EnvironnementSortie, type Structure } from '../documents';
-import { useDocumentsEspace } from '../ecrans_documents/use_documents_espace';
-import { OutilsListe } from '../ecrans_documents/OutilsListe';
-import { BarreAlignement } from '../ecrans_documents/BarreAlignement';
-import { BoutonsFiche } from '../ecrans_documents/BoutonsFiche';
-import { Visualiseur } from '../ecrans_documents/Visualiseur';
-import { cibleValide } from '../ecrans_documents/editeur_alignement';
+import { BarreAlignement, BoutonsFiche, cibleValide, OutilsListe, useDocumentsEspace, Visualiseur } from '../documents/ecrans';
 import './workspace.css';
 
 export type VueEspace = 'liste' | 'formulaire' | 'fiche';

@@ -1,6 +1,6 @@
 // The orientation selector shared by the list tools, the record view, the viewer and the
 // settings: "Portrait" / "Paysage", the chosen one in the primary style.
-import { indicationRecommandee, LIBELLES_COURTS_ORIENTATION, type Orientation, type TypeOrientation } from '../documents';
+import { indicationRecommandee, LIBELLES_COURTS_ORIENTATION, type Orientation, type TypeOrientation } from '../index';
 
 export const NOM_SELECTEUR_ORIENTATION = 'Orientation du document A4 (impression et PDF)';
 const ORIENTATIONS: readonly Orientation[] = ['portrait', 'landscape'];

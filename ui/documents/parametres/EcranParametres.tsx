@@ -1,8 +1,8 @@
 // The settings screen ("Paramètres"): the message box, the tab links of phones and four
 // cards — identity, visuals, orientations and form display.
 import { useState } from 'preact/hooks';
-import type { ResultatParametres, Structure, Visuel } from '../documents';
-import type { KeyValueStorage } from '../platform/local_storage';
+import type { ResultatParametres, Structure, Visuel } from '../index';
+import type { KeyValueStorage } from '../../platform/local_storage';
 import { CarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';

@@ -1,6 +1,6 @@
 // "Identité de votre entreprise et documents A4": every edit applies at once in the running
 // application; only the button stores it. The form checks nothing (an empty name is stored as typed).
-import { choisirPays, libellePays, PAYS, type Structure } from '../documents';
+import { choisirPays, libellePays, PAYS, type Structure } from '../index';
 
 export interface PropsCarteIdentite {
   structure: Structure;

@@ -1,6 +1,6 @@
 // The alignment editor above a module's list: which cell or column is targeted, what the bar
 // reads and marks, and how a choice lands in the module's table format preferences.
-import type { ModuleDefinition } from '../catalogue';
+import type { ModuleDefinition } from '../../catalogue';
 import {
   definirDensiteGlobale,
   definirFormatCellule,
@@ -12,7 +12,7 @@ import {
   type FormatResolu,
   type PreferencesTableau,
   type StockageCleValeur,
-} from '../documents';
+} from '../index';
 
 export type Portee = 'cellule' | 'colonne';
 

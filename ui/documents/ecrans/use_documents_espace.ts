@@ -2,7 +2,7 @@
 // editor, the viewer request and the actions behind every document button. Each action
 // answers through `annoncer`, the workspace's information message.
 import { useMemo, useState } from 'preact/hooks';
-import type { ModuleDefinition } from '../catalogue';
+import type { ModuleDefinition } from '../../catalogue';
 import {
   choisirOrientation,
   construireFiche,
@@ -21,7 +21,7 @@ import {
   type PreferencesOrientation,
   type PreferencesTableau,
   type Structure,
-} from '../documents';
+} from '../index';
 import { descriptionDemande, orientationVierge, selectionAffichee, type DemandeVisualiseur } from './documents_espace';
 import {
   appliquerChoix,

@@ -1,6 +1,6 @@
 // What the A4 viewer remembers between two drawings: page, zoom and its mode, full window
 // and the transient status. Plain functions, so the dialog only measures and draws.
-import { zoomAjuste, zoomPas, type ModeZoom, type Orientation } from '../documents';
+import { zoomAjuste, zoomPas, type ModeZoom, type Orientation } from '../index';
 
 export interface EtatVisualiseur {
   /** Current page, from 0. */

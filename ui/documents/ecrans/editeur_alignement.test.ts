@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { moduleById } from '../catalogue';
-import { libelleBoutonAlignement, lirePreferencesTableau, preferencesParDefaut, resoudreFormat } from '../documents';
-import { stockageMemoire } from '../documents/test-support/stockage';
+import { moduleById } from '../../catalogue';
+import { libelleBoutonAlignement, lirePreferencesTableau, preferencesParDefaut, resoudreFormat } from '../index';
+import { stockageMemoire } from '../test-support/stockage';
 import {
   appliquerChoix,
   basculerEditeur,

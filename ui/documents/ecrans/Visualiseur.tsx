@@ -16,7 +16,7 @@ import {
   type DescriptionDocument,
   type EnvironnementSortie,
   type Orientation,
-} from '../documents';
+} from '../index';
 import {
   ajuster,
   allerPage,

@@ -1,5 +1,5 @@
 // Draws one preview sheet (the model of ui/documents/apercu.ts) at its natural size; the viewer scales it.
-import { COULEURS, STYLE_APERCU as S, type CelluleApercu, type FeuilleApercu } from '../documents';
+import { COULEURS, STYLE_APERCU as S, type CelluleApercu, type FeuilleApercu } from '../index';
 
 function styleCellule(c: CelluleApercu) {
   return { textAlign: c.h, verticalAlign: c.v, padding: c.padding };

@@ -8,8 +8,8 @@ import {
   type ResultatParametres,
   type Structure,
   type Visuel,
-} from '../documents';
-import { effacer_exemples, type Base } from '../store';
+} from '../index';
+import { effacer_exemples, type Base } from '../../store';
 
 export interface ServicesParametres {
   enregistrerIdentite(structure: Structure, utilisateur: string): Promise<ResultatParametres>;

@@ -1,7 +1,7 @@
 // "Affichage des formulaires, sauvegardes chiffrées et exemples": the two form display
 // preferences of this device class and account, and the example records.
 import { useEffect, useState } from 'preact/hooks';
-import type { KeyValueStorage } from '../platform/local_storage';
+import type { KeyValueStorage } from '../../platform/local_storage';
 import {
   applyFormPreferences,
   classDefaults,
@@ -11,7 +11,7 @@ import {
   LABEL_GAP_MIN,
   readFormPreferences,
   type FormPreferences,
-} from '../shell/form_preferences';
+} from '../../shell/form_preferences';
 
 export const SUFFIXE_EXEMPLES_CREES = ' exemples créés.';
 export const SUFFIXE_EXEMPLES_SUPPRIMES = ' exemples supprimés (vos fiches réelles sont préservées).';

@@ -1,5 +1,5 @@
 // Which orientation each document of the workspace takes, and the descriptions the viewer shows.
-import type { ModuleDefinition } from '../catalogue';
+import type { ModuleDefinition } from '../../catalogue';
 import {
   construireFiche,
   construireListe,
@@ -9,7 +9,7 @@ import {
   type PreferencesOrientation,
   type PreferencesTableau,
   type Structure,
-} from '../documents';
+} from '../index';
 
 /** The blank form follows a list orientation chosen during this visit, else its own preference. */
 export function orientationVierge(prefs: PreferencesOrientation, listeChoisieDansLaVisite: boolean): Orientation {

@@ -5,15 +5,15 @@
 // description it was given, so each test reads back what would have been printed.
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { moduleById } from '../catalogue';
-import { structureParDefaut, type EnvironnementSortie } from '../documents';
-import type { DescriptionDocument } from '../documents';
-import { attendre, bouton, cliquer, jusqua, monter, SourceMemoire, type Montage } from '../workspace/test_support';
+import { moduleById } from '../../catalogue';
+import { structureParDefaut, type EnvironnementSortie } from '../index';
+import type { DescriptionDocument } from '../index';
+import { attendre, bouton, cliquer, jusqua, monter, SourceMemoire, type Montage } from '../../workspace/test_support';
 
 const module1 = moduleById('module1')!;
 const DELAI_PDF = 2000;
 
-vi.mock('../documents/pdf', () => ({
+vi.mock('../pdf', () => ({
   rendrePdfBase64: async (d: DescriptionDocument) => {
     if (d.structure.nomOrganisme === 'Refus') throw new Error('image refusée');
     return Buffer.from(JSON.stringify(d)).toString('base64');

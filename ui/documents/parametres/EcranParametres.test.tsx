@@ -5,9 +5,9 @@ import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { lireStructure, structureParDefaut, type Structure } from '../documents';
-import { lire_journal, ouvrir_base, type Base } from '../store';
-import { attendre, bouton, choisir, cliquer, jusqua, saisir } from '../workspace/test_support';
+import { lireStructure, structureParDefaut, type Structure } from '../index';
+import { lire_journal, ouvrir_base, type Base } from '../../store';
+import { attendre, bouton, choisir, cliquer, jusqua, saisir } from '../../workspace/test_support';
 import { EcranParametres } from './EcranParametres';
 import { servicesParametresMagasin } from './services_parametres';
 

@@ -1,6 +1,6 @@
 // The alignment editor's bar above the list table: the target, the scope and the three groups of formats.
-import type { ModuleDefinition } from '../catalogue';
-import type { AlignementH, AlignementV, Densite, FormatCellule, PreferencesTableau } from '../documents';
+import type { ModuleDefinition } from '../../catalogue';
+import type { AlignementH, AlignementV, Densite, FormatCellule, PreferencesTableau } from '../index';
 import { libelleCible, marquesActives, type CibleAlignement, type Portee } from './editeur_alignement';
 
 const HORIZONTAL: readonly [AlignementH, string][] = [['left', 'Gauche'], ['center', 'Centré'], ['right', 'Droite']];

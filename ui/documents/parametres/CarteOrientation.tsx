@@ -7,8 +7,8 @@ import {
   MESSAGE_ORIENTATIONS_RETABLIES,
   reinitialiserOrientations,
   type PreferencesOrientation,
-} from '../documents';
-import { SelecteurOrientation } from '../ecrans_documents/SelecteurOrientation';
+} from '../index';
+import { SelecteurOrientation } from '../ecrans';
 
 const LIGNES: readonly ['fiche' | 'liste' | 'vierge', string][] = [
   ['fiche', 'Fiches individuelles'],

@@ -1,7 +1,7 @@
 // The documents' list tools: the list orientation, the alignment editor, the preview and the
 // blank form. On phones they sit in the "Outils" menu; using any of them but the orientation closes it.
-import { Icone } from '../workspace/Icon';
-import { libelleBoutonAlignement, type Orientation, type PreferencesTableau } from '../documents';
+import { Icone } from '../../workspace/Icon';
+import { libelleBoutonAlignement, type Orientation, type PreferencesTableau } from '../index';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import './documents.css';
 
