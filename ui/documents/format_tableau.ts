@@ -1,6 +1,7 @@
 // Alignment and spacing of table cells, per module and per device. The on-screen list,
 // the list preview, the print page and the list PDF all resolve cells through here.
-import { ecrireJson, estObjet, lireJson, stockageDuNavigateur, type StockageCleValeur } from './stockage_local';
+import { deviceStorage, readJsonObject, writeJson, type KeyValueStorage } from '../platform/local_storage';
+import { est_objet } from '../store';
 
 export type AlignementH = 'left' | 'center' | 'right';
 export type AlignementV = 'top' | 'middle' | 'bottom';
@@ -60,7 +61,7 @@ export function preferencesParDefaut(): PreferencesTableau {
 }
 
 function nettoyerFormat(v: unknown): FormatCellule | undefined {
-  if (!estObjet(v)) return undefined;
+  if (!est_objet(v)) return undefined;
   const f: FormatCellule = {};
   if (typeof v.h === 'string' && ALIGNEMENTS_H.includes(v.h)) f.h = v.h as AlignementH;
   if (typeof v.v === 'string' && ALIGNEMENTS_V.includes(v.v)) f.v = v.v as AlignementV;
@@ -70,7 +71,7 @@ function nettoyerFormat(v: unknown): FormatCellule | undefined {
 
 function nettoyerTable(v: unknown): Record<string, FormatCellule> {
   const resultat: Record<string, FormatCellule> = {};
-  if (!estObjet(v)) return resultat;
+  if (!est_objet(v)) return resultat;
   for (const [cle, format] of Object.entries(v)) {
     const f = nettoyerFormat(format);
     if (f && cle !== '__proto__') resultat[cle] = f;
@@ -80,7 +81,7 @@ function nettoyerTable(v: unknown): Record<string, FormatCellule> {
 
 /** Keeps only allowed values; anything else falls back to "inherit" (or "normal" for the global spacing). */
 export function nettoyerPreferences(v: unknown): PreferencesTableau {
-  if (!estObjet(v)) return preferencesParDefaut();
+  if (!est_objet(v)) return preferencesParDefaut();
   return {
     densiteGlobale: estDensite(v.densiteGlobale) ? v.densiteGlobale : 'normal',
     colonnes: nettoyerTable(v.colonnes),
@@ -88,17 +89,17 @@ export function nettoyerPreferences(v: unknown): PreferencesTableau {
   };
 }
 
-export function lireMagasinFormats(stockage: StockageCleValeur | undefined = stockageDuNavigateur()): MagasinFormats {
-  const brut = lireJson(stockage, CLE_FORMAT_TABLEAU);
+export function lireMagasinFormats(stockage: KeyValueStorage | null = deviceStorage()): MagasinFormats {
+  const brut = readJsonObject(stockage, CLE_FORMAT_TABLEAU);
   const magasin: MagasinFormats = {};
-  if (!estObjet(brut)) return magasin;
+  if (!brut) return magasin;
   for (const [idModule, prefs] of Object.entries(brut)) {
     if (idModule !== '__proto__') magasin[idModule] = nettoyerPreferences(prefs);
   }
   return magasin;
 }
 
-export function lirePreferencesTableau(idModule: string, stockage = stockageDuNavigateur()): PreferencesTableau {
+export function lirePreferencesTableau(idModule: string, stockage = deviceStorage()): PreferencesTableau {
   return lireMagasinFormats(stockage)[idModule] ?? preferencesParDefaut();
 }
 
@@ -106,12 +107,12 @@ export function lirePreferencesTableau(idModule: string, stockage = stockageDuNa
 export function ecrirePreferencesTableau(
   idModule: string,
   prefs: unknown,
-  stockage = stockageDuNavigateur(),
+  stockage = deviceStorage(),
 ): PreferencesTableau {
   const propres = nettoyerPreferences(prefs);
   const magasin = lireMagasinFormats(stockage);
   magasin[idModule] = propres;
-  ecrireJson(stockage, CLE_FORMAT_TABLEAU, magasin);
+  writeJson(stockage, CLE_FORMAT_TABLEAU, magasin);
   return propres;
 }
 
@@ -123,7 +124,7 @@ export function definirFormatColonne(
   idModule: string,
   cleChamp: string,
   changement: FormatCellule,
-  stockage = stockageDuNavigateur(),
+  stockage = deviceStorage(),
 ): PreferencesTableau {
   const prefs = lirePreferencesTableau(idModule, stockage);
   prefs.colonnes[cleChamp] = fusionner(prefs.colonnes[cleChamp], changement);
@@ -135,7 +136,7 @@ export function definirFormatCellule(
   idEnregistrement: string,
   cleChamp: string,
   changement: FormatCellule,
-  stockage = stockageDuNavigateur(),
+  stockage = deviceStorage(),
 ): PreferencesTableau {
   const prefs = lirePreferencesTableau(idModule, stockage);
   const cle = cleCellule(idEnregistrement, cleChamp);
@@ -143,13 +144,13 @@ export function definirFormatCellule(
   return ecrirePreferencesTableau(idModule, prefs, stockage);
 }
 
-export function definirDensiteGlobale(idModule: string, densite: Densite, stockage = stockageDuNavigateur()): PreferencesTableau {
+export function definirDensiteGlobale(idModule: string, densite: Densite, stockage = deviceStorage()): PreferencesTableau {
   const prefs = lirePreferencesTableau(idModule, stockage);
   prefs.densiteGlobale = densite;
   return ecrirePreferencesTableau(idModule, prefs, stockage);
 }
 
-export function reinitialiserPreferencesTableau(idModule: string, stockage = stockageDuNavigateur()): PreferencesTableau {
+export function reinitialiserPreferencesTableau(idModule: string, stockage = deviceStorage()): PreferencesTableau {
   return ecrirePreferencesTableau(idModule, preferencesParDefaut(), stockage);
 }
 

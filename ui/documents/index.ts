@@ -5,7 +5,6 @@ export { lireStructure, enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE, ACTI
 export * from './visuels';
 export * from './orientation';
 export * from './format_tableau';
-export type { StockageCleValeur } from './stockage_local';
 export * from './description';
 export { construireFiche, construireListe, construireVierge, colonnesListe, type Enregistrement, type OptionsListe } from './construire';
 export { estChampMontant, texteCellule, referenceEnregistrement } from './valeurs';

@@ -1,5 +1,5 @@
 // Preferred A4 orientation of each kind of document, per device.
-import { effacer, ecrireJson, estObjet, lireJson, stockageDuNavigateur, type StockageCleValeur } from './stockage_local';
+import { deviceStorage, readJsonObject, removeKey, writeJson, type KeyValueStorage } from '../platform/local_storage';
 
 export type Orientation = 'portrait' | 'landscape';
 export type TypeOrientation = 'fiche' | 'liste' | 'vierge' | 'contrat' | 'derniere';
@@ -30,10 +30,10 @@ export function estOrientation(v: unknown): v is Orientation {
   return v === 'portrait' || v === 'landscape';
 }
 
-export function lireOrientations(stockage: StockageCleValeur | undefined = stockageDuNavigateur()): PreferencesOrientation {
-  const stocke = lireJson(stockage, CLE_ORIENTATION);
+export function lireOrientations(stockage: KeyValueStorage | null = deviceStorage()): PreferencesOrientation {
+  const stocke = readJsonObject(stockage, CLE_ORIENTATION);
   const resultat = { ...ORIENTATIONS_RECOMMANDEES };
-  if (!estObjet(stocke)) return resultat;
+  if (!stocke) return resultat;
   for (const type of Object.keys(resultat) as TypeOrientation[]) {
     const v = stocke[type];
     if (estOrientation(v)) resultat[type] = v;
@@ -41,7 +41,7 @@ export function lireOrientations(stockage: StockageCleValeur | undefined = stock
   return resultat;
 }
 
-export function orientationDe(type: TypeOrientation, stockage = stockageDuNavigateur()): Orientation {
+export function orientationDe(type: TypeOrientation, stockage = deviceStorage()): Orientation {
   return lireOrientations(stockage)[type];
 }
 
@@ -49,15 +49,15 @@ export function orientationDe(type: TypeOrientation, stockage = stockageDuNaviga
 export function choisirOrientation(
   type: TypeOrientation,
   o: Orientation,
-  stockage = stockageDuNavigateur(),
+  stockage = deviceStorage(),
 ): PreferencesOrientation {
   const prefs = { ...lireOrientations(stockage), [type]: o, derniere: o };
-  ecrireJson(stockage, CLE_ORIENTATION, prefs);
+  writeJson(stockage, CLE_ORIENTATION, prefs);
   return prefs;
 }
 
-export function reinitialiserOrientations(stockage = stockageDuNavigateur()): PreferencesOrientation {
-  effacer(stockage, CLE_ORIENTATION);
+export function reinitialiserOrientations(stockage = deviceStorage()): PreferencesOrientation {
+  removeKey(stockage, CLE_ORIENTATION);
   return { ...ORIENTATIONS_RECOMMANDEES };
 }
 

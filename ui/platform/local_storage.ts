@@ -55,3 +55,29 @@ export function removeKey(storage: KeyValueStorage | null, key: string): void {
     /* refused: nothing more can be done */
   }
 }
+
+/**
+ * The object stored as JSON under `key`, or null when there is none, it cannot be read, or it
+ * is not a plain object (a list, a number, damaged text): callers then work on their defaults.
+ */
+export function readJsonObject(storage: KeyValueStorage | null, key: string): Record<string, unknown> | null {
+  const raw = readKey(storage, key);
+  if (raw === null) return null;
+  try {
+    const value: unknown = JSON.parse(raw);
+    return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Writes `value` as JSON; answers false when it cannot be written as text or stored. */
+export function writeJson(storage: KeyValueStorage | null, key: string, value: unknown): boolean {
+  let text: string;
+  try {
+    text = JSON.stringify(value);
+  } catch {
+    return false;
+  }
+  return writeKey(storage, key, text);
+}

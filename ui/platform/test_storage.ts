@@ -3,7 +3,10 @@
 import type { KeyValueStorage } from './local_storage';
 
 export class MemoryStorage implements KeyValueStorage {
-  readonly values = new Map<string, string>();
+  readonly values: Map<string, string>;
+  constructor(initial: Record<string, string> = {}) {
+    this.values = new Map(Object.entries(initial));
+  }
   getItem(key: string): string | null {
     return this.values.get(key) ?? null;
   }

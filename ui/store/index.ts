@@ -18,6 +18,7 @@ export {
   enregistrer,
   supprimer_groupe,
   ecrire_direct,
+  est_objet,
   type Enregistrement,
   type Enveloppe,
   type Saisie,

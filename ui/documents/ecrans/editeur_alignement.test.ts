@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { moduleById } from '../../catalogue';
 import { libelleBoutonAlignement, lirePreferencesTableau, preferencesParDefaut, resoudreFormat } from '../index';
-import { stockageMemoire } from '../test-support/stockage';
+import { MemoryStorage } from '../../platform/test_storage';
 import {
   appliquerChoix,
   basculerEditeur,
@@ -47,7 +47,7 @@ describe('alignment editor: targeting', () => {
 
 describe('alignment editor: choices', () => {
   it('a cell centred inside a right-aligned column: only that cell is centred, the header keeps its own', () => {
-    const stockage = stockageMemoire();
+    const stockage = new MemoryStorage();
     const colonne = { id: '__header__', cle: 'nom_client' };
     let prefs = appliquerChoix('module1', preferencesParDefaut(), colonne, 'colonne', { h: 'right' }, stockage);
     prefs = appliquerChoix('module1', prefs, { id: 'r1', cle: 'nom_client' }, 'cellule', { h: 'center', v: 'top' }, stockage);
@@ -60,10 +60,10 @@ describe('alignment editor: choices', () => {
   });
 
   it('without a target, only a spacing choice applies, as the global spacing', () => {
-    const stockage = stockageMemoire();
+    const stockage = new MemoryStorage();
     const inchangees = appliquerChoix('module1', preferencesParDefaut(), null, 'cellule', { h: 'right' }, stockage);
     expect(inchangees).toEqual(preferencesParDefaut());
-    expect(stockage.donnees.size).toBe(0);
+    expect(stockage.values.size).toBe(0);
     const compactes = appliquerChoix('module1', inchangees, null, 'cellule', { pad: 'compact' }, stockage);
     expect(libelleBoutonAlignement(compactes)).toBe('Alignement (1)');
     expect(marquesActives(module1, compactes, null)).toEqual({ h: 'left', v: 'middle', pad: 'compact' });
@@ -71,7 +71,7 @@ describe('alignment editor: choices', () => {
   });
 
   it('"Réinitialiser" writes the defaults for the module alone', () => {
-    const stockage = stockageMemoire();
+    const stockage = new MemoryStorage();
     appliquerChoix('module2', preferencesParDefaut(), null, 'cellule', { pad: 'confort' }, stockage);
     appliquerChoix('module1', preferencesParDefaut(), { id: 'r1', cle: 'nom_client' }, 'cellule', { h: 'right' }, stockage);
     expect(libelleBoutonAlignement(reinitialiser('module1', stockage))).toBe('Alignement');

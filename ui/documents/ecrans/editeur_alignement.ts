@@ -11,8 +11,8 @@ import {
   type FormatCellule,
   type FormatResolu,
   type PreferencesTableau,
-  type StockageCleValeur,
 } from '../index';
+import type { KeyValueStorage } from '../../platform/local_storage';
 
 export type Portee = 'cellule' | 'colonne';
 
@@ -89,7 +89,7 @@ export function appliquerChoix(
   cible: CibleAlignement | null,
   portee: Portee,
   changement: FormatCellule,
-  stockage?: StockageCleValeur,
+  stockage?: KeyValueStorage | null,
 ): PreferencesTableau {
   if (!cible) {
     if (changement.pad && changement.h === undefined && changement.v === undefined) {
@@ -102,6 +102,6 @@ export function appliquerChoix(
     : definirFormatCellule(idModule, cible.id, cible.cle, changement, stockage);
 }
 
-export function reinitialiser(idModule: string, stockage?: StockageCleValeur): PreferencesTableau {
+export function reinitialiser(idModule: string, stockage?: KeyValueStorage | null): PreferencesTableau {
   return reinitialiserPreferencesTableau(idModule, stockage);
 }
