@@ -1,7 +1,7 @@
 // The setup draft kept in persistent local storage so that a reopened setup screen carries on
 // where it stopped. Only the six non-secret fields and the step: the PIN is never written.
 import { paysParCode } from '../documents/pays';
-import { readKey, removeKey, writeKey, type KeyValueStorage } from '../platform/local_storage';
+import { readJsonObject, removeKey, writeJson, type KeyValueStorage } from '../platform/local_storage';
 
 export const CLE_BROUILLON_INSTALLATION = 'velkor-assistant-draft-v1';
 
@@ -36,15 +36,8 @@ const CHAMPS_TEXTE = [
 /** The stored draft over the defaults: each value only when it has the expected type. */
 export function lire_brouillon(stockage: KeyValueStorage | null): BrouillonInstallation {
   const brouillon = brouillon_par_defaut();
-  let stocke: unknown;
-  try {
-    const brut = readKey(stockage, CLE_BROUILLON_INSTALLATION);
-    stocke = brut === null ? undefined : JSON.parse(brut);
-  } catch {
-    return brouillon;
-  }
-  if (!stocke || typeof stocke !== 'object' || Array.isArray(stocke)) return brouillon;
-  const source = stocke as Record<string, unknown>;
+  const source = readJsonObject(stockage, CLE_BROUILLON_INSTALLATION);
+  if (!source) return brouillon;
   if (source.etape === 1 || source.etape === 2) brouillon.etape = source.etape;
   for (const champ of CHAMPS_TEXTE) {
     const valeur = source[champ];
@@ -66,7 +59,7 @@ export function ecrire_brouillon(stockage: KeyValueStorage | null, brouillon: Br
     signataireNom: brouillon.signataireNom,
     signataireFonction: brouillon.signataireFonction,
   };
-  writeKey(stockage, CLE_BROUILLON_INSTALLATION, JSON.stringify(aEcrire));
+  writeJson(stockage, CLE_BROUILLON_INSTALLATION, aEcrire);
 }
 
 export function effacer_brouillon(stockage: KeyValueStorage | null): void {

@@ -1,7 +1,7 @@
 // Field height and label gap of every entry form, per device class (phone-sized or wider)
 // and per account, applied to the page as CSS variables.
 
-import { readKey, writeKey, type KeyValueStorage } from '../platform/local_storage';
+import { readJsonObject, readKey, writeJson, type KeyValueStorage } from '../platform/local_storage';
 
 export interface FormPreferences {
   hauteurChampPx: number;
@@ -53,21 +53,14 @@ export function clampPreferences(prefs: FormPreferences, phone: boolean): FormPr
 /** The stored object for this class and account (the account's own first), or null. */
 function readStored(storage: KeyValueStorage | null, phone: boolean, accountId: string | null): Record<string, unknown> | null {
   const keys = preferenceKeys(phone, accountId);
-  const raw = (keys.account ? readKey(storage, keys.account) : null) ?? readKey(storage, keys.device);
-  if (raw === null) return null;
-  try {
-    const value: unknown = JSON.parse(raw);
-    return value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
-  } catch {
-    return null;
-  }
+  const key = keys.account && readKey(storage, keys.account) !== null ? keys.account : keys.device;
+  return readJsonObject(storage, key);
 }
 
 function store(storage: KeyValueStorage | null, phone: boolean, accountId: string | null, value: StoredFormPreferences): void {
   const keys = preferenceKeys(phone, accountId);
-  const text = JSON.stringify(value);
-  writeKey(storage, keys.device, text);
-  if (keys.account) writeKey(storage, keys.account, text);
+  writeJson(storage, keys.device, value);
+  if (keys.account) writeJson(storage, keys.account, value);
 }
 
 /** Reads the preferences of the current device class and account (see the rewrite of old phone values). */
