@@ -22,7 +22,9 @@ export interface PropsCarteAffichage {
   storage: KeyValueStorage | null;
   /** Where the preferences show (the page's root element). */
   racine: HTMLElement;
+  /** Generates the examples and recounts; answers how many were created. */
   genererExemples(): Promise<number>;
+  /** Clears the examples and recounts; answers how many were removed. */
   effacerExemples(): Promise<number>;
   onMessage(m: string): void;
 }

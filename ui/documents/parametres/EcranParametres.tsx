@@ -2,28 +2,20 @@
 // cards — identity, visuals, orientations and form display.
 import { useState } from 'preact/hooks';
 import type { ResultatParametres, Structure, Visuel } from '../index';
-import type { KeyValueStorage } from '../../platform/local_storage';
-import { CarteAffichage } from './CarteAffichage';
+import { CarteAffichage, type PropsCarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';
 import { CarteVisuels } from './CarteVisuels';
 import type { ServicesParametres } from './services_parametres';
 import './parametres.css';
 
-export interface PropsEcranParametres {
+/** The display card's needs come from the screen's caller; its messages go to the screen's status. */
+export interface PropsEcranParametres extends Omit<PropsCarteAffichage, 'onMessage'> {
   /** The identity as the running application uses it (edits apply at once). */
   structure: Structure;
   onStructure(s: Structure): void;
   services: ServicesParametres;
   utilisateur: string;
-  phone: boolean;
-  accountId: string | null;
-  storage: KeyValueStorage | null;
-  racine: HTMLElement;
-  /** Generates the examples and recounts; answers how many were created. */
-  genererExemples(): Promise<number>;
-  /** Clears the examples and recounts; answers how many were removed. */
-  effacerExemples(): Promise<number>;
 }
 
 const ONGLETS: readonly [string, string][] = [
