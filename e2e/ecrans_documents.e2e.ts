@@ -2,75 +2,34 @@
 // zoom, orientation), the document downloads of a browser without the host, the settings
 // (identity on the home heading and in a PDF, form display preferences).
 import { readFileSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { build } from 'vite';
 import type { Download, Locator, Page } from 'playwright-core';
 import { lirePdf } from '../ui/documents/test-support/poppler';
-import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
-import { servir_dossier, type ServeurStatique } from './support/serveur_statique';
+import { base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
+import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
-const RACINE = resolve(import.meta.dirname, '..');
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
 
-let dossierApp: string;
-let serveurApp: ServeurStatique;
+let application: ApplicationServie;
 let navigateur: Navigateur;
 
 beforeAll(async () => {
-  dossierApp = await mkdtemp(join(tmpdir(), 'velkor-docs-app-'));
-  await build({ configFile: join(RACINE, 'vite.config.ts'), logLevel: 'warn', build: { outDir: dossierApp, emptyOutDir: true } });
-  serveurApp = await servir_dossier(dossierApp);
+  application = await servir_application();
   navigateur = await lancer_chromium();
 }, 120_000);
 
 afterAll(async () => {
   await navigateur?.fermer();
-  await serveurApp?.fermer();
-  if (dossierApp) await rm(dossierApp, { recursive: true, force: true });
+  await application?.fermer();
 });
-
-async function nouvellePage(largeur: number, hauteur: number): Promise<Page> {
-  const page = await navigateur.page();
-  relayer_erreurs(page);
-  await page.setViewportSize({ width: largeur, height: hauteur });
-  return page;
-}
-
-/** A fresh device: storage cleared, the owner account created, the examples loaded. */
-async function ouvrirApplication(page: Page) {
-  await page.goto(serveurApp.url);
-  await page.evaluate(async () => {
-    for (const b of await indexedDB.databases()) {
-      await new Promise<void>((ok) => {
-        const r = indexedDB.deleteDatabase(b.name!);
-        r.onsuccess = r.onerror = r.onblocked = () => ok();
-      });
-    }
-    localStorage.clear();
-    sessionStorage.clear();
-  });
-  await page.reload();
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('246810');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).waitFor({ state: 'detached' });
-}
 
 /**
  * Replaces the orders by `n` copies of the first example, numbered FER-E-0001…, written straight
  * into the page's database (the list reads whatever the store holds).
  */
 async function semerCommandes(page: Page, n: number) {
-  await page.evaluate(async (nombre) => {
-    const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
-    const base = await new Promise<IDBDatabase>((ok, ko) => {
-      const r = indexedDB.open(nom);
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => ko(r.error);
-    });
+  const base = await base_application(page);
+  await base.evaluate(async (base, nombre) => {
     const tx = base.transaction('commandes_ferronnerie', 'readwrite');
     const store = tx.objectStore('commandes_ferronnerie');
     const modele = await new Promise<Record<string, unknown>>((ok) => {
@@ -88,6 +47,7 @@ async function semerCommandes(page: Page, n: number) {
     });
     base.close();
   }, n);
+  await base.dispose();
 }
 
 async function ouvrirModule1(page: Page) {
@@ -116,8 +76,8 @@ async function pdfTelecharge(telechargement: Download) {
 describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvellePage(1280, 800);
-    await ouvrirApplication(page);
+    page = await nouvelle_page(navigateur, 1280, 800);
+    await ouvrir_appareil_neuf(page, application.url);
     await semerCommandes(page, 40);
     await ouvrirModule1(page);
   }, 60_000);
@@ -222,8 +182,8 @@ describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
 describe('settings (desktop 1280×800)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvellePage(1280, 800);
-    await ouvrirApplication(page);
+    page = await nouvelle_page(navigateur, 1280, 800);
+    await ouvrir_appareil_neuf(page, application.url);
   }, 60_000);
   afterAll(() => page?.close());
 

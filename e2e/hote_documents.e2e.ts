@@ -7,11 +7,10 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { build } from 'vite';
 import type { Page } from 'playwright-core';
 import { lirePdf } from '../ui/documents/test-support/poppler';
-import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
-import { servir_dossier, type ServeurStatique } from './support/serveur_statique';
+import { installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
+import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const RACINE = resolve(import.meta.dirname, '..');
 /** The host executable; `VELKOR_EXE` names another build. */
@@ -56,24 +55,19 @@ class HoteStdio {
 }
 
 describe.skipIf(HOTE_ABSENT)('documents saved by the host (stdio transport)', () => {
-  let dossierApp: string;
   let profil: string;
-  let serveur: ServeurStatique;
+  let application: ApplicationServie;
   let navigateur: Navigateur;
   let hote: HoteStdio;
   let page: Page;
   const commandes: string[] = [];
 
   beforeAll(async () => {
-    dossierApp = await mkdtemp(join(tmpdir(), 'velkor-hote-app-'));
     profil = await mkdtemp(join(tmpdir(), 'velkor-hote-profil-'));
-    await build({ configFile: join(RACINE, 'vite.config.ts'), logLevel: 'warn', build: { outDir: dossierApp, emptyOutDir: true } });
-    serveur = await servir_dossier(dossierApp);
+    application = await servir_application();
     hote = HoteStdio.lancer(profil);
     navigateur = await lancer_chromium();
-    page = await navigateur.page();
-    relayer_erreurs(page);
-    await page.setViewportSize({ width: 1280, height: 800 });
+    page = await nouvelle_page(navigateur, 1280, 800);
     // The page sees the host's message handler, as in the desktop window.
     await page.exposeFunction('__versHote', (message: { commande: string; args: unknown }) => {
       commandes.push(message.commande);
@@ -83,9 +77,8 @@ describe.skipIf(HOTE_ABSENT)('documents saved by the host (stdio transport)', ()
       const g = globalThis as unknown as { webkit: unknown; __versHote(m: unknown): Promise<unknown> };
       g.webkit = { messageHandlers: { velkor: { postMessage: (m: unknown) => g.__versHote(m) } } };
     });
-    await page.goto(serveur.url);
-    await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('246810');
-    await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+    await page.goto(application.url);
+    await installer_proprietaire(page);
     await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
     await page.getByRole('button', { name: MODULE1, exact: true }).first().click();
     await page.locator('table tbody tr[data-ligne]').first().waitFor();
@@ -94,8 +87,8 @@ describe.skipIf(HOTE_ABSENT)('documents saved by the host (stdio transport)', ()
   afterAll(async () => {
     await navigateur?.fermer();
     await hote?.arreter();
-    await serveur?.fermer();
-    for (const d of [dossierApp, profil]) if (d) await rm(d, { recursive: true, force: true });
+    await application?.fermer();
+    if (profil) await rm(profil, { recursive: true, force: true });
   });
 
   const dossierDocuments = () => join(profil, 'Documents', DOSSIER_APP);

@@ -4,7 +4,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
 import { installer_proprietaire, servir_application, TITRE_ACCUEIL, type ApplicationServie } from './support/application';
-import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
+import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const [M1, M2] = MODULES;
 
@@ -18,9 +18,7 @@ afterAll(() => application?.fermer());
 /** A fresh browser profile (empty database and storage), set up by its owner, at a size. */
 async function ouvrir(width: number, height: number): Promise<{ page: Page; navigateur: Navigateur }> {
   const navigateur = await lancer_chromium();
-  const page = await navigateur.page();
-  relayer_erreurs(page);
-  await page.setViewportSize({ width, height });
+  const page = await nouvelle_page(navigateur, width, height);
   await page.goto(application.url);
   await installer_proprietaire(page);
   return { page, navigateur };

@@ -2,8 +2,8 @@
 // and alone for what a reader's rights show.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
-import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
+import { ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
+import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 import { empaqueter } from './support/paquet';
 import { servir_dossier } from './support/serveur_statique';
 
@@ -26,37 +26,6 @@ afterAll(async () => {
   await application?.fermer();
 });
 
-async function nouvellePage(largeur: number, hauteur: number): Promise<Page> {
-  const page = await navigateur.page();
-  relayer_erreurs(page);
-  await page.setViewportSize({ width: largeur, height: hauteur });
-  return page;
-}
-
-/** Fresh application state: every test clears the browser's database first. */
-async function ouvrirApplication(page: Page) {
-  await page.goto(application.url);
-  await page.evaluate(async () => {
-    const bases = await indexedDB.databases();
-    await Promise.all(
-      bases.map(
-        (b) =>
-          new Promise<void>((ok) => {
-            const r = indexedDB.deleteDatabase(b.name!);
-            r.onsuccess = r.onerror = r.onblocked = () => ok();
-          }),
-      ),
-    );
-    localStorage.clear();
-    sessionStorage.clear();
-  });
-  await page.reload();
-  await installer_proprietaire(page);
-  const exemples = page.getByRole('button', { name: 'Charger des exemples (5 modules)' });
-  await exemples.click();
-  await exemples.waitFor({ state: 'detached' });
-}
-
 function lignes(page: Page): Locator {
   return page.locator('table tbody tr[data-ligne]');
 }
@@ -72,8 +41,8 @@ function decompte(page: Page): Locator {
 describe('module workspace on the desktop (1280×800)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvellePage(1280, 800);
-    await ouvrirApplication(page);
+    page = await nouvelle_page(navigateur, 1280, 800);
+    await ouvrir_appareil_neuf(page, application.url);
     await page.getByRole('button', { name: MODULE1, exact: true }).first().click();
   });
   afterAll(() => page?.close());
@@ -161,8 +130,8 @@ describe('module workspace on the desktop (1280×800)', () => {
 describe('module workspace on a phone (390×844)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvellePage(390, 844);
-    await ouvrirApplication(page);
+    page = await nouvelle_page(navigateur, 390, 844);
+    await ouvrir_appareil_neuf(page, application.url);
     await page.getByRole('button', { name: 'Commandes & Devis' }).first().click();
   });
   afterAll(() => page?.close());
@@ -193,7 +162,7 @@ describe('what a reader sees (rights given to the workspace)', () => {
     const paquet = await empaqueter('ui/workspace/harness/espace_seul.tsx');
     const serveur = await servir_dossier(paquet.dossier);
     aFermerEnsuite.push(serveur.fermer, paquet.nettoyer);
-    page = await nouvellePage(1280, 800);
+    page = await nouvelle_page(navigateur, 1280, 800);
     await page.goto(serveur.url + '?module=module1&role=lecteur');
     await page.waitForFunction(() => (globalThis as Record<string, unknown>).__pret === true);
   }, 120_000);

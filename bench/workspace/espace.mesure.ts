@@ -2,8 +2,8 @@
 // time to open the module until its list is drawn, and time per search keystroke until the list
 // is updated (after layout) and until the next frame.
 import { it } from 'vitest';
-import { installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
-import { lancer_chromium, relayer_erreurs } from '../../e2e/support/chromium';
+import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
+import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
 
 const NOMBRE = 5000;
 const OUVERTURES = 7;
@@ -26,27 +26,19 @@ it('module workspace figures', async () => {
   let serveur: ApplicationServie | null = null;
   try {
     serveur = await servir_application();
-    const page = await navigateur.page();
-    relayer_erreurs(page);
-    await page.setViewportSize({ width: 1280, height: 800 });
+    const page = await nouvelle_page(navigateur, 1280, 800);
     await page.goto(serveur.url);
     await installer_proprietaire(page);
 
     // 5 000 orders written straight into the application's database (the store the app opened).
-    await page.evaluate(async (nombre) => {
+    const base = await base_application(page);
+    await base.evaluate(async (base, nombre) => {
       const clients = ['M. Anselme Kibangou (Moungali)', 'Mme Prisca Mabiala', 'M. Fulbert (Marché Total)', 'Société Bâtir Plus', 'M. Ngoma Éloi', 'Mme Loemba Célestine'];
       const ouvrages = ['Portail coulissant / 2 battants', 'Grille anti-vol fenêtre / porte', 'Fenêtre ou Porte métallique', 'Charrette / Pousse-pousse renforcé'];
       const profils = ['Tube carré 40×40 + Tôle 15/10', 'Fer forgé plein / Barreaux Ø 14', 'Cornière 35 + Fer plat + Grillage'];
       const modes = ['Espèces', 'MTN Mobile Money', 'Airtel Money', 'Orange Money', 'Wave', 'Virement bancaire'];
       const statuts = ['Devis validé / Découpe fer', 'En soudure & meulage', 'Antirouille & Peinture', 'Posé, Livré & Soldé'];
       const deux = (n: number) => String(n).padStart(2, '0');
-      const bases = await indexedDB.databases();
-      const nom = bases.find((b) => b.name?.startsWith('velkor_'))!.name!;
-      const base = await new Promise<IDBDatabase>((ok, ko) => {
-        const r = indexedDB.open(nom);
-        r.onsuccess = () => ok(r.result);
-        r.onerror = () => ko(r.error);
-      });
       const tx = base.transaction('commandes_ferronnerie', 'readwrite');
       const store = tx.objectStore('commandes_ferronnerie');
       for (let i = 0; i < nombre; i++) {
@@ -82,18 +74,10 @@ it('module workspace figures', async () => {
         tx.oncomplete = () => ok();
         tx.onerror = () => ko(tx.error);
       });
-      base.close();
     }, NOMBRE);
 
     // Reference: the bare IndexedDB read of the 5 000 records, which every first opening includes.
-    const lecturesBrutes = await page.evaluate(async () => {
-      const bases = await indexedDB.databases();
-      const nom = bases.find((b) => b.name?.startsWith('velkor_'))!.name!;
-      const base = await new Promise<IDBDatabase>((ok, ko) => {
-        const r = indexedDB.open(nom);
-        r.onsuccess = () => ok(r.result);
-        r.onerror = () => ko(r.error);
-      });
+    const lecturesBrutes = await base.evaluate(async (base) => {
       const durees: number[] = [];
       for (let k = 0; k < 3; k++) {
         const debut = performance.now();
@@ -106,6 +90,7 @@ it('module workspace figures', async () => {
       base.close();
       return durees;
     });
+    await base.dispose();
 
     // Opening: from the click on the module in the side bar until the list shows its rows, and
     // until the store's fresh read is in (the loading card gone). The first opening reads the

@@ -3,7 +3,7 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import type { Page } from 'playwright-core';
+import type { JSHandle, Page } from 'playwright-core';
 import { build } from 'vite';
 import { servir_dossier } from './serveur_statique';
 
@@ -55,4 +55,46 @@ export async function installer_proprietaire(
   await page.locator('#installation-pin').fill(pin);
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
+}
+
+/**
+ * A fresh device at `url`: every database of the page and both storages cleared, the owner
+ * account created, the examples loaded.
+ */
+export async function ouvrir_appareil_neuf(page: Page, url: string): Promise<void> {
+  await page.goto(url);
+  await page.evaluate(async () => {
+    const bases = await indexedDB.databases();
+    await Promise.all(
+      bases.map(
+        (b) =>
+          new Promise<void>((ok) => {
+            const r = indexedDB.deleteDatabase(b.name!);
+            r.onsuccess = r.onerror = r.onblocked = () => ok();
+          }),
+      ),
+    );
+    localStorage.clear();
+    sessionStorage.clear();
+  });
+  await page.reload();
+  await installer_proprietaire(page);
+  const exemples = page.getByRole('button', { name: 'Charger des exemples (5 modules)' });
+  await exemples.click();
+  await exemples.waitFor({ state: 'detached' });
+}
+
+/**
+ * The application's database opened inside the page, to write fixtures straight into it (the
+ * screens read whatever the store holds). The caller closes it and disposes of the handle.
+ */
+export function base_application(page: Page): Promise<JSHandle<IDBDatabase>> {
+  return page.evaluateHandle(async () => {
+    const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
+    return new Promise<IDBDatabase>((ok, ko) => {
+      const r = indexedDB.open(nom);
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => ko(r.error);
+    });
+  });
 }

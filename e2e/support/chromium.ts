@@ -56,3 +56,11 @@ export function relayer_erreurs(page: Page): void {
     if (m.type() === 'error') console.error('[console]', m.text());
   });
 }
+
+/** A new tab of `largeur`×`hauteur` CSS pixels whose errors reach the test output. */
+export async function nouvelle_page(navigateur: Navigateur, largeur: number, hauteur: number): Promise<Page> {
+  const page = await navigateur.page();
+  relayer_erreurs(page);
+  await page.setViewportSize({ width: largeur, height: hauteur });
+  return page;
+}
