@@ -80,6 +80,9 @@ void write_state_file(const CollabState& state) {
   temporary += temporary_suffix();
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    // The file holds live session tokens: only the user who runs the program may read it.
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, error);
     out << compact_text(content);
     out.flush();
     if (!out) {

@@ -81,6 +81,13 @@ TEST_F(ServiceTest, StateFileIsReplacedWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"wifi_state.json"});
 }
 
+TEST_F(ServiceTest, StateFileIsReadableByItsOwnerOnly) {
+  login("oper", "p2");
+  const auto mode = std::filesystem::status(state_file()).permissions();
+  EXPECT_EQ(mode & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(ServiceTest, NoLocationMeansNothingSavedOrLoaded) {
   state.state_file_for = nullptr;
   login("gestion", "p1", "m1");
