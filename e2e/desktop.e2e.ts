@@ -1,0 +1,165 @@
+// The program users run, end to end: the real desktop window (GTK + WebKitGTK, interface served by
+// the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
+import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { litteral_xpath, type Element, type SessionWebDriver } from './support/webdriver';
+import { ouvrir_fenetre_bureau, type FenetreBureau } from './support/webdriver_bureau';
+
+const RACINE = resolve(import.meta.dirname, '..');
+const EXECUTABLE = resolve(RACINE, process.env.VELKOR_EXE ?? 'build/velkor');
+const EXECUTABLE_PRESENT = existsSync(EXECUTABLE);
+if (!EXECUTABLE_PRESENT) {
+  console.warn(`Fenêtre de bureau non testée : ${EXECUTABLE} introuvable (construisez-le d'abord avec « make build »).`);
+}
+
+const ORIGINE = 'velkor://app';
+const IDENTIFIANT = 'Atelier';
+const CLIENT = 'M. Bureau (Moungali)';
+const NBSP = '\u00a0';
+/** The interface reacts within this delay even on two loaded cores (PIN hashing included). */
+const ATTENTE = { timeout: 30_000, interval: 200 };
+
+let fenetre: FenetreBureau;
+let wd: SessionWebDriver;
+
+const xpath = (x: string) => ({ xpath: x });
+const bouton = (nom: string) =>
+  xpath(`//button[normalize-space()=${litteral_xpath(nom)} or @aria-label=${litteral_xpath(nom)}]`);
+
+/** The control a visible label names (through its `for`). */
+async function champ(libelle: string): Promise<Element> {
+  const etiquette = await wd.trouver(xpath(`//label[normalize-space()=${litteral_xpath(libelle)}]`));
+  const id = await wd.attribut(etiquette, 'for');
+  if (!id) throw new Error(`Le libellé « ${libelle} » ne désigne aucun champ`);
+  return wd.trouver(xpath(`//*[@id=${litteral_xpath(id)}]`));
+}
+
+/** Rendered texts of every element matching, read afresh (the interface re-renders as it goes). */
+async function textes(x: string): Promise<string[]> {
+  const elements = await wd.trouverTous(xpath(x));
+  return Promise.all(elements.map((e) => wd.texte(e).then((t) => t.replace(/\s+/g, ' ').trim())));
+}
+
+const valeur = async (element: Element) => String(await wd.propriete(element, 'value'));
+
+const INDICATEUR_TOTAL =
+  "//div[@role='group'][div[normalize-space()='Total enregistrements']]/div[contains(@class,'velkor-indicateur-valeur')]";
+const DECOMPTE_LISTE = "//header[contains(@class,'velkor-espace-entete')]//p";
+const MESSAGE = "//*[@role='status']";
+
+describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (fresh device)', () => {
+  beforeAll(async () => {
+    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
+    wd = fenetre.session;
+  }, 150_000);
+
+  afterAll(async () => {
+    await fenetre?.fermer();
+  }, 60_000);
+
+  // A failure leaves a picture of the window and the end of the program's output for a person.
+  beforeEach(({ task, onTestFailed }) => {
+    onTestFailed(async () => {
+      const dossier = resolve(EXECUTABLE, '..');
+      const nom = join(dossier, `desktop-e2e-echec-${task.name.replace(/\W+/g, '-').slice(0, 40)}.png`);
+      try {
+        await mkdir(dossier, { recursive: true });
+        const capture = wd.capture();
+        capture.catch(() => undefined);
+        await writeFile(nom, await Promise.race([capture, new Promise<never>((_, ko) => setTimeout(() => ko(new Error('délai dépassé')), 15_000))]));
+        console.error(`Capture de la fenêtre au moment de l'échec : ${nom}`);
+      } catch (e) {
+        console.error('Capture impossible :', e);
+      }
+      console.error('--- sortie du pilote et du programme ---\n' + fenetre.journal().slice(-4000));
+    });
+  });
+
+  it('opens on the application origin, in a secure context, with the setup screen', async () => {
+    await wd.trouver({ css: '#installation-identifiant' });
+    const page = await wd.executer<{ origine: string; adresse: string; sure: boolean; titre: string }>(
+      'return { origine: location.origin, adresse: location.href, sure: isSecureContext, titre: document.title };',
+    );
+    expect(page.origine).toBe(ORIGINE);
+    expect(page.adresse.startsWith(ORIGINE + '/')).toBe(true);
+    expect(page.sure).toBe(true);
+    expect(page.titre).toBe('VELKOR Ferlando Pro — Application hors ligne VELKOR');
+    expect(await textes("//*[normalize-space()=\"Initialisation de l'appareil maître\"]")).toHaveLength(1);
+  });
+
+  it('creates the owner account with a six-digit PIN and shows the home dashboard', async () => {
+    const identifiant = await champ('Identifiant du Propriétaire *');
+    expect(await valeur(identifiant)).toBe('proprietaire');
+    await wd.effacer(identifiant);
+    await wd.saisir(identifiant, IDENTIFIANT);
+    const pin = await champ('Code PIN personnel (6 chiffres) *');
+    await wd.saisir(pin, '24a6810'); // real key events: the letter is dropped as it is typed
+    expect(await valeur(pin)).toBe('246810');
+
+    await wd.cliquer(await wd.trouver(bouton('Créer le compte et démarrer')));
+    await expect.poll(() => textes('//h2'), ATTENTE).toContain('Tableau de bord — Mon Entreprise');
+    expect(await textes("//*[contains(@class,'velkor-accueil-session')]")).toEqual([
+      'République du Congo · FCFA · Session : Atelier (Propriétaire)',
+    ]);
+    expect(await textes(INDICATEUR_TOTAL)).toEqual(['0']);
+    expect(await wd.executer<string | null>("return sessionStorage.getItem('velkor-session-uid');")).toMatch(/^[0-9a-f-]{36}$/);
+  });
+
+  it('loads the examples of the five modules: the total shows 15 and the button goes away', async () => {
+    await wd.cliquer(await wd.trouver(bouton('Charger des exemples (5 modules)')));
+    await expect.poll(() => textes(INDICATEUR_TOTAL), ATTENTE).toEqual(['15']);
+    await expect.poll(async () => (await wd.trouverTous(bouton('Charger des exemples (5 modules)'))).length, ATTENTE).toBe(0);
+  });
+
+  it('takes a new order in module 1 through the entry form and lists it', async () => {
+    const acces = await wd.trouver(
+      xpath("//section[contains(@class,'velkor-accueil')]//button[span[normalize-space()='Commandes portails, grilles, charrettes et devis clients']]"),
+    );
+    await wd.cliquer(acces);
+    await expect.poll(() => textes(DECOMPTE_LISTE), ATTENTE).toEqual(['3 éléments (exemples)']);
+
+    await wd.cliquer(await wd.trouver(bouton('Ajouter Commande ferronnerie')));
+    await expect.poll(() => textes('//form//h3'), ATTENTE).toEqual(['Enregistrer — Commande ferronnerie']);
+    expect(await valeur(await champ('N° devis / commande *'))).toMatch(/^COM-\d{4}-\d{4}$/);
+    await wd.saisir(await champ('Client / Propriétaire *'), CLIENT);
+    await wd.saisir(await champ('Nb ouvrages *'), '2');
+    await wd.saisir(await champ('Prix unitaire ouvrage (FCFA) *'), '45000');
+    await wd.saisir(await champ('Avance reçue (FCFA) *'), '50000');
+    expect(await valeur(await champ('Total commande (FCFA)'))).toBe(`90${NBSP}000 FCFA`);
+    expect(await valeur(await champ('Solde à percevoir (FCFA)'))).toBe(`40${NBSP}000 FCFA`);
+
+    await wd.cliquer(await wd.trouver(xpath("//form//button[@type='submit' and normalize-space()='Enregistrer']")));
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('Enregistrement créé avec succès.');
+    await expect.poll(() => textes(DECOMPTE_LISTE), ATTENTE).toEqual(['4 éléments']);
+    const ligne = await textes(`//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`);
+    expect(ligne).toHaveLength(1);
+    expect(ligne[0]).toContain('90 000 FCFA'); // the row's text comes with its spaces made plain
+  });
+
+  it('lists the journal newest first and verifies the SHA-256 chain as intact', async () => {
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Audit']")));
+    await expect.poll(() => textes('//h2'), ATTENTE).toContain("Journal d'audit chaîné (SHA-256)");
+    const lignes = "//section[contains(@class,'velkor-journal')]//tbody/tr";
+    await expect.poll(() => textes(`${lignes}/td[3]`), ATTENTE).toEqual(['CREATION', 'GENERATION_EXEMPLES', 'INITIALISATION']);
+    expect(await textes(`${lignes}/td[2]`)).toEqual([IDENTIFIANT, IDENTIFIANT, IDENTIFIANT]);
+    expect((await textes(`${lignes}/td[4]`))[0]).toMatch(/^commandes_ferronnerie:[0-9a-f-]{36}$/);
+
+    await wd.cliquer(await wd.trouver(bouton("Vérifier l'intégrité SHA-256")));
+    await expect.poll(() => textes(MESSAGE), ATTENTE).toEqual(['Chaîne SHA-256 intacte (3 entrées).']);
+  });
+
+  it('takes a screenshot of the window that is not blank', async () => {
+    const image = await wd.capture();
+    const nom = join(fenetre.dossier, 'journal.png');
+    await writeFile(nom, image);
+    const [largeur, hauteur] = await wd.executer<[number, number]>('return [innerWidth, innerHeight];');
+    expect(image.readUInt32BE(16)).toBe(largeur);
+    expect(image.readUInt32BE(20)).toBe(hauteur);
+    // Exits non-zero (and the call throws) when the picture is blank.
+    await promisify(execFile)(process.execPath, [join(RACINE, 'scripts/screenshot-is-not-blank.mjs'), nom]);
+  });
+});
