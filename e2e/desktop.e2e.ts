@@ -1,9 +1,9 @@
 // The program users run, end to end: the real desktop window (GTK + WebKitGTK, interface served by
 // the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
 import { execFile } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { litteral_xpath, type Element, type SessionWebDriver } from './support/webdriver';
@@ -138,6 +138,37 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     const ligne = await textes(`//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`);
     expect(ligne).toHaveLength(1);
     expect(ligne[0]).toContain('90 000 FCFA'); // the row's text comes with its spaces made plain
+  });
+
+  it('previews the new order\'s sheet and saves its PDF through the host into the documents folder', async () => {
+    const ligne = `//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`;
+    await wd.cliquer(await wd.trouver(xpath(`${ligne}//button[normalize-space()='Ouvrir' or @aria-label='Ouvrir']`)));
+    await wd.cliquer(await wd.trouver(bouton('Aperçu')));
+    const visualiseur = "//*[@role='dialog'][@aria-label='Visualiseur PDF A4 : Commande ferronnerie']";
+    await wd.trouver(xpath(visualiseur));
+    await expect.poll(() => textes(`${visualiseur}//*[contains(@class,'velkor-page-valeur')]`), ATTENTE).toEqual(['Page 1 / 1']);
+    expect((await textes(`${visualiseur}//*[contains(@class,'velkor-feuille-table')]`)).join(' ')).toContain(CLIENT);
+
+    await wd.cliquer(await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Enregistrer PDF' or @aria-label='Enregistrer PDF']`)));
+    const statut = () => textes(`${visualiseur}//*[@role='status']`).then((t) => t.join(' | '));
+    await expect.poll(statut, ATTENTE).toMatch(/Fichier enregistré dans : /);
+    const message = await statut();
+    const chemin = /Fichier enregistré dans : (.+\.pdf) \(Portrait \(A4 vertical\)\)$/.exec(message)?.[1];
+    expect(chemin, message).toBeDefined();
+    const dossier = join(fenetre.dossier, 'documents', 'VELKOR Ferlando Pro');
+    expect(dirname(chemin!)).toBe(dossier);
+    expect(basename(chemin!)).toMatch(/^module1-portrait-\d{13}\.pdf$/);
+    expect(readdirSync(dossier)).toEqual([basename(chemin!)]);
+    expect(readFileSync(chemin!).subarray(0, 5).toString('latin1')).toBe('%PDF-');
+    const executer = promisify(execFile);
+    const info = (await executer('pdfinfo', [chemin!])).stdout;
+    expect(Number(/^Pages:\s+(\d+)/m.exec(info)?.[1])).toBeGreaterThanOrEqual(1);
+    const texte = (await executer('pdftotext', ['-layout', '-enc', 'UTF-8', chemin!, '-'])).stdout;
+    expect(texte).toContain('COMMANDE FERRONNERIE');
+    expect(texte).toContain(CLIENT);
+
+    await wd.cliquer(await wd.trouver(bouton('Fermer le visualiseur documentaire')));
+    await expect.poll(async () => (await wd.trouverTous(xpath(visualiseur))).length, ATTENTE).toBe(0);
   });
 
   it('lists the journal newest first and verifies the SHA-256 chain as intact', async () => {
