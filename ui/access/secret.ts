@@ -4,6 +4,7 @@
 // which gives the same digest.
 import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
+import { bytesToHex, hexToBytes } from '@noble/hashes/utils.js';
 
 export const ITERATIONS_PBKDF2 = 600_000;
 export const OCTETS_SEL = 16;
@@ -15,15 +16,7 @@ function hex_en_octets(hex: string): Uint8Array {
   if (typeof hex !== 'string' || hex.length % 2 !== 0 || !/^[0-9a-fA-F]*$/.test(hex)) {
     throw new Error('Sel invalide : un nombre pair de caractères hexadécimaux est attendu.');
   }
-  const octets = new Uint8Array(hex.length / 2);
-  for (let i = 0; i < octets.length; i++) octets[i] = parseInt(hex.slice(2 * i, 2 * i + 2), 16);
-  return octets;
-}
-
-function octets_en_hex(octets: Uint8Array): string {
-  let hex = '';
-  for (const octet of octets) hex += octet.toString(16).padStart(2, '0');
-  return hex;
+  return hexToBytes(hex);
 }
 
 async function pbkdf2_web_crypto(subtle: SubtleCrypto, secret: Uint8Array, sel: Uint8Array, iterations: number) {
@@ -60,7 +53,7 @@ export async function hacher_secret_avec(
   const empreinte = subtle
     ? await pbkdf2_web_crypto(subtle, octetsSecret, sel, iterations)
     : await pbkdf2_js(octetsSecret, sel, iterations);
-  return octets_en_hex(empreinte);
+  return bytesToHex(empreinte);
 }
 
 /** PBKDF2-HMAC-SHA-256 of the secret's UTF-8 bytes with the salt's bytes: 64 lower-case hex characters. */
@@ -78,5 +71,5 @@ export function generer_sel(octets: number = OCTETS_SEL): string {
   if (typeof source?.getRandomValues !== 'function') {
     throw new Error('Générateur aléatoire sécurisé indisponible sur cet appareil : impossible de créer un sel.');
   }
-  return octets_en_hex(source.getRandomValues(new Uint8Array(octets)));
+  return bytesToHex(source.getRandomValues(new Uint8Array(octets)));
 }

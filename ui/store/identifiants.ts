@@ -1,4 +1,5 @@
 // Random version-4 UUIDs and UTC timestamps as stored by the application.
+import { bytesToHex } from '@noble/hashes/utils.js';
 
 /**
  * A random version-4 UUID in lower-case hexadecimal with hyphens. Built from getRandomValues,
@@ -9,7 +10,7 @@ export function nouvel_uuid(): string {
   globalThis.crypto.getRandomValues(o);
   o[6] = (o[6] & 0x0f) | 0x40;
   o[8] = (o[8] & 0x3f) | 0x80;
-  const h = Array.from(o, (b) => b.toString(16).padStart(2, '0')).join('');
+  const h = bytesToHex(o);
   return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
 }
 
