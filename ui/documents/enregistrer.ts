@@ -13,6 +13,13 @@ export interface ResultatEnregistrement {
 /** Time after which the temporary download address is released. */
 export const DELAI_LIBERATION_TELECHARGEMENT_MS = 1500;
 
+/** Base64 of bytes, in slices small enough for `String.fromCharCode`'s argument list. */
+export function encoderBase64(octets: Uint8Array): string {
+  let binaire = '';
+  for (let i = 0; i < octets.length; i += 0x8000) binaire += String.fromCharCode(...octets.subarray(i, i + 0x8000));
+  return btoa(binaire);
+}
+
 function decoderBase64(contenu: string): Uint8Array<ArrayBuffer> {
   const binaire = atob(contenu.replace(/\s+/g, ''));
   const octets = new Uint8Array(binaire.length);

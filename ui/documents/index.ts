@@ -13,7 +13,7 @@ export { chargerEcrivainPdf } from './ecrivain_pdf';
 export { pageImpression, echapperHtml } from './rendu_impression';
 export * from './apercu';
 export * from './noms_fichiers';
-export { enregistrerFichier, type ResultatEnregistrement } from './enregistrer';
+export { enregistrerFichier, encoderBase64, type ResultatEnregistrement } from './enregistrer';
 export { imprimerDescription, imprimerPage, MESSAGE_IMPRESSION_ENVOYEE, MESSAGE_FENETRE_IMPRESSION } from './imprimer';
 export * from './whatsapp';
 export * from './actions';

@@ -4,6 +4,17 @@
 import { enregistrer, lire_enregistrements, ouvrir_base, supprimer_groupe, type Base } from '../store';
 import type { Enregistrement } from './list_search';
 
+/**
+ * Thrown by a source's `enregistrer` when the record is refused for itself (for example by the main
+ * device in collaborator mode), as opposed to a source that cannot write at all.
+ */
+export class EnregistrementRefuse extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'EnregistrementRefuse';
+  }
+}
+
 export interface SourceEnregistrements {
   lireTout(table: string): Promise<Enregistrement[]>;
   enregistrer(table: string, enregistrement: Enregistrement, utilisateur: string, formation: boolean): Promise<Enregistrement>;
