@@ -217,7 +217,7 @@ describe('import over the record store', () => {
   });
 
   it('round trip of module 1: new records, not examples, totals recomputed, awkward texts kept', async () => {
-    const exemples = exemplesStockes(m1).map((e) => ({ ...e, id: 'ancien', est_exemple: true }));
+    const exemples: Enregistrement[] = exemplesStockes(m1).map((e) => ({ ...e, id: 'ancien', est_exemple: true }));
     exemples[0] = { ...exemples[0], montant_total: 1, reste_a_payer: 999, observations: 'Pose; serrure "3 points"\r\n2e ligne' };
     exemples[1] = { ...exemples[1], nom_client: '=HYPERLINK("http://x";"clic")', observations: '-2+3' };
     const r = await importer(m1, ecrireCsv(m1, exemples));
