@@ -31,6 +31,9 @@ import { DialogueNonEnregistre } from './UnsavedDialog';
 import { BarreContexte } from './PhoneContextBar';
 import { structureParDefaut, type EnvironnementSortie, type Structure } from '../documents';
 import { BarreAlignement, BoutonsFiche, cibleValide, OutilsListe, useDocumentsEspace, Visualiseur } from '../documents/ecrans';
+import { useCsvEspace } from './use_csv_espace';
+import { ChoixFichierCsv, OutilsCsv } from './OutilsCsv';
+import { ProgressionImport } from './ProgressionImport';
 import './workspace.css';
 
 export type VueEspace = 'liste' | 'formulaire' | 'fiche';
@@ -117,6 +120,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const defilement = useRef(initial.defilement);
   const defilementARetablir = useRef(false);
   const monte = useRef(true);
+  const champFichierCsv = useRef<HTMLInputElement>(null);
 
   // ----- loading -----
   // Only the latest read is applied: an earlier, slower one must not bring back an older list.
@@ -136,6 +140,18 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       if (monte.current && numero === derniereLecture.current) setChargement(false);
     }
   };
+
+  const csv = useCsvEspace({
+    module,
+    source,
+    utilisateur,
+    formation,
+    peutEcrire: droits.peutEcrire,
+    annoncer: setMessage,
+    recharger: charger,
+    signalerChangement: () => props.onRecordsChanged(),
+    env: props.sortieDocuments,
+  });
 
   useEffect(() => {
     monte.current = true;
@@ -383,6 +399,21 @@ function EspaceModule(props: ModuleWorkspaceProps) {
         {vue === 'liste' && (
           <OutilsListe
             phone={phone}
+            avant={
+              <OutilsCsv
+                peutEcrire={droits.peutEcrire}
+                listeVide={affiches.length === 0}
+                importEnCours={csv.importEnCours}
+                onImporter={() => {
+                  setOutilsOuverts(false);
+                  champFichierCsv.current?.click();
+                }}
+                onExporter={() => {
+                  setOutilsOuverts(false);
+                  void csv.exporter(affiches);
+                }}
+              />
+            }
             orientationListe={docs.orientations.liste}
             onOrientationListe={(o) => docs.changerOrientation('liste', o)}
             tableau={docs.tableau}
@@ -401,6 +432,8 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           </button>
         )}
       </header>
+      {droits.peutEcrire && <ChoixFichierCsv champ={champFichierCsv} onChoix={csv.fichierChoisi} />}
+      {csv.importEnCours && <ProgressionImport suivi={csv.suivi} />}
       {message !== null && <MessageInformation texte={message} onFermer={() => setMessage(null)} />}
 
       {vue === 'liste' && (
