@@ -2,6 +2,7 @@
 // is needed, in a chunk of their own, and then kept for the whole run. A failed load is
 // forgotten so the next render tries again.
 import type { TDocumentDefinitions } from 'pdfmake/interfaces';
+import { decoderBase64 } from './enregistrer';
 
 interface DocumentPdfmake {
   getBase64(): Promise<string>;
@@ -26,21 +27,11 @@ export interface EcrivainPdf {
 
 let chargement: Promise<EcrivainPdf> | undefined;
 
-/** Decodes with the platform's own decoder where it has one: the writer's is slow on 600 KB of fonts. */
-function octetsDeBase64(base64: string): Uint8Array {
-  const natif = (Uint8Array as unknown as { fromBase64?: (texte: string) => Uint8Array }).fromBase64;
-  if (typeof natif === 'function') return natif(base64);
-  const binaire = atob(base64);
-  const octets = new Uint8Array(binaire.length);
-  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
-  return octets;
-}
-
 async function charger(): Promise<EcrivainPdf> {
   const [module, polices] = await Promise.all([import('pdfmake'), import('./polices_roboto')]);
   const pdfmake = ((module as { default?: unknown }).default ?? module) as Pdfmake;
   for (const [nom, contenu] of Object.entries(polices.FICHIERS_ROBOTO)) {
-    pdfmake.sharedVirtualfs.writeFileSync(nom, octetsDeBase64(contenu));
+    pdfmake.sharedVirtualfs.writeFileSync(nom, decoderBase64(contenu));
   }
   pdfmake.setFonts(polices.FAMILLE_ROBOTO);
   // Documents embed only the data URLs they are given: never fetch an address or read a
