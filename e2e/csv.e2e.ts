@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { computeFields, MODULES, today } from '../ui/catalogue';
-import { relireAvecPython } from '../ui/workspace/csv/test-support/relecture_python';
+import { relireAvecPython } from '../ui/workspace/csv/test-support/relecturePython';
 import { ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 

@@ -31,7 +31,7 @@ import { DialogueNonEnregistre } from './UnsavedDialog';
 import { BarreContexte } from './PhoneContextBar';
 import { structureParDefaut, type EnvironnementSortie, type Structure } from '../documents';
 import { BarreAlignement, BoutonsFiche, cibleValide, OutilsListe, useDocumentsEspace, Visualiseur } from '../documents/ecrans';
-import { useCsvEspace } from './use_csv_espace';
+import { useCsvEspace } from './useCsvEspace';
 import { ChoixFichierCsv, OutilsCsv } from './OutilsCsv';
 import { ProgressionImport } from './ProgressionImport';
 import './workspace.css';

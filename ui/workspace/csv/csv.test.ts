@@ -25,7 +25,7 @@ import {
   nomFichierCsv,
   texteValeur,
 } from './index';
-import { relireAvecPython } from './test-support/relecture_python';
+import { relireAvecPython } from './test-support/relecturePython';
 
 const m1 = moduleById('module1') as ModuleDefinition;
 const m4 = moduleById('module4') as ModuleDefinition;

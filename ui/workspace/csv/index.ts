@@ -17,4 +17,4 @@ export {
   type ResultatImport,
 } from './importation';
 export { exporterCsv, type ResultatExport } from './exportation';
-export { SuiviImport, type Progression } from './suivi_import';
+export { SuiviImport, type Progression } from './suiviImport';
