@@ -1,8 +1,10 @@
-// Browser side of the CSV benchmark's reference figure: the same lines saved by bare store saves,
-// then imported through the import routine, each over a fresh database, to show what the import adds.
+// Browser side of the CSV benchmark's reference figures, without the screen: the same lines saved by
+// bare store saves, then through the import routine, each over a fresh database, to show what the
+// import adds; and the building of an exported file alone.
 import { moduleById, type ModuleDefinition } from '../../ui/catalogue';
 import { enregistrer, ouvrir_base, type Base } from '../../ui/store';
-import { enregistrementImporte, champsDesColonnes, importerCsv, lireCsv } from '../../ui/workspace/csv';
+import { encoderBase64 } from '../../ui/documents';
+import { champsDesColonnes, ecrireCsv, enregistrementImporte, importerCsv, lireCsv } from '../../ui/workspace/csv';
 import { sourceMagasin } from '../../ui/workspace/records_source';
 
 const m1 = moduleById('module1') as ModuleDefinition;
@@ -15,7 +17,16 @@ function baseNeuve(nom: string): Promise<Base> {
   });
 }
 
-async function mesurer(texte: string): Promise<{ lignes: number; sauvegardesMs: number; importMs: number }> {
+export interface Reference {
+  lignes: number;
+  sauvegardesMs: number;
+  importMs: number;
+  /** Text of the file for `fichesEcrites` records, then its base64 (what the save routine receives). */
+  ecritureMs: number;
+  fichesEcrites: number;
+}
+
+async function mesurer(texte: string, fichesEcrites: number): Promise<Reference> {
   const lignes = lireCsv(texte);
   const colonnes = champsDesColonnes(m1, lignes[0]);
   const enregistrements = lignes.slice(1).map((l) => enregistrementImporte(m1, colonnes, l));
@@ -32,7 +43,16 @@ async function mesurer(texte: string): Promise<{ lignes: number; sauvegardesMs: 
   const importMs = performance.now() - debut;
   base.close();
   if (r.importees !== enregistrements.length) throw new Error(r.message);
-  return { lignes: enregistrements.length, sauvegardesMs, importMs };
+
+  const fiches = Array.from({ length: fichesEcrites }, (_, i) => enregistrements[i % enregistrements.length]);
+  const durees: number[] = [];
+  for (let k = 0; k < 5; k++) {
+    debut = performance.now();
+    encoderBase64(new TextEncoder().encode(ecrireCsv(m1, fiches)));
+    durees.push(performance.now() - debut);
+  }
+  const ecritureMs = durees.sort((a, b) => a - b)[2];
+  return { lignes: enregistrements.length, sauvegardesMs, importMs, ecritureMs, fichesEcrites };
 }
 
 Object.assign(globalThis, { __mesurer: mesurer, __pret: true });

@@ -5,6 +5,7 @@ import { availableParallelism, loadavg } from 'node:os';
 import { installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
 import { ouvrir_page_essai } from '../../e2e/support/page_essai';
+import type { Reference } from './entree';
 
 const NOMBRE = 10_000;
 /** Lines of the reference figure (bare store saves against the import routine, no screen). */
@@ -58,12 +59,12 @@ interface MesureImport {
 }
 
 /** The import routine alone against bare store saves of the same lines, without the screen. */
-async function reference(): Promise<{ lignes: number; sauvegardesMs: number; importMs: number }> {
+async function reference(): Promise<Reference> {
   const essai = await ouvrir_page_essai('bench/csv/entree.ts');
   try {
     return await essai.page.evaluate(
-      (texte) => (globalThis as unknown as { __mesurer(t: string): Promise<{ lignes: number; sauvegardesMs: number; importMs: number }> }).__mesurer(texte),
-      fichierModule1(NOMBRE_REFERENCE),
+      ([texte, fiches]) => (globalThis as unknown as { __mesurer(t: string, n: number): Promise<Reference> }).__mesurer(texte, fiches),
+      [fichierModule1(NOMBRE_REFERENCE), NOMBRE] as const,
     );
   } finally {
     await essai.fermer();
@@ -170,7 +171,7 @@ export async function main(): Promise<void> {
     );
     console.log(
       `  référence sans écran, ${ref.lignes} lignes : sauvegardes nues du magasin ${parLigne(ref.sauvegardesMs)}, ` +
-        `routine d'import ${parLigne(ref.importMs)}`,
+        `routine d'import ${parLigne(ref.importMs)} ; texte et base64 d'un fichier de ${ref.fichesEcrites} fiches ${ref.ecritureMs.toFixed(0)} ms`,
     );
     console.log(
       `  export de ${NOMBRE} fiches (clic → message) : médiane ${tries[2].toFixed(0)} ms (min ${tries[0].toFixed(0)}, max ${tries[4].toFixed(0)}) — objectif ≤ ${OBJECTIF_EXPORT_MS} ms`,

@@ -7,6 +7,9 @@ import type { Enregistrement } from './list_search';
 import type { SourceEnregistrements } from './records_source';
 import { decoderCsv, exporterCsv, importerCsv, SuiviImport } from './csv';
 
+/** Shortest time between two drawn progress figures: enough to read them, without a repaint per line. */
+export const INTERVALLE_PROGRESSION_MS = 100;
+
 export interface ContexteCsv {
   module: ModuleDefinition;
   source: SourceEnregistrements;
@@ -38,6 +41,7 @@ export function useCsvEspace(c: ContexteCsv): CsvEspace {
     if (enCours.current) return;
     enCours.current = true;
     setImportEnCours(true);
+    let publiee = -Infinity;
     try {
       const r = await importerCsv({
         module: c.module,
@@ -46,7 +50,12 @@ export function useCsvEspace(c: ContexteCsv): CsvEspace {
         formation: c.formation,
         peutEcrire: c.peutEcrire,
         lire: async () => decoderCsv(await fichier.arrayBuffer()),
-        surProgression: (faites, total) => suivi.publier({ faites, total }),
+        surProgression: (faites, total) => {
+          const maintenant = performance.now();
+          if (faites < total && maintenant - publiee < INTERVALLE_PROGRESSION_MS) return;
+          publiee = maintenant;
+          suivi.publier({ faites, total });
+        },
       });
       if (r.importees > 0) {
         await c.recharger();
