@@ -35,7 +35,7 @@ export interface CsvEspace {
 export function useCsvEspace(c: ContexteCsv): CsvEspace {
   const [importEnCours, setImportEnCours] = useState(false);
   const enCours = useRef(false);
-  const suivi = useRef(new SuiviImport()).current;
+  const [suivi] = useState(() => new SuiviImport());
 
   const importer = async (fichier: File) => {
     if (enCours.current) return;
