@@ -40,7 +40,7 @@ function lireLigne(texte: string, debut: number, separateur: string, multiligne:
   const champs: string[] = [];
   let champ = '';
   let entreGuillemets = false;
-  let stretchSurPlusieursLignes = false;
+  let ouvertEnDebutDeChamp = false;
   let aTraverseUneLigne = false;
   let i = debut;
   while (i < texte.length) {
@@ -57,7 +57,7 @@ function lireLigne(texte: string, debut: number, separateur: string, multiligne:
         i++;
         continue;
       }
-      if (finDeLigne > 0 && multiligne && stretchSurPlusieursLignes) {
+      if (finDeLigne > 0 && multiligne && ouvertEnDebutDeChamp) {
         aTraverseUneLigne = true;
         champ += texte.slice(i, i + finDeLigne);
         i += finDeLigne;
@@ -65,7 +65,7 @@ function lireLigne(texte: string, debut: number, separateur: string, multiligne:
       }
     } else if (c === GUILLEMET) {
       entreGuillemets = true;
-      stretchSurPlusieursLignes = champ.trim() === '';
+      ouvertEnDebutDeChamp = champ.trim() === '';
       i++;
       continue;
     } else if (c === separateur) {
