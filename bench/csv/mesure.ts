@@ -2,8 +2,8 @@
 // tools: a 10 000-line module 1 file chosen in "Importer CSV", then "CSV" on the 10 000 records.
 import { statSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
-import { installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
-import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
+import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
+import { lancer_chromium } from '../../e2e/support/chromium';
 import { ouvrir_page_essai } from '../../e2e/support/page_essai';
 import type { Reference } from './entree';
 
@@ -77,9 +77,7 @@ export async function main(): Promise<void> {
   let serveur: ApplicationServie | null = null;
   try {
     serveur = await servir_application();
-    const page = await nouvelle_page(navigateur, 1280, 800);
-    await page.goto(serveur.url);
-    await installer_proprietaire(page);
+    const page = await page_proprietaire(navigateur, serveur.url);
     await page.getByRole('button', { name: MODULE1, exact: true }).first().click();
     await page.getByRole('heading', { name: MODULE1, level: 2 }).waitFor();
     await page.waitForTimeout(1000);
