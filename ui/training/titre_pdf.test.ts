@@ -39,7 +39,7 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
     expect(pages).toBe(1);
     expect(taille).toBe('595.28 x 841.89');
     expect(policesPdf(chemin)).toMatch(/Roboto-Medium\s.*\byes\b/);
-    // Logo, signature and stamp, each with its transparency (an smask line per image).
+    // Logo, signature and stamp at their own sizes.
     const images = imagesPdf(chemin).split('\n').filter((l) => /^\s*\d+\s+\d+\s+image/.test(l));
     expect(images.map((l) => l.trim().split(/\s+/).slice(3, 5).join('x')).sort()).toEqual(['292x147', '440x442', '460x356']);
   });

@@ -1,12 +1,17 @@
 // Draws the publisher's fixed images (logo, handwritten signature, round stamp) as SVG, then renders
 // each to a PNG of its fixed size with rsvg-convert. Run again after changing a drawing:
-//   node assets/medias/sources/dessiner.mjs
+//   node assets/editeur/dessiner.mjs
+//
+// Each image also gets a "-pdf" copy laid on white without an alpha channel: certificates print it
+// on a white page, where it looks the same, and the PDF writer embeds such a PNG as it is instead
+// of decoding and re-compressing its pixels at every render.
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 const ICI = import.meta.dirname;
-const MEDIAS = join(ICI, '..');
+const MEDIAS = join(ICI, '..', 'medias');
 const BLEU = '#1D3F91';
 const OR = '#E8A808';
 const ENCRE = '#1B3A9C';
@@ -109,8 +114,96 @@ const DESSINS = [
   ['cachet-editeur', cachet(), 440, 442],
 ];
 
+const CRC = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(octets) {
+  let c = 0xffffffff;
+  for (const o of octets) c = CRC[(c ^ o) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function bloc(type, corps) {
+  const tete = Buffer.alloc(8);
+  tete.writeUInt32BE(corps.length, 0);
+  tete.write(type, 4, 'latin1');
+  const fin = Buffer.alloc(4);
+  fin.writeUInt32BE(crc32(Buffer.concat([tete.subarray(4), corps])), 0);
+  return Buffer.concat([tete, corps, fin]);
+}
+
+/** Decodes the 8-bit RGBA, non-interlaced PNG that rsvg-convert writes. */
+function lireRgba(chemin) {
+  const octets = readFileSync(chemin);
+  let pos = 8;
+  let largeur = 0;
+  let hauteur = 0;
+  const donnees = [];
+  while (pos < octets.length) {
+    const longueur = octets.readUInt32BE(pos);
+    const type = octets.toString('latin1', pos + 4, pos + 8);
+    const corps = octets.subarray(pos + 8, pos + 8 + longueur);
+    if (type === 'IHDR') {
+      largeur = corps.readUInt32BE(0);
+      hauteur = corps.readUInt32BE(4);
+      if (corps[8] !== 8 || corps[9] !== 6 || corps[12] !== 0) throw new Error(`${chemin} : PNG RGBA 8 bits attendu`);
+    } else if (type === 'IDAT') donnees.push(corps);
+    pos += 12 + longueur;
+  }
+  const brut = inflateSync(Buffer.concat(donnees));
+  const ligne = largeur * 4;
+  const px = new Uint8Array(ligne * hauteur);
+  for (let y = 0; y < hauteur; y++) {
+    const filtre = brut[y * (ligne + 1)];
+    for (let x = 0; x < ligne; x++) {
+      const a = x >= 4 ? px[y * ligne + x - 4] : 0;
+      const b = y > 0 ? px[(y - 1) * ligne + x] : 0;
+      const c = x >= 4 && y > 0 ? px[(y - 1) * ligne + x - 4] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predit = [0, a, b, (a + b) >> 1, paeth][filtre];
+      px[y * ligne + x] = (brut[y * (ligne + 1) + 1 + x] + predit) & 0xff;
+    }
+  }
+  return { largeur, hauteur, px };
+}
+
+/** The image laid on white, as an RGB PNG (each row with the "Up" filter). */
+function ecrireRgbSurBlanc({ largeur, hauteur, px }, chemin) {
+  const ligne = largeur * 3;
+  const rgb = new Uint8Array(ligne * hauteur);
+  for (let i = 0; i < largeur * hauteur; i++) {
+    const alpha = px[i * 4 + 3] / 255;
+    for (let k = 0; k < 3; k++) rgb[i * 3 + k] = Math.round(px[i * 4 + k] * alpha + 255 * (1 - alpha));
+  }
+  const filtre = Buffer.alloc((ligne + 1) * hauteur);
+  for (let y = 0; y < hauteur; y++) {
+    filtre[y * (ligne + 1)] = 2;
+    for (let x = 0; x < ligne; x++) {
+      const haut = y > 0 ? rgb[(y - 1) * ligne + x] : 0;
+      filtre[y * (ligne + 1) + 1 + x] = (rgb[y * ligne + x] - haut) & 0xff;
+    }
+  }
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(largeur, 0);
+  ihdr.writeUInt32BE(hauteur, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  writeFileSync(chemin, Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    bloc('IHDR', ihdr),
+    bloc('IDAT', deflateSync(filtre, { level: 9 })),
+    bloc('IEND', Buffer.alloc(0)),
+  ]));
+}
+
 for (const [nom, svg, largeur, hauteur] of DESSINS) {
   const source = join(ICI, `${nom}.svg`);
+  const png = join(MEDIAS, `${nom}.png`);
   writeFileSync(source, svg);
-  execFileSync('rsvg-convert', ['-w', String(largeur), '-h', String(hauteur), '-f', 'png', '-o', join(MEDIAS, `${nom}.png`), source]);
+  execFileSync('rsvg-convert', ['-w', String(largeur), '-h', String(hauteur), '-f', 'png', '-o', png, source]);
+  ecrireRgbSurBlanc(lireRgba(png), join(ICI, `${nom}-pdf.png`));
 }
