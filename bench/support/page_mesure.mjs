@@ -1,8 +1,10 @@
 // A measuring page for the browser benchmarks: a production build of one entry file, served on
 // 127.0.0.1 without caching, for Debian's headless Chromium.
-import { readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { extname, join, resolve, sep } from 'node:path';
+import { chromium } from 'playwright-core';
 import { build } from 'vite';
 
 export const CHROMIUM = '/usr/bin/chromium';
@@ -54,4 +56,33 @@ export function taillesMorceaux(dossier) {
     .filter((f) => f.isFile() && f.name.endsWith('.js'))
     .map((f) => ({ nom: f.name, ko: statSync(join(dossier, 'assets', f.name)).size / 1024 }))
     .sort((a, b) => b.ko - a.ko);
+}
+
+/**
+ * Builds `entree`, serves it and starts Chromium, runs `mesurer({ adresse, navigateur })`, prints
+ * the machine's load and the chunks' sizes, then removes everything.
+ */
+export async function mesurerDansChromium(entree, mesurer) {
+  const dossier = mkdtempSync(join(tmpdir(), 'velkor-bench-'));
+  let serveur;
+  let navigateur;
+  try {
+    await construirePageMesure(entree, dossier);
+    serveur = await servirDossier(dossier);
+    const adresse = `http://127.0.0.1:${serveur.address().port}/`;
+    navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: OPTIONS_CHROMIUM });
+    await mesurer({ adresse, navigateur });
+    console.log(`Charge de la machine (1 min) : ${loadavg()[0].toFixed(1)} sur ${cpus().length} cœurs`);
+    console.log('Morceaux JS : ' + taillesMorceaux(dossier).map((t) => `${t.nom} ${t.ko.toFixed(0)} Kio`).join(', '));
+  } finally {
+    await navigateur?.close();
+    serveur?.close();
+    rmSync(dossier, { recursive: true, force: true });
+  }
+}
+
+/** "name   123 ms  (min …, max …)  objectif ≤ … ms  PDF … Kio" for timings `{ ms, octets }`. */
+export function ligneMesure(nom, largeur, mesures, objectif) {
+  const ms = mesures.map((x) => x.ms);
+  return `${nom.padEnd(largeur)} ${mediane(ms).toFixed(0).padStart(6)} ms  (min ${Math.min(...ms).toFixed(0)}, max ${Math.max(...ms).toFixed(0)})  objectif ≤ ${objectif} ms  PDF ${(mesures[0].octets / 1024).toFixed(0)} Kio`;
 }

@@ -5,24 +5,10 @@ import { describe, expect, it } from 'vitest';
 import type { EnvironnementSortie } from '../documents';
 import { imagesPdf, lirePdf, policesPdf, rasteriser } from '../documents/test-support/poppler';
 import { enregistrerTitrePdf, rendreTitrePdfBase64 } from './sortie_titre';
-import type { DonneesTitre } from './titre';
+import { CERTIFICAT_ESSAI, DIPLOME_ESSAI } from './test-support/titres';
 
-const CERTIFICAT: DonneesTitre = {
-  typeTitre: 'certificat',
-  apprenant: 'Awa Ngoma',
-  moduleNom: 'Commandes portails, grilles, charrettes et devis clients',
-  note: 16,
-  dateReussite: '03/11/2026',
-  dateDelivrance: '03/11/2026',
-  reference: 'CERT-ZQV-MODULE1-7338',
-};
-const DIPLOME: DonneesTitre = {
-  typeTitre: 'diplome',
-  apprenant: 'Awa Ngoma',
-  dateReussite: '09/11/2026',
-  dateDelivrance: '09/11/2026',
-  reference: 'DIPL-ZQV-4821',
-};
+const CERTIFICAT = CERTIFICAT_ESSAI;
+const DIPLOME = DIPLOME_ESSAI;
 
 /** Text with every run of blanks made one space, so wrapped and column-laid lines compare plainly. */
 const plat = (t: string) => t.replace(/\s+/g, ' ');
