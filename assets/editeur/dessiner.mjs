@@ -8,7 +8,8 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { deflateSync, inflateSync } from 'node:zlib';
+import { deflateSync } from 'node:zlib';
+import { decodePng } from '../../scripts/png-decode.mjs';
 
 const ICI = import.meta.dirname;
 const MEDIAS = join(ICI, '..', 'medias');
@@ -135,40 +136,11 @@ function bloc(type, corps) {
   return Buffer.concat([tete, corps, fin]);
 }
 
-/** Decodes the 8-bit RGBA, non-interlaced PNG that rsvg-convert writes. */
+/** The RGBA pixels of the PNG that rsvg-convert wrote. */
 function lireRgba(chemin) {
-  const octets = readFileSync(chemin);
-  let pos = 8;
-  let largeur = 0;
-  let hauteur = 0;
-  const donnees = [];
-  while (pos < octets.length) {
-    const longueur = octets.readUInt32BE(pos);
-    const type = octets.toString('latin1', pos + 4, pos + 8);
-    const corps = octets.subarray(pos + 8, pos + 8 + longueur);
-    if (type === 'IHDR') {
-      largeur = corps.readUInt32BE(0);
-      hauteur = corps.readUInt32BE(4);
-      if (corps[8] !== 8 || corps[9] !== 6 || corps[12] !== 0) throw new Error(`${chemin} : PNG RGBA 8 bits attendu`);
-    } else if (type === 'IDAT') donnees.push(corps);
-    pos += 12 + longueur;
-  }
-  const brut = inflateSync(Buffer.concat(donnees));
-  const ligne = largeur * 4;
-  const px = new Uint8Array(ligne * hauteur);
-  for (let y = 0; y < hauteur; y++) {
-    const filtre = brut[y * (ligne + 1)];
-    for (let x = 0; x < ligne; x++) {
-      const a = x >= 4 ? px[y * ligne + x - 4] : 0;
-      const b = y > 0 ? px[(y - 1) * ligne + x] : 0;
-      const c = x >= 4 && y > 0 ? px[(y - 1) * ligne + x - 4] : 0;
-      const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      const predit = [0, a, b, (a + b) >> 1, paeth][filtre];
-      px[y * ligne + x] = (brut[y * (ligne + 1) + 1 + x] + predit) & 0xff;
-    }
-  }
-  return { largeur, hauteur, px };
+  const image = decodePng(readFileSync(chemin));
+  if (image.channels !== 4) throw new Error(`${chemin} : PNG RGBA attendu`);
+  return { largeur: image.width, hauteur: image.height, px: image.pixels };
 }
 
 /** The image laid on white, as an RGB PNG (each row with the "Up" filter). */
