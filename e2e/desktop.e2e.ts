@@ -193,4 +193,40 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     // Exits non-zero (and the call throws) when the picture is blank.
     await promisify(execFile)(process.execPath, [join(RACINE, 'scripts/screenshot-is-not-blank.mjs'), nom]);
   });
+
+  it('passes the evaluation of module 1 and saves its certificate through the host into the documents folder', async () => {
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Formation']")));
+    await expect.poll(() => textes('//h2'), ATTENTE).toContain('Formation officielle — VELKOR Ferlando Pro');
+    const carte = "//article[@aria-label='Commandes portails, grilles, charrettes et devis clients']";
+    await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()="Passer l'évaluation (/20)"]`)));
+    // The right answers stand in positions 1, 2, 2, 1, 2.
+    for (const [i, position] of [1, 2, 2, 1, 2].entries()) {
+      await wd.cliquer(await wd.trouver(xpath(`(//form//fieldset)[${i + 1}]//label[${position}]//input`)));
+    }
+    await wd.cliquer(await wd.trouver(bouton('Corriger et noter (/20)')));
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('20/20 (5/5 bonnes réponses). Certificat officiel débloqué !');
+    expect(await textes(`${carte}//*[contains(@class,'velkor-badge')]`)).toEqual(['Réussi']);
+
+    await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()='Certificat officiel']`)));
+    const dialogue = "//*[@role='dialog'][@aria-label='Titre officiel VELKOR']";
+    expect(await textes(`${dialogue}//h2`)).toEqual(['Certificat de réussite VELKOR']);
+    await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Télécharger en PDF officiel']`)));
+    const statut = () => textes(`${dialogue}//*[@role='status']`).then((t) => t.join(' | '));
+    await expect.poll(statut, ATTENTE).toMatch(/Fichier enregistré dans : /);
+    const message = await statut();
+    const chemin = /Fichier enregistré dans : (.+\.pdf)$/.exec(message)?.[1];
+    expect(chemin, message).toBeDefined();
+    expect(dirname(chemin!)).toBe(join(fenetre.dossier, 'documents', 'VELKOR Ferlando Pro'));
+    expect(basename(chemin!)).toMatch(/^Certificat-VELKOR-CERT-ZQV-MODULE1-\d{4}\.pdf$/);
+    const executer = promisify(execFile);
+    const info = (await executer('pdfinfo', [chemin!])).stdout;
+    expect(Number(/^Pages:\s+(\d+)/m.exec(info)?.[1])).toBe(1);
+    const texte = (await executer('pdftotext', ['-layout', '-enc', 'UTF-8', chemin!, '-'])).stdout.replace(/\s+/g, ' ');
+    expect(texte).toContain('CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE');
+    expect(texte).toContain('Note 20/20');
+    expect(texte).toContain(`Réf. : ${basename(chemin!).slice('Certificat-VELKOR-'.length, -'.pdf'.length)}`);
+
+    await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Fermer']`)));
+    await expect.poll(async () => (await wd.trouverTous(xpath(dialogue))).length, ATTENTE).toBe(0);
+  });
 });

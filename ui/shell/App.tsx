@@ -10,6 +10,8 @@ import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
 import { deviceStorage } from '../platform/local_storage';
+import { EcranAide, EcranAPropos } from '../help';
+import { EcranFormation } from '../training';
 import { ModuleWorkspace } from '../workspace';
 import { bindBackRequests } from './back_bindings';
 import { BottomBar } from './BottomBar';
@@ -253,6 +255,25 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}
+          {snap.screen === 'formation' && services.formation && (
+            <EcranFormation
+              apprenant={sessionDisplay(account).nom}
+              modules={MODULES}
+              services={services.formation}
+              onEntrainer={(id) => {
+                setTrainingMode(true);
+                nav.openModule(id);
+              }}
+            />
+          )}
+          {snap.screen === 'aide' && (
+            <EcranAide
+              modules={MODULES}
+              onOuvrirModule={(id) => nav.openModule(id)}
+              onOuvrirFormation={() => nav.openScreen('formation')}
+            />
+          )}
+          {snap.screen === 'apropos' && <EcranAPropos />}
           {snap.screen === 'parametres' && parametres && (
             <EcranParametres
               key={settingsOpenings}

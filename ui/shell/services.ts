@@ -2,6 +2,7 @@
 // reach into IndexedDB and tests can hand in a fake.
 
 import type { EntreeJournal } from '../store';
+import type { ServicesFormation } from '../training';
 import type { SourceEnregistrements } from '../workspace';
 
 /** Number of non-training records per module `id`. */
@@ -25,4 +26,6 @@ export interface ShellServices {
   verifyJournal(): Promise<JournalVerification>;
   /** The records of the module workspace, through the same store connection. */
   recordSource?: SourceEnregistrements;
+  /** Learners' progress and the training records' counts, through the same connection. */
+  formation?: ServicesFormation;
 }

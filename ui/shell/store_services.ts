@@ -3,6 +3,7 @@
 
 import { MODULES } from '../catalogue';
 import { compter_hors_formation, generer_exemples, lire_journal_recent, ouvrir_base, verifier_journal, type Base } from '../store';
+import { servicesFormationMagasin } from '../training/services_formation';
 import { sourceMagasin } from '../workspace/records_source';
 import type { ModuleCounts, ShellServices } from './services';
 
@@ -37,5 +38,6 @@ export function storeServices(open: () => Promise<Base> = () => ouvrir_base()): 
       return verifier_journal(await base());
     },
     recordSource: sourceMagasin(base),
+    formation: servicesFormationMagasin(base),
   };
 }

@@ -2,7 +2,7 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { compter_hors_formation } from './comptage';
+import { compterFichesFormation, compter_hors_formation } from './comptage';
 import { ecrire_direct, enregistrer, lire_enregistrements, type Enregistrement } from './enregistrements';
 import { generer_exemples } from './exemples';
 import { ouvrir_base } from './schema';
@@ -40,6 +40,10 @@ describe('records counted outside training mode', () => {
       const tous = await lire_enregistrements(base, table);
       expect(comptes[table]).toBe(tous.filter((e) => e.est_formation !== true).length);
     }
+    // The training screen's counts are the other side of the same split.
+    const formation = await compterFichesFormation(base);
+    expect([formation[COMMANDES], formation[CATALOGUE]]).toEqual([2, 1]);
+    for (const table of TABLES_MODULES.slice(2)) expect(formation[table]).toBe(0);
   });
 
   it('leaves out only a flag that is exactly true (imported records may carry anything)', async () => {
@@ -48,5 +52,6 @@ describe('records counted outside training mode', () => {
       fiche('a', true), fiche('b', false), fiche('c', 'true'), fiche('d', 1), fiche('e', null), fiche('f', undefined),
     ]);
     expect((await compter_hors_formation(base))[COMMANDES]).toBe(5);
+    expect((await compterFichesFormation(base))[COMMANDES]).toBe(1);
   });
 });

@@ -33,7 +33,8 @@ export {
   appliquer_tombstones_distants,
   type Tombstone,
 } from './tombstones';
-export { compter_hors_formation } from './comptage';
+export { compter_hors_formation, compterFichesFormation } from './comptage';
+export { lireProgressions, ecrireProgression } from './formation';
 export { id_exemple, generer_exemples, effacer_exemples } from './exemples';
 export { CLE_STRUCTURE, restaurer_tables_modules, type ResultatRestauration } from './restauration';
 export {
