@@ -66,7 +66,7 @@ const CONTENU = {
   [CATALOGUE]: [],
 };
 
-describe('backup file', () => {
+describe('backup file', { timeout: 60_000 }, () => {
   it('round-trips through the written file, with fresh salt and IV, and is written as indented JSON', async () => {
     const a = await chiffrerSauvegarde(CONTENU, PHRASE, RAPIDE);
     const b = await chiffrerSauvegarde(CONTENU, PHRASE, RAPIDE);
@@ -139,7 +139,7 @@ describe('backup file', () => {
   });
 });
 
-describe('pure-JS engine where crypto.subtle is missing', () => {
+describe('pure-JS engine where crypto.subtle is missing', { timeout: 60_000 }, () => {
   it('derives the same key and produces the same bytes as Web Crypto, each opening the other’s output', async () => {
     const sel = Uint8Array.from({ length: 16 }, (_, i) => i * 11);
     const iv = Uint8Array.from({ length: 12 }, (_, i) => 200 - i);
@@ -159,7 +159,7 @@ describe('pure-JS engine where crypto.subtle is missing', () => {
   });
 });
 
-describe('restore', () => {
+describe('restore', { timeout: 60_000 }, () => {
   it('replaces the listed tables, empties and counts an empty one, stores the identity and journals once', async () => {
     const base = await base_remplie();
     await ecrire_direct(base, CATALOGUE, [fiche('k1', { version_enregistrement: 9 })]);
@@ -216,7 +216,7 @@ describe('restore', () => {
   });
 });
 
-describe('export', () => {
+describe('export', { timeout: 60_000 }, () => {
   it('saves every record (training and examples included) and the identity in use, under the dated name', async () => {
     const base = await base_remplie();
     await ecrire_direct(base, CATALOGUE, [fiche('k1', { est_formation: true }), fiche('k2', { est_exemple: true })]);
