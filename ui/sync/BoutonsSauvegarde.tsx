@@ -15,7 +15,7 @@ export interface PropsBoutonsSauvegarde {
   onRestauree(r: ResultatRestaurationSauvegarde): void;
 }
 
-type Ouvert = { mode: 'exporter' } | { mode: 'restaurer'; texte: string } | null;
+type Ouvert = { mode: 'exporter' } | { mode: 'restaurer'; octets: Uint8Array } | null;
 
 export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
   const [ouvert, setOuvert] = useState<Ouvert>(null);
@@ -28,7 +28,8 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
     entree.value = '';
     if (!fichier) return;
     try {
-      setOuvert({ mode: 'restaurer', texte: await fichier.text() });
+      // read whole before the dialog opens; as bytes, which a large backup parses much faster than text
+      setOuvert({ mode: 'restaurer', octets: new Uint8Array(await fichier.arrayBuffer()) });
     } catch {
       p.onMessage(ECHEC_RESTAURATION);
     }
@@ -39,7 +40,7 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
     if (ouvert.mode === 'restaurer') {
       let r: ResultatRestaurationSauvegarde;
       try {
-        r = await p.services.restaurerSauvegarde(ouvert.texte, phrase, p.utilisateur);
+        r = await p.services.restaurerSauvegarde(ouvert.octets, phrase, p.utilisateur);
       } catch (erreur) {
         throw new Error(ECHEC_RESTAURATION, { cause: erreur });
       }

@@ -10,7 +10,7 @@ import { afterAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { CLE_STRUCTURE, STORE_PARAMETRES, lire_enregistrements, ouvrir_base } from '../store';
 import { texteUtf8 } from './octets_json';
-import { restaurerDepuisTexte } from './operations_sauvegarde';
+import { restaurerDepuisFichier } from './operations_sauvegarde';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, serialiserSauvegarde } from './sauvegarde';
 
 const SCRIPT = join(import.meta.dirname, 'test-support', 'openssl_sauvegarde.py');
@@ -42,7 +42,7 @@ describe('backup file and OpenSSL', { timeout: 120_000 }, () => {
   it('the program restores a file encrypted by OpenSSL, with either engine', async () => {
     const texte = python(['chiffrer', PHRASE, '600000'], JSON.stringify(CONTENU));
     const base = await ouvrir_base({ fabrique: new IDBFactory() });
-    const r = await restaurerDepuisTexte(base, texte, PHRASE, 'patron');
+    const r = await restaurerDepuisFichier(base, texte, PHRASE, 'patron');
     expect(r).toEqual({ tablesRestaurees: 2, lignesRestaurees: 1, structure: CONTENU.structure });
     expect(await lire_enregistrements(base, COMMANDES)).toEqual(CONTENU[COMMANDES]);
     expect((await base.get(STORE_PARAMETRES, CLE_STRUCTURE)).valeur).toEqual(CONTENU.structure);

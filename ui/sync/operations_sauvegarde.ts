@@ -4,9 +4,10 @@ import { enregistrerFichier, type ResultatEnregistrement } from '../documents/en
 import type { Base } from '../store';
 import { base64DeOctets } from './octets_json';
 import {
-  chiffrerSauvegarde,
+  chiffrerEnOctets,
   construireContenuSauvegarde,
   dechiffrerSauvegarde,
+  lireFichierSauvegarde,
   nomFichierSauvegarde,
   restaurerSauvegarde,
   serialiserSauvegarde,
@@ -32,19 +33,19 @@ export async function exporterSauvegarde(
   maintenant: Date = new Date(),
 ): Promise<{ succes: boolean; message: string }> {
   const contenu = await construireContenuSauvegarde(base, structure, maintenant);
-  const fichier = await chiffrerSauvegarde(contenu, phrase);
+  const fichier = await chiffrerEnOctets(contenu, phrase);
   const r = await enregistrer(nomFichierSauvegarde(maintenant.getTime()), TYPE_JSON, base64DeOctets(serialiserSauvegarde(fichier)));
   return r.succes ? { succes: true, message: PREFIXE_SAUVEGARDE_CREEE + r.message } : { succes: false, message: r.message };
 }
 
-/** Parses, decrypts and restores a backup file's text. Nothing is written unless the tag verifies. */
-export async function restaurerDepuisTexte(
+/** Parses, decrypts and restores a backup file (its bytes or its text). Nothing is written unless the tag verifies. */
+export async function restaurerDepuisFichier(
   base: Base,
-  texte: string,
+  fichier: Uint8Array | string,
   phrase: string,
   utilisateur: string,
 ): Promise<ResultatRestaurationSauvegarde> {
-  const contenu = await dechiffrerSauvegarde(JSON.parse(texte), phrase);
+  const contenu = await dechiffrerSauvegarde(lireFichierSauvegarde(fichier), phrase);
   return restaurerSauvegarde(base, contenu, utilisateur);
 }
 

@@ -6,7 +6,7 @@ import { MODULES } from '../catalogue';
 import { CLE_STRUCTURE, STORE_PARAMETRES, ecrire_direct, lire_enregistrements, lire_journal, ouvrir_base, type Base, type Enregistrement } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle } from './chiffrement';
 import { texteUtf8 } from './octets_json';
-import { exporterSauvegarde, messageRestauration, restaurerDepuisTexte } from './operations_sauvegarde';
+import { exporterSauvegarde, messageRestauration, restaurerDepuisFichier } from './operations_sauvegarde';
 import {
   ERREUR_PHRASE_COURTE,
   ITERATIONS_SAUVEGARDE,
@@ -164,7 +164,7 @@ describe('restore', { timeout: 60_000 }, () => {
     const base = await base_remplie();
     await ecrire_direct(base, CATALOGUE, [fiche('k1', { version_enregistrement: 9 })]);
     const f = await chiffrerSauvegarde(CONTENU, PHRASE, RAPIDE);
-    const r = await restaurerDepuisTexte(base, texteDuFichier(f), PHRASE, 'patron');
+    const r = await restaurerDepuisFichier(base, texteDuFichier(f), PHRASE, 'patron');
     expect(r).toEqual({ tablesRestaurees: 2, lignesRestaurees: 2, structure: CONTENU.structure });
     expect(messageRestauration(r)).toBe('Sauvegarde restaurée : 2 module(s), 2 fiche(s).');
     expect(await lire_enregistrements(base, COMMANDES)).toEqual(CONTENU[COMMANDES]);
@@ -183,7 +183,7 @@ describe('restore', { timeout: 60_000 }, () => {
     const base = await base_remplie();
     const { structure: _, ...sansStructure } = CONTENU;
     const f = await chiffrerSauvegarde(sansStructure, PHRASE, RAPIDE);
-    const r = await restaurerDepuisTexte(base, texteDuFichier(f), PHRASE, 'patron');
+    const r = await restaurerDepuisFichier(base, texteDuFichier(f), PHRASE, 'patron');
     expect(r.structure).toBeNull();
     expect((await base.get(STORE_PARAMETRES, CLE_STRUCTURE)).valeur).toEqual({ nomOrganisme: 'Atelier local' });
   });
@@ -200,18 +200,18 @@ describe('restore', { timeout: 60_000 }, () => {
     const avant = await etat(base);
     const f = alterer(await chiffrerSauvegarde(CONTENU, PHRASE, RAPIDE));
     const phrase = cas === 'a wrong passphrase' ? 'autre phrase' : PHRASE;
-    await expect(restaurerDepuisTexte(base, texteDuFichier(f), phrase, 'patron')).rejects.toThrow();
+    await expect(restaurerDepuisFichier(base, texteDuFichier(f), phrase, 'patron')).rejects.toThrow();
     expect(await etat(base)).toEqual(avant);
   });
 
   it('refuses a file that is not JSON, or a content with a record lacking its id, leaving every table as before', async () => {
     const base = await base_remplie();
     const avant = await etat(base);
-    await expect(restaurerDepuisTexte(base, '{ pas du json', PHRASE, 'patron')).rejects.toThrow();
+    await expect(restaurerDepuisFichier(base, '{ pas du json', PHRASE, 'patron')).rejects.toThrow();
     // the first listed table is valid, the second holds a record without id: nothing of either is written
     const mauvais = { ...CONTENU, [CATALOGUE]: [fiche('k9'), { designation: 'sans identifiant' }] };
     const f = await chiffrerSauvegarde(mauvais, PHRASE, RAPIDE);
-    await expect(restaurerDepuisTexte(base, texteDuFichier(f), PHRASE, 'patron')).rejects.toThrow();
+    await expect(restaurerDepuisFichier(base, texteDuFichier(f), PHRASE, 'patron')).rejects.toThrow();
     expect(await etat(base)).toEqual(avant);
   });
 });

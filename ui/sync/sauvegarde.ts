@@ -3,7 +3,7 @@
 import { APPLICATION, MODULES } from '../catalogue';
 import { lire_enregistrements, restaurer_tables_modules, type Base } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle, moteurDeLaPage, octetsAleatoires } from './chiffrement';
-import { jsonIndenteAvecOctets, octetsUtf8, texteUtf8 } from './octets_json';
+import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octets_json';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
 /**
@@ -28,6 +28,13 @@ export interface FichierSauvegarde {
   sel: number[];
   iv: number[];
   donnees: number[];
+}
+
+/** The same file with its bytes kept as bytes: what export writes and restore reads, fast. */
+export interface FichierSauvegardeOctets extends Omit<FichierSauvegarde, 'sel' | 'iv' | 'donnees'> {
+  sel: Uint8Array;
+  iv: Uint8Array;
+  donnees: Uint8Array;
 }
 
 /** The decrypted content: `application`, `exporte_le`, `structure`, then one list per module table. */
@@ -73,43 +80,52 @@ export async function construireContenuSauvegarde(
   return contenu;
 }
 
-/** Encrypts `contenu` under `phrase`, with a fresh salt and IV. */
+/** Encrypts `contenu` under `phrase`, with a fresh salt and IV; the bytes stay bytes. */
+export async function chiffrerEnOctets(
+  contenu: ContenuSauvegarde,
+  phrase: string,
+  iterations: number = ITERATIONS_SAUVEGARDE,
+  subtle: SubtleCrypto | undefined = moteurDeLaPage(),
+): Promise<FichierSauvegardeOctets> {
+  if (typeof phrase !== 'string' || longueurPhrase(phrase) < LONGUEUR_MIN_PHRASE) throw new ErreurSauvegarde(ERREUR_PHRASE_COURTE);
+  const sel = octetsAleatoires(OCTETS_SEL);
+  const iv = octetsAleatoires(OCTETS_IV);
+  const cle = await deriverCle(phrase, sel, iterations, subtle);
+  const donnees = await chiffrerAesGcm(cle, iv, octetsUtf8(JSON.stringify(contenu)), subtle);
+  return { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations, sel, iv, donnees };
+}
+
+/** Encrypts `contenu` under `phrase`, with a fresh salt and IV: the file object, bytes as numbers. */
 export async function chiffrerSauvegarde(
   contenu: ContenuSauvegarde,
   phrase: string,
   iterations: number = ITERATIONS_SAUVEGARDE,
   subtle: SubtleCrypto | undefined = moteurDeLaPage(),
 ): Promise<FichierSauvegarde> {
-  if (typeof phrase !== 'string' || longueurPhrase(phrase) < LONGUEUR_MIN_PHRASE) throw new ErreurSauvegarde(ERREUR_PHRASE_COURTE);
-  const sel = octetsAleatoires(OCTETS_SEL);
-  const iv = octetsAleatoires(OCTETS_IV);
-  const cle = await deriverCle(phrase, sel, iterations, subtle);
-  const donnees = await chiffrerAesGcm(cle, iv, octetsUtf8(JSON.stringify(contenu)), subtle);
-  return {
-    version: 1,
-    algorithme: 'AES-256-GCM',
-    kdf: 'PBKDF2-SHA-256',
-    iterations,
-    sel: Array.from(sel),
-    iv: Array.from(iv),
-    donnees: Array.from(donnees),
-  };
+  const f = await chiffrerEnOctets(contenu, phrase, iterations, subtle);
+  return { ...f, sel: Array.from(f.sel), iv: Array.from(f.iv), donnees: Array.from(f.donnees) };
 }
 
 /** The file as written: UTF-8 JSON indented by two spaces, every array element on its own line. */
-export function serialiserSauvegarde(f: FichierSauvegarde): Uint8Array {
+export function serialiserSauvegarde(f: FichierSauvegarde | FichierSauvegardeOctets): Uint8Array {
   return jsonIndenteAvecOctets({
     version: f.version,
     algorithme: f.algorithme,
     kdf: f.kdf,
     iterations: f.iterations,
-    sel: Uint8Array.from(f.sel),
-    iv: Uint8Array.from(f.iv),
-    donnees: Uint8Array.from(f.donnees),
+    sel: f.sel,
+    iv: f.iv,
+    donnees: f.donnees,
   });
 }
 
+/** Parses a backup file's bytes (or text); byte arrays come back as Uint8Array. Throws when not JSON. */
+export function lireFichierSauvegarde(source: Uint8Array | string): unknown {
+  return typeof source === 'string' ? JSON.parse(source) : lireJsonAvecOctets(source);
+}
+
 function octetsDe(valeur: unknown, nom: string, longueur?: { min: number; max?: number }): Uint8Array {
+  if (valeur instanceof Uint8Array) return verifierLongueur(valeur, nom, longueur);
   if (!Array.isArray(valeur)) throw new ErreurSauvegarde(`Fichier de sauvegarde invalide : « ${nom} » n'est pas une liste d'octets.`);
   const octets = new Uint8Array(valeur.length);
   for (let i = 0; i < valeur.length; i++) {
@@ -119,6 +135,10 @@ function octetsDe(valeur: unknown, nom: string, longueur?: { min: number; max?: 
     }
     octets[i] = n;
   }
+  return verifierLongueur(octets, nom, longueur);
+}
+
+function verifierLongueur(octets: Uint8Array, nom: string, longueur?: { min: number; max?: number }): Uint8Array {
   if (longueur && (octets.length < longueur.min || (longueur.max !== undefined && octets.length > longueur.max))) {
     throw new ErreurSauvegarde(`Fichier de sauvegarde invalide : longueur de « ${nom} » inattendue.`);
   }
@@ -135,7 +155,7 @@ export function iterationsDuFichier(valeur: unknown): number {
 }
 
 /**
- * Decrypts a backup file (already parsed) with `phrase`. `version`, `algorithme` and `kdf` are not
+ * Decrypts a backup file (already parsed, its byte arrays as numbers or as Uint8Array) with `phrase`. `version`, `algorithme` and `kdf` are not
  * examined. Fails when the tag does not verify (wrong phrase, altered file) or the plaintext is
  * not a JSON object.
  */

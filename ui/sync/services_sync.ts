@@ -6,7 +6,7 @@ import type { Base } from '../store';
 import { appareilEmetteur } from './appareil';
 import type { ChoixConflit, ElementConflit } from './conflits';
 import { base64DeOctets, octetsUtf8 } from './octets_json';
-import { exporterSauvegarde, restaurerDepuisTexte } from './operations_sauvegarde';
+import { exporterSauvegarde, restaurerDepuisFichier } from './operations_sauvegarde';
 import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, serialiserPaquet, type ResultatImport } from './paquet_sync';
 import { messageResolution, resoudreConflit } from './resolution';
 import { TYPE_JSON, type ResultatRestaurationSauvegarde } from './sauvegarde';
@@ -19,8 +19,8 @@ export interface ResultatAction {
 export interface ServicesSauvegarde {
   /** Rejects when the backup cannot be built or encrypted; a failed save resolves with `succes` false. */
   exporterSauvegarde(structure: Record<string, unknown>, phrase: string): Promise<ResultatAction>;
-  /** Rejects on any failure, having written nothing. */
-  restaurerSauvegarde(texte: string, phrase: string, utilisateur: string): Promise<ResultatRestaurationSauvegarde>;
+  /** Restores a backup file's bytes; rejects on any failure, having written nothing. */
+  restaurerSauvegarde(fichier: Uint8Array, phrase: string, utilisateur: string): Promise<ResultatRestaurationSauvegarde>;
 }
 
 export interface ServicesPaquets {
@@ -41,8 +41,8 @@ export function servicesSyncMagasin(base: () => Promise<Base>): ServicesSync {
     async exporterSauvegarde(structure, phrase) {
       return exporterSauvegarde(await base(), structure, phrase);
     },
-    async restaurerSauvegarde(texte, phrase, utilisateur) {
-      return restaurerDepuisTexte(await base(), texte, phrase, utilisateur);
+    async restaurerSauvegarde(fichier, phrase, utilisateur) {
+      return restaurerDepuisFichier(await base(), fichier, phrase, utilisateur);
     },
     async exporterPaquet() {
       const maintenant = new Date();
