@@ -1,9 +1,10 @@
 // "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog.
-import { useCallback, useRef, useState } from 'preact/hooks';
+import { useCallback, useState } from 'preact/hooks';
 import { DialogueSauvegarde } from './DialogueSauvegarde';
 import { ECHEC_RESTAURATION, messageRestauration } from './operations_sauvegarde';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
 import type { ServicesSauvegarde } from './services_sync';
+import { useChoixFichier } from './use_choix_fichier';
 
 export interface PropsBoutonsSauvegarde {
   services: ServicesSauvegarde;
@@ -19,14 +20,9 @@ type Ouvert = { mode: 'exporter' } | { mode: 'restaurer'; octets: Uint8Array } |
 
 export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
   const [ouvert, setOuvert] = useState<Ouvert>(null);
-  const choixFichier = useRef<HTMLInputElement>(null);
   const fermer = useCallback(() => setOuvert(null), []);
 
-  const fichierChoisi = async (entree: HTMLInputElement) => {
-    const fichier = entree.files?.[0];
-    // reset at once, so that choosing the same file again is noticed
-    entree.value = '';
-    if (!fichier) return;
+  const fichierChoisi = async (fichier: File) => {
     try {
       // read whole before the dialog opens; as bytes, which a large backup parses much faster than text
       setOuvert({ mode: 'restaurer', octets: new Uint8Array(await fichier.arrayBuffer()) });
@@ -34,6 +30,7 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
       p.onMessage(ECHEC_RESTAURATION);
     }
   };
+  const choix = useChoixFichier('application/json,.json', 'Fichier de sauvegarde à restaurer', (f) => void fichierChoisi(f));
 
   const valider = async (phrase: string) => {
     if (!ouvert) return;
@@ -59,17 +56,10 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
       <button type="button" class="velkor-bouton velkor-primaire" onClick={() => setOuvert({ mode: 'exporter' })}>
         Exporter sauvegarde AES-256-GCM
       </button>
-      <button type="button" class="velkor-bouton" onClick={() => choixFichier.current?.click()}>
+      <button type="button" class="velkor-bouton" onClick={choix.ouvrir}>
         Restaurer sauvegarde
       </button>
-      <input
-        ref={choixFichier}
-        type="file"
-        accept="application/json,.json"
-        hidden
-        aria-label="Fichier de sauvegarde à restaurer"
-        onChange={(e) => void fichierChoisi(e.currentTarget)}
-      />
+      {choix.champ}
       {ouvert && (
         <DialogueSauvegarde
           key={ouvert.mode}

@@ -1,9 +1,10 @@
 // The sync package buttons: export this device's tables and deletions, import another's.
 // Self-contained, so it can sit on whichever screen holds the team's tools.
-import { useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { ajouterConflits } from './conflits';
 import { ECHEC_IMPORT_SYNC, messageImport } from './paquet_sync';
 import type { ServicesPaquets } from './services_sync';
+import { useChoixFichier } from './use_choix_fichier';
 
 export interface PropsCarteSynchronisation {
   services: ServicesPaquets;
@@ -18,8 +19,6 @@ export interface PropsCarteSynchronisation {
 
 export function CarteSynchronisation(p: PropsCarteSynchronisation) {
   const [enCours, setEnCours] = useState(false);
-  const choixFichier = useRef<HTMLInputElement>(null);
-  if (!p.droits.peutGererEquipe) return null;
 
   const executer = async (action: () => Promise<string>) => {
     if (enCours) return;
@@ -40,12 +39,8 @@ export function CarteSynchronisation(p: PropsCarteSynchronisation) {
       }
     });
 
-  const importer = async (entree: HTMLInputElement) => {
-    const fichier = entree.files?.[0];
-    // reset at once, so that choosing the same file again is noticed
-    entree.value = '';
-    if (!fichier) return;
-    await executer(async () => {
+  const importer = (fichier: File) =>
+    executer(async () => {
       try {
         const r = await p.services.importerPaquet(await fichier.text(), p.utilisateur);
         p.onDonneesModifiees();
@@ -55,7 +50,8 @@ export function CarteSynchronisation(p: PropsCarteSynchronisation) {
         return ECHEC_IMPORT_SYNC;
       }
     });
-  };
+  const choix = useChoixFichier('application/json', 'Paquet de synchronisation à importer', (f) => void importer(f));
+  if (!p.droits.peutGererEquipe) return null;
 
   return (
     <section class="velkor-carte velkor-carte-synchronisation" aria-labelledby="velkor-titre-synchronisation">
@@ -64,17 +60,10 @@ export function CarteSynchronisation(p: PropsCarteSynchronisation) {
         <button type="button" class="velkor-bouton" disabled={enCours} onClick={() => void exporter()}>
           Exporter paquet sync (.json)
         </button>
-        <button type="button" class="velkor-bouton" disabled={enCours} onClick={() => choixFichier.current?.click()}>
+        <button type="button" class="velkor-bouton" disabled={enCours} onClick={choix.ouvrir}>
           Importer paquet sync (.json)
         </button>
-        <input
-          ref={choixFichier}
-          type="file"
-          accept="application/json"
-          hidden
-          aria-label="Paquet de synchronisation à importer"
-          onChange={(e) => void importer(e.currentTarget)}
-        />
+        {choix.champ}
       </div>
     </section>
   );
