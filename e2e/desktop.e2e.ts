@@ -192,7 +192,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(bouton('Chiffrer et enregistrer')));
     await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
     const message = (await textes(MESSAGE)).join(' | ');
-    const chemin = /Fichier enregistré dans : (\S+\.velkor\.json)/.exec(message)?.[1];
+    const chemin = /Fichier enregistré dans : (.+\.velkor\.json)/.exec(message)?.[1];
     expect(chemin, message).toBeDefined();
     expect(dirname(chemin!)).toBe(join(fenetre.dossier, 'documents', 'VELKOR Ferlando Pro'));
     expect(basename(chemin!)).toMatch(/^zqv-sauvegarde-\d{13}\.velkor\.json$/);
