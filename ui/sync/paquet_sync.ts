@@ -51,10 +51,9 @@ export function nomFichierPaquet(maintenantMs: number = Date.now()): string {
 
 /** Every module table without its training records, and the tombstone list as stored. */
 export async function construirePaquet(base: Base, appareil: string, maintenant: Date = new Date()): Promise<PaquetSync> {
+  const listes = await Promise.all(MODULES.map((m) => lire_enregistrements(base, m.table)));
   const tables: Record<string, Enregistrement[]> = {};
-  for (const module of MODULES) {
-    tables[module.table] = (await lire_enregistrements(base, module.table)).filter((e) => e.est_formation !== true);
-  }
+  MODULES.forEach((m, i) => (tables[m.table] = listes[i].filter((e) => e.est_formation !== true)));
   return {
     version_format: 1,
     appareil_emetteur: appareil,

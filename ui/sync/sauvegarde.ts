@@ -76,7 +76,9 @@ export async function construireContenuSauvegarde(
     exporte_le: maintenant.toISOString(),
     structure,
   };
-  for (const module of MODULES) contenu[module.table] = await lire_enregistrements(base, module.table);
+  // the five reads run side by side: the store answers them in parallel
+  const listes = await Promise.all(MODULES.map((m) => lire_enregistrements(base, m.table)));
+  MODULES.forEach((m, i) => (contenu[m.table] = listes[i]));
   return contenu;
 }
 
