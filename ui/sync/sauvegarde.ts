@@ -126,7 +126,7 @@ export function lireFichierSauvegarde(source: Uint8Array | string): unknown {
   return typeof source === 'string' ? JSON.parse(source) : lireJsonAvecOctets(source);
 }
 
-function octetsDe(valeur: unknown, nom: string, longueur?: { min: number; max?: number }): Uint8Array {
+function octetsDe(valeur: unknown, nom: string, longueur?: { min: number }): Uint8Array {
   if (valeur instanceof Uint8Array) return verifierLongueur(valeur, nom, longueur);
   if (!Array.isArray(valeur)) throw new ErreurSauvegarde(`Fichier de sauvegarde invalide : « ${nom} » n'est pas une liste d'octets.`);
   const octets = new Uint8Array(valeur.length);
@@ -140,8 +140,8 @@ function octetsDe(valeur: unknown, nom: string, longueur?: { min: number; max?: 
   return verifierLongueur(octets, nom, longueur);
 }
 
-function verifierLongueur(octets: Uint8Array, nom: string, longueur?: { min: number; max?: number }): Uint8Array {
-  if (longueur && (octets.length < longueur.min || (longueur.max !== undefined && octets.length > longueur.max))) {
+function verifierLongueur(octets: Uint8Array, nom: string, longueur?: { min: number }): Uint8Array {
+  if (longueur && octets.length < longueur.min) {
     throw new ErreurSauvegarde(`Fichier de sauvegarde invalide : longueur de « ${nom} » inattendue.`);
   }
   return octets;
@@ -171,8 +171,8 @@ export async function dechiffrerSauvegarde(
   }
   const f = fichier as Record<string, unknown>;
   const iterations = iterationsDuFichier(f.iterations);
-  const sel = octetsDe(f.sel, 'sel', { min: 1 });
-  const iv = octetsDe(f.iv, 'iv', { min: OCTETS_IV, max: OCTETS_IV });
+  const sel = octetsDe(f.sel, 'sel');
+  const iv = octetsDe(f.iv, 'iv', { min: 1 });
   const donnees = octetsDe(f.donnees, 'donnees', { min: OCTETS_TAG });
   const cle = await deriverCle(String(phrase), sel, iterations, subtle);
   let clair: Uint8Array;
