@@ -19,6 +19,7 @@ import {
   type Enregistrement,
   type Tombstone,
 } from '../store';
+import { appareilEmetteur, CLE_APPAREIL } from './appareil';
 import { ajouterConflits, lireConflits, viderConflits, type ElementConflit } from './conflits';
 import { detecterConflits } from './detection_conflits';
 import { construirePaquet, importerPaquet, messageImport, nomFichierPaquet, serialiserPaquet, type PaquetSync } from './paquet_sync';
@@ -252,6 +253,20 @@ describe('settling a conflict on the main device', () => {
     const element: ElementConflit = { table: 'comptes', id: 'u1', local: fiche('u1', 1), distant: fiche('u1', 1), source: 'wifi' };
     await expect(resoudreConflit(base, element, 'distant', 'patron')).rejects.toThrow();
     expect(await base.get('comptes', 'u1')).toBeUndefined();
+  });
+});
+
+describe('appareil_emetteur', () => {
+  it('is drawn once, kept, and drawn anew where storage is refused', () => {
+    const valeurs = new Map<string, string>();
+    const stockage = { getItem: (k: string) => valeurs.get(k) ?? null, setItem: (k: string, v: string) => void valeurs.set(k, v), removeItem: (k: string) => void valeurs.delete(k) };
+    const premier = appareilEmetteur(stockage);
+    expect(premier).toMatch(/^zqv-[0-9a-f]{8}$/);
+    expect(appareilEmetteur(stockage)).toBe(premier);
+    expect(valeurs.get(CLE_APPAREIL)).toBe(premier);
+    valeurs.set(CLE_APPAREIL, 'abîmé');
+    expect(appareilEmetteur(stockage)).toMatch(/^zqv-[0-9a-f]{8}$/);
+    expect(appareilEmetteur(null)).toMatch(/^zqv-[0-9a-f]{8}$/);
   });
 });
 
