@@ -50,6 +50,7 @@ const INDICATEUR_TOTAL =
   "//div[@role='group'][div[normalize-space()='Total enregistrements']]/div[contains(@class,'velkor-indicateur-valeur')]";
 const DECOMPTE_LISTE = "//header[contains(@class,'velkor-espace-entete')]//p";
 const MESSAGE = "//*[@role='status']";
+const MESSAGE_PARAMETRES = "//section[contains(@class,'velkor-parametres')]/*[@role='status']/p";
 
 describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (fresh device)', () => {
   beforeAll(async () => {
@@ -181,6 +182,36 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
 
     await wd.cliquer(await wd.trouver(bouton("Vérifier l'intégrité SHA-256")));
     await expect.poll(() => textes(MESSAGE), ATTENTE).toEqual(['Chaîne SHA-256 intacte (3 entrées).']);
+  });
+
+  it('saves an encrypted backup into the documents folder and restores it after the data were cleared', async () => {
+    const phrase = 'Forge-Bacongo 2026';
+    await wd.cliquer(await wd.trouver(bouton('Paramètres')));
+    await expect.poll(() => textes('//h2'), ATTENTE).toContain('Paramètres');
+    await wd.cliquer(await wd.trouver(bouton('Exporter sauvegarde AES-256-GCM')));
+    await wd.saisir(await champ('Phrase secrète *'), phrase);
+    await wd.cliquer(await wd.trouver(bouton('Chiffrer et enregistrer')));
+    await expect.poll(async () => (await textes(MESSAGE_PARAMETRES)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
+    const message = (await textes(MESSAGE_PARAMETRES)).join(' | ');
+    const chemin = /Fichier enregistré dans : (.+\.velkor\.json)/.exec(message)?.[1];
+    expect(chemin, message).toBeDefined();
+    expect(dirname(chemin!)).toBe(join(fenetre.dossier, 'documents', 'VELKOR Ferlando Pro'));
+    expect(basename(chemin!)).toMatch(/^zqv-sauvegarde-\d{13}\.velkor\.json$/);
+    const fichier = JSON.parse(readFileSync(chemin!, 'utf8'));
+    expect(Object.keys(fichier)).toEqual(['version', 'algorithme', 'kdf', 'iterations', 'sel', 'iv', 'donnees']);
+
+    await wd.cliquer(await wd.trouver(bouton('Effacer les exemples')));
+    await expect.poll(() => textes(MESSAGE_PARAMETRES), ATTENTE).toEqual(['15 exemples supprimés (vos fiches réelles sont préservées).']);
+
+    // the chooser's file input takes the path as typed keys, as a person picking the file would
+    await wd.saisir(await wd.trouver({ css: 'input[type="file"][aria-label="Fichier de sauvegarde à restaurer"]' }), chemin!);
+    await wd.trouver(xpath("//*[@role='dialog'][@aria-label='Sauvegarde chiffrée AES-256-GCM']"));
+    await wd.saisir(await champ('Phrase secrète *'), phrase);
+    await wd.cliquer(await wd.trouver(bouton('Déchiffrer et restaurer')));
+    await expect.poll(() => textes(MESSAGE_PARAMETRES), ATTENTE).toEqual(['Sauvegarde restaurée : 5 module(s), 16 fiche(s).']);
+
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Accueil']")));
+    await expect.poll(() => textes(INDICATEUR_TOTAL), ATTENTE).toEqual(['16']);
   });
 
   it('takes a screenshot of the window that is not blank', async () => {

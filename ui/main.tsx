@@ -8,6 +8,7 @@ import { storeServices } from './shell/store_services';
 import { ouvrir_base, type Base } from './store';
 import { lireStructure } from './documents';
 import { servicesParametresMagasin } from './documents/parametres';
+import { servicesSyncMagasin } from './sync/services_sync';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
@@ -25,6 +26,7 @@ if (root) {
       services={storeServices(base)}
       acces={services_acces_magasin(base)}
       parametres={servicesParametresMagasin(base)}
+      sync={servicesSyncMagasin(base)}
       hooks={{ readIdentity: async () => lireStructure(await base()) }}
     />,
     root,
