@@ -1,13 +1,19 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { EcranEquipe, type CarteMontee } from '../access/EcranEquipe';
+import type { InvitationAffichee } from '../access/invitation_affichee';
 import type { ServicesAcces } from '../access/services_acces';
+import type { ServicesEquipe } from '../access/services_equipe';
+import { CartePartage } from '../collab/CartePartage';
+import type { ControleurPartage } from '../collab/controleur_partage';
 import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { SetupScreen } from '../access/SetupScreen';
 import { UnlockScreen } from '../access/UnlockScreen';
 import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
+import { prefixeTelephone } from '../documents/pays';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
 import { deviceStorage } from '../platform/local_storage';
 import { ModuleWorkspace } from '../workspace';
@@ -42,6 +48,16 @@ export interface AppProps {
   acces?: ServicesAcces;
   /** The settings screen's saves; without them the settings screen is not offered. */
   parametres?: ServicesParametres;
+  /** The team screen and Wi-Fi sharing of the main device; without them the team screen shows nothing. */
+  equipe?: EquipeApp;
+}
+
+export interface EquipeApp {
+  services: ServicesEquipe;
+  controleur: ControleurPartage;
+  invitationAffichee: InvitationAffichee;
+  /** The sync package actions, mounted at the foot of the team screen. */
+  carteSync?: CarteMontee;
 }
 
 function sessionDecisionOf(etat: EtatSession): SessionDecision {
@@ -51,7 +67,7 @@ function sessionDecisionOf(etat: EtatSession): SessionDecision {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces, parametres }: AppProps) {
+export function App({ services, hooks, acces, parametres, equipe }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
@@ -65,6 +81,9 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
   const [theme, setTheme] = useState<Theme>(() => deviceTheme(storage));
   const [trainingMode, setTrainingMode] = useState(false);
   const [sidebarHidden, setSidebarHidden] = useState(false);
+  // Raised when collaborators' changes or accounts arrive through Wi-Fi sharing.
+  const [dataRevision, setDataRevision] = useState(0);
+  const [accountsRevision, setAccountsRevision] = useState(0);
 
   const account: ShellAccount | null =
     session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
@@ -124,6 +143,26 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
   }, [device.phone, accountId]);
 
   useEffect(() => bindBackRequests(window, () => nav.back()), []);
+
+  // Wi-Fi sharing runs on the main device only, once the store is open.
+  useEffect(() => {
+    if (!equipe || !ready || collaboratorMode) return;
+    const stop = equipe.controleur.ecouterChangements((changement) => {
+      if (changement === 'donnees') {
+        void recount();
+        setDataRevision((n) => n + 1);
+      } else {
+        setAccountsRevision((n) => n + 1);
+      }
+    });
+    void equipe.controleur.initialiser();
+    return () => {
+      stop();
+      equipe.controleur.fermer();
+    };
+  }, [ready, collaboratorMode]);
+
+  useEffect(() => equipe?.controleur.definirUtilisateur(account?.identifiant), [account?.identifiant]);
 
   const lock = (reason: string) => {
     acces?.verrouiller();
@@ -245,6 +284,7 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
               onViewChange={(view) => nav.setWorkspaceView(view)}
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
+              revisionDonnees={dataRevision}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
               devise={structure.devise}
               structure={structure}
@@ -253,6 +293,24 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}
+          {snap.screen === 'equipe' && equipe && !collaboratorMode && (
+            <EcranEquipe
+              services={equipe.services}
+              nomApplication={APPLICATION.nom}
+              utilisateur={sessionUser(account)}
+              nomProprietaire={account?.nom_complet || sessionUser(account)}
+              prefixeTelephone={prefixeTelephone(structure.paysCode)}
+              invitationAffichee={equipe.invitationAffichee}
+              partage={{
+                adresseBase: () => equipe.controleur.adresseBase(),
+                pousser: () => equipe.controleur.demanderCycle(),
+                synchroniser: () => equipe.controleur.demanderCycle(),
+              }}
+              carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+              carteSync={equipe.carteSync}
+              revisionComptes={accountsRevision}
+            />
+          )}
           {snap.screen === 'parametres' && parametres && (
             <EcranParametres
               key={settingsOpenings}
