@@ -110,7 +110,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     await expect.poll(message, ATTENTE).toMatch(/^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/);
     code = /Invitation (\d{6})/.exec(await message())![1];
     const ligne = "//table[contains(@class,'velkor-equipe-comptes')]//tr[@data-identifiant='aide1']/td";
-    expect(await textes(ligne)).toEqual(['aide1', COLLABORATEUR.nom, 'Opérateur', 'À personnaliser', 'Actif', 'Inviter (15 min) Révoquer']);
+    expect(await textes(ligne)).toEqual(['aide1', COLLABORATEUR.nom, 'Opérateur', 'À personnaliser', 'Actif', 'Inviter (15 min)Révoquer']);
+    expect(await textes(`${ligne}//button`)).toEqual(['Inviter (15 min)', 'Révoquer']);
     expect(await wd.trouverTous(xpath(`//img[@alt=${litteral_xpath(`QR Code invitation ${code}`)}][@width='176']`))).toHaveLength(1);
   });
 
@@ -170,11 +171,11 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     await wd.cliquer(await wd.trouver(lateral('Audit')));
     const lignes = "//section[contains(@class,'velkor-journal')]//tbody/tr";
     await expect.poll(() => textes(`${lignes}/td[3]`), ATTENTE).toContain('CREATION');
-    const entrees = await wd.trouverTous(xpath(lignes));
-    const rangees = await Promise.all(entrees.map(async (e) => (await wd.texte(e)).replace(/\s+/g, ' ')));
-    const creation = rangees.find((r) => r.includes(`${COMMANDES.table}:${idCommande}`));
-    expect(creation).toMatch(/ aide1 CREATION /);
-    expect(rangees.some((r) => / proprietaire DEMARRAGE_WIFI_LOCAL /.test(r))).toBe(true);
+    const [utilisateurs, actions, cibles] = await Promise.all([2, 3, 4].map((n) => textes(`${lignes}/td[${n}]`)));
+    const entrees = utilisateurs.map((u, i) => [u, actions[i], cibles[i]]);
+    expect(entrees).toContainEqual(['aide1', 'CREATION', `${COMMANDES.table}:${idCommande}`]);
+    expect(entrees).toContainEqual(['proprietaire', 'DEMARRAGE_WIFI_LOCAL', urlBase]);
+    expect(entrees).toContainEqual(['proprietaire', 'AJOUT_COLLABORATEUR', 'aide1']);
   });
 
   it("revoking the device in the window makes the phone's next request fail with 401", async () => {
