@@ -5,13 +5,12 @@
 // revoking the device in the window shuts that phone out.
 import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { resolve } from 'node:path';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { generer_sel, hacher_secret } from '../ui/access/secret';
 import { MODULES } from '../ui/catalogue';
-import { litteral_xpath, type Element, type SessionWebDriver } from './support/webdriver';
-import { ouvrir_fenetre_bureau, type FenetreBureau } from './support/webdriver_bureau';
+import { litteral_xpath, type SessionWebDriver } from './support/webdriver';
+import { champEtiquete, fenetrePourLaSuite, textesRendus } from './support/webdriver_bureau';
 
 const RACINE = resolve(import.meta.dirname, '..');
 const EXECUTABLE = resolve(RACINE, process.env.VELKOR_EXE ?? 'build/velkor');
@@ -31,7 +30,6 @@ const CLIENT = 'Mme Okemba (Poto-Poto)';
 const COMMANDES = MODULES[0];
 const MESSAGE = "//*[@role='status']";
 
-let fenetre: FenetreBureau;
 let wd: SessionWebDriver;
 let code = '';
 let urlBase = '';
@@ -43,18 +41,8 @@ const xpath = (x: string) => ({ xpath: x });
 const bouton = (nom: string) => xpath(`//button[normalize-space()=${litteral_xpath(nom)} or @aria-label=${litteral_xpath(nom)}]`);
 const lateral = (nom: string) => xpath(`//nav[@aria-label='Navigation latérale']//button[normalize-space()=${litteral_xpath(nom)}]`);
 
-async function champ(libelle: string): Promise<Element> {
-  const etiquette = await wd.trouver(xpath(`//label[normalize-space()=${litteral_xpath(libelle)}]`));
-  const id = await wd.attribut(etiquette, 'for');
-  if (!id) throw new Error(`Le libellé « ${libelle} » ne désigne aucun champ`);
-  return wd.trouver(xpath(`//*[@id=${litteral_xpath(id)}]`));
-}
-
-async function textes(x: string): Promise<string[]> {
-  const elements = await wd.trouverTous(xpath(x));
-  return Promise.all(elements.map((e) => wd.texte(e).then((t) => t.replace(/\s+/g, ' ').trim())));
-}
-
+const champ = (libelle: string) => champEtiquete(wd, libelle);
+const textes = (x: string) => textesRendus(wd, x);
 const message = () => textes(MESSAGE).then((t) => t.join(' | '));
 
 /** One request of the collaborator's browser to the LAN API. */
@@ -69,28 +57,9 @@ async function demander(chemin: string, corps?: unknown, avecJeton?: string): Pr
 }
 
 describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window and a collaborator\'s phone', () => {
-  beforeAll(async () => {
-    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
-    wd = fenetre.session;
-  }, 150_000);
-
-  afterAll(async () => {
-    await fenetre?.fermer();
-  }, 60_000);
-
-  beforeEach(({ task, onTestFailed }) => {
-    onTestFailed(async () => {
-      const dossier = resolve(EXECUTABLE, '..');
-      const nom = join(dossier, `equipe-e2e-echec-${task.name.replace(/\W+/g, '-').slice(0, 40)}.png`);
-      try {
-        await mkdir(dossier, { recursive: true });
-        await writeFile(nom, await wd.capture());
-        console.error(`Capture de la fenêtre au moment de l'échec : ${nom}`);
-      } catch (e) {
-        console.error('Capture impossible :', e);
-      }
-      console.error('--- sortie du pilote et du programme ---\n' + fenetre.journal().slice(-4000));
-    });
+  const fenetre = fenetrePourLaSuite(EXECUTABLE, 'equipe-e2e-echec');
+  beforeAll(() => {
+    wd = fenetre().session;
   });
 
   it('the owner creates a collaborator and gets a 15-minute invitation', async () => {

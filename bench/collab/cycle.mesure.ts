@@ -152,12 +152,36 @@ it('sharing cycle figures', async () => {
       return tous.filter((e) => String(e.nom_client).startsWith('Client modifié')).length;
     }, table);
 
+    // Reference: reading the five tables and writing them as JSON, which every snapshot includes.
+    const lectureSerialisation = await page.evaluate(async (tables) => {
+      const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
+      const db = await new Promise<IDBDatabase>((ok) => {
+        const r = indexedDB.open(nom);
+        r.onsuccess = () => ok(r.result);
+      });
+      const durees: { lecture: number; json: number; taille: number }[] = [];
+      for (let k = 0; k < 3; k++) {
+        const debut = performance.now();
+        const tx = db.transaction(tables);
+        const lus = await Promise.all(tables.map((t) => new Promise<unknown[]>((ok) => {
+          const r = tx.objectStore(t).getAll();
+          r.onsuccess = () => ok(r.result);
+        })));
+        const lu = performance.now();
+        const texte = JSON.stringify({ tables: Object.fromEntries(tables.map((t, i) => [t, lus[i]])) });
+        durees.push({ lecture: lu - debut, json: performance.now() - lu, taille: texte.length });
+      }
+      db.close();
+      return durees.sort((a, b) => a.lecture + a.json - b.lecture - b.json)[1];
+    }, MODULES.map((m) => m.table));
+
     console.log(`\nCycle de partage Wi-Fi (Chromium + hôte réel) : ${PAR_MODULE} fiches × ${MODULES.length} modules, ${CHANGEMENTS} changements en attente`);
     console.log(`  démarrage du partage (instantané complet) : ${ms(demarrage)}`);
     const totaux = cycles.map((c) => c.total);
     console.log(`  cycle tirer + appliquer + pousser, ${TOURS} tours : ${totaux.map((c) => c.toFixed(0)).join(', ')} ms`);
     console.log(`  médiane ${ms(mediane(totaux))}   max ${ms(Math.max(...totaux))}   objectif ≤ ${OBJECTIF_MS} ms   ${mediane(totaux) <= OBJECTIF_MS ? 'atteint' : 'NON ATTEINT'}`);
     console.log(`  dont (médianes) tirage hôte ${ms(mediane(cycles.map((c) => c.tirage)))}, interface (application + instantané) ${ms(mediane(cycles.map((c) => c.interface)))}, poussée hôte ${ms(mediane(cycles.map((c) => c.poussee)))}`);
+    console.log(`  référence : lecture des 5 tables ${ms(lectureSerialisation.lecture)}, JSON ${ms(lectureSerialisation.json)} (${(lectureSerialisation.taille / 1e6).toFixed(1)} Mo)`);
     console.log(`  charge de la machine pendant la mesure : ${loadavg().map((l) => l.toFixed(1)).join(' / ')} (1, 5, 15 min) sur ${cpus().length} cœurs`);
     console.log(`  changements retrouvés dans la base : ${stockes} / ${TOURS * CHANGEMENTS}`);
   } finally {

@@ -214,13 +214,15 @@ export class ControleurPartage {
   }
 
   private async executerCycle(): Promise<void> {
+    let comptesModifies = false;
+    let donneesModifiees = false;
     try {
       const base = await this.d.base();
       const tirage = await this.hote.tirer();
       const accepte = await accepterTirage(base, tirage);
       const { appliquees, restantes } = await appliquerEnAttente(base, accepte.enAttente);
-      if (accepte.comptesModifies) this.signaler('comptes');
-      if (appliquees > 0) this.signaler('donnees');
+      comptesModifies = accepte.comptesModifies;
+      donneesModifiees = appliquees > 0;
       this.definirStatut({
         ...this.statutCourant,
         sessions: tirage.sessions ?? this.statutCourant.sessions,
@@ -231,5 +233,8 @@ export class ControleurPartage {
     } catch {
       // silent: the next cycle retries, and nothing pulled is lost (it waits in the store)
     }
+    // Told once the push is done: the recount and the lists' reload then do not slow the push down.
+    if (comptesModifies) this.signaler('comptes');
+    if (donneesModifiees) this.signaler('donnees');
   }
 }
