@@ -283,6 +283,8 @@ describe('the sharing card actions', () => {
     const c = controleur(base, affichee);
     await c.initialiser();
     expect(minuteries).toEqual([]);
+    // Stopped, outside a web page: links point where the server listens (or last listened).
+    expect(c.adresseBase()).toBe('http://192.168.1.20:47821');
 
     expect(await c.basculer()).toBe(messageDemarrage(URL_BASE));
     expect(hote.pousses[0].tables[COMMANDES].map((e) => e.id)).toEqual(['cmd-1']);
