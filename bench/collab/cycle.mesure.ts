@@ -37,26 +37,27 @@ it('sharing cycle figures', async () => {
     // The page's host bridge, relayed to the host process. A pull waits while the gate is closed, so
     // that all the changes of a round are pulled by one cycle.
     let porte: Promise<void> | null = null;
-    // Phases of the measured cycle: the pull (host), the interface's work in between (store the
-    // changes, read and serialise the snapshot, hand it over), the push (host reads and applies it).
-    interface Mesure { debut: number; finTirage?: number; debutPoussee?: number; fin(phases: Phases): void }
-    interface Phases { total: number; tirage: number; interface: number; poussee: number }
+    // Phases of the measured cycle, on the wall clock shared by the page and this process: the pull
+    // (host), the interface's work (store the changes, read and serialise the snapshot) until it hands
+    // the snapshot to its bridge, this harness's relay of that text to the host process (a cost of the
+    // measurement, not of the program), and the push (the host reads and applies it).
+    interface Phases { total: number; tirage: number; interface: number; relais: number; poussee: number }
+    interface Mesure { debut?: number; finTirage?: number; fin(phases: Phases): void }
     let mesure: Mesure | null = null;
-    await page.exposeFunction('__velkorPont', async (m: { commande: string; args?: Record<string, unknown> }) => {
+    await page.exposeFunction('__velkorPont', async (m: { commande: string; args?: Record<string, unknown>; envoye: number }) => {
       if (m.commande === 'tirer_mutations_wifi' && porte) await porte;
-      const debut = performance.now();
+      const debut = Date.now();
       const enCours = mesure;
-      if (m.commande === 'maj_snapshot_wifi' && enCours?.finTirage) enCours.debutPoussee = debut;
       const reponse = await hote.appeler(m.commande, m.args ?? {});
-      const fin = performance.now();
-      if (m.commande === 'tirer_mutations_wifi' && reponse.ok && enCours && !enCours.finTirage) {
+      const fin = Date.now();
+      if (m.commande === 'tirer_mutations_wifi' && reponse.ok && enCours && enCours.finTirage === undefined) {
         const n = (JSON.parse(reponse.resultat as string) as { mutations: unknown[] }).mutations.length;
         if (n >= CHANGEMENTS) Object.assign(enCours, { debut, finTirage: fin });
       }
-      if (m.commande === 'maj_snapshot_wifi' && enCours?.debutPoussee) {
+      if (m.commande === 'maj_snapshot_wifi' && enCours?.finTirage !== undefined) {
         enCours.fin({
-          total: fin - enCours.debut, tirage: enCours.finTirage! - enCours.debut,
-          interface: enCours.debutPoussee - enCours.finTirage!, poussee: fin - enCours.debutPoussee,
+          total: fin - enCours.debut!, tirage: enCours.finTirage - enCours.debut!, interface: m.envoye - enCours.finTirage,
+          relais: debut - m.envoye, poussee: fin - debut,
         });
         mesure = null;
       }
@@ -64,7 +65,9 @@ it('sharing cycle figures', async () => {
     });
     await page.addInitScript(() => {
       const pont = (globalThis as unknown as { __velkorPont(m: unknown): Promise<unknown> }).__velkorPont;
-      (globalThis as unknown as { webkit: unknown }).webkit = { messageHandlers: { velkor: { postMessage: (m: unknown) => pont(m) } } };
+      (globalThis as unknown as { webkit: unknown }).webkit = {
+        messageHandlers: { velkor: { postMessage: (m: object) => pont({ ...m, envoye: Date.now() }) } },
+      };
     });
     await page.goto(serveur.url);
     await installer_proprietaire(page);
@@ -133,7 +136,7 @@ it('sharing cycle figures', async () => {
         const record = { id: `${table}-${i}`, version_enregistrement: 1, est_exemple: false, est_formation: false, nom_client: `Client modifié ${i}` };
         await poster('/api/wifi/mutate', { type: 'upsert', table, op_uuid: randomUUID(), record, base_version: 1 }, jeton);
       }
-      const duree = new Promise<Phases>((ok) => (mesure = { debut: 0, fin: ok }));
+      const duree = new Promise<Phases>((ok) => (mesure = { fin: ok }));
       porte = null;
       ouvrirPorte();
       cycles.push(await duree);
@@ -180,7 +183,10 @@ it('sharing cycle figures', async () => {
     const totaux = cycles.map((c) => c.total);
     console.log(`  cycle tirer + appliquer + pousser, ${TOURS} tours : ${totaux.map((c) => c.toFixed(0)).join(', ')} ms`);
     console.log(`  médiane ${ms(mediane(totaux))}   max ${ms(Math.max(...totaux))}   objectif ≤ ${OBJECTIF_MS} ms   ${mediane(totaux) <= OBJECTIF_MS ? 'atteint' : 'NON ATTEINT'}`);
-    console.log(`  dont (médianes) tirage hôte ${ms(mediane(cycles.map((c) => c.tirage)))}, interface (application + instantané) ${ms(mediane(cycles.map((c) => c.interface)))}, poussée hôte ${ms(mediane(cycles.map((c) => c.poussee)))}`);
+    const phase = (cle: keyof Phases) => ms(mediane(cycles.map((c) => c[cle])));
+    console.log(`  dont (médianes) tirage hôte ${phase('tirage')}, interface (application + instantané) ${phase('interface')}, relais du banc ${phase('relais')}, poussée hôte ${phase('poussee')}`);
+    const sansRelais = cycles.map((c) => c.total - c.relais);
+    console.log(`  cycle hors relais du banc : médiane ${ms(mediane(sansRelais))}   objectif ≤ ${OBJECTIF_MS} ms   ${mediane(sansRelais) <= OBJECTIF_MS ? 'atteint' : 'NON ATTEINT'}`);
     console.log(`  référence : lecture des 5 tables ${ms(lectureSerialisation.lecture)}, JSON ${ms(lectureSerialisation.json)} (${(lectureSerialisation.taille / 1e6).toFixed(1)} Mo)`);
     console.log(`  charge de la machine pendant la mesure : ${loadavg().map((l) => l.toFixed(1)).join(' / ')} (1, 5, 15 min) sur ${cpus().length} cœurs`);
     console.log(`  changements retrouvés dans la base : ${stockes} / ${TOURS * CHANGEMENTS}`);
