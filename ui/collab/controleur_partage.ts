@@ -73,10 +73,6 @@ export class ControleurPartage {
     return this.statutCourant;
   }
 
-  hotePresent(): boolean {
-    return this.hote.present();
-  }
-
   abonner(abonne: (s: StatutServeur) => void): () => void {
     this.abonnes.add(abonne);
     return () => this.abonnes.delete(abonne);
