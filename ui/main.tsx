@@ -2,6 +2,10 @@
 import './shell/styles.css';
 import { render } from 'preact';
 import { services_acces_magasin } from './access/services_acces';
+import { InvitationAffichee } from './access/invitation_affichee';
+import { servicesEquipeMagasin } from './access/services_equipe';
+import { ControleurPartage } from './collab/controleur_partage';
+import { notifierApres } from './collab/notifier_apres';
 import { App } from './shell/App';
 import { runHostModeTasks } from './platform/host_mode';
 import { storeServices } from './shell/store_services';
@@ -18,15 +22,35 @@ const base = () =>
     throw e;
   }));
 
+// Wi-Fi sharing: every successful local write (records, examples, identity) asks for a cycle,
+// which does nothing unless sharing runs.
+const invitationAffichee = new InvitationAffichee();
+const controleur = new ControleurPartage({ base, invitationAffichee });
+const apresEcriture = () => controleur.demanderCycle();
+const services = notifierApres(storeServices(base), ['generateExamples'], apresEcriture);
+if (services.recordSource) services.recordSource = notifierApres(services.recordSource, ['enregistrer', 'supprimerGroupe'], apresEcriture);
+const parametres = notifierApres(
+  servicesParametresMagasin(base),
+  ['enregistrerIdentite', 'importerVisuel', 'basculerVisuel', 'retourManuscrit', 'effacerExemples'],
+  apresEcriture,
+);
+// Restores, sync-package imports and conflict resolutions write the tables too.
+const synchronisation = notifierApres(
+  servicesSyncMagasin(base),
+  ['restaurerSauvegarde', 'importerPaquet', 'resoudreConflit'],
+  apresEcriture,
+);
+
 const root = document.getElementById('app');
 if (root) {
   root.textContent = '';
   render(
     <App
-      services={storeServices(base)}
+      services={services}
       acces={services_acces_magasin(base)}
-      parametres={servicesParametresMagasin(base)}
-      sync={servicesSyncMagasin(base)}
+      parametres={parametres}
+      sync={synchronisation}
+      equipe={{ services: servicesEquipeMagasin(base), controleur, invitationAffichee }}
       hooks={{ readIdentity: async () => lireStructure(await base()) }}
     />,
     root,

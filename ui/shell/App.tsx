@@ -1,13 +1,19 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { EcranEquipe, type CarteMontee } from '../access/EcranEquipe';
+import type { InvitationAffichee } from '../access/invitation_affichee';
 import type { ServicesAcces } from '../access/services_acces';
+import type { ServicesEquipe } from '../access/services_equipe';
+import { CartePartage } from '../collab/CartePartage';
+import type { ControleurPartage } from '../collab/controleur_partage';
 import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { SetupScreen } from '../access/SetupScreen';
 import { UnlockScreen } from '../access/UnlockScreen';
 import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
+import { prefixeTelephone } from '../documents/pays';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
 import { deviceStorage } from '../platform/local_storage';
 import { EcranAide, EcranAPropos } from '../help';
@@ -52,6 +58,16 @@ export interface AppProps {
   parametres?: ServicesParametres;
   /** Encrypted backups, sync packages and conflict resolution on the record store. */
   sync?: ServicesSync;
+  /** The team screen and Wi-Fi sharing of the main device; without them the team screen shows nothing. */
+  equipe?: EquipeApp;
+}
+
+export interface EquipeApp {
+  services: ServicesEquipe;
+  controleur: ControleurPartage;
+  invitationAffichee: InvitationAffichee;
+  /** The sync package actions, mounted at the foot of the team screen. */
+  carteSync?: CarteMontee;
 }
 
 function sessionDecisionOf(etat: EtatSession): SessionDecision {
@@ -61,7 +77,7 @@ function sessionDecisionOf(etat: EtatSession): SessionDecision {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces, parametres, sync }: AppProps) {
+export function App({ services, hooks, acces, parametres, sync, equipe }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
@@ -73,10 +89,15 @@ export function App({ services, hooks, acces, parametres, sync }: AppProps) {
   const [settingsOpenings, setSettingsOpenings] = useState(0);
   // The settings screen's message box; the backup, sync and conflict tools write to it too.
   const [settingsMessage, setSettingsMessage] = useState<string | null>(null);
+  // Conflict resolutions report on the team screen, where sync packages are exchanged.
+  const [teamMessage, setTeamMessage] = useState<{ texte: string } | null>(null);
   const [counts, setCounts] = useState<ModuleCounts>({});
   const [theme, setTheme] = useState<Theme>(() => deviceTheme(storage));
   const [trainingMode, setTrainingMode] = useState(false);
   const [sidebarHidden, setSidebarHidden] = useState(false);
+  // Raised when collaborators' changes or accounts arrive through Wi-Fi sharing.
+  const [dataRevision, setDataRevision] = useState(0);
+  const [accountsRevision, setAccountsRevision] = useState(0);
 
   const account: ShellAccount | null =
     session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
@@ -145,6 +166,26 @@ export function App({ services, hooks, acces, parametres, sync }: AppProps) {
   }, [device.phone, accountId]);
 
   useEffect(() => bindBackRequests(window, () => nav.back()), []);
+
+  // Wi-Fi sharing runs on the main device only, once the store is open.
+  useEffect(() => {
+    if (!equipe || !ready || collaboratorMode) return;
+    const stop = equipe.controleur.ecouterChangements((changement) => {
+      if (changement === 'donnees') {
+        void recount();
+        setDataRevision((n) => n + 1);
+      } else {
+        setAccountsRevision((n) => n + 1);
+      }
+    });
+    void equipe.controleur.initialiser();
+    return () => {
+      stop();
+      equipe.controleur.fermer();
+    };
+  }, [ready, collaboratorMode]);
+
+  useEffect(() => equipe?.controleur.definirUtilisateur(account?.identifiant), [account?.identifiant]);
 
   const lock = (reason: string) => {
     acces?.verrouiller();
@@ -266,6 +307,7 @@ export function App({ services, hooks, acces, parametres, sync }: AppProps) {
               onViewChange={(view) => nav.setWorkspaceView(view)}
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
+              revisionDonnees={dataRevision}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
               devise={structure.devise}
               structure={structure}
@@ -293,6 +335,37 @@ export function App({ services, hooks, acces, parametres, sync }: AppProps) {
             />
           )}
           {snap.screen === 'apropos' && <EcranAPropos />}
+          {snap.screen === 'equipe' && equipe && !collaboratorMode && (
+            <EcranEquipe
+              services={equipe.services}
+              nomApplication={APPLICATION.nom}
+              utilisateur={sessionUser(account)}
+              nomProprietaire={account?.nom_complet || sessionUser(account)}
+              prefixeTelephone={prefixeTelephone(structure.paysCode)}
+              invitationAffichee={equipe.invitationAffichee}
+              partage={{
+                adresseBase: () => equipe.controleur.adresseBase(),
+                pousser: () => equipe.controleur.demanderCycle(),
+                synchroniser: () => equipe.controleur.demanderCycle(),
+              }}
+              carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+              carteSync={
+                equipe.carteSync ??
+                (sync &&
+                  ((afficher) => (
+                    <CarteSynchronisation
+                      services={sync}
+                      droits={rights}
+                      utilisateur={sessionUser(account)}
+                      onMessage={afficher}
+                      onDonneesModifiees={() => void recount()}
+                    />
+                  )))
+              }
+              messageExterne={teamMessage}
+              revisionComptes={accountsRevision}
+            />
+          )}
           {snap.screen === 'parametres' && parametres && (
             <EcranParametres
               key={settingsOpenings}
@@ -313,17 +386,6 @@ export function App({ services, hooks, acces, parametres, sync }: AppProps) {
                       if (r.structure) setStructure(appliquerStructure(r.structure));
                       void recount();
                     }}
-                  />
-                )
-              }
-              cartesSupplementaires={
-                sync && (
-                  <CarteSynchronisation
-                    services={sync}
-                    droits={rights}
-                    utilisateur={sessionUser(account)}
-                    onMessage={setSettingsMessage}
-                    onDonneesModifiees={() => void recount()}
                   />
                 )
               }
@@ -350,7 +412,7 @@ export function App({ services, hooks, acces, parametres, sync }: AppProps) {
       {sync && (
         <DialogueConflit
           resoudre={(element, choix) => sync.resoudreConflit(element, choix, sessionUser(account))}
-          onMessage={setSettingsMessage}
+          onMessage={(texte) => setTeamMessage({ texte })}
           onResolu={() => void recount()}
         />
       )}

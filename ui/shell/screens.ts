@@ -43,6 +43,7 @@ export const AVAILABLE_SCREENS: ReadonlySet<ScreenId> = new Set<ScreenId>([
   'accueil',
   'module',
   'parametres',
+  'equipe',
   'journal',
   'formation',
   'aide',
