@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-namespace velkor::commands {
+namespace velkor::common {
 
 struct CommandError : std::runtime_error {
   explicit CommandError(const std::string& french_text) : std::runtime_error(french_text) {}
 };
 
-}  // namespace velkor::commands
+}  // namespace velkor::common

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velkor::commands {
+namespace velkor::common {
 
 inline constexpr std::string_view kDefaultFolderName = "VELKOR";
 inline constexpr std::string_view kDefaultFileName = "document-velkor.pdf";
@@ -13,4 +13,4 @@ inline constexpr std::string_view kDefaultFileName = "document-velkor.pdf";
 // trailing "."; an empty result, or one still holding "..", gives `default_name`.
 std::string sanitise_name(std::string_view text, std::string_view default_name);
 
-}  // namespace velkor::commands
+}  // namespace velkor::common

@@ -1,6 +1,6 @@
-#include "commands/name_sanitiser.h"
+#include "common/name_sanitiser.h"
 
-namespace velkor::commands {
+namespace velkor::common {
 namespace {
 
 bool kept_as_is(unsigned char c) {
@@ -50,4 +50,4 @@ std::string sanitise_name(std::string_view text, std::string_view default_name) 
   return std::string(name);
 }
 
-}  // namespace velkor::commands
+}  // namespace velkor::common
