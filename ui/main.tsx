@@ -1,18 +1,18 @@
 // Global styles first, so that each screen's own style sheet can refine them.
 import './shell/styles.css';
 import { render } from 'preact';
-import { services_acces_magasin } from './access/services_acces';
+import { servicesAccesMagasin } from './access/servicesAcces';
 import { App } from './shell/App';
-import { runHostModeTasks } from './platform/host_mode';
-import { storeServices } from './shell/store_services';
-import { ouvrir_base, type Base } from './store';
+import { lancerTachesModeHote } from './platform/modeHote';
+import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
+import { ouvrirBase, type Base } from './store';
 import { lireStructure } from './documents';
 import { servicesParametresMagasin } from './documents/parametres';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
 const base = () =>
-  (connexion ??= ouvrir_base().catch((e: unknown) => {
+  (connexion ??= ouvrirBase().catch((e: unknown) => {
     connexion = null;
     throw e;
   }));
@@ -22,12 +22,12 @@ if (root) {
   root.textContent = '';
   render(
     <App
-      services={storeServices(base)}
-      acces={services_acces_magasin(base)}
+      services={servicesEcransMagasin(base)}
+      acces={servicesAccesMagasin(base)}
       parametres={servicesParametresMagasin(base)}
-      hooks={{ readIdentity: async () => lireStructure(await base()) }}
+      crochets={{ lireIdentite: async () => lireStructure(await base()) }}
     />,
     root,
   );
 }
-void runHostModeTasks();
+void lancerTachesModeHote();

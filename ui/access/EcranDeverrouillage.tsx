@@ -2,22 +2,22 @@
 import { useEffect, useState } from 'preact/hooks';
 import './access.css';
 import { ChampPin } from './ChampPin';
-import { comptes_actifs, libelle_compte, par_ordre_du_store, type Compte } from './compte';
-import { LONGUEUR_PIN, statut_pin } from './saisie_pin';
-import type { ServicesAcces } from './services_acces';
+import { comptesActifs, libelleCompte, parOrdreDuStore, type Compte } from './compte';
+import { LONGUEUR_PIN, statutPin } from './saisiePin';
+import type { ServicesAcces } from './servicesAcces';
 
 export const RAISON_PAR_DEFAUT = 'Session verrouillée — Déverrouillage local par PIN';
 
-export interface UnlockScreenProps {
-  applicationName: string;
+export interface PropsEcranDeverrouillage {
+  nomApplication: string;
   /** Why the session is locked; empty for the default line. */
   raison: string;
   acces: Pick<ServicesAcces, 'lireComptes' | 'deverrouiller'>;
   /** The account is checked and remembered by the window: open the home screen. */
-  onUnlocked(compte: Compte): void;
+  onDeverrouille(compte: Compte): void;
 }
 
-export function UnlockScreen(props: UnlockScreenProps) {
+export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
   const [comptes, setComptes] = useState<Compte[] | null>(null);
   const [identifiant, setIdentifiant] = useState('');
   const [pin, setPin] = useState('');
@@ -29,9 +29,9 @@ export function UnlockScreen(props: UnlockScreenProps) {
     props.acces.lireComptes().then(
       (lus) => {
         if (!actif) return;
-        const ordonnes = par_ordre_du_store(lus);
+        const ordonnes = parOrdreDuStore(lus);
         setComptes(ordonnes);
-        const premier = comptes_actifs(ordonnes)[0] ?? ordonnes[0];
+        const premier = comptesActifs(ordonnes)[0] ?? ordonnes[0];
         setIdentifiant((courant) => courant || (premier?.identifiant ?? ''));
       },
       (e: unknown) => {
@@ -43,7 +43,7 @@ export function UnlockScreen(props: UnlockScreenProps) {
     return () => { actif = false; };
   }, []);
 
-  const actifs = comptes ? comptes_actifs(comptes) : [];
+  const actifs = comptes ? comptesActifs(comptes) : [];
   const liste = actifs.length > 1;
 
   const soumettre = async (e: Event) => {
@@ -53,7 +53,7 @@ export function UnlockScreen(props: UnlockScreenProps) {
     const resultat = await props.acces.deverrouiller(identifiant, pin);
     setVerification(false);
     if (resultat.ok) {
-      props.onUnlocked(resultat.compte);
+      props.onDeverrouille(resultat.compte);
       return;
     }
     setErreur(resultat.message);
@@ -65,7 +65,7 @@ export function UnlockScreen(props: UnlockScreenProps) {
       <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <div class="velkor-acces-titre">
           <img src="/favicon.svg" alt="" aria-hidden="true" width={48} height={48} />
-          <h2>{props.applicationName}</h2>
+          <h2>{props.nomApplication}</h2>
         </div>
         <p class="velkor-discret velkor-acces-sous-titre">{props.raison || RAISON_PAR_DEFAUT}</p>
         <div class="velkor-acces-champ">
@@ -77,7 +77,7 @@ export function UnlockScreen(props: UnlockScreenProps) {
               value={identifiant}
               onChange={(e) => { setIdentifiant(e.currentTarget.value); setErreur(''); }}
             >
-              {actifs.map((c) => <option key={c.id} value={c.identifiant}>{libelle_compte(c)}</option>)}
+              {actifs.map((c) => <option key={c.id} value={c.identifiant}>{libelleCompte(c)}</option>)}
             </select>
           ) : (
             <input
@@ -103,7 +103,7 @@ export function UnlockScreen(props: UnlockScreenProps) {
           <div class="velkor-acces-points" aria-hidden="true">
             {Array.from({ length: LONGUEUR_PIN }, (_, i) => <span key={i} class={i < pin.length ? 'rempli' : ''} />)}
           </div>
-          <p class="velkor-discret velkor-acces-statut" aria-live="polite">{statut_pin(pin.length, verification)}</p>
+          <p class="velkor-discret velkor-acces-statut" aria-live="polite">{statutPin(pin.length, verification)}</p>
         </div>
         {erreur && <p class="velkor-erreur" role="alert">{erreur}</p>}
         <div class="velkor-boutons">

@@ -4,27 +4,27 @@ import type { Structure } from '../documents/identite';
 import { libellePays, PAYS } from '../documents/pays';
 import './access.css';
 import {
-  effacer_brouillon, ecrire_brouillon, lire_brouillon, type BrouillonInstallation,
-} from './brouillon_installation';
+  effacerBrouillon, ecrireBrouillon, lireBrouillon, type BrouillonInstallation,
+} from './brouillonInstallation';
 import { ChampPin } from './ChampPin';
 import type { Compte } from './compte';
-import type { ServicesAcces } from './services_acces';
-import { deviceStorage, type KeyValueStorage } from '../platform/local_storage';
+import type { ServicesAcces } from './servicesAcces';
+import { stockageAppareil, type StockageCleValeur } from '../platform/stockageLocal';
 
-export interface SetupScreenProps {
-  applicationName: string;
+export interface PropsEcranInstallation {
+  nomApplication: string;
   acces: Pick<ServicesAcces, 'installer'>;
   /** The owner is stored and remembered by the window: open the home screen. */
-  onDone(compte: Compte, structure: Structure): void;
+  onTermine(compte: Compte, structure: Structure): void;
   /** Where the draft is kept; the browser's persistent storage by default. */
-  stockage?: KeyValueStorage | null;
+  stockage?: StockageCleValeur | null;
 }
 
 const TEXTE_CREER = 'Créer le compte et démarrer';
 
-export function SetupScreen(props: SetupScreenProps) {
-  const [stockage] = useState(() => (props.stockage === undefined ? deviceStorage() : props.stockage));
-  const [brouillon, setBrouillon] = useState<BrouillonInstallation>(() => lire_brouillon(stockage));
+export function EcranInstallation(props: PropsEcranInstallation) {
+  const [stockage] = useState(() => (props.stockage === undefined ? stockageAppareil() : props.stockage));
+  const [brouillon, setBrouillon] = useState<BrouillonInstallation>(() => lireBrouillon(stockage));
   // Never restored, never stored: only the digest leaves this screen.
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
@@ -34,7 +34,7 @@ export function SetupScreen(props: SetupScreenProps) {
   const changer = (champs: Partial<BrouillonInstallation>) =>
     setBrouillon((avant) => {
       const suivant = { ...avant, ...champs };
-      ecrire_brouillon(stockage, suivant);
+      ecrireBrouillon(stockage, suivant);
       return suivant;
     });
   const texte = (champ: keyof Omit<BrouillonInstallation, 'etape'>) => ({
@@ -53,14 +53,14 @@ export function SetupScreen(props: SetupScreenProps) {
       return;
     }
     setErreur('');
-    props.onDone(resultat.compte, resultat.structure);
-    effacer_brouillon(stockage);
+    props.onTermine(resultat.compte, resultat.structure);
+    effacerBrouillon(stockage);
   };
 
   return (
     <section class="velkor-acces">
       <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
-        <h2>{props.applicationName}</h2>
+        <h2>{props.nomApplication}</h2>
         <p class="velkor-discret velkor-acces-sous-titre">Initialisation de l'appareil maître</p>
         {brouillon.etape === 1 ? (
           <>

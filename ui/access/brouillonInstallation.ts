@@ -1,7 +1,7 @@
 // The setup draft kept in persistent local storage so that a reopened setup screen carries on
 // where it stopped. Only the six non-secret fields and the step: the PIN is never written.
 import { paysParCode } from '../documents/pays';
-import { readJsonObject, removeKey, writeJson, type KeyValueStorage } from '../platform/local_storage';
+import { lireObjetJson, effacerCle, ecrireJson, type StockageCleValeur } from '../platform/stockageLocal';
 
 export const CLE_BROUILLON_INSTALLATION = 'velkor-assistant-draft-v1';
 
@@ -17,7 +17,7 @@ export interface BrouillonInstallation {
   signataireFonction: string;
 }
 
-export function brouillon_par_defaut(): BrouillonInstallation {
+export function brouillonParDefaut(): BrouillonInstallation {
   return {
     etape: 1,
     identifiant: 'proprietaire',
@@ -34,9 +34,9 @@ const CHAMPS_TEXTE = [
 ] as const;
 
 /** The stored draft over the defaults: each value only when it has the expected type. */
-export function lire_brouillon(stockage: KeyValueStorage | null): BrouillonInstallation {
-  const brouillon = brouillon_par_defaut();
-  const source = readJsonObject(stockage, CLE_BROUILLON_INSTALLATION);
+export function lireBrouillon(stockage: StockageCleValeur | null): BrouillonInstallation {
+  const brouillon = brouillonParDefaut();
+  const source = lireObjetJson(stockage, CLE_BROUILLON_INSTALLATION);
   if (!source) return brouillon;
   if (source.etape === 1 || source.etape === 2) brouillon.etape = source.etape;
   for (const champ of CHAMPS_TEXTE) {
@@ -48,7 +48,7 @@ export function lire_brouillon(stockage: KeyValueStorage | null): BrouillonInsta
   return brouillon;
 }
 
-export function ecrire_brouillon(stockage: KeyValueStorage | null, brouillon: BrouillonInstallation): void {
+export function ecrireBrouillon(stockage: StockageCleValeur | null, brouillon: BrouillonInstallation): void {
   // Field by field, so that nothing else held by the caller (a PIN) can slip into storage.
   const aEcrire: BrouillonInstallation = {
     etape: brouillon.etape,
@@ -59,9 +59,9 @@ export function ecrire_brouillon(stockage: KeyValueStorage | null, brouillon: Br
     signataireNom: brouillon.signataireNom,
     signataireFonction: brouillon.signataireFonction,
   };
-  writeJson(stockage, CLE_BROUILLON_INSTALLATION, aEcrire);
+  ecrireJson(stockage, CLE_BROUILLON_INSTALLATION, aEcrire);
 }
 
-export function effacer_brouillon(stockage: KeyValueStorage | null): void {
-  removeKey(stockage, CLE_BROUILLON_INSTALLATION);
+export function effacerBrouillon(stockage: StockageCleValeur | null): void {
+  effacerCle(stockage, CLE_BROUILLON_INSTALLATION);
 }

@@ -1,12 +1,12 @@
 // Accounts and the first-start records in the record store.
 import type { Structure } from '../documents/identite';
-import { dans_transaction, STORE_COMPTES, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store/base';
-import { journaliser_dans } from '../store/journal';
+import { dansTransaction, STORE_COMPTES, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store/base';
+import { journaliserDans } from '../store/journal';
 import { CLE_STRUCTURE } from '../store/restauration';
 import type { Compte } from './compte';
 
 /** Every account, in store order (by `id`). */
-export async function lire_comptes(base: Base): Promise<Compte[]> {
+export async function lireComptes(base: Base): Promise<Compte[]> {
   return (await base.getAll(STORE_COMPTES)) as Compte[];
 }
 
@@ -15,13 +15,13 @@ export async function lire_comptes(base: Base): Promise<Compte[]> {
  * one transaction: a failure leaves no account behind, so the next start shows the setup again
  * instead of a device locked by a half-made owner.
  */
-export async function enregistrer_installation(base: Base, compte: Compte, structure: Structure): Promise<void> {
-  await dans_transaction(base, [STORE_COMPTES, STORE_PARAMETRES, STORE_JOURNAL], async (tx) => {
+export async function enregistrerInstallation(base: Base, compte: Compte, structure: Structure): Promise<void> {
+  await dansTransaction(base, [STORE_COMPTES, STORE_PARAMETRES, STORE_JOURNAL], async (tx) => {
     const comptes = tx.objectStore(STORE_COMPTES);
     // The setup exists only while no account does (another window may have finished it first).
     if ((await comptes.count()) > 0) throw new Error('un compte existe déjà sur cet appareil');
     await comptes.add(compte);
     await tx.objectStore(STORE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
-    await journaliser_dans(tx, compte.identifiant, 'INITIALISATION', 'appareil_maitre', structure.nomOrganisme);
+    await journaliserDans(tx, compte.identifiant, 'INITIALISATION', 'appareil_maitre', structure.nomOrganisme);
   });
 }

@@ -2,13 +2,13 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { CLE_BROUILLON_INSTALLATION, type BrouillonInstallation } from './brouillon_installation';
+import { CLE_BROUILLON_INSTALLATION, type BrouillonInstallation } from './brouillonInstallation';
 import type { Compte } from './compte';
 import { MESSAGE_PIN_INCORRECT, type ResultatDeverrouillage } from './deverrouillage';
-import { MESSAGE_IDENTIFIANT_OBLIGATOIRE, structure_installation, type ResultatInstallation } from './installation';
-import { SetupScreen } from './SetupScreen';
-import { MemoryStorage } from '../platform/test_storage';
-import { UnlockScreen } from './UnlockScreen';
+import { MESSAGE_IDENTIFIANT_OBLIGATOIRE, structureInstallation, type ResultatInstallation } from './installation';
+import { EcranInstallation } from './EcranInstallation';
+import { StockageMemoire } from '../platform/stockageEssai';
+import { EcranDeverrouillage } from './EcranDeverrouillage';
 
 let racine: HTMLElement;
 beforeEach(() => {
@@ -42,33 +42,33 @@ async function cliquer(texte: string) {
 }
 const erreur = () => racine.querySelector('[role="alert"]')?.textContent ?? '';
 
-function compte(identifiant: string, nom_complet: string, actif = true): Compte {
+function compte(identifiant: string, nomComplet: string, actif = true): Compte {
   return {
-    id: 'id-' + identifiant, identifiant, nom_affiche: identifiant, nom_complet, role: 'operateur',
+    id: 'id-' + identifiant, identifiant, nom_affiche: identifiant, nom_complet: nomComplet, role: 'operateur',
     sel_hex: '', pin_hash_hex: '', actif, cree_le: '',
   };
 }
 
 describe('setup screen', () => {
-  async function monter(stockage: MemoryStorage) {
+  async function monter(stockage: StockageMemoire) {
     const soumis: { brouillon: BrouillonInstallation; pin: string }[] = [];
     const termines: Compte[] = [];
     const acces = {
       async installer(brouillon: BrouillonInstallation, pin: string): Promise<ResultatInstallation> {
         soumis.push({ brouillon, pin });
         if (!brouillon.identifiant.trim()) return { ok: false, message: MESSAGE_IDENTIFIANT_OBLIGATOIRE };
-        return { ok: true, compte: compte(brouillon.identifiant, brouillon.identifiant), structure: structure_installation(brouillon) };
+        return { ok: true, compte: compte(brouillon.identifiant, brouillon.identifiant), structure: structureInstallation(brouillon) };
       },
     };
     await act(() => render(
-      <SetupScreen applicationName="VELKOR Ferlando Pro" acces={acces} stockage={stockage} onDone={(c) => termines.push(c)} />,
+      <EcranInstallation nomApplication="VELKOR Ferlando Pro" acces={acces} stockage={stockage} onTermine={(c) => termines.push(c)} />,
       racine,
     ));
     return { soumis, termines };
   }
 
   it('keeps only digits in the PIN, never stores the PIN, and restores the draft (PIN empty) with its step', async () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     await monter(stockage);
     expect(champ('installation-identifiant').value).toBe('proprietaire');
     expect(champ<HTMLSelectElement>('installation-pays').value).toBe('CG');
@@ -90,7 +90,7 @@ describe('setup screen', () => {
   });
 
   it('shows the refusal above the buttons, then on success hands over the owner and drops the draft', async () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     const { soumis, termines } = await monter(stockage);
     await saisir('installation-identifiant', '   ');
     await saisir('installation-pin', '123456');
@@ -114,7 +114,7 @@ describe('unlock screen', () => {
     const ouverts: Compte[] = [];
     const acces = { lireComptes: async () => comptes, deverrouiller: verdict };
     await act(() => render(
-      <UnlockScreen applicationName="VELKOR Ferlando Pro" raison="" acces={acces} onUnlocked={(c) => ouverts.push(c)} />,
+      <EcranDeverrouillage nomApplication="VELKOR Ferlando Pro" raison="" acces={acces} onDeverrouille={(c) => ouverts.push(c)} />,
       racine,
     ));
     await attendre();

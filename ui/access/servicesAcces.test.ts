@@ -1,22 +1,22 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { ouvrir_base, STORE_COMPTES } from '../store';
-import { brouillon_par_defaut } from './brouillon_installation';
+import { ouvrirBase, STORE_COMPTES } from '../store';
+import { brouillonParDefaut } from './brouillonInstallation';
 import { MESSAGE_COMPTE_REVOQUE } from './deverrouillage';
-import { CLE_SESSION_UID } from './marqueur_session';
-import { services_acces_magasin } from './services_acces';
-import { issue_demarrage, RAISON_DEMARRAGE } from './session';
-import { MemoryStorage } from '../platform/test_storage';
+import { CLE_SESSION_UID } from './marqueurSession';
+import { servicesAccesMagasin } from './servicesAcces';
+import { issueDemarrage, RAISON_DEMARRAGE } from './session';
+import { StockageMemoire } from '../platform/stockageEssai';
 
 describe('access services over the record store', () => {
   it('setup, reload, new window, revocation and manual lock', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
-    const fenetre = new MemoryStorage();
-    const acces = services_acces_magasin(async () => base, fenetre);
-    expect(issue_demarrage(await acces.decider())).toBe('installation');
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
+    const fenetre = new StockageMemoire();
+    const acces = servicesAccesMagasin(async () => base, fenetre);
+    expect(issueDemarrage(await acces.decider())).toBe('installation');
 
-    const installe = await acces.installer({ ...brouillon_par_defaut(), identifiant: 'Atelier' }, '246810');
+    const installe = await acces.installer({ ...brouillonParDefaut(), identifiant: 'Atelier' }, '246810');
     if (!installe.ok) throw new Error(installe.message);
     expect(fenetre.getItem(CLE_SESSION_UID)).toBe(installe.compte.id);
 
@@ -24,8 +24,8 @@ describe('access services over the record store', () => {
     expect(await acces.decider()).toMatchObject({ verrouille: false, compte: { identifiant: 'Atelier' } });
 
     // Another window: locked on the first account, then the PIN opens it.
-    const autreFenetre = new MemoryStorage();
-    const autre = services_acces_magasin(async () => base, autreFenetre);
+    const autreFenetre = new StockageMemoire();
+    const autre = servicesAccesMagasin(async () => base, autreFenetre);
     const etat = await autre.decider();
     expect(etat).toMatchObject({ verrouille: true, raison: RAISON_DEMARRAGE, compte: { identifiant: 'Atelier' } });
     expect((await autre.deverrouiller('  ATELIER ', '246810')).ok).toBe(true);

@@ -1,14 +1,14 @@
 // What the shell and the access screens ask of accounts: the start-up decision, the setup, an
 // unlock attempt and a lock. Built over the record store of the main device.
 import type { Base } from '../store/base';
-import type { BrouillonInstallation } from './brouillon_installation';
+import type { BrouillonInstallation } from './brouillonInstallation';
 import type { Compte } from './compte';
-import { enregistrer_installation, lire_comptes } from './depot_comptes';
-import { verifier_deverrouillage, type ResultatDeverrouillage } from './deverrouillage';
+import { enregistrerInstallation, lireComptes } from './depotComptes';
+import { verifierDeverrouillage, type ResultatDeverrouillage } from './deverrouillage';
 import { installer, type ResultatInstallation } from './installation';
-import { oublier_uid_session } from './marqueur_session';
-import { decider_au_demarrage, ouvrir_session, type EtatSession } from './session';
-import { windowStorage, type KeyValueStorage } from '../platform/local_storage';
+import { oublierUidSession } from './marqueurSession';
+import { deciderAuDemarrage, ouvrirSession, type EtatSession } from './session';
+import { stockageFenetre, type StockageCleValeur } from '../platform/stockageLocal';
 
 export interface ServicesAcces {
   lireComptes(): Promise<Compte[]>;
@@ -21,28 +21,28 @@ export interface ServicesAcces {
   verrouiller(): void;
 }
 
-export function services_acces_magasin(
-  base: () => Promise<Base>, stockageSession: KeyValueStorage | null = windowStorage(),
+export function servicesAccesMagasin(
+  base: () => Promise<Base>, stockageSession: StockageCleValeur | null = stockageFenetre(),
 ): ServicesAcces {
-  const lireComptes = async () => lire_comptes(await base());
+  const lireComptesMagasin = async () => lireComptes(await base());
   return {
-    lireComptes,
-    decider: () => decider_au_demarrage(lireComptes, stockageSession),
+    lireComptes: lireComptesMagasin,
+    decider: () => deciderAuDemarrage(lireComptesMagasin, stockageSession),
     installer: async (brouillon, pin) => installer(brouillon, pin, {
-      enregistrer: async (compte, structure) => enregistrer_installation(await base(), compte, structure),
-      apresEnregistrement: (compte) => { ouvrir_session(compte, stockageSession); },
+      enregistrer: async (compte, structure) => enregistrerInstallation(await base(), compte, structure),
+      apresEnregistrement: (compte) => { ouvrirSession(compte, stockageSession); },
     }),
     async deverrouiller(identifiant, pin) {
       let comptes: Compte[];
       try {
-        comptes = await lireComptes();
+        comptes = await lireComptesMagasin();
       } catch (erreur) {
         return { ok: false, message: erreur instanceof Error ? erreur.message : String(erreur), viderPin: false };
       }
-      const resultat = await verifier_deverrouillage(comptes, identifiant, pin);
-      if (resultat.ok) ouvrir_session(resultat.compte, stockageSession);
+      const resultat = await verifierDeverrouillage(comptes, identifiant, pin);
+      if (resultat.ok) ouvrirSession(resultat.compte, stockageSession);
       return resultat;
     },
-    verrouiller: () => { oublier_uid_session(stockageSession); },
+    verrouiller: () => { oublierUidSession(stockageSession); },
   };
 }

@@ -2,7 +2,7 @@
 // the reason of the lock. Collaborator mode passes its own delay and reasons.
 import { useEffect, useRef } from 'preact/hooks';
 import { RAISON_ARRIERE_PLAN, RAISON_INACTIVITE } from './session';
-import { DELAI_VERROUILLAGE_MS, ecouter_la_fenetre, SurveillanceInactivite } from './verrouillage_auto';
+import { DELAI_VERROUILLAGE_MS, ecouterLaFenetre, SurveillanceInactivite } from './verrouillageAuto';
 
 export interface OptionsVerrouillageAuto {
   delaiMs?: number;
@@ -28,7 +28,7 @@ export function useVerrouillageAutomatique(
       surRetourArrierePlan: () => rappel.current(raisonArrierePlan),
     });
     surveillance.demarrer();
-    const detacher = ecouter_la_fenetre(surveillance);
+    const detacher = ecouterLaFenetre(surveillance);
     return () => {
       detacher();
       surveillance.arreter();

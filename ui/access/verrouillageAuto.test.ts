@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   DELAI_VERROUILLAGE_MS, INTERVALLE_CONTROLE_MS, SurveillanceInactivite, type Horloge,
-} from './verrouillage_auto';
+} from './verrouillageAuto';
 
 /** A clock driven by the test: `avancer` runs the periodic checks that fall due. */
 class HorlogeManuelle implements Horloge {

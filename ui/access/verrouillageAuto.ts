@@ -14,7 +14,7 @@ export interface Horloge {
   repeter(action: () => void, ms: number): () => void;
 }
 
-export const horloge_du_navigateur: Horloge = {
+export const horlogeDuNavigateur: Horloge = {
   maintenant: () => Date.now(),
   repeter(action, ms) {
     const minuterie = setInterval(action, ms);
@@ -38,7 +38,7 @@ export class SurveillanceInactivite {
   private arreterControle: (() => void) | null = null;
 
   constructor(private readonly options: OptionsSurveillance) {
-    this.horloge = options.horloge ?? horloge_du_navigateur;
+    this.horloge = options.horloge ?? horlogeDuNavigateur;
   }
 
   get active(): boolean {
@@ -91,7 +91,7 @@ export class SurveillanceInactivite {
 }
 
 /** Feeds the watch from the window's events; answers the function that detaches them. */
-export function ecouter_la_fenetre(surveillance: SurveillanceInactivite, fenetre: Window = window): () => void {
+export function ecouterLaFenetre(surveillance: SurveillanceInactivite, fenetre: Window = window): () => void {
   const document = fenetre.document;
   const surSaisie = () => surveillance.saisie();
   const surVisibilite = () => {

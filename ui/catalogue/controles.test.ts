@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MODULES, computeFields, fieldCheck, recordChecks, type FieldValues } from './index';
+import { MODULES, calculerChamps, controleChamp, controlesEnregistrement, type ValeursChamps } from './index';
 
 const m1 = MODULES[0];
 const field = (cle: string) => m1.champs.find((f) => f.cle === cle)!;
@@ -19,25 +19,25 @@ describe('checks on saving', () => {
     ['date_commande', '01/02/2026', null],
     ['montant_total', -10, null],
   ])('%s = %j', (cle, value, message) => {
-    expect(fieldCheck(field(cle), value)).toBe(message);
+    expect(controleChamp(field(cle), value)).toBe(message);
   });
 
   it('reports every failing field of a record, in form order', () => {
-    const values: FieldValues = computeFields(m1, {
+    const values: ValeursChamps = calculerChamps(m1, {
       ...m1.exemples[0],
       nom_client: '',
       prix_unitaire: -1,
       date_livraison: '00/01/2026',
       montant_verse: 0,
     });
-    expect(recordChecks(m1.champs, values)).toEqual({
+    expect(controlesEnregistrement(m1.champs, values)).toEqual({
       date_livraison: "La date 00/01/2026 n'existe pas dans le calendrier.",
       nom_client: 'Le champ « Client / Propriétaire » est obligatoire.',
       prix_unitaire: 'Le champ « Prix unitaire ouvrage » ne peut pas être négatif.',
     });
-    expect(Object.keys(recordChecks(m1.champs, values))).toEqual(['date_livraison', 'nom_client', 'prix_unitaire']);
+    expect(Object.keys(controlesEnregistrement(m1.champs, values))).toEqual(['date_livraison', 'nom_client', 'prix_unitaire']);
     for (const m of MODULES) {
-      for (const e of m.exemples) expect(recordChecks(m.champs, computeFields(m, e))).toEqual({});
+      for (const e of m.exemples) expect(controlesEnregistrement(m.champs, calculerChamps(m, e))).toEqual({});
     }
   });
 });

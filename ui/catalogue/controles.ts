@@ -1,18 +1,18 @@
 // Checks the entry form runs over its displayed fields before saving a record.
-import { dateCheck } from './dates';
-import type { FieldDefinition, FieldValues } from './types';
+import { controleDate } from './dates';
+import type { DefinitionChamp, ValeursChamps } from './types';
 
 function isBlank(value: unknown): boolean {
   return value === null || value === undefined || String(value).trim() === '';
 }
 
 /** The message of the first failing check of one field, or null when the value may be saved. */
-export function fieldCheck(field: FieldDefinition, value: unknown): string | null {
+export function controleChamp(field: DefinitionChamp, value: unknown): string | null {
   if (isBlank(value)) {
     return field.obligatoire ? 'Le champ « ' + field.libelle + ' » est obligatoire.' : null;
   }
   if (field.type === 'date') {
-    const result = dateCheck(String(value));
+    const result = controleDate(String(value));
     return result.ok ? null : result.message;
   }
   if ((field.type === 'entier' || field.type === 'montant') && Number(String(value).trim()) < 0) {
@@ -22,10 +22,10 @@ export function fieldCheck(field: FieldDefinition, value: unknown): string | nul
 }
 
 /** Messages keyed by `cle` for every failing field, in form order; empty when the record may be saved. */
-export function recordChecks(fields: readonly FieldDefinition[], values: FieldValues): Record<string, string> {
+export function controlesEnregistrement(fields: readonly DefinitionChamp[], values: ValeursChamps): Record<string, string> {
   const messages: Record<string, string> = {};
   for (const field of fields) {
-    const message = fieldCheck(field, values[field.cle]);
+    const message = controleChamp(field, values[field.cle]);
     if (message !== null) messages[field.cle] = message;
   }
   return messages;

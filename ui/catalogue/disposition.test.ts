@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { formLayout, phonePairing, rowPercentages, widthProfile, type FieldDefinition } from './index';
+import { dispositionFormulaire, appariementTelephone, pourcentagesLigne, profilLargeur, type DefinitionChamp } from './index';
 
-const f = (cle: string, type: FieldDefinition['type'] = 'texte', extra: Partial<FieldDefinition> = {}): FieldDefinition => ({
+const f = (cle: string, type: DefinitionChamp['type'] = 'texte', extra: Partial<DefinitionChamp> = {}): DefinitionChamp => ({
   cle,
   libelle: extra.libelle ?? cle,
   type,
@@ -35,12 +35,12 @@ describe('width profiles', () => {
     [f('x', 'texte', { court: true }), 'modere'],
     [f('x'), 'genereux'],
   ])('%o is %s', (field, profile) => {
-    expect(widthProfile(field)).toBe(profile);
+    expect(profilLargeur(field)).toBe(profile);
   });
 });
 
 describe('row packing', () => {
-  const rows = (fields: FieldDefinition[]) => formLayout(fields).map((p) => [p.row, p.width]);
+  const rows = (fields: DefinitionChamp[]) => dispositionFormulaire(fields).map((p) => [p.ligne, p.largeur]);
   const genereux = (n: number) => f(`libre_${n}`);
   const modere = (n: number) => f(`d${n}`, 'date');
 
@@ -75,7 +75,7 @@ describe('row packing', () => {
     [[10, 10, 40, 50], [10, 10, 36, 44]],
     [[10, 40, 40, 40], [10, 30, 30, 30]],
   ])('weights %j give widths %j', (weights, widths) => {
-    expect(rowPercentages(weights)).toEqual(widths);
+    expect(pourcentagesLigne(weights)).toEqual(widths);
   });
 });
 
@@ -86,6 +86,6 @@ describe('phone pairing', () => {
     [[false, true, true], ['full', 'half', 'half']],
     [[], []],
   ])('%j pairs as %j', (half, expected) => {
-    expect(phonePairing(half)).toEqual(expected);
+    expect(appariementTelephone(half)).toEqual(expected);
   });
 });

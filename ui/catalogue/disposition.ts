@@ -1,10 +1,10 @@
 // Layout of the entry form: width profiles, rows of proportional width, and phone pairing.
-import { fieldPresentation } from './presentation';
-import type { FieldDefinition } from './types';
+import { presentationChamp } from './presentation';
+import type { DefinitionChamp } from './types';
 
-export type WidthProfile = 'pleine_largeur' | 'compact' | 'modere' | 'genereux' | 'etendu';
+export type ProfilLargeur = 'pleine_largeur' | 'compact' | 'modere' | 'genereux' | 'etendu';
 
-export const PROFILE_WEIGHTS: Readonly<Record<WidthProfile, number>> = Object.freeze({
+export const POIDS_PROFILS: Readonly<Record<ProfilLargeur, number>> = Object.freeze({
   pleine_largeur: 100,
   compact: 10,
   modere: 20,
@@ -48,7 +48,7 @@ function labelHasWord(libelle: string, words: readonly string[]): boolean {
 }
 
 /** The first width profile whose condition the field meets. */
-export function widthProfile(field: FieldDefinition): WidthProfile {
+export function profilLargeur(field: DefinitionChamp): ProfilLargeur {
   const k = field.cle.toLowerCase();
   const libelle = field.libelle;
   if (field.type === 'textarea' || containsAny(k, LONG_TEXT_WORDS)) return 'pleine_largeur';
@@ -67,15 +67,15 @@ export function widthProfile(field: FieldDefinition): WidthProfile {
   return 'genereux';
 }
 
-interface Slot {
+interface Emplacement {
   index: number;
-  weight: number;
+  poids: number;
 }
 
 /** Groups fields into rows by weight, then rebalances rows left holding a single small field. */
-function packRows(weights: readonly number[]): Slot[][] {
-  const rows: Slot[][] = [];
-  let current: Slot[] = [];
+function packRows(weights: readonly number[]): Emplacement[][] {
+  const rows: Emplacement[][] = [];
+  let current: Emplacement[] = [];
   let currentWeight = 0;
   const close = () => {
     if (current.length) rows.push(current);
@@ -85,27 +85,27 @@ function packRows(weights: readonly number[]): Slot[][] {
   weights.forEach((weight, index) => {
     if (weight >= FULL_ROW_WEIGHT) {
       close();
-      rows.push([{ index, weight }]);
+      rows.push([{ index, poids: weight }]);
       return;
     }
     if (current.length && (currentWeight + weight > FULL_ROW_WEIGHT || current.length >= MAX_FIELDS_PER_ROW)) close();
-    current.push({ index, weight });
+    current.push({ index, poids: weight });
     currentWeight += weight;
   });
   close();
 
-  const rowWeight = (row: Slot[]) => row.reduce((sum, s) => sum + s.weight, 0);
+  const rowWeight = (row: Emplacement[]) => row.reduce((sum, s) => sum + s.poids, 0);
   let r = 1;
   while (r < rows.length) {
     const row = rows[r];
     const previous = rows[r - 1];
-    if (row.length === 1 && row[0].weight <= SINGLE_FIELD_MAX_WEIGHT && previous[0].weight < FULL_ROW_WEIGHT) {
-      if (previous.length < MAX_FIELDS_PER_ROW && rowWeight(previous) + row[0].weight <= MERGED_ROW_MAX_WEIGHT) {
+    if (row.length === 1 && row[0].poids <= SINGLE_FIELD_MAX_WEIGHT && previous[0].poids < FULL_ROW_WEIGHT) {
+      if (previous.length < MAX_FIELDS_PER_ROW && rowWeight(previous) + row[0].poids <= MERGED_ROW_MAX_WEIGHT) {
         previous.push(row[0]);
         rows.splice(r, 1);
         continue; // the following row now sits at index r
       }
-      if (previous.length >= 2) row.unshift(previous.pop() as Slot);
+      if (previous.length >= 2) row.unshift(previous.pop() as Emplacement);
     }
     r++;
   }
@@ -113,7 +113,7 @@ function packRows(weights: readonly number[]): Slot[][] {
 }
 
 /** Percent widths of one row's fields from their weights (always adding up to 100 when possible). */
-export function rowPercentages(weights: readonly number[]): number[] {
+export function pourcentagesLigne(weights: readonly number[]): number[] {
   if (weights.length === 1) return [100];
   const sum = weights.reduce((a, b) => a + b, 0);
   if (sum === 100) return [...weights];
@@ -140,19 +140,19 @@ export function rowPercentages(weights: readonly number[]): number[] {
   return widths;
 }
 
-export interface FieldPlacement {
+export interface PlacementChamp {
   cle: string;
-  profile: WidthProfile;
+  profil: ProfilLargeur;
   /** Row number from 1 on screens of 768 px and wider. */
-  row: number;
+  ligne: number;
   /** Share of the row's width, in percent. */
-  width: number;
+  largeur: number;
   /** Pairing on screens narrower than 640 px. */
-  phone: 'half' | 'full';
+  telephone: 'half' | 'full';
 }
 
 /** Pairs half-compatible neighbours two per row on phones; everything else takes a full row. */
-export function phonePairing(halfCompatible: readonly boolean[]): Array<'half' | 'full'> {
+export function appariementTelephone(halfCompatible: readonly boolean[]): Array<'half' | 'full'> {
   const result: Array<'half' | 'full'> = halfCompatible.map(() => 'full');
   let pending: number | null = null;
   halfCompatible.forEach((half, i) => {
@@ -172,16 +172,16 @@ export function phonePairing(halfCompatible: readonly boolean[]): Array<'half' |
 }
 
 /** Placement of every displayed field of the entry form, in the given order. */
-export function formLayout(fields: readonly FieldDefinition[], devise?: string): FieldPlacement[] {
-  const profiles = fields.map(widthProfile);
-  const rows = packRows(profiles.map((p) => PROFILE_WEIGHTS[p]));
-  const phone = phonePairing(fields.map((f) => fieldPresentation(f, devise).halfColumn));
-  const placements: FieldPlacement[] = fields.map((f, i) => ({ cle: f.cle, profile: profiles[i], row: 0, width: 0, phone: phone[i] }));
+export function dispositionFormulaire(fields: readonly DefinitionChamp[], devise?: string): PlacementChamp[] {
+  const profiles = fields.map(profilLargeur);
+  const rows = packRows(profiles.map((p) => POIDS_PROFILS[p]));
+  const phone = appariementTelephone(fields.map((f) => presentationChamp(f, devise).demiColonne));
+  const placements: PlacementChamp[] = fields.map((f, i) => ({ cle: f.cle, profil: profiles[i], ligne: 0, largeur: 0, telephone: phone[i] }));
   rows.forEach((row, r) => {
-    const widths = rowPercentages(row.map((s) => s.weight));
+    const widths = pourcentagesLigne(row.map((s) => s.poids));
     row.forEach((slot, j) => {
-      placements[slot.index].row = r + 1;
-      placements[slot.index].width = widths[j];
+      placements[slot.index].ligne = r + 1;
+      placements[slot.index].largeur = widths[j];
     });
   });
   return placements;

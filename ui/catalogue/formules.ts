@@ -1,32 +1,32 @@
 // Interpreter of the formulas of calculated fields (plain data in the module definitions).
-import { numericValue } from './numbers';
-import type { FieldDefinition, FieldValues, Formula, ModuleDefinition } from './types';
+import { valeurNumerique } from './nombres';
+import type { DefinitionChamp, ValeursChamps, Formule, DefinitionModule } from './types';
 
 /** Value of a formula on one record, from the numeric values of its fields. */
-export function evaluateFormula(formula: Formula, record: FieldValues): number {
-  if ('champ' in formula) return numericValue(record[formula.champ]);
+export function evaluerFormule(formula: Formule, record: ValeursChamps): number {
+  if ('champ' in formula) return valeurNumerique(record[formula.champ]);
   if ('nombre' in formula) return formula.nombre;
-  if ('produit' in formula) return formula.produit.reduce((acc, f) => acc * evaluateFormula(f, record), 1);
-  if ('somme' in formula) return formula.somme.reduce((acc, f) => acc + evaluateFormula(f, record), 0);
+  if ('produit' in formula) return formula.produit.reduce((acc, f) => acc * evaluerFormule(f, record), 1);
+  if ('somme' in formula) return formula.somme.reduce((acc, f) => acc + evaluerFormule(f, record), 0);
   if ('difference' in formula) {
-    return evaluateFormula(formula.difference[0], record) - evaluateFormula(formula.difference[1], record);
+    return evaluerFormule(formula.difference[0], record) - evaluerFormule(formula.difference[1], record);
   }
-  return Math.max(0, evaluateFormula(formula.auMoinsZero, record));
+  return Math.max(0, evaluerFormule(formula.auMoinsZero, record));
 }
 
 /** Value of a "calcule" field on a record (0 for a field without formula). */
-export function computeFieldValue(field: FieldDefinition, record: FieldValues): number {
-  return field.calcule ? evaluateFormula(field.calcule, record) : 0;
+export function calculerChamp(field: DefinitionChamp, record: ValeursChamps): number {
+  return field.calcule ? evaluerFormule(field.calcule, record) : 0;
 }
 
 /**
  * A copy of the record with every calculated field recomputed. Formulas read only
  * non-calculated fields, so one pass in form order is enough.
  */
-export function computeFields<T extends FieldValues>(module: ModuleDefinition, record: T): T {
-  const result: FieldValues = { ...record };
+export function calculerChamps<T extends ValeursChamps>(module: DefinitionModule, record: T): T {
+  const result: ValeursChamps = { ...record };
   for (const field of module.champs) {
-    if (field.type === 'calcule') result[field.cle] = computeFieldValue(field, result);
+    if (field.type === 'calcule') result[field.cle] = calculerChamp(field, result);
   }
   return result as T;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MODULES, moneyText, labelTakesCurrency, showsAsMoney, showsAsMoneyOnPhone } from './index';
+import { MODULES, texteArgent, libellePrendDevise, afficheEnMontant, afficheEnMontantSurTelephone } from './index';
 
 const NB = '\u00A0';
 
@@ -21,12 +21,12 @@ describe('money text', () => {
     [Number.NaN, 'FCFA', '0 FCFA'],
     [1e21, 'FCFA', `1${NB}000${NB}000${NB}000${NB}000${NB}000${NB}000${NB}000 FCFA`],
   ])('%j in %s gives %j', (value, devise, expected) => {
-    expect(moneyText(value, devise)).toBe(expected);
+    expect(texteArgent(value, devise)).toBe(expected);
   });
 
   it('uses FCFA by default and when the currency setting is blank', () => {
-    expect(moneyText(1500)).toBe(`1${NB}500 FCFA`);
-    expect(moneyText(1500, '  ')).toBe(`1${NB}500 FCFA`);
+    expect(texteArgent(1500)).toBe(`1${NB}500 FCFA`);
+    expect(texteArgent(1500, '  ')).toBe(`1${NB}500 FCFA`);
   });
 });
 
@@ -42,15 +42,15 @@ describe('fields counted as amounts', () => {
     ['prix_unitaire', true, true, true],
     ['quantite', false, false, false],
   ])('%s: desktop %s, phone %s, label %s', (cle, desktop, phone, label) => {
-    expect([showsAsMoney(field(cle)), showsAsMoneyOnPhone(field(cle)), labelTakesCurrency(field(cle))]).toEqual([desktop, phone, label]);
+    expect([afficheEnMontant(field(cle)), afficheEnMontantSurTelephone(field(cle)), libellePrendDevise(field(cle))]).toEqual([desktop, phone, label]);
   });
 
   it('reads calculated fields by key words and currency labels', () => {
-    expect(labelTakesCurrency({ cle: 'marge', libelle: 'Marge (XAF)', type: 'calcule' })).toBe(true);
-    expect(labelTakesCurrency({ cle: 'moyenne_prix', libelle: 'Moyenne', type: 'calcule' })).toBe(false);
-    expect(showsAsMoneyOnPhone({ cle: 'Total_PCT', libelle: 'x', type: 'calcule' })).toBe(false);
-    expect(showsAsMoneyOnPhone({ cle: 'PART_atelier', libelle: 'x', type: 'calcule' })).toBe(true);
-    expect(showsAsMoney({ cle: 'recette_jour', libelle: 'x', type: 'calcule' })).toBe(true);
-    expect(showsAsMoney({ cle: 'montant', libelle: 'x', type: 'texte' })).toBe(false);
+    expect(libellePrendDevise({ cle: 'marge', libelle: 'Marge (XAF)', type: 'calcule' })).toBe(true);
+    expect(libellePrendDevise({ cle: 'moyenne_prix', libelle: 'Moyenne', type: 'calcule' })).toBe(false);
+    expect(afficheEnMontantSurTelephone({ cle: 'Total_PCT', libelle: 'x', type: 'calcule' })).toBe(false);
+    expect(afficheEnMontantSurTelephone({ cle: 'PART_atelier', libelle: 'x', type: 'calcule' })).toBe(true);
+    expect(afficheEnMontant({ cle: 'recette_jour', libelle: 'x', type: 'calcule' })).toBe(true);
+    expect(afficheEnMontant({ cle: 'montant', libelle: 'x', type: 'texte' })).toBe(false);
   });
 });

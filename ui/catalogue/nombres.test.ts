@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { groupedEntryText, numericValue, parseNumericEntry } from './index';
+import { texteSaisieGroupee, valeurNumerique, lireSaisieNumerique } from './index';
 
 const NNB = '\u202F';
 
@@ -16,7 +16,7 @@ describe('numeric value of a stored value', () => {
     [Number.POSITIVE_INFINITY, 0],
     [-3.5, -3.5],
   ])('%j counts as %d', (value, expected) => {
-    expect(numericValue(value)).toBe(expected);
+    expect(valeurNumerique(value)).toBe(expected);
   });
 });
 
@@ -38,7 +38,7 @@ describe('parse numeric entry', () => {
     ['12a3', 123],
     ['9'.repeat(400), ''],
   ])('%j gives %j', (typed, expected) => {
-    expect(parseNumericEntry(typed)).toBe(expected);
+    expect(lireSaisieNumerique(typed)).toBe(expected);
   });
 });
 
@@ -55,10 +55,10 @@ describe('grouped entry text', () => {
     [null, true, ''],
     ['abc', false, 'abc'],
   ])('%j (focus %s) shows %j', (value, focus, expected) => {
-    expect(groupedEntryText(value, 'montant', focus)).toBe(expected);
+    expect(texteSaisieGroupee(value, 'montant', focus)).toBe(expected);
   });
 
   it('groups integers like amounts', () => {
-    expect(groupedEntryText(12000, 'entier', false)).toBe(`12${NNB}000`);
+    expect(texteSaisieGroupee(12000, 'entier', false)).toBe(`12${NNB}000`);
   });
 });

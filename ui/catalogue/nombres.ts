@@ -1,11 +1,11 @@
 // Numeric values of stored fields and the integer / amount entry rules.
-import type { FieldType } from './types';
+import type { TypeChamp } from './types';
 
 const NARROW_NBSP = '\u202F';
 const BLANKS = /[\s\u00A0\u202F]/g;
 
 /** The number a stored value stands for; empty, absent or unconvertible values count as 0. */
-export function numericValue(value: unknown): number {
+export function valeurNumerique(value: unknown): number {
   if (value === null || value === undefined) return 0;
   const n = typeof value === 'number' ? value : Number(typeof value === 'string' ? value.trim() : value);
   return Number.isFinite(n) ? n : 0;
@@ -15,7 +15,7 @@ export function numericValue(value: unknown): number {
  * Parses what the user typed in an integer or amount input. Decimal separators are dropped
  * (so "12,5" gives 125): amounts are whole FCFA. Returns the empty text when nothing usable remains.
  */
-export function parseNumericEntry(typed: string): number | '' {
+export function lireSaisieNumerique(typed: string): number | '' {
   const kept = String(typed ?? '')
     .replace(BLANKS, '')
     .replace(',', '.')
@@ -26,12 +26,12 @@ export function parseNumericEntry(typed: string): number | '' {
 }
 
 /** Digits of a non-negative integer grouped by three from the right with `separator`. */
-export function groupDigits(digits: string, separator: string): string {
+export function grouperChiffres(digits: string, separator: string): string {
   return digits.replace(/\B(?=(\d{3})+(?!\d))/g, separator);
 }
 
 /** Decimal digits of the integer part of a finite non-negative number, without exponent notation. */
-export function integerDigits(n: number): string {
+export function chiffresEntier(n: number): string {
   return BigInt(Math.trunc(n)).toString();
 }
 
@@ -39,7 +39,7 @@ export function integerDigits(n: number): string {
  * What an integer or amount input shows: the stored value as is while focused, otherwise
  * the truncated integer grouped by three with narrow no-break spaces.
  */
-export function groupedEntryText(value: unknown, type: FieldType, hasFocus: boolean): string {
+export function texteSaisieGroupee(value: unknown, type: TypeChamp, hasFocus: boolean): string {
   if (value === null || value === undefined || value === '') return '';
   const stored = String(value);
   if (hasFocus || (type !== 'entier' && type !== 'montant')) return stored;
@@ -47,5 +47,5 @@ export function groupedEntryText(value: unknown, type: FieldType, hasFocus: bool
   if (cleaned === '') return '';
   const n = Number(cleaned);
   if (!Number.isFinite(n)) return stored;
-  return (n < 0 ? '-' : '') + groupDigits(integerDigits(Math.abs(n)), NARROW_NBSP);
+  return (n < 0 ? '-' : '') + grouperChiffres(chiffresEntier(Math.abs(n)), NARROW_NBSP);
 }

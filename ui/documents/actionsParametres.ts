@@ -2,7 +2,7 @@
 // stores the identity (audited) and answers the message to show, or leaves it unchanged.
 import type { Base } from '../store';
 import type { Structure } from './identite';
-import { enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identite_magasin';
+import { enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identiteMagasin';
 import { raison } from './environnement';
 import {
   avecInterrupteur,

@@ -37,7 +37,7 @@ function octetsDeBase64(base64: string): Uint8Array {
 }
 
 async function charger(): Promise<EcrivainPdf> {
-  const [module, polices] = await Promise.all([import('pdfmake'), import('./polices_roboto')]);
+  const [module, polices] = await Promise.all([import('pdfmake'), import('./policesRoboto')]);
   const pdfmake = ((module as { default?: unknown }).default ?? module) as Pdfmake;
   for (const [nom, contenu] of Object.entries(polices.FICHIERS_ROBOTO)) {
     pdfmake.sharedVirtualfs.writeFileSync(nom, octetsDeBase64(contenu));

@@ -1,7 +1,7 @@
 // Alignment and spacing of table cells, per module and per device. The on-screen list,
 // the list preview, the print page and the list PDF all resolve cells through here.
-import { deviceStorage, readJsonObject, writeJson, type KeyValueStorage } from '../platform/local_storage';
-import { est_objet } from '../store';
+import { stockageAppareil, lireObjetJson, ecrireJson, type StockageCleValeur } from '../platform/stockageLocal';
+import { estObjet } from '../store';
 
 export type AlignementH = 'left' | 'center' | 'right';
 export type AlignementV = 'top' | 'middle' | 'bottom';
@@ -61,7 +61,7 @@ export function preferencesParDefaut(): PreferencesTableau {
 }
 
 function nettoyerFormat(v: unknown): FormatCellule | undefined {
-  if (!est_objet(v)) return undefined;
+  if (!estObjet(v)) return undefined;
   const f: FormatCellule = {};
   if (typeof v.h === 'string' && ALIGNEMENTS_H.includes(v.h)) f.h = v.h as AlignementH;
   if (typeof v.v === 'string' && ALIGNEMENTS_V.includes(v.v)) f.v = v.v as AlignementV;
@@ -71,7 +71,7 @@ function nettoyerFormat(v: unknown): FormatCellule | undefined {
 
 function nettoyerTable(v: unknown): Record<string, FormatCellule> {
   const resultat: Record<string, FormatCellule> = {};
-  if (!est_objet(v)) return resultat;
+  if (!estObjet(v)) return resultat;
   for (const [cle, format] of Object.entries(v)) {
     const f = nettoyerFormat(format);
     if (f && cle !== '__proto__') resultat[cle] = f;
@@ -81,7 +81,7 @@ function nettoyerTable(v: unknown): Record<string, FormatCellule> {
 
 /** Keeps only allowed values; anything else falls back to "inherit" (or "normal" for the global spacing). */
 export function nettoyerPreferences(v: unknown): PreferencesTableau {
-  if (!est_objet(v)) return preferencesParDefaut();
+  if (!estObjet(v)) return preferencesParDefaut();
   return {
     densiteGlobale: estDensite(v.densiteGlobale) ? v.densiteGlobale : 'normal',
     colonnes: nettoyerTable(v.colonnes),
@@ -89,8 +89,8 @@ export function nettoyerPreferences(v: unknown): PreferencesTableau {
   };
 }
 
-export function lireMagasinFormats(stockage: KeyValueStorage | null = deviceStorage()): MagasinFormats {
-  const brut = readJsonObject(stockage, CLE_FORMAT_TABLEAU);
+export function lireMagasinFormats(stockage: StockageCleValeur | null = stockageAppareil()): MagasinFormats {
+  const brut = lireObjetJson(stockage, CLE_FORMAT_TABLEAU);
   const magasin: MagasinFormats = {};
   if (!brut) return magasin;
   for (const [idModule, prefs] of Object.entries(brut)) {
@@ -99,7 +99,7 @@ export function lireMagasinFormats(stockage: KeyValueStorage | null = deviceStor
   return magasin;
 }
 
-export function lirePreferencesTableau(idModule: string, stockage = deviceStorage()): PreferencesTableau {
+export function lirePreferencesTableau(idModule: string, stockage = stockageAppareil()): PreferencesTableau {
   return lireMagasinFormats(stockage)[idModule] ?? preferencesParDefaut();
 }
 
@@ -107,12 +107,12 @@ export function lirePreferencesTableau(idModule: string, stockage = deviceStorag
 export function ecrirePreferencesTableau(
   idModule: string,
   prefs: unknown,
-  stockage = deviceStorage(),
+  stockage = stockageAppareil(),
 ): PreferencesTableau {
   const propres = nettoyerPreferences(prefs);
   const magasin = lireMagasinFormats(stockage);
   magasin[idModule] = propres;
-  writeJson(stockage, CLE_FORMAT_TABLEAU, magasin);
+  ecrireJson(stockage, CLE_FORMAT_TABLEAU, magasin);
   return propres;
 }
 
@@ -124,7 +124,7 @@ export function definirFormatColonne(
   idModule: string,
   cleChamp: string,
   changement: FormatCellule,
-  stockage = deviceStorage(),
+  stockage = stockageAppareil(),
 ): PreferencesTableau {
   const prefs = lirePreferencesTableau(idModule, stockage);
   prefs.colonnes[cleChamp] = fusionner(prefs.colonnes[cleChamp], changement);
@@ -136,7 +136,7 @@ export function definirFormatCellule(
   idEnregistrement: string,
   cleChamp: string,
   changement: FormatCellule,
-  stockage = deviceStorage(),
+  stockage = stockageAppareil(),
 ): PreferencesTableau {
   const prefs = lirePreferencesTableau(idModule, stockage);
   const cle = cleCellule(idEnregistrement, cleChamp);
@@ -144,13 +144,13 @@ export function definirFormatCellule(
   return ecrirePreferencesTableau(idModule, prefs, stockage);
 }
 
-export function definirDensiteGlobale(idModule: string, densite: Densite, stockage = deviceStorage()): PreferencesTableau {
+export function definirDensiteGlobale(idModule: string, densite: Densite, stockage = stockageAppareil()): PreferencesTableau {
   const prefs = lirePreferencesTableau(idModule, stockage);
   prefs.densiteGlobale = densite;
   return ecrirePreferencesTableau(idModule, prefs, stockage);
 }
 
-export function reinitialiserPreferencesTableau(idModule: string, stockage = deviceStorage()): PreferencesTableau {
+export function reinitialiserPreferencesTableau(idModule: string, stockage = stockageAppareil()): PreferencesTableau {
   return ecrirePreferencesTableau(idModule, preferencesParDefaut(), stockage);
 }
 

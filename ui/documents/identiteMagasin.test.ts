@@ -1,14 +1,14 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { lire_journal, ouvrir_base, STORE_PARAMETRES, verifier_journal } from '../store';
+import { lireJournal, ouvrirBase, STORE_PARAMETRES, verifierJournal } from '../store';
 import { structureParDefaut } from './identite';
-import { enregistrerStructure, lireStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identite_magasin';
+import { enregistrerStructure, lireStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identiteMagasin';
 import { choisirPays } from './pays';
 import { avecVisuel, MESSAGE_VISUEL_IMPORTE } from './visuels';
-import { activerRetourManuscrit, basculerVisuel, enregistrerIdentite, importerVisuel } from './actions_parametres';
+import { activerRetourManuscrit, basculerVisuel, enregistrerIdentite, importerVisuel } from './actionsParametres';
 
-const ouvrir = () => ouvrir_base({ fabrique: new IDBFactory() });
+const ouvrir = () => ouvrirBase({ fabrique: new IDBFactory() });
 
 describe('identity in the record store', () => {
   it('a device with no identity reads the defaults', async () => {
@@ -28,12 +28,12 @@ describe('identity in the record store', () => {
     expect((await enregistrerStructure(base, { ...avecImage, nomOrganisme: '' }, 'proprio-1', MESSAGE_VISUEL_IMPORTE)).message).toBe(
       MESSAGE_VISUEL_IMPORTE,
     );
-    const journal = await lire_journal(base);
+    const journal = await lireJournal(base);
     expect(journal.map((e) => [e.action, e.cible, e.details, e.utilisateur])).toEqual([
       ['MAJ_PARAMETRES', 'structure', 'Atelier Kibangou', 'proprio-1'],
       ['MAJ_PARAMETRES', 'structure', '', 'proprio-1'],
     ]);
-    expect(await verifier_journal(base)).toEqual({ intact: true, total: 2 });
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 2 });
     // An empty name is stored as typed, the image and its switch with it.
     expect(await lireStructure(base)).toMatchObject({ nomOrganisme: '', afficherLogo: true, logoDataUrl: 'data:image/png;base64,AA==' });
   });
@@ -46,7 +46,7 @@ describe('identity in the record store', () => {
 
   it('a failed save rejects in French and changes neither the identity nor the journal', async () => {
     const fabrique = new IDBFactory();
-    const base = await ouvrir_base({ fabrique });
+    const base = await ouvrirBase({ fabrique });
     await enregistrerStructure(base, { ...structureParDefaut(), nomOrganisme: 'Avant' }, 'u');
     const illisible = { ...structureParDefaut(), nomOrganisme: 'Après', taille: 10n };
     await expect(enregistrerStructure(base, illisible, 'u')).rejects.toThrow(/^Enregistrement de l'identité impossible : /);
@@ -54,9 +54,9 @@ describe('identity in the record store', () => {
     await expect(enregistrerStructure(base, { ...structureParDefaut(), nomOrganisme: 'Après' }, 'u')).rejects.toThrow(
       /^(Enregistrement de l'identité impossible|Écriture annulée, rien n'a été modifié) : /,
     );
-    const rouverte = await ouvrir_base({ fabrique });
+    const rouverte = await ouvrirBase({ fabrique });
     expect((await lireStructure(rouverte)).nomOrganisme).toBe('Avant');
-    expect(await lire_journal(rouverte)).toHaveLength(1);
+    expect(await lireJournal(rouverte)).toHaveLength(1);
   });
 });
 
@@ -68,7 +68,7 @@ describe('settings actions', () => {
     const depart = await lireStructure(base);
     const refus = await importerVisuel(base, depart, 'logo', new Blob(['GIF89a']), 'u');
     expect(refus).toEqual({ ok: false, message: 'Impossible de charger ce fichier image.' });
-    expect(await lire_journal(base)).toHaveLength(0);
+    expect(await lireJournal(base)).toHaveLength(0);
     const r = await importerVisuel(base, depart, 'signature', new Blob([PNG]), 'u');
     expect(r.ok && r.message).toBe('Visuel importé et activé pour vos documents A4.');
     expect(await lireStructure(base)).toMatchObject({ apposerSignature: true, signatureDataUrl: expect.stringMatching(/^data:image\/png;base64,/) });
@@ -79,7 +79,7 @@ describe('settings actions', () => {
     expect(await lireStructure(base)).toMatchObject({ apposerSignature: false, signatureDataUrl: expect.any(String) });
     const bascule = await basculerVisuel(base, await lireStructure(base), 'cachet', true, 'u');
     expect(bascule.ok && bascule.message).toBe('Identité et préférences documentaires enregistrées.');
-    expect(await lire_journal(base)).toHaveLength(3);
+    expect(await lireJournal(base)).toHaveLength(3);
   });
 
   it('a store failure is reported as the message, not as a success', async () => {

@@ -1,6 +1,6 @@
 // Reading and saving the organisation identity in the record store's `parametres`, each
 // save audited ("MAJ_PARAMETRES") in the same transaction as the write.
-import { CLE_STRUCTURE, dans_transaction, ErreurMagasin, journaliser_dans, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store';
+import { CLE_STRUCTURE, dansTransaction, ErreurMagasin, journaliserDans, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store';
 import { raison } from './environnement';
 import { appliquerStructure, type Structure } from './identite';
 
@@ -31,9 +31,9 @@ export async function enregistrerStructure(
 ): Promise<ResultatIdentite> {
   try {
     const valeur = JSON.parse(JSON.stringify(structure)) as Structure;
-    await dans_transaction(base, [STORE_PARAMETRES, STORE_JOURNAL], async (tx) => {
+    await dansTransaction(base, [STORE_PARAMETRES, STORE_JOURNAL], async (tx) => {
       await tx.objectStore(STORE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur });
-      await journaliser_dans(tx, utilisateur, ACTION_MAJ_PARAMETRES, CLE_STRUCTURE, String(valeur.nomOrganisme ?? ''));
+      await journaliserDans(tx, utilisateur, ACTION_MAJ_PARAMETRES, CLE_STRUCTURE, String(valeur.nomOrganisme ?? ''));
     });
     return { structure: appliquerStructure(valeur), message };
   } catch (erreur) {

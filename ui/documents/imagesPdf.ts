@@ -1,7 +1,7 @@
 // Images of the identity, made ready for the PDF writer, which embeds only PNG and JPEG.
 // A WebP visual (accepted at import) is re-encoded to PNG here, in the browser.
 import { cachetActif, logoActif, signatureActive, type Structure } from './identite';
-import type { ImagesPdf } from './rendu_pdf';
+import type { ImagesPdf } from './renduPdf';
 
 export type ConvertisseurPng = (dataUrl: string) => Promise<string>;
 

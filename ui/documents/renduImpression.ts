@@ -10,7 +10,7 @@ import {
   titreMajuscules,
   type DescriptionDocument,
 } from './description';
-import { paddingCss, type AlignementH, type Densite, type FormatResolu } from './format_tableau';
+import { paddingCss, type AlignementH, type Densite, type FormatResolu } from './formatTableau';
 import { cachetActif, logoActif, signatureActive } from './identite';
 
 /** Escapes a text for HTML content and double-quoted attributes. */

@@ -12,7 +12,7 @@ import {
   titreMajuscules,
   type DescriptionDocument,
 } from './description';
-import type { AlignementH, Densite, FormatResolu } from './format_tableau';
+import type { AlignementH, Densite, FormatResolu } from './formatTableau';
 import type { Orientation } from './orientation';
 
 /** Images actually printed, already in a form the writer embeds (PNG or JPEG data URLs). */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cadreZoom, libelleZoom, zoomAjuste, zoomPas } from './zoom_visualiseur';
+import { cadreZoom, libelleZoom, zoomAjuste, zoomPas } from './zoomVisualiseur';
 
 describe('viewer zoom', () => {
   it('"width" on a stage narrower than 260 px gives 240 / sheet width', () => {

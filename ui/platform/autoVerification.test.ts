@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { runSelfCheck } from './self_check';
+import { lancerAutoVerification } from './autoVerification';
 
 class MemoryStorage {
   private values = new Map<string, string>();
@@ -47,14 +47,14 @@ describe('environment self-check', () => {
   afterEach(() => vi.unstubAllGlobals());
 
   it('passes every probe in a complete environment and notices data from an earlier run', async () => {
-    const first = await runSelfCheck();
+    const first = await lancerAutoVerification();
     expect(first.filter((r) => !r.ok)).toEqual([]);
     expect(first.map((r) => r.nom)).toEqual([
       'origine', 'indexeddb', 'crypto-sha256', 'crypto-pbkdf2', 'crypto-aes-gcm',
       'localstorage', 'sessionstorage', 'ressource-integree', 'pont-hote',
     ]);
     expect(first[1].detail).toBe('première exécution');
-    const second = await runSelfCheck();
+    const second = await lancerAutoVerification();
     expect(second[1].detail).toMatch(/^valeur d'une exécution précédente retrouvée/);
     expect(first[5].detail).toBe('écriture et relecture, première exécution');
     expect(second[5].detail).toMatch(/^écriture et relecture, valeur d'une exécution précédente retrouvée/);
@@ -66,7 +66,7 @@ describe('environment self-check', () => {
     vi.stubGlobal('fetch', async () => svgResponse(''));
     const digest = vi.spyOn(crypto.subtle, 'digest').mockResolvedValue(new ArrayBuffer(32));
     try {
-      const failed = Object.fromEntries((await runSelfCheck()).map((r) => [r.nom, r]));
+      const failed = Object.fromEntries((await lancerAutoVerification()).map((r) => [r.nom, r]));
       expect(failed['origine'].ok).toBe(false);
       expect(failed['crypto-sha256']).toMatchObject({ ok: false, detail: expect.stringMatching(/^empreinte inattendue/) });
       expect(failed['sessionstorage'].ok).toBe(false);
@@ -80,7 +80,7 @@ describe('environment self-check', () => {
 
   it('fails the bridge probe when the host accepts an unknown command', async () => {
     vi.stubGlobal('webkit', { messageHandlers: { velkor: { postMessage: async () => ({ ok: true, resultat: null }) } } });
-    const bridge = (await runSelfCheck()).find((r) => r.nom === 'pont-hote');
+    const bridge = (await lancerAutoVerification()).find((r) => r.nom === 'pont-hote');
     expect(bridge).toMatchObject({ ok: false, detail: 'commande inconnue acceptée' });
   });
 });

@@ -1,9 +1,9 @@
 // Environment probes run when the host starts with --self-check: everything the application needs
 // from the web view on its custom origin (IndexedDB, Web Crypto, both storages, the asset store,
 // the bridge's error path).
-import { HostError, invoke } from './bridge';
+import { ErreurHote, invoquer } from './pont';
 
-export interface ProbeResult {
+export interface ResultatSonde {
   nom: string;
   ok: boolean;
   detail: string;
@@ -130,10 +130,10 @@ async function probeAssetFetch(): Promise<string> {
 async function probeBridgeError(): Promise<string> {
   const name = 'commande_inexistante_auto_verification';
   try {
-    await invoke(name, {});
+    await invoquer(name, {});
   } catch (error) {
     const expected = 'Commande hôte inconnue : ' + name;
-    if (error instanceof HostError && error.message === expected) return 'erreur de l’hôte reçue en français';
+    if (error instanceof ErreurHote && error.message === expected) return 'erreur de l’hôte reçue en français';
     throw new Error('erreur inattendue : ' + String(error));
   }
   throw new Error('commande inconnue acceptée');
@@ -173,8 +173,8 @@ const PROBES: ReadonlyArray<[string, () => Promise<string> | string]> = [
 ];
 
 /** Runs every probe; a failing or missing API becomes a failed result, never an exception. */
-export async function runSelfCheck(): Promise<ProbeResult[]> {
-  const results: ProbeResult[] = [];
+export async function lancerAutoVerification(): Promise<ResultatSonde[]> {
+  const results: ResultatSonde[] = [];
   for (const [nom, probe] of PROBES) {
     try {
       results.push({ nom, ok: true, detail: await withTimeout(Promise.resolve().then(probe)) });

@@ -1,7 +1,7 @@
-// The one door to the native host. Every host command goes through `invoke`.
+// The one door to the native host. Every host command goes through `invoquer`.
 // The host answers with the envelope {ok, resultat} or {ok: false, erreur} (French text).
 
-export interface HostReply {
+export interface ReponseHote {
   ok: boolean;
   resultat?: unknown;
   erreur?: string;
@@ -12,40 +12,40 @@ interface ScriptMessageHandler {
 }
 
 /** Name of the script message handler the host registers in the web view. */
-export const BRIDGE_HANDLER = 'velkor';
+export const GESTIONNAIRE_PONT = 'velkor';
 
 function handler(): ScriptMessageHandler | undefined {
   const w = globalThis as unknown as {
     webkit?: { messageHandlers?: Record<string, ScriptMessageHandler | undefined> };
   };
-  return w.webkit?.messageHandlers?.[BRIDGE_HANDLER];
+  return w.webkit?.messageHandlers?.[GESTIONNAIRE_PONT];
 }
 
 /** True when the page runs inside the desktop program (and not in a collaborator's browser). */
-export function hostPresent(): boolean {
+export function hotePresent(): boolean {
   return handler() !== undefined;
 }
 
-export class HostError extends Error {
+export class ErreurHote extends Error {
   constructor(message: string) {
     super(message);
     this.name = 'HostError';
   }
 }
 
-function parseReply(raw: unknown): HostReply {
+function parseReply(raw: unknown): ReponseHote {
   const value = typeof raw === 'string' ? JSON.parse(raw) : raw;
-  if (!value || typeof value !== 'object' || typeof (value as HostReply).ok !== 'boolean') {
-    throw new HostError('Réponse de l’hôte illisible.');
+  if (!value || typeof value !== 'object' || typeof (value as ReponseHote).ok !== 'boolean') {
+    throw new ErreurHote('Réponse de l’hôte illisible.');
   }
-  return value as HostReply;
+  return value as ReponseHote;
 }
 
 /** Calls a host command by name; resolves with its result or rejects with the host's French error. */
-export async function invoke<T = unknown>(commande: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function invoquer<T = unknown>(commande: string, args: Record<string, unknown> = {}): Promise<T> {
   const h = handler();
-  if (!h) throw new HostError('Application hôte absente : commande « ' + commande + ' » indisponible.');
+  if (!h) throw new ErreurHote('Application hôte absente : commande « ' + commande + ' » indisponible.');
   const reply = parseReply(await h.postMessage({ commande, args }));
-  if (!reply.ok) throw new HostError(reply.erreur ?? 'Erreur inconnue de l’hôte.');
+  if (!reply.ok) throw new ErreurHote(reply.erreur ?? 'Erreur inconnue de l’hôte.');
   return reply.resultat as T;
 }

@@ -1,8 +1,8 @@
 // In-memory storage for tests, and one that refuses every access.
 
-import type { KeyValueStorage } from './local_storage';
+import type { StockageCleValeur } from './stockageLocal';
 
-export class MemoryStorage implements KeyValueStorage {
+export class StockageMemoire implements StockageCleValeur {
   readonly values: Map<string, string>;
   constructor(initial: Record<string, string> = {}) {
     this.values = new Map(Object.entries(initial));
@@ -18,7 +18,7 @@ export class MemoryStorage implements KeyValueStorage {
   }
 }
 
-export const brokenStorage: KeyValueStorage = {
+export const stockageEnPanne: StockageCleValeur = {
   getItem() {
     throw new Error('SecurityError');
   },

@@ -4,14 +4,14 @@
 // and the application works on.
 
 /** The part of the Web Storage interface the application uses; tests hand in a plain object. */
-export interface KeyValueStorage {
+export interface StockageCleValeur {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
   removeItem(key: string): void;
 }
 
 /** The persistent local storage, or null when the platform refuses access to it. */
-export function deviceStorage(): KeyValueStorage | null {
+export function stockageAppareil(): StockageCleValeur | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {
@@ -20,7 +20,7 @@ export function deviceStorage(): KeyValueStorage | null {
 }
 
 /** This window's session storage, or null when the platform refuses access to it. */
-export function windowStorage(): KeyValueStorage | null {
+export function stockageFenetre(): StockageCleValeur | null {
   try {
     return globalThis.sessionStorage ?? null;
   } catch {
@@ -28,7 +28,7 @@ export function windowStorage(): KeyValueStorage | null {
   }
 }
 
-export function readKey(storage: KeyValueStorage | null, key: string): string | null {
+export function lireCle(storage: StockageCleValeur | null, key: string): string | null {
   if (!storage) return null;
   try {
     return storage.getItem(key);
@@ -38,7 +38,7 @@ export function readKey(storage: KeyValueStorage | null, key: string): string | 
 }
 
 /** Writes a value; answers false when it could not be stored (it then lives in memory only). */
-export function writeKey(storage: KeyValueStorage | null, key: string, value: string): boolean {
+export function ecrireCle(storage: StockageCleValeur | null, key: string, value: string): boolean {
   if (!storage) return false;
   try {
     storage.setItem(key, value);
@@ -48,7 +48,7 @@ export function writeKey(storage: KeyValueStorage | null, key: string, value: st
   }
 }
 
-export function removeKey(storage: KeyValueStorage | null, key: string): void {
+export function effacerCle(storage: StockageCleValeur | null, key: string): void {
   try {
     storage?.removeItem(key);
   } catch {
@@ -60,8 +60,8 @@ export function removeKey(storage: KeyValueStorage | null, key: string): void {
  * The object stored as JSON under `key`, or null when there is none, it cannot be read, or it
  * is not a plain object (a list, a number, damaged text): callers then work on their defaults.
  */
-export function readJsonObject(storage: KeyValueStorage | null, key: string): Record<string, unknown> | null {
-  const raw = readKey(storage, key);
+export function lireObjetJson(storage: StockageCleValeur | null, key: string): Record<string, unknown> | null {
+  const raw = lireCle(storage, key);
   if (raw === null) return null;
   try {
     const value: unknown = JSON.parse(raw);
@@ -72,12 +72,12 @@ export function readJsonObject(storage: KeyValueStorage | null, key: string): Re
 }
 
 /** Writes `value` as JSON; answers false when it cannot be written as text or stored. */
-export function writeJson(storage: KeyValueStorage | null, key: string, value: unknown): boolean {
+export function ecrireJson(storage: StockageCleValeur | null, key: string, value: unknown): boolean {
   let text: string;
   try {
     text = JSON.stringify(value);
   } catch {
     return false;
   }
-  return writeKey(storage, key, text);
+  return ecrireCle(storage, key, text);
 }

@@ -4,29 +4,30 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { App } from './App';
-import type { JournalEntry, ModuleCounts, ShellServices } from './services';
-import type { SessionDecision } from './startup';
+import type { EntreeJournal } from '../store';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
+import type { DecisionSession } from './demarrage';
 
-class FakeServices implements ShellServices {
-  counts: ModuleCounts = {};
-  journal: JournalEntry[] = [];
+class FakeServices implements ServicesEcrans {
+  counts: NombresParModule = {};
+  journal: EntreeJournal[] = [];
   generatedBy: string[] = [];
-  async open() {}
-  async countRecords() {
+  async ouvrir() {}
+  async compterFiches() {
     return { ...this.counts };
   }
-  async generateExamples(utilisateur: string) {
+  async genererExemples(utilisateur: string) {
     this.generatedBy.push(utilisateur);
     for (const m of MODULES) this.counts[m.id] = 3;
     return 15;
   }
-  async recentJournal(limit: number) {
+  async journalRecent(limit: number) {
     return this.journal.slice(-limit).reverse();
   }
-  async verifyJournal() {
+  async verifierJournal() {
     return { intact: false, total: this.journal.length, anomalieIndex: 1 };
   }
-  recordSource = {
+  sourceEnregistrements = {
     lireTout: async () => [],
     enregistrer: async () => {
       throw new Error('lecture seule');
@@ -41,8 +42,8 @@ async function settle() {
   for (let i = 0; i < 5; i++) await act(() => new Promise((r) => setTimeout(r, 0)));
 }
 
-async function mount(services: ShellServices, decideSession?: () => Promise<SessionDecision>) {
-  await act(() => render(<App services={services} hooks={{ decideSession }} />, root));
+async function mount(services: ServicesEcrans, decideSession?: () => Promise<DecisionSession>) {
+  await act(() => render(<App services={services} crochets={{ deciderSession: decideSession }} />, root));
   await settle();
 }
 

@@ -1,6 +1,6 @@
 // Banner shown over the frame while training mode is on.
 
-export function TrainingBanner(props: { onLeave(): void }) {
+export function BanniereFormation(props: { onLeave(): void }) {
   return (
     <div class="velkor-banniere" role="status">
       <span>Mode formation — Données fictives isolées</span>

@@ -1,15 +1,15 @@
 // Phone bottom bar: the first three modules and "Plus".
 
-import { isActive, type FrameProps } from './frame';
-import { Icone } from './Icone';
-import { BOTTOM_BAR_MODULES } from './PlusMenu';
+import { estActif, type PropsCadre } from './cadre';
+import { Icone } from '../workspace/Icone';
+import { MODULES_BARRE_BASSE } from './MenuPlus';
 
-export function BottomBar(props: FrameProps) {
-  const { nav, snap } = props;
+export function BarreBasse(props: PropsCadre) {
+  const { nav, instantane: snap } = props;
   return (
     <nav class="velkor-barre-basse" aria-label="Barre de navigation">
-      {props.modules.slice(0, BOTTOM_BAR_MODULES).map((m) => {
-        const actif = isActive(snap, 'module', m.id);
+      {props.modules.slice(0, MODULES_BARRE_BASSE).map((m) => {
+        const actif = estActif(snap, 'module', m.id);
         return (
           <button
             key={m.id}
@@ -17,14 +17,14 @@ export function BottomBar(props: FrameProps) {
             class={actif ? 'actif' : ''}
             aria-current={actif ? 'page' : undefined}
             title={m.nom}
-            onClick={() => nav.openModule(m.id)}
+            onClick={() => nav.ouvrirModule(m.id)}
           >
             <Icone nom={m.icone} taille={22} />
             <span>{m.nomCourt}</span>
           </button>
         );
       })}
-      <button type="button" class={snap.plusMenuOpen ? 'actif' : ''} aria-expanded={snap.plusMenuOpen} onClick={() => nav.togglePlusMenu()}>
+      <button type="button" class={snap.menuPlusOuvert ? 'actif' : ''} aria-expanded={snap.menuPlusOuvert} onClick={() => nav.basculerMenuPlus()}>
         <Icone nom="bouton-plus" taille={22} />
         <span>Plus</span>
       </button>

@@ -1,9 +1,9 @@
 // Phone context bar of the secondary screens: "Retour", the screen's title and, where wanted, "Accueil".
 
-import { Icone } from './Icone';
-import type { ScreenDefinition } from './screens';
+import { Icone } from '../workspace/Icone';
+import type { DefinitionEcran } from './ecrans';
 
-export function ContextBar(props: { screen: ScreenDefinition; onBack(): void; onHome(): void }) {
+export function BarreContexteEcran(props: { screen: DefinitionEcran; onBack(): void; onHome(): void }) {
   return (
     <div class="velkor-barre-contexte">
       <button type="button" class="velkor-bouton" onClick={props.onBack}>

@@ -1,8 +1,8 @@
 // Sidebar of tablets (80 px, icons over short labels) and desktops (248 px, icons beside full names).
 
-import { isActive, type FrameProps } from './frame';
-import { Icone } from './Icone';
-import { SIDEBAR_TOOLS, toolEntries } from './menu_entries';
+import { estActif, type PropsCadre } from './cadre';
+import { Icone } from '../workspace/Icone';
+import { OUTILS_BARRE_LATERALE, entreesOutils } from './entreesMenu';
 
 function SideLink(props: { icone: string; libelle: string; titre?: string; actif: boolean; onClick(): void }) {
   return (
@@ -19,24 +19,24 @@ function SideLink(props: { icone: string; libelle: string; titre?: string; actif
   );
 }
 
-export function Sidebar(props: FrameProps & { wide: boolean }) {
-  const { nav, snap, wide } = props;
-  const tools = toolEntries(SIDEBAR_TOOLS, props.rights, props.collaboratorMode);
+export function BarreLaterale(props: PropsCadre & { wide: boolean }) {
+  const { nav, instantane: snap, wide } = props;
+  const tools = entreesOutils(OUTILS_BARRE_LATERALE, props.droits, props.modeCollaborateur);
   return (
     <nav class={'velkor-barre-laterale ' + (wide ? 'bureau' : 'tablette')} aria-label="Navigation latérale">
-      <SideLink icone="accueil" libelle="Accueil" actif={isActive(snap, 'accueil')} onClick={() => nav.openScreen('accueil', true)} />
+      <SideLink icone="accueil" libelle="Accueil" actif={estActif(snap, 'accueil')} onClick={() => nav.ouvrirEcran('accueil', true)} />
       {props.modules.map((m) => (
         <SideLink
           key={m.id}
           icone={m.icone}
           libelle={wide ? m.nom : m.nomCourt}
           titre={m.nom}
-          actif={isActive(snap, 'module', m.id)}
-          onClick={() => nav.openModule(m.id)}
+          actif={estActif(snap, 'module', m.id)}
+          onClick={() => nav.ouvrirModule(m.id)}
         />
       ))}
       {tools.map((t) => (
-        <SideLink key={t.screen} icone={t.icone} libelle={t.libelle} actif={isActive(snap, t.screen)} onClick={() => nav.openScreen(t.screen)} />
+        <SideLink key={t.ecran} icone={t.icone} libelle={t.libelle} actif={estActif(snap, t.ecran)} onClick={() => nav.ouvrirEcran(t.ecran)} />
       ))}
     </nav>
   );

@@ -1,15 +1,16 @@
 // Audit journal screen: the latest entries, newest first, and the verification of the whole chain.
 
 import { useEffect, useState } from 'preact/hooks';
-import { journalFingerprint, journalTime, JOURNAL_SCREEN_LIMIT, verificationText } from './journal_format';
-import type { JournalEntry, ShellServices } from './services';
+import { empreinteJournal, heureJournal, LIMITE_ECRAN_JOURNAL, texteVerification } from './formatJournal';
+import type { EntreeJournal } from '../store';
+import type { ServicesEcrans } from './servicesEcrans';
 
 function failure(prefix: string, e: unknown): string {
   return prefix + (e instanceof Error ? e.message : String(e));
 }
 
-export function JournalScreen(props: { services: Pick<ShellServices, 'recentJournal' | 'verifyJournal'> }) {
-  const [entries, setEntries] = useState<JournalEntry[] | null>(null);
+export function EcranJournal(props: { services: Pick<ServicesEcrans, 'journalRecent' | 'verifierJournal'> }) {
+  const [entries, setEntries] = useState<EntreeJournal[] | null>(null);
   const [result, setResult] = useState('');
   const [error, setError] = useState('');
   const [checking, setChecking] = useState(false);
@@ -17,7 +18,7 @@ export function JournalScreen(props: { services: Pick<ShellServices, 'recentJour
   // Loaded once on opening; the list is not reloaded while the screen stays open.
   useEffect(() => {
     let live = true;
-    props.services.recentJournal(JOURNAL_SCREEN_LIMIT).then(
+    props.services.journalRecent(LIMITE_ECRAN_JOURNAL).then(
       (list) => live && setEntries(list),
       (e) => live && (setEntries([]), setError(failure('Lecture du journal impossible : ', e))),
     );
@@ -31,7 +32,7 @@ export function JournalScreen(props: { services: Pick<ShellServices, 'recentJour
     setError('');
     setResult('');
     try {
-      setResult(verificationText(await props.services.verifyJournal()));
+      setResult(texteVerification(await props.services.verifierJournal()));
     } catch (e) {
       setError(failure('Vérification impossible : ', e));
     } finally {
@@ -63,11 +64,11 @@ export function JournalScreen(props: { services: Pick<ShellServices, 'recentJour
           <tbody>
             {(entries ?? []).map((entry) => (
               <tr key={entry.id}>
-                <td>{journalTime(entry.horodatage)}</td>
+                <td>{heureJournal(entry.horodatage)}</td>
                 <td>{entry.utilisateur}</td>
                 <td>{entry.action}</td>
                 <td>{entry.cible}</td>
-                <td><code>{journalFingerprint(entry.hash_courant)}</code></td>
+                <td><code>{empreinteJournal(entry.hash_courant)}</code></td>
               </tr>
             ))}
           </tbody>

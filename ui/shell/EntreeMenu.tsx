@@ -1,8 +1,8 @@
 // One entry of a floating menu.
 
-import { Icone } from './Icone';
+import { Icone } from '../workspace/Icone';
 
-export function MenuEntry(props: { icone: string; libelle: string; actif?: boolean; onClick(): void }) {
+export function EntreeMenu(props: { icone: string; libelle: string; actif?: boolean; onClick(): void }) {
   return (
     <button
       type="button"

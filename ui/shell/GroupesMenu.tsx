@@ -1,33 +1,33 @@
 // Groups of entries the two floating menus (modules menu, "Plus" menu) share: module entries,
 // tool entries, and the theme and lock entries.
 
-import type { ModuleDefinition } from '../catalogue';
-import { isActive, type FrameProps } from './frame';
-import { MenuEntry } from './MenuEntry';
-import { themeEntryLabel, type ToolEntry } from './menu_entries';
+import type { DefinitionModule } from '../catalogue';
+import { estActif, type PropsCadre } from './cadre';
+import { EntreeMenu } from './EntreeMenu';
+import { libelleEntreeTheme, type EntreeOutil } from './entreesMenu';
 
-export function ModuleEntries(props: Pick<FrameProps, 'nav' | 'snap'> & { modules: readonly ModuleDefinition[] }) {
-  const { nav, snap } = props;
+export function EntreesModules(props: Pick<PropsCadre, 'nav' | 'instantane'> & { modules: readonly DefinitionModule[] }) {
+  const { nav, instantane: snap } = props;
   return (
     <>
       {props.modules.map((m) => (
-        <MenuEntry key={m.id} icone={m.icone} libelle={m.nom} actif={isActive(snap, 'module', m.id)} onClick={() => nav.openModule(m.id)} />
+        <EntreeMenu key={m.id} icone={m.icone} libelle={m.nom} actif={estActif(snap, 'module', m.id)} onClick={() => nav.ouvrirModule(m.id)} />
       ))}
     </>
   );
 }
 
-export function ToolEntries(props: Pick<FrameProps, 'nav' | 'snap'> & { tools: readonly ToolEntry[] }) {
-  const { nav, snap } = props;
+export function EntreesOutils(props: Pick<PropsCadre, 'nav' | 'instantane'> & { tools: readonly EntreeOutil[] }) {
+  const { nav, instantane: snap } = props;
   return (
     <>
       {props.tools.map((t) => (
-        <MenuEntry
-          key={t.screen}
+        <EntreeMenu
+          key={t.ecran}
           icone={t.icone}
           libelle={t.libelle}
-          actif={isActive(snap, t.screen)}
-          onClick={() => nav.openScreen(t.screen, t.screen === 'accueil')}
+          actif={estActif(snap, t.ecran)}
+          onClick={() => nav.ouvrirEcran(t.ecran, t.ecran === 'accueil')}
         />
       ))}
     </>
@@ -35,18 +35,18 @@ export function ToolEntries(props: Pick<FrameProps, 'nav' | 'snap'> & { tools: r
 }
 
 /** The theme entry (which also closes the menu) and, when accounts are in use, the lock entry. */
-export function SessionEntries(props: FrameProps & { lockLabel: string }) {
+export function EntreesSession(props: PropsCadre & { lockLabel: string }) {
   return (
     <>
-      <MenuEntry
+      <EntreeMenu
         icone={props.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'}
-        libelle={themeEntryLabel(props.theme)}
+        libelle={libelleEntreeTheme(props.theme)}
         onClick={() => {
-          props.onToggleTheme();
-          props.nav.closeMenus();
+          props.onBasculerTheme();
+          props.nav.fermerMenus();
         }}
       />
-      {props.lock && <MenuEntry icone="cadenas" libelle={props.lockLabel} onClick={props.lock.onLock} />}
+      {props.verrouillage && <EntreeMenu icone="cadenas" libelle={props.lockLabel} onClick={props.verrouillage.onVerrouiller} />}
     </>
   );
 }

@@ -1,23 +1,23 @@
 // The floating "Plus" menu above the phone bottom bar.
 
-import type { FrameProps } from './frame';
-import { ModuleEntries, SessionEntries, ToolEntries } from './MenuGroups';
-import { PLUS_MENU_TOOLS, toolEntries } from './menu_entries';
+import type { PropsCadre } from './cadre';
+import { EntreesModules, EntreesSession, EntreesOutils } from './GroupesMenu';
+import { OUTILS_MENU_PLUS, entreesOutils } from './entreesMenu';
 
 /** Modules reached from the bottom bar itself; the others are in this menu. */
-export const BOTTOM_BAR_MODULES = 3;
+export const MODULES_BARRE_BASSE = 3;
 
-export function PlusMenu(props: FrameProps) {
-  const { nav, snap } = props;
-  const tools = toolEntries(PLUS_MENU_TOOLS, props.rights, props.collaboratorMode);
+export function MenuPlus(props: PropsCadre) {
+  const { nav, instantane: snap } = props;
+  const tools = entreesOutils(OUTILS_MENU_PLUS, props.droits, props.modeCollaborateur);
   return (
     <nav class="velkor-menu-flottant au-dessus-barre-basse" aria-label="Plus" role="menu">
       <div class="velkor-menu-section">Autres modules</div>
-      <ModuleEntries nav={nav} snap={snap} modules={props.modules.slice(BOTTOM_BAR_MODULES)} />
+      <EntreesModules nav={nav} instantane={snap} modules={props.modules.slice(MODULES_BARRE_BASSE)} />
       <div class="velkor-menu-section">Administration &amp; Outils</div>
-      <ToolEntries nav={nav} snap={snap} tools={tools} />
+      <EntreesOutils nav={nav} instantane={snap} tools={tools} />
       <div class="velkor-menu-section">Affichage &amp; Session</div>
-      <SessionEntries {...props} lockLabel={props.lock?.texts.plus ?? ''} />
+      <EntreesSession {...props} lockLabel={props.verrouillage?.textes.plus ?? ''} />
     </nav>
   );
 }

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
-import { fitTitle, isPhoneSized, keyboardOpen, layoutFor } from './device';
+import { ajusterTitre, estTailleTelephone, clavierOuvert, dispositionPour } from './appareil';
 
 describe('phone-sized screen', () => {
   it.each([
@@ -13,7 +13,7 @@ describe('phone-sized screen', () => {
     [844, 501, true, false],
     [844, 390, false, false], // a low desktop window with a mouse
   ])('%i×%i coarse=%s → %s', (width, height, coarsePointer, expected) => {
-    expect(isPhoneSized({ width, height, coarsePointer })).toBe(expected);
+    expect(estTailleTelephone({ largeur: width, hauteur: height, pointeurGrossier: coarsePointer })).toBe(expected);
   });
 
   it.each([
@@ -22,7 +22,7 @@ describe('phone-sized screen', () => {
     [1023, 'tablette'],
     [1024, 'bureau'],
   ] as const)('layout at %i px is %s', (width, layout) => {
-    expect(layoutFor(width)).toBe(layout);
+    expect(dispositionPour(width)).toBe(layout);
   });
 });
 
@@ -32,7 +32,7 @@ describe('keyboard open', () => {
     host.innerHTML = html;
     return host.firstElementChild!;
   }
-  const probe = { windowWidth: 390, windowHeight: 800, visualViewportHeight: 800, focused: null };
+  const probe = { largeurFenetre: 390, hauteurFenetre: 800, hauteurZoneVisible: 800, focalise: null };
 
   it.each([
     ['<input type="text">', true],
@@ -45,40 +45,40 @@ describe('keyboard open', () => {
     ['<input type="file">', false],
     ['<button>OK</button>', false],
   ])('focus on %s → %s', (html, expected) => {
-    expect(keyboardOpen({ ...probe, focused: el(html) })).toBe(expected);
+    expect(clavierOuvert({ ...probe, focalise: el(html) })).toBe(expected);
   });
 
   it('follows the visual viewport and ignores wide screens', () => {
-    expect(keyboardOpen({ ...probe, visualViewportHeight: 620 })).toBe(true);
-    expect(keyboardOpen({ ...probe, visualViewportHeight: 625 })).toBe(false);
-    expect(keyboardOpen({ ...probe, windowWidth: 640, focused: el('<input>') })).toBe(false);
+    expect(clavierOuvert({ ...probe, hauteurZoneVisible: 620 })).toBe(true);
+    expect(clavierOuvert({ ...probe, hauteurZoneVisible: 625 })).toBe(false);
+    expect(clavierOuvert({ ...probe, largeurFenetre: 640, focalise: el('<input>') })).toBe(false);
   });
 });
 
 describe('header title fitting', () => {
   /** A title whose width is proportional to font size, spacing adding per character. */
-  const measure = (chars: number, line: number) => (f: { fontSizePx: number; letterSpacingEm: number }) =>
-    chars * f.fontSizePx * (0.55 + f.letterSpacingEm) - line;
+  const measure = (chars: number, line: number) => (f: { taillePolicePx: number; espacementLettresEm: number }) =>
+    chars * f.taillePolicePx * (0.55 + f.espacementLettresEm) - line;
 
   it('leaves a title that fits at the start size', () => {
-    expect(fitTitle(300, measure(19, 300))).toEqual({ fontSizePx: 16.5, letterSpacingEm: 0 });
+    expect(ajusterTitre(300, measure(19, 300))).toEqual({ taillePolicePx: 16.5, espacementLettresEm: 0 });
   });
 
   it('reduces the size first, in 0.4 px steps', () => {
-    const fit = fitTitle(150, measure(19, 150))!;
-    expect(fit.letterSpacingEm).toBe(0);
-    expect(fit.fontSizePx).toBeCloseTo(14.1);
+    const fit = ajusterTitre(150, measure(19, 150))!;
+    expect(fit.espacementLettresEm).toBe(0);
+    expect(fit.taillePolicePx).toBeCloseTo(14.1);
   });
 
   it('then tightens the spacing, then reduces to 10 px at most, within 60 steps', () => {
-    const tight = fitTitle(110, measure(19, 110))!;
-    expect(tight.fontSizePx).toBe(11.2);
-    expect(tight.letterSpacingEm).toBeLessThan(0);
-    const hopeless = fitTitle(50, measure(19, 50))!;
-    expect(hopeless).toEqual({ fontSizePx: 10, letterSpacingEm: -0.04 });
+    const tight = ajusterTitre(110, measure(19, 110))!;
+    expect(tight.taillePolicePx).toBe(11.2);
+    expect(tight.espacementLettresEm).toBeLessThan(0);
+    const hopeless = ajusterTitre(50, measure(19, 50))!;
+    expect(hopeless).toEqual({ taillePolicePx: 10, espacementLettresEm: -0.04 });
   });
 
   it('does nothing on a line narrower than 40 px', () => {
-    expect(fitTitle(39, measure(19, 39))).toBeNull();
+    expect(ajusterTitre(39, measure(19, 39))).toBeNull();
   });
 });

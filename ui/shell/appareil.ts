@@ -1,47 +1,47 @@
 // What kind of screen the interface runs on: phone-sized flag, layout width class,
 // on-screen keyboard, and the fitting of the header title on phones.
 
-export type Layout = 'telephone' | 'tablette' | 'bureau';
+export type Disposition = 'telephone' | 'tablette' | 'bureau';
 
-export const PHONE_MAX_WIDTH = 639;
-export const DESKTOP_MIN_WIDTH = 1024;
+export const LARGEUR_MAX_TELEPHONE = 639;
+export const LARGEUR_MIN_BUREAU = 1024;
 /** A phone held sideways: coarse pointer, low and not too wide viewport. */
-export const SIDEWAYS_MAX_HEIGHT = 500;
-export const SIDEWAYS_MAX_WIDTH = 920;
+export const HAUTEUR_MAX_PAYSAGE = 500;
+export const LARGEUR_MAX_PAYSAGE = 920;
 /** The keyboard is taken as open when the visual viewport shrinks below this share of the window. */
-export const KEYBOARD_VIEWPORT_RATIO = 0.78;
+export const RAPPORT_CLAVIER_FENETRE = 0.78;
 /** Delay before re-checking once a control lost the focus (the next one may not have it yet). */
-export const KEYBOARD_BLUR_DELAY_MS = 40;
+export const DELAI_PERTE_FOCUS_CLAVIER_MS = 40;
 
-export interface Viewport {
-  width: number;
-  height: number;
-  coarsePointer: boolean;
+export interface ZoneVisible {
+  largeur: number;
+  hauteur: number;
+  pointeurGrossier: boolean;
 }
 
-export function isPhoneSized(v: Viewport): boolean {
-  return v.width <= PHONE_MAX_WIDTH || (v.coarsePointer && v.height <= SIDEWAYS_MAX_HEIGHT && v.width <= SIDEWAYS_MAX_WIDTH);
+export function estTailleTelephone(v: ZoneVisible): boolean {
+  return v.largeur <= LARGEUR_MAX_TELEPHONE || (v.pointeurGrossier && v.hauteur <= HAUTEUR_MAX_PAYSAGE && v.largeur <= LARGEUR_MAX_PAYSAGE);
 }
 
-export function layoutFor(width: number): Layout {
-  if (width <= PHONE_MAX_WIDTH) return 'telephone';
-  return width < DESKTOP_MIN_WIDTH ? 'tablette' : 'bureau';
+export function dispositionPour(width: number): Disposition {
+  if (width <= LARGEUR_MAX_TELEPHONE) return 'telephone';
+  return width < LARGEUR_MIN_BUREAU ? 'tablette' : 'bureau';
 }
 
-export function currentViewport(win: Window = window): Viewport {
+export function zoneVisibleActuelle(win: Window = window): ZoneVisible {
   let coarsePointer = false;
   try {
     coarsePointer = win.matchMedia?.('(pointer: coarse)').matches ?? false;
   } catch {
     coarsePointer = false;
   }
-  return { width: win.innerWidth, height: win.innerHeight, coarsePointer };
+  return { largeur: win.innerWidth, hauteur: win.innerHeight, pointeurGrossier: coarsePointer };
 }
 
 const NON_TEXT_INPUTS = new Set(['checkbox', 'range', 'file']);
 
 /** Whether focusing this element brings up the on-screen keyboard. */
-export function isTextEntry(el: Element | null): boolean {
+export function estSaisieTexte(el: Element | null): boolean {
   if (!el) return false;
   const tag = el.tagName.toLowerCase();
   if (tag === 'textarea' || tag === 'select') return true;
@@ -49,22 +49,22 @@ export function isTextEntry(el: Element | null): boolean {
   return !NON_TEXT_INPUTS.has(((el as HTMLInputElement).type || 'text').toLowerCase());
 }
 
-export interface KeyboardProbe {
-  windowWidth: number;
-  windowHeight: number;
-  visualViewportHeight: number | null;
-  focused: Element | null;
+export interface SondeClavier {
+  largeurFenetre: number;
+  hauteurFenetre: number;
+  hauteurZoneVisible: number | null;
+  focalise: Element | null;
 }
 
-export function keyboardOpen(p: KeyboardProbe): boolean {
-  if (p.windowWidth > PHONE_MAX_WIDTH) return false;
-  const shrunk = p.visualViewportHeight !== null && p.visualViewportHeight < KEYBOARD_VIEWPORT_RATIO * p.windowHeight;
-  return shrunk || isTextEntry(p.focused);
+export function clavierOuvert(p: SondeClavier): boolean {
+  if (p.largeurFenetre > LARGEUR_MAX_TELEPHONE) return false;
+  const shrunk = p.hauteurZoneVisible !== null && p.hauteurZoneVisible < RAPPORT_CLAVIER_FENETRE * p.hauteurFenetre;
+  return shrunk || estSaisieTexte(p.focalise);
 }
 
 // ---- Header title fitting on phones ----
 
-export const TITLE_START_PX = 16.5;
+export const TAILLE_TITRE_DEPART_PX = 16.5;
 const TITLE_FIRST_STEP_PX = 0.4;
 const TITLE_FIRST_FLOOR_PX = 11.2;
 const SPACING_STEP_EM = 0.005;
@@ -76,9 +76,9 @@ const TITLE_MIN_LINE_PX = 40;
 /** Overflow below this many pixels is rounding, not overflow. */
 const OVERFLOW_TOLERANCE_PX = 0.5;
 
-export interface TitleFit {
-  fontSizePx: number;
-  letterSpacingEm: number;
+export interface AjustementTitre {
+  taillePolicePx: number;
+  espacementLettresEm: number;
 }
 
 const round = (n: number) => Math.round(n * 1000) / 1000;
@@ -88,17 +88,17 @@ const round = (n: number) => Math.round(n * 1000) / 1000;
  * within tolerance: font size first, then letter spacing, then font size again. Null when the
  * line is too narrow to bother.
  */
-export function fitTitle(lineWidthPx: number, overflowPx: (fit: TitleFit) => number): TitleFit | null {
+export function ajusterTitre(lineWidthPx: number, overflowPx: (fit: AjustementTitre) => number): AjustementTitre | null {
   if (lineWidthPx < TITLE_MIN_LINE_PX) return null;
-  const fit: TitleFit = { fontSizePx: TITLE_START_PX, letterSpacingEm: 0 };
+  const fit: AjustementTitre = { taillePolicePx: TAILLE_TITRE_DEPART_PX, espacementLettresEm: 0 };
   for (let step = 0; step < TITLE_MAX_STEPS; step++) {
     if (overflowPx(fit) <= OVERFLOW_TOLERANCE_PX) break;
-    if (fit.fontSizePx > TITLE_FIRST_FLOOR_PX) {
-      fit.fontSizePx = round(Math.max(TITLE_FIRST_FLOOR_PX, fit.fontSizePx - TITLE_FIRST_STEP_PX));
-    } else if (fit.letterSpacingEm > SPACING_FLOOR_EM) {
-      fit.letterSpacingEm = round(Math.max(SPACING_FLOOR_EM, fit.letterSpacingEm - SPACING_STEP_EM));
-    } else if (fit.fontSizePx > TITLE_FLOOR_PX) {
-      fit.fontSizePx = round(Math.max(TITLE_FLOOR_PX, fit.fontSizePx - TITLE_LAST_STEP_PX));
+    if (fit.taillePolicePx > TITLE_FIRST_FLOOR_PX) {
+      fit.taillePolicePx = round(Math.max(TITLE_FIRST_FLOOR_PX, fit.taillePolicePx - TITLE_FIRST_STEP_PX));
+    } else if (fit.espacementLettresEm > SPACING_FLOOR_EM) {
+      fit.espacementLettresEm = round(Math.max(SPACING_FLOOR_EM, fit.espacementLettresEm - SPACING_STEP_EM));
+    } else if (fit.taillePolicePx > TITLE_FLOOR_PX) {
+      fit.taillePolicePx = round(Math.max(TITLE_FLOOR_PX, fit.taillePolicePx - TITLE_LAST_STEP_PX));
     } else {
       break;
     }
@@ -107,13 +107,13 @@ export function fitTitle(lineWidthPx: number, overflowPx: (fit: TitleFit) => num
 }
 
 /** Fits a heading element to its line (phones), or gives it back to the style sheet (wider screens). */
-export function fitTitleElement(el: HTMLElement, phone: boolean): void {
+export function ajusterElementTitre(el: HTMLElement, phone: boolean): void {
   el.style.fontSize = '';
   el.style.letterSpacing = '';
   if (!phone) return;
-  const fit = fitTitle(el.clientWidth, (f) => {
-    el.style.fontSize = f.fontSizePx + 'px';
-    el.style.letterSpacing = f.letterSpacingEm + 'em';
+  const fit = ajusterTitre(el.clientWidth, (f) => {
+    el.style.fontSize = f.taillePolicePx + 'px';
+    el.style.letterSpacing = f.espacementLettresEm + 'em';
     return el.scrollWidth - el.clientWidth;
   });
   if (!fit) {
@@ -121,6 +121,6 @@ export function fitTitleElement(el: HTMLElement, phone: boolean): void {
     el.style.letterSpacing = '';
     return;
   }
-  el.style.fontSize = fit.fontSizePx + 'px';
-  el.style.letterSpacing = fit.letterSpacingEm + 'em';
+  el.style.fontSize = fit.taillePolicePx + 'px';
+  el.style.letterSpacing = fit.espacementLettresEm + 'em';
 }

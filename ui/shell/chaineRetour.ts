@@ -1,6 +1,6 @@
 // The order in which a back request is served: the first step that applies ends the request.
 
-export type BackStep =
+export type EtapeRetour =
   | 'calendrier'
   | 'dialogue_sortie'
   | 'dialogue_sauvegarde'
@@ -11,28 +11,28 @@ export type BackStep =
   | 'aucun';
 
 /** Each member answers whether its step applied (and, if so, has done its part). */
-export interface BackChainSteps {
-  closeCalendar(): boolean;
-  closeLeaveDialog(): boolean;
-  closeBackupDialog(): boolean;
-  clearConflicts(): boolean;
-  closeMenus(): boolean;
-  offerToWorkspace(): boolean;
-  popBackStack(): boolean;
+export interface EtapesChaineRetour {
+  fermerCalendrier(): boolean;
+  fermerDialogueQuitter(): boolean;
+  fermerDialogueSauvegarde(): boolean;
+  effacerConflits(): boolean;
+  fermerMenus(): boolean;
+  confierAEspace(): boolean;
+  depilerRetour(): boolean;
 }
 
-const ORDER: ReadonlyArray<[BackStep, keyof BackChainSteps]> = [
-  ['calendrier', 'closeCalendar'],
-  ['dialogue_sortie', 'closeLeaveDialog'],
-  ['dialogue_sauvegarde', 'closeBackupDialog'],
-  ['conflits', 'clearConflicts'],
-  ['menus', 'closeMenus'],
-  ['espace_module', 'offerToWorkspace'],
-  ['pile', 'popBackStack'],
+const ORDER: ReadonlyArray<[EtapeRetour, keyof EtapesChaineRetour]> = [
+  ['calendrier', 'fermerCalendrier'],
+  ['dialogue_sortie', 'fermerDialogueQuitter'],
+  ['dialogue_sauvegarde', 'fermerDialogueSauvegarde'],
+  ['conflits', 'effacerConflits'],
+  ['menus', 'fermerMenus'],
+  ['espace_module', 'confierAEspace'],
+  ['pile', 'depilerRetour'],
 ];
 
 /** Runs the chain and names the step that handled the request. */
-export function runBackChain(steps: BackChainSteps): BackStep {
+export function executerChaineRetour(steps: EtapesChaineRetour): EtapeRetour {
   for (const [name, step] of ORDER) {
     if (steps[step]()) return name;
   }

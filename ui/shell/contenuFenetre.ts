@@ -1,27 +1,27 @@
 // What the window shows, in order of precedence, once the state of the start-up is known.
 
-export type WindowContent = 'chargement' | 'rejoindre' | 'installation' | 'deverrouillage' | 'application';
+export type ContenuFenetre = 'chargement' | 'rejoindre' | 'installation' | 'deverrouillage' | 'application';
 
-export interface WindowState {
+export interface EtatFenetre {
   /** The start-up sequence has finished. */
-  ready: boolean;
-  collaboratorMode: boolean;
+  pret: boolean;
+  modeCollaborateur: boolean;
   /** Accounts are in use on this device: without them the session runs with the owner's rights. */
-  accountsInUse: boolean;
-  hasCurrentAccount: boolean;
-  locked: boolean;
+  comptesEnService: boolean;
+  compteCourantPresent: boolean;
+  verrouille: boolean;
 }
 
-export function windowContent(s: WindowState): WindowContent {
-  if (!s.ready) return 'chargement';
-  if (s.collaboratorMode) return s.hasCurrentAccount ? 'application' : 'rejoindre';
-  if (!s.accountsInUse) return 'application';
-  if (!s.hasCurrentAccount) return 'installation';
-  if (s.locked) return 'deverrouillage';
+export function contenuFenetre(s: EtatFenetre): ContenuFenetre {
+  if (!s.pret) return 'chargement';
+  if (s.modeCollaborateur) return s.compteCourantPresent ? 'application' : 'rejoindre';
+  if (!s.comptesEnService) return 'application';
+  if (!s.compteCourantPresent) return 'installation';
+  if (s.verrouille) return 'deverrouillage';
   return 'application';
 }
 
 /** Loading line shown until the start-up has finished. */
-export function loadingText(applicationName: string): string {
+export function texteChargement(applicationName: string): string {
   return 'Chargement de ' + applicationName + '...';
 }

@@ -1,13 +1,15 @@
 // The fixed table of the application's screens: their context bar, phone bottom bar and the right
-// each one needs. Screens whose content is not built yet are kept out of `AVAILABLE_SCREENS`.
+// each one needs. Screens whose content is not built yet are kept out of `ECRANS_DISPONIBLES`.
 
-export type ScreenId = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+import type { VueEspace } from '../workspace';
+
+export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
 
 /** Names of the rights of ui/access that guard a screen. */
-export type ScreenRight = 'peutGererEquipe' | 'peutVoirAudit' | 'peutGererParametres';
+export type DroitEcran = 'peutGererEquipe' | 'peutVoirAudit' | 'peutGererParametres';
 
-export interface ScreenDefinition {
-  id: ScreenId;
+export interface DefinitionEcran {
+  id: IdEcran;
   /** Title of the phone context bar. */
   titre: string;
   barreContexte: boolean;
@@ -15,10 +17,10 @@ export interface ScreenDefinition {
   barreBasse: boolean | 'liste';
   boutonAccueil: boolean;
   /** Right required to open the screen; such screens are never offered in collaborator mode. */
-  droit?: ScreenRight;
+  droit?: DroitEcran;
 }
 
-export const SCREENS: Record<ScreenId, ScreenDefinition> = {
+export const ECRANS: Record<IdEcran, DefinitionEcran> = {
   accueil: { id: 'accueil', titre: 'Tableau de bord', barreContexte: false, barreBasse: true, boutonAccueil: false },
   module: { id: 'module', titre: 'Module métier', barreContexte: false, barreBasse: 'liste', boutonAccueil: false },
   parametres: {
@@ -39,25 +41,23 @@ export const SCREENS: Record<ScreenId, ScreenDefinition> = {
 };
 
 /** Screens whose content exists in this build; menus offer only these. */
-export const AVAILABLE_SCREENS: ReadonlySet<ScreenId> = new Set<ScreenId>(['accueil', 'module', 'parametres', 'journal']);
+export const ECRANS_DISPONIBLES: ReadonlySet<IdEcran> = new Set<IdEcran>(['accueil', 'module', 'parametres', 'journal']);
 
-export function screenAvailable(id: ScreenId): boolean {
-  return AVAILABLE_SCREENS.has(id);
+export function ecranDisponible(id: IdEcran): boolean {
+  return ECRANS_DISPONIBLES.has(id);
 }
 
-export type ShellRights = Partial<Record<ScreenRight, boolean>>;
+export type DroitsEcrans = Partial<Record<DroitEcran, boolean>>;
 
 /** Whether the current session may open a screen (rights, collaborator mode). */
-export function mayOpenScreen(id: ScreenId, rights: ShellRights, collaboratorMode: boolean): boolean {
-  const right = SCREENS[id].droit;
+export function peutOuvrirEcran(id: IdEcran, rights: DroitsEcrans, collaboratorMode: boolean): boolean {
+  const right = ECRANS[id].droit;
   if (!right) return true;
   return !collaboratorMode && rights[right] === true;
 }
 
 /** Whether the phone bottom bar shows for a screen, given the workspace view. */
-export function bottomBarVisible(id: ScreenId, workspaceView: WorkspaceView): boolean {
-  const rule = SCREENS[id].barreBasse;
+export function barreBasseVisible(id: IdEcran, workspaceView: VueEspace): boolean {
+  const rule = ECRANS[id].barreBasse;
   return rule === 'liste' ? workspaceView === 'liste' : rule;
 }
-
-export type WorkspaceView = 'liste' | 'formulaire' | 'fiche';

@@ -1,15 +1,15 @@
 // The tool entries the menus and the sidebar offer, by the rights of the session.
 // Each menu names the same screens in its own words.
 
-import { mayOpenScreen, screenAvailable, type ScreenId, type ShellRights } from './screens';
+import { peutOuvrirEcran, ecranDisponible, type IdEcran, type DroitsEcrans } from './ecrans';
 
-export interface ToolEntry {
-  screen: ScreenId;
+export interface EntreeOutil {
+  ecran: IdEcran;
   libelle: string;
   icone: string;
 }
 
-export const SCREEN_ICONS: Record<ScreenId, string> = {
+export const ICONES_ECRANS: Record<IdEcran, string> = {
   accueil: 'accueil',
   module: 'document',
   parametres: 'parametres',
@@ -20,7 +20,7 @@ export const SCREEN_ICONS: Record<ScreenId, string> = {
   apropos: 'info',
 };
 
-export const MODULES_MENU_TOOLS: ReadonlyArray<[ScreenId, string]> = [
+export const OUTILS_MENU_MODULES: ReadonlyArray<[IdEcran, string]> = [
   ['parametres', 'Paramètres'],
   ['equipe', 'Équipe & Wi-Fi'],
   ['journal', 'Journal SHA-256'],
@@ -29,7 +29,7 @@ export const MODULES_MENU_TOOLS: ReadonlyArray<[ScreenId, string]> = [
   ['apropos', 'À propos'],
 ];
 
-export const PLUS_MENU_TOOLS: ReadonlyArray<[ScreenId, string]> = [
+export const OUTILS_MENU_PLUS: ReadonlyArray<[IdEcran, string]> = [
   ['accueil', 'Tableau de bord'],
   ['parametres', 'Paramètres'],
   ['equipe', 'Équipe & Wi-Fi'],
@@ -39,7 +39,7 @@ export const PLUS_MENU_TOOLS: ReadonlyArray<[ScreenId, string]> = [
   ['apropos', 'À propos'],
 ];
 
-export const SIDEBAR_TOOLS: ReadonlyArray<[ScreenId, string]> = [
+export const OUTILS_BARRE_LATERALE: ReadonlyArray<[IdEcran, string]> = [
   ['equipe', 'Équipe'],
   ['journal', 'Audit'],
   ['formation', 'Formation'],
@@ -48,16 +48,16 @@ export const SIDEBAR_TOOLS: ReadonlyArray<[ScreenId, string]> = [
 ];
 
 /** The entries of a list that this session may open and that exist in this build. */
-export function toolEntries(
-  list: ReadonlyArray<[ScreenId, string]>,
-  rights: ShellRights,
+export function entreesOutils(
+  list: ReadonlyArray<[IdEcran, string]>,
+  rights: DroitsEcrans,
   collaboratorMode: boolean,
-): ToolEntry[] {
+): EntreeOutil[] {
   return list
-    .filter(([screen]) => screenAvailable(screen) && mayOpenScreen(screen, rights, collaboratorMode))
-    .map(([screen, libelle]) => ({ screen, libelle, icone: SCREEN_ICONS[screen] }));
+    .filter(([screen]) => ecranDisponible(screen) && peutOuvrirEcran(screen, rights, collaboratorMode))
+    .map(([screen, libelle]) => ({ ecran: screen, libelle, icone: ICONES_ECRANS[screen] }));
 }
 
-export function themeEntryLabel(theme: 'clair' | 'sombre'): string {
+export function libelleEntreeTheme(theme: 'clair' | 'sombre'): string {
   return theme === 'sombre' ? 'Mode clair' : 'Mode sombre';
 }

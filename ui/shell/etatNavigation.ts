@@ -1,218 +1,219 @@
 // Where the user is and how they move: current screen and module, back stack, menus,
 // the leave-form guard and the back request. Plain TypeScript; screens subscribe to it.
 
-import { runBackChain, type BackStep } from './back_chain';
-import { closeLatestBackCloser } from './back_registry';
-import { location, popLocation, pushLocation, type Location } from './navigation';
-import { mayOpenScreen, type ScreenId, type ShellRights, type WorkspaceView } from './screens';
+import { executerChaineRetour, type EtapeRetour } from './chaineRetour';
+import { fermerDerniereFermetureRetour } from './registreRetour';
+import { emplacement, depilerEmplacement, empilerEmplacement, type Emplacement } from './navigation';
+import { peutOuvrirEcran, type IdEcran, type DroitsEcrans } from './ecrans';
+import type { VueEspace } from '../workspace';
 
-export type PendingNavigation =
+export type NavigationEnAttente =
   | { kind: 'module'; moduleId: string }
-  | { kind: 'screen'; screen: ScreenId; resetStack: boolean };
+  | { kind: 'screen'; screen: IdEcran; resetStack: boolean };
 
-export interface NavigationSnapshot {
-  screen: ScreenId;
+export interface InstantaneNavigation {
+  ecran: IdEcran;
   moduleId: string;
-  stack: readonly Location[];
-  workspaceView: WorkspaceView;
-  unsaved: boolean;
+  pile: readonly Emplacement[];
+  vueEspace: VueEspace;
+  nonEnregistre: boolean;
   /** Navigation held back by the leave-form dialog (the dialog is open while this is set). */
-  pending: PendingNavigation | null;
-  modulesMenuOpen: boolean;
-  plusMenuOpen: boolean;
+  enAttente: NavigationEnAttente | null;
+  menuModulesOuvert: boolean;
+  menuPlusOuvert: boolean;
   /** Raised on every opening of a module, so the workspace starts again from its list. */
-  moduleOpenings: number;
+  ouverturesModule: number;
 }
 
 /** What the navigation needs from the rest of the shell. */
-export interface NavigationEnvironment {
-  rights(): ShellRights;
-  collaboratorMode(): boolean;
+export interface EnvironnementNavigation {
+  droits(): DroitsEcrans;
+  modeCollaborateur(): boolean;
   /** A screen was reached (after the state changed); `accueil` recounts, for example. */
-  arrived?(screen: ScreenId): void;
-  scrollToTop?(): void;
+  arrivee?(screen: IdEcran): void;
+  remonterEnHaut?(): void;
   /** Back steps 3 and 4 belong to dialogs owned elsewhere; each answers whether it closed something. */
-  closeBackupDialog?(): boolean;
-  clearConflicts?(): boolean;
+  fermerDialogueSauvegarde?(): boolean;
+  effacerConflits?(): boolean;
 }
 
-type Listener = (state: NavigationSnapshot) => void;
+type Listener = (state: InstantaneNavigation) => void;
 
-export class NavigationState {
-  private state: NavigationSnapshot;
-  private readonly listeners = new Set<Listener>();
-  private workspaceBackHandler: (() => boolean) | null = null;
+export class EtatNavigation {
+  private etat: InstantaneNavigation;
+  private readonly abonnes = new Set<Listener>();
+  private gestionnaireRetourEspace: (() => boolean) | null = null;
 
   constructor(
-    private readonly env: NavigationEnvironment,
+    private readonly env: EnvironnementNavigation,
     firstModuleId: string,
   ) {
-    this.state = {
-      screen: 'accueil',
+    this.etat = {
+      ecran: 'accueil',
       moduleId: firstModuleId,
-      stack: [],
-      workspaceView: 'liste',
-      unsaved: false,
-      pending: null,
-      modulesMenuOpen: false,
-      plusMenuOpen: false,
-      moduleOpenings: 0,
+      pile: [],
+      vueEspace: 'liste',
+      nonEnregistre: false,
+      enAttente: null,
+      menuModulesOuvert: false,
+      menuPlusOuvert: false,
+      ouverturesModule: 0,
     };
   }
 
-  get snapshot(): NavigationSnapshot {
-    return this.state;
+  get instantane(): InstantaneNavigation {
+    return this.etat;
   }
 
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
+  abonner(listener: Listener): () => void {
+    this.abonnes.add(listener);
+    return () => this.abonnes.delete(listener);
   }
 
-  private update(patch: Partial<NavigationSnapshot>): void {
-    this.state = { ...this.state, ...patch };
-    for (const listener of this.listeners) listener(this.state);
+  private mettreAJour(patch: Partial<InstantaneNavigation>): void {
+    this.etat = { ...this.etat, ...patch };
+    for (const listener of this.abonnes) listener(this.etat);
   }
 
-  private current(): Location {
-    return location(this.state.screen, this.state.moduleId);
+  private courant(): Emplacement {
+    return emplacement(this.etat.ecran, this.etat.moduleId);
   }
 
   // ---- Requests from menus, sidebar, bottom bar, header and screens ----
 
-  openModule(moduleId: string): void {
-    this.navigate({ kind: 'module', moduleId });
+  ouvrirModule(moduleId: string): void {
+    this.naviguer({ kind: 'module', moduleId });
   }
 
-  openScreen(screen: ScreenId, resetStack = false): void {
-    if (!mayOpenScreen(screen, this.env.rights(), this.env.collaboratorMode())) return;
-    this.navigate({ kind: 'screen', screen, resetStack });
+  ouvrirEcran(screen: IdEcran, resetStack = false): void {
+    if (!peutOuvrirEcran(screen, this.env.droits(), this.env.modeCollaborateur())) return;
+    this.naviguer({ kind: 'screen', screen, resetStack });
   }
 
-  private navigate(request: PendingNavigation): void {
-    if (this.state.screen === 'module' && this.state.unsaved) {
-      this.update({ pending: request, modulesMenuOpen: false, plusMenuOpen: false });
+  private naviguer(request: NavigationEnAttente): void {
+    if (this.etat.ecran === 'module' && this.etat.nonEnregistre) {
+      this.mettreAJour({ enAttente: request, menuModulesOuvert: false, menuPlusOuvert: false });
       return;
     }
-    this.perform(request);
+    this.executer(request);
   }
 
-  private perform(request: PendingNavigation): void {
-    const from = this.current();
+  private executer(request: NavigationEnAttente): void {
+    const from = this.courant();
     if (request.kind === 'module') {
-      this.update({
-        stack: pushLocation(this.state.stack, from, location('module', request.moduleId)),
-        screen: 'module',
+      this.mettreAJour({
+        pile: empilerEmplacement(this.etat.pile, from, emplacement('module', request.moduleId)),
+        ecran: 'module',
         moduleId: request.moduleId,
-        workspaceView: 'liste',
-        modulesMenuOpen: false,
-        plusMenuOpen: false,
-        moduleOpenings: this.state.moduleOpenings + 1,
+        vueEspace: 'liste',
+        menuModulesOuvert: false,
+        menuPlusOuvert: false,
+        ouverturesModule: this.etat.ouverturesModule + 1,
       });
     } else {
       const clear = request.resetStack || request.screen === 'accueil';
-      this.update({
-        stack: clear ? [] : pushLocation(this.state.stack, from, location(request.screen)),
-        screen: request.screen,
-        workspaceView: 'liste',
-        modulesMenuOpen: false,
-        plusMenuOpen: false,
+      this.mettreAJour({
+        pile: clear ? [] : empilerEmplacement(this.etat.pile, from, emplacement(request.screen)),
+        ecran: request.screen,
+        vueEspace: 'liste',
+        menuModulesOuvert: false,
+        menuPlusOuvert: false,
       });
     }
-    this.env.scrollToTop?.();
-    this.env.arrived?.(this.state.screen);
+    this.env.remonterEnHaut?.();
+    this.env.arrivee?.(this.etat.ecran);
   }
 
   // ---- Leave-form dialog ----
 
   /** "Continuer la saisie": stay on the form. */
-  stayOnForm(): void {
-    if (this.state.pending) this.update({ pending: null });
+  resterSurFormulaire(): void {
+    if (this.etat.enAttente) this.mettreAJour({ enAttente: null });
   }
 
   /** "Quitter sans enregistrer": forget the changes and go where the user asked. */
-  leaveWithoutSaving(): void {
-    const request = this.state.pending;
+  quitterSansEnregistrer(): void {
+    const request = this.etat.enAttente;
     if (!request) return;
-    this.update({ pending: null, unsaved: false });
-    this.perform(request);
+    this.mettreAJour({ enAttente: null, nonEnregistre: false });
+    this.executer(request);
   }
 
   // ---- Menus ----
 
-  toggleModulesMenu(): void {
-    this.update({ modulesMenuOpen: !this.state.modulesMenuOpen, plusMenuOpen: false });
+  basculerMenuModules(): void {
+    this.mettreAJour({ menuModulesOuvert: !this.etat.menuModulesOuvert, menuPlusOuvert: false });
   }
 
-  togglePlusMenu(): void {
-    this.update({ plusMenuOpen: !this.state.plusMenuOpen, modulesMenuOpen: false });
+  basculerMenuPlus(): void {
+    this.mettreAJour({ menuPlusOuvert: !this.etat.menuPlusOuvert, menuModulesOuvert: false });
   }
 
-  closeMenus(): void {
-    if (this.state.modulesMenuOpen || this.state.plusMenuOpen) {
-      this.update({ modulesMenuOpen: false, plusMenuOpen: false });
+  fermerMenus(): void {
+    if (this.etat.menuModulesOuvert || this.etat.menuPlusOuvert) {
+      this.mettreAJour({ menuModulesOuvert: false, menuPlusOuvert: false });
     }
   }
 
   // ---- Reports from the module workspace ----
 
-  setWorkspaceView(view: WorkspaceView): void {
-    if (view !== this.state.workspaceView) this.update({ workspaceView: view });
+  definirVueEspace(view: VueEspace): void {
+    if (view !== this.etat.vueEspace) this.mettreAJour({ vueEspace: view });
   }
 
-  setUnsaved(unsaved: boolean): void {
-    if (unsaved !== this.state.unsaved) this.update({ unsaved });
+  definirNonEnregistre(unsaved: boolean): void {
+    if (unsaved !== this.etat.nonEnregistre) this.mettreAJour({ nonEnregistre: unsaved });
   }
 
-  registerWorkspaceBackHandler(handler: (() => boolean) | null): void {
-    this.workspaceBackHandler = handler;
+  enregistrerGestionnaireRetourEspace(handler: (() => boolean) | null): void {
+    this.gestionnaireRetourEspace = handler;
   }
 
   /** Makes `moduleId` current without navigating (training screen, "S'entraîner sur ce formulaire"). */
-  setCurrentModule(moduleId: string): void {
-    if (moduleId !== this.state.moduleId) this.update({ moduleId });
+  definirModuleCourant(moduleId: string): void {
+    if (moduleId !== this.etat.moduleId) this.mettreAJour({ moduleId });
   }
 
   /** After an unlock or setup: home, with an empty stack and no leftovers of the previous session. */
-  resetToHome(): void {
-    this.update({ pending: null, unsaved: false, workspaceView: 'liste' });
-    this.perform({ kind: 'screen', screen: 'accueil', resetStack: true });
+  revenirAccueil(): void {
+    this.mettreAJour({ enAttente: null, nonEnregistre: false, vueEspace: 'liste' });
+    this.executer({ kind: 'screen', screen: 'accueil', resetStack: true });
   }
 
   // ---- Back request ----
 
-  back(): BackStep {
-    return runBackChain({
-      closeCalendar: () => closeLatestBackCloser(),
-      closeLeaveDialog: () => {
-        if (!this.state.pending) return false;
-        this.update({ pending: null });
+  retour(): EtapeRetour {
+    return executerChaineRetour({
+      fermerCalendrier: () => fermerDerniereFermetureRetour(),
+      fermerDialogueQuitter: () => {
+        if (!this.etat.enAttente) return false;
+        this.mettreAJour({ enAttente: null });
         return true;
       },
-      closeBackupDialog: () => this.env.closeBackupDialog?.() ?? false,
-      clearConflicts: () => this.env.clearConflicts?.() ?? false,
-      closeMenus: () => {
-        if (!this.state.modulesMenuOpen && !this.state.plusMenuOpen) return false;
-        this.closeMenus();
+      fermerDialogueSauvegarde: () => this.env.fermerDialogueSauvegarde?.() ?? false,
+      effacerConflits: () => this.env.effacerConflits?.() ?? false,
+      fermerMenus: () => {
+        if (!this.etat.menuModulesOuvert && !this.etat.menuPlusOuvert) return false;
+        this.fermerMenus();
         return true;
       },
-      offerToWorkspace: () =>
-        this.state.screen === 'module' && this.workspaceBackHandler !== null && this.workspaceBackHandler(),
-      popBackStack: () => {
-        const step = popLocation(this.state.stack, this.current());
+      confierAEspace: () =>
+        this.etat.ecran === 'module' && this.gestionnaireRetourEspace !== null && this.gestionnaireRetourEspace(),
+      depilerRetour: () => {
+        const step = depilerEmplacement(this.etat.pile, this.courant());
         if (!step) return false;
         const { destination } = step;
-        this.update({
-          stack: step.stack,
-          screen: destination.screen,
-          moduleId: destination.moduleId ?? this.state.moduleId,
-          workspaceView: 'liste',
-          unsaved: false,
-          moduleOpenings:
-            destination.screen === 'module' ? this.state.moduleOpenings + 1 : this.state.moduleOpenings,
+        this.mettreAJour({
+          pile: step.stack,
+          ecran: destination.ecran,
+          moduleId: destination.moduleId ?? this.etat.moduleId,
+          vueEspace: 'liste',
+          nonEnregistre: false,
+          ouverturesModule:
+            destination.ecran === 'module' ? this.etat.ouverturesModule + 1 : this.etat.ouverturesModule,
         });
-        this.env.scrollToTop?.();
-        this.env.arrived?.(destination.screen);
+        this.env.remonterEnHaut?.();
+        this.env.arrivee?.(destination.ecran);
         return true;
       },
     });

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { journalFingerprint, journalTime, verificationText } from './journal_format';
+import { empreinteJournal, heureJournal, texteVerification } from './formatJournal';
 
 describe('journal screen texts', () => {
   it('shows the UTC time to the second and a 12-character fingerprint', () => {
-    expect(journalTime('2025-03-01T08:15:42.123Z')).toBe('2025-03-01 08:15:42');
-    expect(journalFingerprint('ab'.repeat(32))).toBe('abababababab');
+    expect(heureJournal('2025-03-01T08:15:42.123Z')).toBe('2025-03-01 08:15:42');
+    expect(empreinteJournal('ab'.repeat(32))).toBe('abababababab');
   });
 
   it.each([
@@ -13,6 +13,6 @@ describe('journal screen texts', () => {
     [{ intact: false, total: 17, anomalieIndex: 0 }, "Anomalie détectée à l'index 0."],
     [{ intact: false, total: 17, anomalieIndex: 9 }, "Anomalie détectée à l'index 9."],
   ])('%o → %s', (result, text) => {
-    expect(verificationText(result)).toBe(text);
+    expect(texteVerification(result)).toBe(text);
   });
 });

@@ -3,17 +3,17 @@
 import { paysParCode } from '../documents/pays';
 import type { Structure } from '../documents/identite';
 
-export interface ShellIdentity {
+export interface IdentiteAffichee {
   nomOrganisme: string;
   nomPays: string;
   devise: string;
 }
 
-export function shellIdentityOf(structure: Structure): ShellIdentity {
+export function identiteAffichee(structure: Structure): IdentiteAffichee {
   return { nomOrganisme: structure.nomOrganisme, nomPays: paysParCode(structure.paysCode).nom, devise: structure.devise };
 }
 
-export const DEFAULT_IDENTITY: ShellIdentity = {
+export const IDENTITE_PAR_DEFAUT: IdentiteAffichee = {
   nomOrganisme: 'Mon Entreprise',
   nomPays: 'République du Congo',
   devise: 'FCFA',

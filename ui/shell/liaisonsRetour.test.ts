@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
-import { bindBackRequests } from './back_bindings';
+import { lierDemandesRetour } from './liaisonsRetour';
 
 describe('platform back requests', () => {
   let unbind = () => {};
@@ -8,7 +8,7 @@ describe('platform back requests', () => {
 
   it('turns Alt+← and the mouse back button into back requests, nothing else', () => {
     let requests = 0;
-    unbind = bindBackRequests(window, () => requests++);
+    unbind = lierDemandesRetour(window, () => requests++);
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft', altKey: true }));
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft' }));
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft', altKey: true, ctrlKey: true }));
@@ -19,7 +19,7 @@ describe('platform back requests', () => {
 
   it('serves a browser back that leaves the guard entry, and sets the guard again', () => {
     let requests = 0;
-    unbind = bindBackRequests(window, () => requests++);
+    unbind = lierDemandesRetour(window, () => requests++);
     expect(window.history.state).toEqual({ velkorGarde: true });
     window.dispatchEvent(new PopStateEvent('popstate', { state: null }));
     expect(requests).toBe(1);

@@ -10,7 +10,7 @@ function isGuard(state: unknown): boolean {
   return typeof state === 'object' && state !== null && (state as { velkorGarde?: unknown }).velkorGarde === true;
 }
 
-export function bindBackRequests(win: Window, onBack: () => void): () => void {
+export function lierDemandesRetour(win: Window, onBack: () => void): () => void {
   const onKey = (e: KeyboardEvent) => {
     if (e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && e.key === 'ArrowLeft') {
       e.preventDefault();

@@ -1,17 +1,17 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import {
-  applyFormPreferences,
-  FIELD_HEIGHT_VARIABLE,
-  LABEL_GAP_VARIABLE,
-  readFormPreferences,
-} from './form_preferences';
-import { brokenStorage, MemoryStorage } from '../platform/test_storage';
+  appliquerPreferencesFormulaire,
+  VARIABLE_HAUTEUR_CHAMP,
+  VARIABLE_ESPACEMENT_LIBELLE,
+  lirePreferencesFormulaire,
+} from './preferencesFormulaire';
+import { stockageEnPanne, StockageMemoire } from '../platform/stockageEssai';
 
 const WIDE = 'velkor-form-affichage';
 const PHONE = 'velkor-form-affichage-android';
 
-function stored(storage: MemoryStorage, key: string) {
+function stored(storage: StockageMemoire, key: string) {
   const raw = storage.getItem(key);
   return raw === null ? null : JSON.parse(raw);
 }
@@ -28,42 +28,42 @@ describe('reading form preferences', () => {
     ['customised 44/8 stays on a phone', '{"hauteurChampPx": 44, "espacementLibellePx": 8, "personnaliseParUtilisateur": true}', true, [44, 8]],
     ['44/8 on a wide screen stays', '{"hauteurChampPx": 44, "espacementLibellePx": 8}', false, [44, 8]],
   ] as const)('%s', (_name, raw, phone, [height, gap]) => {
-    const storage = new MemoryStorage();
+    const storage = new StockageMemoire();
     if (raw !== null) storage.setItem(phone ? PHONE : WIDE, raw);
-    expect(readFormPreferences(storage, phone, null)).toEqual({ hauteurChampPx: height, espacementLibellePx: gap });
+    expect(lirePreferencesFormulaire(storage, phone, null)).toEqual({ hauteurChampPx: height, espacementLibellePx: gap });
   });
 
   it('prefers the account’s value over the device’s', () => {
-    const storage = new MemoryStorage();
+    const storage = new StockageMemoire();
     storage.setItem(WIDE, JSON.stringify({ hauteurChampPx: 50, espacementLibellePx: 10 }));
     storage.setItem(WIDE + '-u1', JSON.stringify({ hauteurChampPx: 52, espacementLibellePx: 12 }));
-    expect(readFormPreferences(storage, false, 'u1')).toEqual({ hauteurChampPx: 52, espacementLibellePx: 12 });
-    expect(readFormPreferences(storage, false, 'u2')).toEqual({ hauteurChampPx: 50, espacementLibellePx: 10 });
+    expect(lirePreferencesFormulaire(storage, false, 'u1')).toEqual({ hauteurChampPx: 52, espacementLibellePx: 12 });
+    expect(lirePreferencesFormulaire(storage, false, 'u2')).toEqual({ hauteurChampPx: 50, espacementLibellePx: 10 });
   });
 
   it('turns an uncustomised 44/8 into 40/2 on a phone and writes it back to both keys', () => {
-    const storage = new MemoryStorage();
+    const storage = new StockageMemoire();
     storage.setItem(PHONE + '-u1', JSON.stringify({ hauteurChampPx: 44, espacementLibellePx: 8, versionSchema: 2 }));
-    expect(readFormPreferences(storage, true, 'u1')).toEqual({ hauteurChampPx: 40, espacementLibellePx: 2 });
+    expect(lirePreferencesFormulaire(storage, true, 'u1')).toEqual({ hauteurChampPx: 40, espacementLibellePx: 2 });
     const expected = { hauteurChampPx: 40, espacementLibellePx: 2, personnaliseParUtilisateur: false, versionSchema: 2 };
     expect(stored(storage, PHONE + '-u1')).toEqual(expected);
     expect(stored(storage, PHONE)).toEqual(expected);
   });
 
   it('falls back to the defaults when storage refuses access', () => {
-    expect(readFormPreferences(brokenStorage, true, 'u1')).toEqual({ hauteurChampPx: 40, espacementLibellePx: 2 });
+    expect(lirePreferencesFormulaire(stockageEnPanne, true, 'u1')).toEqual({ hauteurChampPx: 40, espacementLibellePx: 2 });
   });
 });
 
 describe('applying form preferences', () => {
   it('clamps, sets the CSS variables and stores with the flag already stored', () => {
-    const storage = new MemoryStorage();
+    const storage = new StockageMemoire();
     const root = document.documentElement;
     storage.setItem(WIDE, JSON.stringify({ hauteurChampPx: 48, espacementLibellePx: 6, personnaliseParUtilisateur: true }));
-    const applied = applyFormPreferences(root, storage, { hauteurChampPx: 70, espacementLibellePx: 1 }, false, 'u1');
+    const applied = appliquerPreferencesFormulaire(root, storage, { hauteurChampPx: 70, espacementLibellePx: 1 }, false, 'u1');
     expect(applied).toEqual({ hauteurChampPx: 56, espacementLibellePx: 2 });
-    expect(root.style.getPropertyValue(FIELD_HEIGHT_VARIABLE)).toBe('56px');
-    expect(root.style.getPropertyValue(LABEL_GAP_VARIABLE)).toBe('2px');
+    expect(root.style.getPropertyValue(VARIABLE_HAUTEUR_CHAMP)).toBe('56px');
+    expect(root.style.getPropertyValue(VARIABLE_ESPACEMENT_LIBELLE)).toBe('2px');
     const expected = { hauteurChampPx: 56, espacementLibellePx: 2, personnaliseParUtilisateur: true, versionSchema: 2 };
     expect(stored(storage, WIDE)).toEqual(expected);
     expect(stored(storage, WIDE + '-u1')).toEqual(expected);
@@ -72,7 +72,7 @@ describe('applying form preferences', () => {
 
   it('still shows the values when nothing can be stored', () => {
     const root = document.documentElement;
-    applyFormPreferences(root, brokenStorage, { hauteurChampPx: 46, espacementLibellePx: 4 }, true, null);
-    expect(root.style.getPropertyValue(FIELD_HEIGHT_VARIABLE)).toBe('46px');
+    appliquerPreferencesFormulaire(root, stockageEnPanne, { hauteurChampPx: 46, espacementLibellePx: 4 }, true, null);
+    expect(root.style.getPropertyValue(VARIABLE_HAUTEUR_CHAMP)).toBe('46px');
   });
 });

@@ -1,40 +1,40 @@
 // Field height and label gap of every entry form, per device class (phone-sized or wider)
 // and per account, applied to the page as CSS variables.
 
-import { readJsonObject, readKey, writeJson, type KeyValueStorage } from '../platform/local_storage';
+import { lireObjetJson, lireCle, ecrireJson, type StockageCleValeur } from '../platform/stockageLocal';
 
-export interface FormPreferences {
+export interface PreferencesFormulaire {
   hauteurChampPx: number;
   espacementLibellePx: number;
 }
 
-interface StoredFormPreferences extends FormPreferences {
+interface PreferencesFormulaireStockees extends PreferencesFormulaire {
   personnaliseParUtilisateur: boolean;
   versionSchema: 2;
 }
 
-export const FIELD_HEIGHT_MIN = 40;
-export const FIELD_HEIGHT_MAX = 56;
-export const LABEL_GAP_MIN = 2;
-export const LABEL_GAP_MAX = 16;
+export const HAUTEUR_CHAMP_MIN = 40;
+export const HAUTEUR_CHAMP_MAX = 56;
+export const ESPACEMENT_LIBELLE_MIN = 2;
+export const ESPACEMENT_LIBELLE_MAX = 16;
 
-export const WIDE_DEFAULTS: FormPreferences = { hauteurChampPx: 44, espacementLibellePx: 8 };
-export const PHONE_DEFAULTS: FormPreferences = { hauteurChampPx: 40, espacementLibellePx: 2 };
+export const DEFAUTS_GRAND_ECRAN: PreferencesFormulaire = { hauteurChampPx: 44, espacementLibellePx: 8 };
+export const DEFAUTS_TELEPHONE: PreferencesFormulaire = { hauteurChampPx: 40, espacementLibellePx: 2 };
 
 const WIDE_KEY = 'velkor-form-affichage';
 const PHONE_KEY = 'velkor-form-affichage-android';
 
 /** CSS variables read by the entry form's style. */
-export const FIELD_HEIGHT_VARIABLE = '--velkor-form-hauteur-champ';
-export const LABEL_GAP_VARIABLE = '--velkor-form-ecart-libelle';
+export const VARIABLE_HAUTEUR_CHAMP = '--velkor-form-hauteur-champ';
+export const VARIABLE_ESPACEMENT_LIBELLE = '--velkor-form-ecart-libelle';
 
-export function preferenceKeys(phone: boolean, accountId: string | null): { device: string; account: string | null } {
+export function clesPreferences(phone: boolean, accountId: string | null): { device: string; account: string | null } {
   const device = phone ? PHONE_KEY : WIDE_KEY;
   return { device, account: accountId ? device + '-' + accountId : null };
 }
 
-export function classDefaults(phone: boolean): FormPreferences {
-  return { ...(phone ? PHONE_DEFAULTS : WIDE_DEFAULTS) };
+export function defautsDeClasse(phone: boolean): PreferencesFormulaire {
+  return { ...(phone ? DEFAUTS_TELEPHONE : DEFAUTS_GRAND_ECRAN) };
 }
 
 function clampOr(value: unknown, min: number, max: number, fallback: number): number {
@@ -42,38 +42,38 @@ function clampOr(value: unknown, min: number, max: number, fallback: number): nu
   return Math.min(max, Math.max(min, value));
 }
 
-export function clampPreferences(prefs: FormPreferences, phone: boolean): FormPreferences {
-  const defaults = classDefaults(phone);
+export function bornerPreferences(prefs: PreferencesFormulaire, phone: boolean): PreferencesFormulaire {
+  const defaults = defautsDeClasse(phone);
   return {
-    hauteurChampPx: clampOr(prefs.hauteurChampPx, FIELD_HEIGHT_MIN, FIELD_HEIGHT_MAX, defaults.hauteurChampPx),
-    espacementLibellePx: clampOr(prefs.espacementLibellePx, LABEL_GAP_MIN, LABEL_GAP_MAX, defaults.espacementLibellePx),
+    hauteurChampPx: clampOr(prefs.hauteurChampPx, HAUTEUR_CHAMP_MIN, HAUTEUR_CHAMP_MAX, defaults.hauteurChampPx),
+    espacementLibellePx: clampOr(prefs.espacementLibellePx, ESPACEMENT_LIBELLE_MIN, ESPACEMENT_LIBELLE_MAX, defaults.espacementLibellePx),
   };
 }
 
 /** The stored object for this class and account (the account's own first), or null. */
-function readStored(storage: KeyValueStorage | null, phone: boolean, accountId: string | null): Record<string, unknown> | null {
-  const keys = preferenceKeys(phone, accountId);
-  const key = keys.account && readKey(storage, keys.account) !== null ? keys.account : keys.device;
-  return readJsonObject(storage, key);
+function readStored(storage: StockageCleValeur | null, phone: boolean, accountId: string | null): Record<string, unknown> | null {
+  const keys = clesPreferences(phone, accountId);
+  const key = keys.account && lireCle(storage, keys.account) !== null ? keys.account : keys.device;
+  return lireObjetJson(storage, key);
 }
 
-function store(storage: KeyValueStorage | null, phone: boolean, accountId: string | null, value: StoredFormPreferences): void {
-  const keys = preferenceKeys(phone, accountId);
-  writeJson(storage, keys.device, value);
-  if (keys.account) writeJson(storage, keys.account, value);
+function store(storage: StockageCleValeur | null, phone: boolean, accountId: string | null, value: PreferencesFormulaireStockees): void {
+  const keys = clesPreferences(phone, accountId);
+  ecrireJson(storage, keys.device, value);
+  if (keys.account) ecrireJson(storage, keys.account, value);
 }
 
 /** Reads the preferences of the current device class and account (see the rewrite of old phone values). */
-export function readFormPreferences(storage: KeyValueStorage | null, phone: boolean, accountId: string | null): FormPreferences {
+export function lirePreferencesFormulaire(storage: StockageCleValeur | null, phone: boolean, accountId: string | null): PreferencesFormulaire {
   const stored = readStored(storage, phone, accountId);
-  if (!stored) return classDefaults(phone);
-  const prefs = clampPreferences(
+  if (!stored) return defautsDeClasse(phone);
+  const prefs = bornerPreferences(
     { hauteurChampPx: stored.hauteurChampPx as number, espacementLibellePx: stored.espacementLibellePx as number },
     phone,
   );
   // Phones once stored the wide defaults; unless the user chose them, they become the phone defaults.
   if (phone && stored.hauteurChampPx === 44 && stored.espacementLibellePx === 8 && stored.personnaliseParUtilisateur !== true) {
-    const rewritten = classDefaults(true);
+    const rewritten = defautsDeClasse(true);
     store(storage, phone, accountId, { ...rewritten, personnaliseParUtilisateur: false, versionSchema: 2 });
     return rewritten;
   }
@@ -81,21 +81,21 @@ export function readFormPreferences(storage: KeyValueStorage | null, phone: bool
 }
 
 /** Shows the preferences on every entry form. */
-export function showFormPreferences(root: HTMLElement, prefs: FormPreferences): void {
-  root.style.setProperty(FIELD_HEIGHT_VARIABLE, prefs.hauteurChampPx + 'px');
-  root.style.setProperty(LABEL_GAP_VARIABLE, prefs.espacementLibellePx + 'px');
+export function afficherPreferencesFormulaire(root: HTMLElement, prefs: PreferencesFormulaire): void {
+  root.style.setProperty(VARIABLE_HAUTEUR_CHAMP, prefs.hauteurChampPx + 'px');
+  root.style.setProperty(VARIABLE_ESPACEMENT_LIBELLE, prefs.espacementLibellePx + 'px');
 }
 
 /** Applies preferences: clamped, shown, and stored with the customisation flag already stored. */
-export function applyFormPreferences(
+export function appliquerPreferencesFormulaire(
   root: HTMLElement,
-  storage: KeyValueStorage | null,
-  prefs: FormPreferences,
+  storage: StockageCleValeur | null,
+  prefs: PreferencesFormulaire,
   phone: boolean,
   accountId: string | null,
-): FormPreferences {
-  const clamped = clampPreferences(prefs, phone);
-  showFormPreferences(root, clamped);
+): PreferencesFormulaire {
+  const clamped = bornerPreferences(prefs, phone);
+  afficherPreferencesFormulaire(root, clamped);
   const stored = readStored(storage, phone, accountId);
   store(storage, phone, accountId, {
     ...clamped,

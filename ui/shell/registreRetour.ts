@@ -6,7 +6,7 @@ type Closer = () => void;
 const closers: Closer[] = [];
 
 /** Registers a closer; returns the function that unregisters it (call it when the panel closes). */
-export function pushBackCloser(fn: Closer): () => void {
+export function empilerFermetureRetour(fn: Closer): () => void {
   const entry: Closer = () => fn();
   closers.push(entry);
   return () => {
@@ -16,7 +16,7 @@ export function pushBackCloser(fn: Closer): () => void {
 }
 
 /** Runs and unregisters the most recent closer; false when none is registered. */
-export function closeLatestBackCloser(): boolean {
+export function fermerDerniereFermetureRetour(): boolean {
   const latest = closers.pop();
   if (!latest) return false;
   latest();

@@ -5,24 +5,23 @@ import type { EntreeJournal } from '../store';
 import type { SourceEnregistrements } from '../workspace';
 
 /** Number of non-training records per module `id`. */
-export type ModuleCounts = Record<string, number>;
+export type NombresParModule = Record<string, number>;
 
-export type JournalEntry = EntreeJournal;
-export interface JournalVerification {
+export interface VerificationJournal {
   intact: boolean;
   total: number;
   anomalieIndex?: number;
 }
 
-export interface ShellServices {
+export interface ServicesEcrans {
   /** Opens the record store; rejects with a French message when it cannot. */
-  open(): Promise<void>;
-  countRecords(): Promise<ModuleCounts>;
+  ouvrir(): Promise<void>;
+  compterFiches(): Promise<NombresParModule>;
   /** Generates the example records in the name of `utilisateur`; answers the number created. */
-  generateExamples(utilisateur: string): Promise<number>;
+  genererExemples(utilisateur: string): Promise<number>;
   /** The `limit` most recent journal entries, newest first. */
-  recentJournal(limit: number): Promise<JournalEntry[]>;
-  verifyJournal(): Promise<JournalVerification>;
+  journalRecent(limit: number): Promise<EntreeJournal[]>;
+  verifierJournal(): Promise<VerificationJournal>;
   /** The records of the module workspace, through the same store connection. */
-  recordSource?: SourceEnregistrements;
+  sourceEnregistrements?: SourceEnregistrements;
 }

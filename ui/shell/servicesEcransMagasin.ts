@@ -2,11 +2,11 @@
 // with the module workspace.
 
 import { MODULES } from '../catalogue';
-import { compter_hors_formation, generer_exemples, lire_journal_recent, ouvrir_base, verifier_journal, type Base } from '../store';
-import { sourceMagasin } from '../workspace/records_source';
-import type { ModuleCounts, ShellServices } from './services';
+import { compterHorsFormation, genererExemples, lireJournalRecent, ouvrirBase, verifierJournal, type Base } from '../store';
+import { sourceMagasin } from '../workspace/sourceEnregistrements';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 
-export function storeServices(open: () => Promise<Base> = () => ouvrir_base()): ShellServices {
+export function servicesEcransMagasin(open: () => Promise<Base> = () => ouvrirBase()): ServicesEcrans {
   let connection: Promise<Base> | null = null;
   // A failed opening is tried again on the next use rather than kept as a permanent failure.
   const base = () => {
@@ -18,24 +18,24 @@ export function storeServices(open: () => Promise<Base> = () => ouvrir_base()): 
   };
 
   return {
-    async open() {
+    async ouvrir() {
       await base();
     },
-    async countRecords() {
-      const parTable = await compter_hors_formation(await base());
-      const counts: ModuleCounts = {};
+    async compterFiches() {
+      const parTable = await compterHorsFormation(await base());
+      const counts: NombresParModule = {};
       for (const module of MODULES) counts[module.id] = parTable[module.table] ?? 0;
       return counts;
     },
-    async generateExamples(utilisateur) {
-      return generer_exemples(await base(), utilisateur);
+    async genererExemples(utilisateur) {
+      return genererExemples(await base(), utilisateur);
     },
-    async recentJournal(limit) {
-      return lire_journal_recent(await base(), limit);
+    async journalRecent(limit) {
+      return lireJournalRecent(await base(), limit);
     },
-    async verifyJournal() {
-      return verifier_journal(await base());
+    async verifierJournal() {
+      return verifierJournal(await base());
     },
-    recordSource: sourceMagasin(base),
+    sourceEnregistrements: sourceMagasin(base),
   };
 }

@@ -3,39 +3,39 @@
 
 import { useEffect, useState } from 'preact/hooks';
 import {
-  currentViewport,
-  isPhoneSized,
-  KEYBOARD_BLUR_DELAY_MS,
-  keyboardOpen,
-  layoutFor,
-  type Layout,
-} from './device';
+  zoneVisibleActuelle,
+  estTailleTelephone,
+  DELAI_PERTE_FOCUS_CLAVIER_MS,
+  clavierOuvert,
+  dispositionPour,
+  type Disposition,
+} from './appareil';
 
-export interface DeviceState {
-  phone: boolean;
-  layout: Layout;
-  keyboardOpen: boolean;
+export interface EtatAppareil {
+  telephone: boolean;
+  disposition: Disposition;
+  clavierOuvert: boolean;
 }
 
-function measure(): DeviceState {
-  const viewport = currentViewport();
+function measure(): EtatAppareil {
+  const viewport = zoneVisibleActuelle();
   return {
-    phone: isPhoneSized(viewport),
-    layout: layoutFor(viewport.width),
-    keyboardOpen: keyboardOpen({
-      windowWidth: window.innerWidth,
-      windowHeight: window.innerHeight,
-      visualViewportHeight: window.visualViewport?.height ?? null,
-      focused: document.activeElement,
+    telephone: estTailleTelephone(viewport),
+    disposition: dispositionPour(viewport.largeur),
+    clavierOuvert: clavierOuvert({
+      largeurFenetre: window.innerWidth,
+      hauteurFenetre: window.innerHeight,
+      hauteurZoneVisible: window.visualViewport?.height ?? null,
+      focalise: document.activeElement,
     }),
   };
 }
 
-function same(a: DeviceState, b: DeviceState): boolean {
-  return a.phone === b.phone && a.layout === b.layout && a.keyboardOpen === b.keyboardOpen;
+function same(a: EtatAppareil, b: EtatAppareil): boolean {
+  return a.telephone === b.telephone && a.disposition === b.disposition && a.clavierOuvert === b.clavierOuvert;
 }
 
-export function useDevice(): DeviceState {
+export function useAppareil(): EtatAppareil {
   const [state, setState] = useState(measure);
 
   useEffect(() => {
@@ -46,7 +46,7 @@ export function useDevice(): DeviceState {
     });
     const afterBlur = () => {
       clearTimeout(timer);
-      timer = setTimeout(update, KEYBOARD_BLUR_DELAY_MS);
+      timer = setTimeout(update, DELAI_PERTE_FOCUS_CLAVIER_MS);
     };
     window.addEventListener('resize', update);
     window.addEventListener('orientationchange', update);
@@ -65,9 +65,9 @@ export function useDevice(): DeviceState {
 
   useEffect(() => {
     const root = document.documentElement;
-    root.dataset.telephone = state.phone ? 'oui' : 'non';
-    root.dataset.clavierOuvert = state.keyboardOpen ? 'oui' : 'non';
-  }, [state.phone, state.keyboardOpen]);
+    root.dataset.telephone = state.telephone ? 'oui' : 'non';
+    root.dataset.clavierOuvert = state.clavierOuvert ? 'oui' : 'non';
+  }, [state.telephone, state.clavierOuvert]);
 
   return state;
 }

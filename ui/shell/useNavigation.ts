@@ -1,13 +1,13 @@
 // Subscribes a component to the navigation state.
 
 import { useEffect, useState } from 'preact/hooks';
-import type { NavigationSnapshot, NavigationState } from './navigation_state';
+import type { InstantaneNavigation, EtatNavigation } from './etatNavigation';
 
-export function useNavigation(nav: NavigationState): NavigationSnapshot {
-  const [snapshot, setSnapshot] = useState(nav.snapshot);
+export function useNavigation(nav: EtatNavigation): InstantaneNavigation {
+  const [snapshot, setSnapshot] = useState(nav.instantane);
   useEffect(() => {
-    setSnapshot(nav.snapshot);
-    return nav.subscribe(setSnapshot);
+    setSnapshot(nav.instantane);
+    return nav.abonner(setSnapshot);
   }, [nav]);
   return snapshot;
 }

@@ -13,13 +13,13 @@ import { TABLES_MODULES } from './tables';
  * in batches: faster than reading every record into a list, nothing kept in memory, and the work
  * comes in short tasks that leave the page responsive.
  */
-export async function compter_hors_formation(base: Base): Promise<Record<string, number>> {
+export async function compterHorsFormation(base: Base): Promise<Record<string, number>> {
   const tx = unwrap(base.transaction([...TABLES_MODULES], 'readonly'));
-  const comptes = await Promise.all(TABLES_MODULES.map((table) => compter_store(tx.objectStore(table))));
+  const comptes = await Promise.all(TABLES_MODULES.map((table) => compterStore(tx.objectStore(table))));
   return Object.fromEntries(TABLES_MODULES.map((table, i) => [table, comptes[i]]));
 }
 
-function compter_store(store: IDBObjectStore): Promise<number> {
+function compterStore(store: IDBObjectStore): Promise<number> {
   return new Promise((ok, ko) => {
     let nombre = 0;
     const curseur = store.openCursor();

@@ -1,9 +1,9 @@
-import { BADGE_HEX, statusBadgeColour } from '../catalogue';
+import { HEX_BADGE, couleurBadgeStatut } from '../catalogue';
 
 /** A status shown as a coloured badge, white text on the status colour. */
 export function BadgeStatut({ statut }: { statut: string }) {
   return (
-    <span class="velkor-badge" style={{ background: BADGE_HEX[statusBadgeColour(statut)] }}>
+    <span class="velkor-badge" style={{ background: HEX_BADGE[couleurBadgeStatut(statut)] }}>
       {statut}
     </span>
   );

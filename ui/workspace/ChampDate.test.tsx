@@ -2,13 +2,13 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { fieldPresentation, moduleById, type ModuleDefinition } from '../catalogue';
-import { closeLatestBackCloser } from '../shell/back_registry';
-import { ChampDate } from './DateField';
-import { grilleDuMois, reculerDixAns, avancerDixAns, segmentSousCurseur } from './calendar_logic';
-import { bouton, choisir, cliquer } from './test_support';
+import { presentationChamp, moduleParId, type DefinitionModule } from '../catalogue';
+import { fermerDerniereFermetureRetour } from '../shell/registreRetour';
+import { ChampDate } from './ChampDate';
+import { grilleDuMois, reculerDixAns, avancerDixAns, segmentSousCurseur } from './calendrier';
+import { bouton, choisir, cliquer } from './outilsEssai';
 
-const champ = (moduleById('module1') as ModuleDefinition).champs.find((c) => c.cle === 'date_commande')!;
+const champ = (moduleParId('module1') as DefinitionModule).champs.find((c) => c.cle === 'date_commande')!;
 
 let racine: HTMLElement;
 let valeur = '';
@@ -21,7 +21,7 @@ async function monterChamp(initiale: string) {
       <ChampDate
         id="d"
         champ={champ}
-        presentation={fieldPresentation(champ)}
+        presentation={presentationChamp(champ)}
         valeur={valeur}
         erreurFormulaire={undefined}
         onChange={(v) => {
@@ -100,11 +100,11 @@ describe('calendar panel', () => {
     expect(panneau()).toBeNull();
     await ouvrirPanneau();
     await act(() => {
-      expect(closeLatestBackCloser()).toBe(true);
+      expect(fermerDerniereFermetureRetour()).toBe(true);
     });
     expect(panneau()).toBeNull();
     // Closed panels leave nothing registered behind.
-    expect(closeLatestBackCloser()).toBe(false);
+    expect(fermerDerniereFermetureRetour()).toBe(false);
     expect(valeur).toBe('01/01/2026');
   });
 });

@@ -1,29 +1,29 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
   MESSAGE_DATE_OBLIGATOIRE,
-  PLACEHOLDER_DATE,
-  dateCheck,
-  dateMask,
-  liveDateCheck,
-  today,
-  type FieldDefinition,
-  type FieldPresentation,
+  MODELE_DATE,
+  controleDate,
+  masqueDate,
+  controleDateEnCours,
+  aujourdhui,
+  type DefinitionChamp,
+  type PresentationChamp,
 } from '../catalogue';
-import { pushBackCloser } from '../shell/back_registry';
+import { empilerFermetureRetour } from '../shell/registreRetour';
 import {
   ANNEE_MAX_CALENDRIER,
   ANNEE_MIN_CALENDRIER,
   DELAI_DOUBLE_TOUCHER_MS,
   dateFrancaise,
   segmentSousCurseur,
-} from './calendar_logic';
-import { PanneauCalendrier, type JourActif } from './CalendarPanel';
-import { Icone } from './Icon';
+} from './calendrier';
+import { PanneauCalendrier, type JourActif } from './PanneauCalendrier';
+import { Icone } from './Icone';
 
 const TITRE_CALENDRIER = 'Choisir dans le calendrier (sélection directe année / décennie)';
 
 function jourValide(valeur: string): JourActif | null {
-  const v = dateCheck(valeur);
+  const v = controleDate(valeur);
   if (!v.ok) return null;
   const [a, m, j] = v.iso.split('-').map(Number);
   return { jour: j, mois0: m - 1, annee: a };
@@ -32,8 +32,8 @@ function jourValide(valeur: string): JourActif | null {
 /** The date entry control: masked typing with live checks, segment selection and a calendar panel. */
 export function ChampDate(props: {
   id: string;
-  champ: FieldDefinition;
-  presentation: FieldPresentation;
+  champ: DefinitionChamp;
+  presentation: PresentationChamp;
   valeur: unknown;
   erreurFormulaire: string | undefined;
   onChange: (valeur: string) => void;
@@ -62,7 +62,7 @@ export function ChampDate(props: {
   useEffect(() => {
     if (!ouvert) return;
     const fermer = () => setOuvert(false);
-    const desinscrire = pushBackCloser(fermer);
+    const desinscrire = empilerFermetureRetour(fermer);
     const touche = (e: KeyboardEvent) => {
       if (e.key === 'Escape') fermer();
     };
@@ -80,7 +80,7 @@ export function ChampDate(props: {
 
   const fixer = (texte: string) => {
     props.onChange(texte);
-    const v = dateCheck(texte);
+    const v = controleDate(texte);
     setMessage(v.ok ? null : v.message);
     setOuvert(false);
   };
@@ -97,8 +97,8 @@ export function ChampDate(props: {
 
   return (
     <div class="velkor-champ-date" ref={racine}>
-      <label for={props.id} title={presentation.tooltip} class="velkor-libelle">
-        {presentation.label + (requis ? ' *' : '')}
+      <label for={props.id} title={presentation.infobulle} class="velkor-libelle">
+        {presentation.libelle + (requis ? ' *' : '')}
       </label>
       <div class="velkor-date-ligne">
         <input
@@ -107,24 +107,24 @@ export function ChampDate(props: {
           type="text"
           inputMode="numeric"
           maxLength={10}
-          placeholder={PLACEHOLDER_DATE}
+          placeholder={MODELE_DATE}
           autoComplete="off"
           class="velkor-controle"
           aria-invalid={affichage ? true : undefined}
           aria-describedby={affichage ? idMessage : undefined}
           value={valeur}
           onInput={(e) => {
-            const masque = dateMask(e.currentTarget.value);
+            const masque = masqueDate(e.currentTarget.value);
             e.currentTarget.value = masque;
             props.onChange(masque);
-            const v = liveDateCheck(masque, requis);
+            const v = controleDateEnCours(masque, requis);
             setMessage(v.ok ? null : v.message);
           }}
           onBlur={(e) => {
             const texte = e.currentTarget.value.trim();
             if (!texte) setMessage(requis ? MESSAGE_DATE_OBLIGATOIRE : null);
             else {
-              const v = dateCheck(texte);
+              const v = controleDate(texte);
               setMessage(v.ok ? null : v.message);
             }
           }}
@@ -155,13 +155,13 @@ export function ChampDate(props: {
           mois0={affiche.mois0}
           actif={jourValide(valeur)}
           iso={(() => {
-            const v = dateCheck(valeur);
+            const v = controleDate(valeur);
             return v.ok ? v.iso : null;
           })()}
           onAfficher={(annee, mois0) => setAffiche({ annee, mois0 })}
           onChoisirJour={(jour) => fixer(dateFrancaise(jour, affiche.mois0, affiche.annee))}
           onAujourdhui={() => {
-            props.onChange(today());
+            props.onChange(aujourdhui());
             setMessage(null);
             setOuvert(false);
           }}

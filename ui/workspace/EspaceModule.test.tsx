@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { act } from 'preact/test-utils';
-import { moduleById, type ModuleDefinition } from '../catalogue';
-import { oublierEtatsListe } from './list_state_memory';
-import { oublierListes } from './loaded_records_memory';
-import { cleBrouillon } from './drafts';
+import { moduleParId, type DefinitionModule } from '../catalogue';
+import { oublierEtatsListe } from './memoireEtatListe';
+import { oublierListes } from './memoireListes';
+import { cleBrouillon } from './brouillons';
 import {
   SourceMemoire,
   attendre,
@@ -17,17 +17,17 @@ import {
   saisir,
   taper,
   type Montage,
-} from './test_support';
+} from './outilsEssai';
 
-const m1 = moduleById('module1') as ModuleDefinition;
-const m2 = moduleById('module2') as ModuleDefinition;
-const m3 = moduleById('module3') as ModuleDefinition;
-const m4 = moduleById('module4') as ModuleDefinition;
-const m5 = moduleById('module5') as ModuleDefinition;
+const m1 = moduleParId('module1') as DefinitionModule;
+const m2 = moduleParId('module2') as DefinitionModule;
+const m3 = moduleParId('module3') as DefinitionModule;
+const m4 = moduleParId('module4') as DefinitionModule;
+const m5 = moduleParId('module5') as DefinitionModule;
 const NBSP = '\u00a0';
 
 let montages: Montage[] = [];
-async function ouvrir(module: ModuleDefinition, options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire } = {}) {
+async function ouvrir(module: DefinitionModule, options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire } = {}) {
   const source = options.source ?? new SourceMemoire();
   if (!options.source) source.ajouterExemples(module);
   const m = await monter(module, { ...options, source });

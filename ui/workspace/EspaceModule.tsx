@@ -1,14 +1,14 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { DEVISE_PAR_DEFAUT, STATUS_KEY, fieldByKey, showsAsMoney, type ModuleDefinition } from '../catalogue';
+import { DEVISE_PAR_DEFAUT, CLE_STATUT, champParCle, afficheEnMontant, type DefinitionModule } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type Enregistrement } from './list_search';
-import { derniereListe, memoriserListe } from './loaded_records_memory';
-import { ordreDeChargement, trierEnregistrements, triApresClic, type SensTri } from './list_sort';
-import { etatListeMemorise, memoriserEtatListe } from './list_state_memory';
+import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type LigneListe } from './rechercheListe';
+import { derniereListe, memoriserListe } from './memoireListes';
+import { ordreDeChargement, trierEnregistrements, triApresClic, type SensTri } from './triListe';
+import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
-import { enregistrementsPourIndicateurs, ligneDecompte } from './list_header';
-import { libelleEnregistrement } from './record_label';
-import { effacerBrouillon, ecrireBrouillon, lireBrouillon, type ValeursFormulaire } from './drafts';
+import { enregistrementsPourIndicateurs, ligneDecompte } from './enteteListe';
+import { libelleEnregistrement } from './libelleEnregistrement';
+import { effacerBrouillon, ecrireBrouillon, lireBrouillon, type ValeursFormulaire } from './brouillons';
 import {
   enregistrementASauver,
   valeursCalculees,
@@ -17,38 +17,38 @@ import {
   verifierEnregistrement,
   versionDeBase,
   type ErreursFormulaire,
-} from './form_logic';
-import { sourceParDefaut, type SourceEnregistrements } from './records_source';
-import { MessageInformation } from './InfoMessage';
-import { VueListe } from './ListView';
-import { COLONNES_TABLE_MAX } from './FullTable';
+} from './formulaire';
+import { sourceParDefaut, type SourceEnregistrements } from './sourceEnregistrements';
+import { MessageInformation } from './MessageInformation';
+import { VueListe } from './VueListe';
+import { COLONNES_TABLE_MAX } from './TableComplete';
 import { resoudreFormat } from '../documents';
-import { FeuilleActions } from './RowActionSheet';
-import { VueFiche } from './RecordView';
-import { DialogueSuppression } from './DeleteDialog';
-import { FormulaireSaisie } from './EntryForm';
-import { DialogueNonEnregistre } from './UnsavedDialog';
-import { BarreContexte } from './PhoneContextBar';
+import { FeuilleActions } from './FeuilleActions';
+import { VueFiche } from './VueFiche';
+import { DialogueSuppression } from './DialogueSuppression';
+import { FormulaireSaisie } from './FormulaireSaisie';
+import { DialogueNonEnregistre } from './DialogueNonEnregistre';
+import { BarreContexte } from './BarreContexte';
 import { structureParDefaut, type EnvironnementSortie, type Structure } from '../documents';
 import { BarreAlignement, BoutonsFiche, cibleValide, OutilsListe, useDocumentsEspace, Visualiseur } from '../documents/ecrans';
 import './workspace.css';
 
 export type VueEspace = 'liste' | 'formulaire' | 'fiche';
 
-export interface ModuleWorkspaceProps {
-  module: ModuleDefinition;
-  rights: DroitsRole;
-  account: { id: string; identifiant: string } | null;
-  trainingMode: boolean;
-  phone: boolean;
-  onViewChange(view: VueEspace): void;
-  onUnsavedChange(unsaved: boolean): void;
-  onRecordsChanged(): void;
-  registerBackHandler(handler: (() => boolean) | null): void;
+export interface PropsEspaceModule {
+  module: DefinitionModule;
+  droits: DroitsRole;
+  compte: { id: string; identifiant: string } | null;
+  modeFormation: boolean;
+  telephone: boolean;
+  onChangementVue(view: VueEspace): void;
+  onChangementNonEnregistre(unsaved: boolean): void;
+  onEnregistrementsModifies(): void;
+  enregistrerGestionnaireRetour(handler: (() => boolean) | null): void;
   /** Currency of the organisation identity ("FCFA" when not given). */
   devise?: string;
   /** Asks the shell to switch training mode on for this module ("S'entraîner sur ce formulaire"). */
-  onTrainingRequest?: () => void;
+  onDemandeFormation?: () => void;
   /** Where records are read and written (the record store when not given). */
   source?: SourceEnregistrements;
   /** Organisation identity dressing the documents (the defaults when not given). */
@@ -85,28 +85,28 @@ interface Suppression {
 }
 
 /** The one screen of every business module. Its state starts afresh for each module and mode. */
-export function ModuleWorkspace(props: ModuleWorkspaceProps) {
-  return <EspaceModule key={`${props.module.id}|${props.trainingMode ? 'formation' : 'operationnel'}`} {...props} />;
+export function EspaceModule(props: PropsEspaceModule) {
+  return <EspaceModuleOuvert key={`${props.module.id}|${props.modeFormation ? 'formation' : 'operationnel'}`} {...props} />;
 }
 
-function EspaceModule(props: ModuleWorkspaceProps) {
-  const { module, rights: droits, trainingMode: formation, phone } = props;
+function EspaceModuleOuvert(props: PropsEspaceModule) {
+  const { module, droits, modeFormation: formation, telephone: phone } = props;
   const structureDefaut = useMemo(structureParDefaut, []);
   const structure = props.structure ?? structureDefaut;
   const devise = props.devise ?? (typeof structure.devise === 'string' && structure.devise ? structure.devise : DEVISE_PAR_DEFAUT);
   const source = props.source ?? sourceParDefaut();
-  const utilisateur = props.account?.identifiant || UTILISATEUR_SANS_COMPTE;
-  const cleStatut = module.champs.some((c) => c.cle === STATUS_KEY && c.type === 'statut') ? STATUS_KEY : null;
+  const utilisateur = props.compte?.identifiant || UTILISATEUR_SANS_COMPTE;
+  const cleStatut = module.champs.some((c) => c.cle === CLE_STATUT && c.type === 'statut') ? CLE_STATUT : null;
 
   const initial = useMemo(() => etatListeMemorise(module.id, module.triDefaut), [module]);
-  const [enregistrements, setEnregistrements] = useState<Enregistrement[]>(() => derniereListe(module.table, formation) ?? []);
+  const [enregistrements, setEnregistrements] = useState<LigneListe[]>(() => derniereListe(module.table, formation) ?? []);
   const [chargement, setChargement] = useState(true);
   const [recherche, setRecherche] = useState(initial.recherche);
   const [filtreStatut, setFiltreStatut] = useState(initial.filtreStatut);
   const [tri, setTri] = useState<{ colonne: string; sens: SensTri }>({ colonne: initial.colonneTri, sens: initial.sensTri });
   const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
   const [vue, setVue] = useState<VueEspace>('liste');
-  const [fiche, setFiche] = useState<Enregistrement | null>(null);
+  const [fiche, setFiche] = useState<LigneListe | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [suppression, setSuppression] = useState<Suppression | null>(null);
   const [suppressionEnCours, setSuppressionEnCours] = useState(false);
@@ -167,7 +167,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   // Sorting all records once and filtering the sorted list gives the same order as filtering first
   // (the filter keeps order), and a keystroke in the search field then costs no sort.
   const tries = useMemo(
-    () => trierEnregistrements(enregistrements, fieldByKey(module, tri.colonne), tri.colonne, tri.sens, showsAsMoney),
+    () => trierEnregistrements(enregistrements, champParCle(module, tri.colonne), tri.colonne, tri.sens, afficheEnMontant),
     [enregistrements, tri, module],
   );
   const affiches = useMemo(
@@ -180,10 +180,10 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   const cibleAlignement = cibleValide(docs.editeur, idsAffiches, colonnesListe);
 
   // ----- reports to the shell -----
-  useEffect(() => props.onViewChange(vue), [vue]);
+  useEffect(() => props.onChangementVue(vue), [vue]);
   const nonEnregistre = vue === 'formulaire' && formulaire !== null && formulaire.nonEnregistre;
-  useEffect(() => props.onUnsavedChange(nonEnregistre), [nonEnregistre]);
-  useEffect(() => () => props.onUnsavedChange(false), []);
+  useEffect(() => props.onChangementNonEnregistre(nonEnregistre), [nonEnregistre]);
+  useEffect(() => () => props.onChangementNonEnregistre(false), []);
 
   // ----- views -----
   const montrerListe = () => {
@@ -202,7 +202,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
 
   const quitterVersHaut = () => window.scrollTo({ top: 0, behavior: 'instant' });
 
-  const ouvrirFiche = (e: Enregistrement) => {
+  const ouvrirFiche = (e: LigneListe) => {
     memoriserDefilement();
     setFeuille(null);
     setFiche(e);
@@ -228,7 +228,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     quitterVersHaut();
   };
 
-  const ouvrirModification = (e: Enregistrement) => {
+  const ouvrirModification = (e: LigneListe) => {
     if (!droits.peutEcrire) {
       setMessage(MESSAGES.modificationRefusee);
       return;
@@ -292,7 +292,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     setMessage(nouveau ? MESSAGES.cree : MESSAGES.modifie);
     montrerListe();
     await charger();
-    props.onRecordsChanged();
+    props.onEnregistrementsModifies();
   };
 
   // ----- deletion -----
@@ -322,7 +322,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     setSelection((s) => retirerDeSelection(s, ids));
     if (fiche && ids.includes(String(fiche.id))) montrerListe();
     await charger();
-    props.onRecordsChanged();
+    props.onEnregistrementsModifies();
     setMessage(`${ids.length} élément(s) supprimé(s) définitivement.`);
   };
 
@@ -356,8 +356,8 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     return false;
   };
   useEffect(() => {
-    props.registerBackHandler(() => retour.current());
-    return () => props.registerBackHandler(null);
+    props.enregistrerGestionnaireRetour(() => retour.current());
+    return () => props.enregistrerGestionnaireRetour(null);
   }, []);
 
   // ----- drawing -----
@@ -382,7 +382,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
         </div>
         {vue === 'liste' && (
           <OutilsListe
-            phone={phone}
+            telephone={phone}
             orientationListe={docs.orientations.liste}
             onOrientationListe={(o) => docs.changerOrientation('liste', o)}
             tableau={docs.tableau}
@@ -408,7 +408,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           module={module}
           droits={droits}
           devise={devise}
-          phone={phone}
+          telephone={phone}
           chargement={chargement}
           nombreTotal={enregistrements.length}
           affiches={affiches}
@@ -434,7 +434,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           onActions={(e) => setFeuille((f) => (f === String(e.id) ? null : String(e.id)))}
           onExporterSelection={() => void docs.exporterSelection(affiches, selection)}
           formats={{
-            format: (id, cle) => resoudreFormat(docs.tableau, id, cle, fieldByKey(module, cle)?.type),
+            format: (id, cle) => resoudreFormat(docs.tableau, id, cle, champParCle(module, cle)?.type),
             editeurOuvert: docs.editeur.ouvert,
             onCibler: (id, cle) => docs.cibler({ id, cle }),
           }}
@@ -463,7 +463,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           onModifier={() => ouvrirModification(fiche)}
           outils={
             <BoutonsFiche
-              phone={phone}
+              telephone={phone}
               orientation={docs.orientations.fiche}
               onOrientation={(o) => docs.changerOrientation('fiche', o)}
               onWhatsApp={() => void docs.whatsAppFiche(fiche).then(setMessage)}
@@ -482,7 +482,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
           erreurs={formulaire.erreurs}
           modification={formulaire.idModifie !== null}
           devise={devise}
-          onEntrainer={formulaire.idModifie === null && !formation ? props.onTrainingRequest : undefined}
+          onEntrainer={formulaire.idModifie === null && !formation ? props.onDemandeFormation : undefined}
           onChange={changerChamp}
           onEnregistrer={() => void enregistrer()}
           onAnnuler={demanderRetourListe}
@@ -513,7 +513,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
               ? () => docs.whatsAppFiche(docs.visualiseur!.demande.enregistrements[0])
               : undefined
           }
-          phone={phone}
+          telephone={phone}
           onFermer={docs.fermerVisualiseur}
           env={props.sortieDocuments}
         />

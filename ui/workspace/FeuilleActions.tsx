@@ -1,5 +1,5 @@
 import type { DroitsRole } from '../access/roles';
-import { Icone } from './Icon';
+import { Icone } from './Icone';
 
 /** The phone sheet of actions on one record; a tap outside it closes it. */
 export function FeuilleActions(props: {

@@ -1,11 +1,11 @@
 import { Fragment } from 'preact';
 import { useMemo } from 'preact/hooks';
-import { fieldPresentation, formLayout, isPhoneKey, moneyText, type FieldDefinition, type FieldPresentation, type ModuleDefinition } from '../catalogue';
-import type { ValeursFormulaire } from './drafts';
-import type { ErreursFormulaire } from './form_logic';
-import { ChampDate } from './DateField';
-import { SaisieNombre } from './NumberInput';
-import { Icone } from './Icon';
+import { presentationChamp, dispositionFormulaire, estCleTelephone, texteArgent, type DefinitionChamp, type PresentationChamp, type DefinitionModule } from '../catalogue';
+import type { ValeursFormulaire } from './brouillons';
+import type { ErreursFormulaire } from './formulaire';
+import { ChampDate } from './ChampDate';
+import { SaisieNombre } from './SaisieNombre';
+import { Icone } from './Icone';
 
 const CHOIX_VIDE = 'Sélectionner...';
 
@@ -15,8 +15,8 @@ function texte(valeur: unknown): string {
 
 function controle(
   id: string,
-  champ: FieldDefinition,
-  presentation: FieldPresentation,
+  champ: DefinitionChamp,
+  presentation: PresentationChamp,
   valeur: unknown,
   compact: boolean,
   decritPar: string | undefined,
@@ -50,13 +50,13 @@ function controle(
         <textarea
           {...commun}
           class="velkor-controle velkor-zone-texte"
-          placeholder={presentation.inputPlaceholder ?? undefined}
+          placeholder={presentation.indicationSaisie ?? undefined}
           value={texte(valeur)}
           onInput={(e) => changer(e.currentTarget.value)}
         />
       );
     case 'calcule':
-      return <input {...commun} type="text" readOnly class="velkor-controle velkor-calcule" value={moneyText(valeur, devise)} />;
+      return <input {...commun} type="text" readOnly class="velkor-controle velkor-calcule" value={texteArgent(valeur, devise)} />;
     case 'entier':
     case 'montant':
       return (
@@ -64,7 +64,7 @@ function controle(
           id={id}
           type={champ.type}
           valeur={valeur}
-          placeholder={presentation.inputPlaceholder ?? ''}
+          placeholder={presentation.indicationSaisie ?? ''}
           compact={compact}
           invalide={invalide}
           decritPar={decritPar}
@@ -72,11 +72,11 @@ function controle(
         />
       );
     default: {
-      const telephone = isPhoneKey(champ.cle);
+      const telephone = estCleTelephone(champ.cle);
       const proprietes = {
         ...commun,
         class: 'velkor-controle' + (compact ? ' velkor-centre' : ''),
-        placeholder: presentation.inputPlaceholder ?? undefined,
+        placeholder: presentation.indicationSaisie ?? undefined,
         value: texte(valeur),
         onInput: (e: { currentTarget: HTMLInputElement }) => changer(e.currentTarget.value),
       };
@@ -86,7 +86,7 @@ function controle(
 }
 
 export interface PropsFormulaire {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   /** The form values with the calculated fields recomputed. */
   valeurs: ValeursFormulaire;
   erreurs: ErreursFormulaire;
@@ -102,8 +102,8 @@ export interface PropsFormulaire {
 /** The entry form generated from the module's fields, laid out in rows of proportional widths. */
 export function FormulaireSaisie(p: PropsFormulaire) {
   const { module, devise } = p;
-  const presentations = useMemo(() => module.champs.map((c) => fieldPresentation(c, devise)), [module, devise]);
-  const placements = useMemo(() => formLayout(module.champs, devise), [module, devise]);
+  const presentations = useMemo(() => module.champs.map((c) => presentationChamp(c, devise)), [module, devise]);
+  const placements = useMemo(() => dispositionFormulaire(module.champs, devise), [module, devise]);
   const objet = module.objetCentral;
 
   return (
@@ -129,12 +129,12 @@ export function FormulaireSaisie(p: PropsFormulaire) {
           const presentation = presentations[i];
           const placement = placements[i];
           const id = `velkor-champ-${module.id}-${champ.cle}`;
-          const nouveauRang = i > 0 && placements[i - 1].row !== placement.row;
+          const nouveauRang = i > 0 && placements[i - 1].ligne !== placement.ligne;
           const classe =
             'velkor-champ' +
-            (placement.phone === 'half' ? ' velkor-demi' : '') +
-            (placement.profile === 'compact' ? ' velkor-compact' : '');
-          const style = { '--velkor-largeur': `${placement.width}%` };
+            (placement.telephone === 'half' ? ' velkor-demi' : '') +
+            (placement.profil === 'compact' ? ' velkor-compact' : '');
+          const style = { '--velkor-largeur': `${placement.largeur}%` };
           const erreur = p.erreurs[champ.cle];
           if (champ.type === 'date') {
             return (
@@ -155,23 +155,23 @@ export function FormulaireSaisie(p: PropsFormulaire) {
           }
           const idAide = `${id}-aide`;
           const idErreur = `${id}-erreur`;
-          const decritPar = [presentation.hintLine ? idAide : '', erreur ? idErreur : ''].filter(Boolean).join(' ') || undefined;
+          const decritPar = [presentation.ligneAide ? idAide : '', erreur ? idErreur : ''].filter(Boolean).join(' ') || undefined;
           return (
             <Fragment key={champ.cle}>
               {nouveauRang && <div class="velkor-saut-rang" />}
               <div class={classe} style={style}>
                 <div class="velkor-libelle-ligne">
-                  <label for={id} title={presentation.tooltip} class="velkor-libelle">
-                    {presentation.label + (champ.obligatoire ? ' *' : '')}
+                  <label for={id} title={presentation.infobulle} class="velkor-libelle">
+                    {presentation.libelle + (champ.obligatoire ? ' *' : '')}
                   </label>
-                  <span class="velkor-marque-aide" title={presentation.hint} aria-hidden="true">
+                  <span class="velkor-marque-aide" title={presentation.aide} aria-hidden="true">
                     ?
                   </span>
                 </div>
-                {controle(id, champ, presentation, p.valeurs[champ.cle], placement.profile === 'compact', decritPar, Boolean(erreur), devise, p.onChange)}
-                {presentation.hintLine && (
+                {controle(id, champ, presentation, p.valeurs[champ.cle], placement.profil === 'compact', decritPar, Boolean(erreur), devise, p.onChange)}
+                {presentation.ligneAide && (
                   <p id={idAide} class="velkor-aide">
-                    {presentation.hintLine}
+                    {presentation.ligneAide}
                   </p>
                 )}
                 {erreur && (

@@ -1,5 +1,5 @@
 import { useRef } from 'preact/hooks';
-import { isoDateToFrench } from '../catalogue';
+import { dateIsoEnFrancais } from '../catalogue';
 import {
   JOURS_SEMAINE,
   MOIS,
@@ -7,7 +7,7 @@ import {
   avancerDixAns,
   grilleDuMois,
   reculerDixAns,
-} from './calendar_logic';
+} from './calendrier';
 
 const ANNEES = anneesCalendrier();
 
@@ -113,7 +113,7 @@ export function PanneauCalendrier(props: {
           aria-hidden="true"
           onChange={(e) => {
             const valeur = e.currentTarget.value;
-            if (valeur) props.onSysteme(isoDateToFrench(valeur));
+            if (valeur) props.onSysteme(dateIsoEnFrancais(valeur));
           }}
         />
       </div>

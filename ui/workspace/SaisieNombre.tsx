@@ -1,5 +1,5 @@
 import { useState } from 'preact/hooks';
-import { groupedEntryText, parseNumericEntry, type FieldType } from '../catalogue';
+import { texteSaisieGroupee, lireSaisieNumerique, type TypeChamp } from '../catalogue';
 
 /**
  * An integer or amount input: grouped by three while it does not have the focus, parsed on every
@@ -8,7 +8,7 @@ import { groupedEntryText, parseNumericEntry, type FieldType } from '../catalogu
  */
 export function SaisieNombre(props: {
   id: string;
-  type: FieldType;
+  type: TypeChamp;
   valeur: unknown;
   placeholder: string;
   compact: boolean;
@@ -19,7 +19,7 @@ export function SaisieNombre(props: {
   const [focus, setFocus] = useState(false);
   const [signeSeul, setSigneSeul] = useState(false);
   const affichage = (valeur: unknown, enSaisie: boolean, signe: boolean) =>
-    enSaisie && signe && valeur === '' ? '-' : groupedEntryText(valeur, props.type, enSaisie);
+    enSaisie && signe && valeur === '' ? '-' : texteSaisieGroupee(valeur, props.type, enSaisie);
 
   return (
     <input
@@ -39,7 +39,7 @@ export function SaisieNombre(props: {
       }}
       onInput={(e) => {
         const saisi = e.currentTarget.value;
-        const valeur = parseNumericEntry(saisi);
+        const valeur = lireSaisieNumerique(saisi);
         const signe = saisi.trim() === '-';
         setSigneSeul(signe);
         // The input shows the parsed value at once, even when it did not change (a typed letter).

@@ -1,12 +1,12 @@
 import { useRef } from 'preact/hooks';
-import { fieldByKey } from '../catalogue';
+import { champParCle } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import type { Enregistrement } from './list_search';
-import { alignementChamp, texteBrut, texteCellule } from './cell_text';
-import { BadgeStatut } from './StatusBadge';
-import { Icone } from './Icon';
-import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './table_parts';
-import { useLignesVisibles } from './visible_rows';
+import type { LigneListe } from './rechercheListe';
+import { alignementChamp, texteBrut, texteCellule } from './texteCellule';
+import { BadgeStatut } from './BadgeStatut';
+import { Icone } from './Icone';
+import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './partiesTable';
+import { useLignesVisibles } from './lignesVisibles';
 import { ID_ENTETE, paddingCss, type FormatResolu } from '../documents';
 
 /** The table format of the list (alignment and spacing per cell) and the alignment editor's targeting. */
@@ -27,15 +27,15 @@ function styleFormat(f: FormatResolu | undefined) {
 export const COLONNES_TABLE_MAX = 6;
 export const INFOBULLE_TRI = 'Cliquer pour trier (double-clic pour aligner)';
 
-export interface PropsTable extends PropsTableCommune {
+export interface PropsTableComplete extends PropsTableCommune {
   droits: DroitsRole;
-  onModifier: (e: Enregistrement) => void;
+  onModifier: (e: LigneListe) => void;
   formats?: FormatsTable;
 }
 
-export function TableComplete(p: PropsTable) {
+export function TableComplete(p: PropsTableComplete) {
   const colonnes = p.module.colonnes.slice(0, COLONNES_TABLE_MAX);
-  const champs = colonnes.map((cle) => fieldByKey(p.module, cle));
+  const champs = colonnes.map((cle) => champParCle(p.module, cle));
   const corps = useRef<HTMLTableSectionElement>(null);
   const fenetre = useLignesVisibles(p.enregistrements.length, corps);
   const lignes = p.enregistrements.slice(fenetre.debut, fenetre.fin);

@@ -1,25 +1,25 @@
 import { useMemo, useRef } from 'preact/hooks';
-import type { Enregistrement } from './list_search';
-import { colonnesTelephone, totalColonne } from './phone_columns';
-import { libelleEnregistrement } from './record_label';
-import { texteBrut } from './cell_text';
-import { BadgeStatut } from './StatusBadge';
-import { moneyText, showsAsMoneyOnPhone } from '../catalogue';
-import { useLignesVisibles } from './visible_rows';
-import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './table_parts';
+import type { LigneListe } from './rechercheListe';
+import { colonnesTelephone, totalColonne } from './colonnesTelephone';
+import { libelleEnregistrement } from './libelleEnregistrement';
+import { texteBrut } from './texteCellule';
+import { BadgeStatut } from './BadgeStatut';
+import { texteArgent, afficheEnMontantSurTelephone } from '../catalogue';
+import { useLignesVisibles } from './lignesVisibles';
+import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './partiesTable';
 
 /** Check box, three columns and the actions button. */
 const NB_COLONNES = 5;
 
 export interface PropsTableTelephone extends PropsTableCommune {
   feuilleOuverte: string | null;
-  onActions: (e: Enregistrement) => void;
+  onActions: (e: LigneListe) => void;
 }
 
 /** The compact three-column table of phone-sized screens, with its totals row. */
 export function TableTelephone(p: PropsTableTelephone) {
   const colonnes = useMemo(
-    () => colonnesTelephone(p.module.champs, p.module.colonnes, showsAsMoneyOnPhone),
+    () => colonnesTelephone(p.module.champs, p.module.colonnes, afficheEnMontantSurTelephone),
     [p.module],
   );
   const corps = useRef<HTMLTableSectionElement>(null);
@@ -62,7 +62,7 @@ export function TableTelephone(p: PropsTableTelephone) {
                   const statut = typeDe(c.cle) === 'statut' && texte !== '';
                   let contenu;
                   if (statut) contenu = <BadgeStatut statut={texte} />;
-                  else if (c.estMontant) contenu = <span class="velkor-sans-retour">{moneyText(valeur, p.devise)}</span>;
+                  else if (c.estMontant) contenu = <span class="velkor-sans-retour">{texteArgent(valeur, p.devise)}</span>;
                   else if (typeDe(c.cle) === 'date') contenu = <span class="velkor-sans-retour">{texte}</span>;
                   else contenu = texte;
                   // Plain texts are cut to the cell, with the whole value as tooltip.
@@ -104,7 +104,7 @@ export function TableTelephone(p: PropsTableTelephone) {
                   {i === 0
                     ? `Total (${p.enregistrements.length})`
                     : c.estMontant
-                      ? <span class="velkor-sans-retour">{moneyText(totalColonne(p.enregistrements, c.cle), p.devise)}</span>
+                      ? <span class="velkor-sans-retour">{texteArgent(totalColonne(p.enregistrements, c.cle), p.devise)}</span>
                       : ''}
                 </td>
               ))}

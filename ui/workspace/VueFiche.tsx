@@ -1,25 +1,25 @@
 import type { ComponentChildren } from 'preact';
-import type { ModuleDefinition } from '../catalogue';
+import type { DefinitionModule } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import type { Enregistrement } from './list_search';
-import { texteBrut } from './cell_text';
-import { BadgeStatut } from './StatusBadge';
-import { Icone } from './Icon';
-import { fieldPresentation, moneyText, showsAsMoney } from '../catalogue';
+import type { LigneListe } from './rechercheListe';
+import { texteBrut } from './texteCellule';
+import { BadgeStatut } from './BadgeStatut';
+import { Icone } from './Icone';
+import { presentationChamp, texteArgent, afficheEnMontant } from '../catalogue';
 
 /** A cell takes the whole row beyond this many characters. */
 const LONGUEUR_CELLULE_MAX = 26;
 const VALEUR_ABSENTE = '—';
 
-export function titreFiche(module: ModuleDefinition, e: Enregistrement): string {
+export function titreFiche(module: DefinitionModule, e: LigneListe): string {
   const reference = texteBrut(e[module.colonnes[0]]) || texteBrut(e.id).slice(0, 8);
   return `Fiche ${module.objetCentral} — ${reference}`;
 }
 
 /** The read-only record view ("fiche"). */
 export function VueFiche(props: {
-  module: ModuleDefinition;
-  enregistrement: Enregistrement;
+  module: DefinitionModule;
+  enregistrement: LigneListe;
   droits: DroitsRole;
   devise: string;
   onSupprimer: () => void;
@@ -40,11 +40,11 @@ export function VueFiche(props: {
         {module.champs.map((champ) => {
           const valeur = e[champ.cle];
           const absent = valeur === undefined || valeur === null;
-          const texte = absent ? VALEUR_ABSENTE : showsAsMoney(champ) ? moneyText(valeur, devise) : texteBrut(valeur);
+          const texte = absent ? VALEUR_ABSENTE : afficheEnMontant(champ) ? texteArgent(valeur, devise) : texteBrut(valeur);
           const large = champ.type === 'textarea' || texte.length > LONGUEUR_CELLULE_MAX;
           return (
             <div key={champ.cle} class={'velkor-fiche-cellule' + (large ? ' velkor-fiche-large' : '')}>
-              <dt>{fieldPresentation(champ, devise).shortLabel}</dt>
+              <dt>{presentationChamp(champ, devise).libelleCourt}</dt>
               <dd>{champ.type === 'statut' && !absent && texte ? <BadgeStatut statut={texte} /> : texte}</dd>
             </div>
           );

@@ -1,27 +1,27 @@
-import type { ModuleDefinition } from '../catalogue';
-import { STATUS_KEY, fieldByKey } from '../catalogue';
+import type { DefinitionModule } from '../catalogue';
+import { CLE_STATUT, champParCle } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, type Enregistrement } from './list_search';
-import type { SensTri } from './list_sort';
+import { FILTRE_TOUS, type LigneListe } from './rechercheListe';
+import type { SensTri } from './triListe';
 import type { Selection } from './selection';
-import { CartesIndicateurs } from './IndicatorCards';
-import { TableComplete, type FormatsTable } from './FullTable';
+import { CartesIndicateurs } from './CartesIndicateurs';
+import { TableComplete, type FormatsTable } from './TableComplete';
 import type { ComponentChildren } from 'preact';
-import { TableTelephone } from './PhoneTable';
+import { TableTelephone } from './TableTelephone';
 
 export const TEXTE_CHARGEMENT = 'Chargement des données locales...';
 export const TEXTE_AUCUN_RESULTAT = 'Aucun résultat ne correspond à votre recherche ou à vos filtres.';
 
 export interface PropsVueListe {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   droits: DroitsRole;
   devise: string;
-  phone: boolean;
+  telephone: boolean;
   chargement: boolean;
   /** Records of the module before search and filter. */
   nombreTotal: number;
-  affiches: readonly Enregistrement[];
-  pourIndicateurs: readonly Enregistrement[];
+  affiches: readonly LigneListe[];
+  pourIndicateurs: readonly LigneListe[];
   recherche: string;
   filtreStatut: string;
   tri: { colonne: string; sens: SensTri };
@@ -35,9 +35,9 @@ export interface PropsVueListe {
   onBasculerTout: () => void;
   onSupprimerSelection: () => void;
   onNouveau: () => void;
-  onOuvrir: (e: Enregistrement) => void;
-  onModifier: (e: Enregistrement) => void;
-  onActions: (e: Enregistrement) => void;
+  onOuvrir: (e: LigneListe) => void;
+  onModifier: (e: LigneListe) => void;
+  onActions: (e: LigneListe) => void;
   /** "Exporter PDF sélection": a list PDF of the selected rows the list shows. */
   onExporterSelection?: () => void;
   /** Table format of the list and the alignment editor's targeting. */
@@ -49,7 +49,7 @@ export interface PropsVueListe {
 /** The list view: indicator cards, list bar, selection bar, empty states and the table. */
 export function VueListe(p: PropsVueListe) {
   const { module, droits } = p;
-  const champStatut = fieldByKey(module, STATUS_KEY);
+  const champStatut = champParCle(module, CLE_STATUT);
   const filtrable = champStatut?.type === 'statut';
   return (
     <>
@@ -122,7 +122,7 @@ export function VueListe(p: PropsVueListe) {
         </div>
       )}
       {p.affiches.length > 0 &&
-        (p.phone && !p.formats?.editeurOuvert ? (
+        (p.telephone && !p.formats?.editeurOuvert ? (
           <TableTelephone
             module={module}
             enregistrements={p.affiches}

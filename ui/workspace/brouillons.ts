@@ -1,7 +1,7 @@
 // Drafts of new records in local storage, one per module and mode. Storage failures are ignored:
 // without storage the form simply keeps no draft.
 
-import { deviceStorage, readJsonObject, removeKey, writeJson } from '../platform/local_storage';
+import { stockageAppareil, lireObjetJson, effacerCle, ecrireJson } from '../platform/stockageLocal';
 
 export type ValeursFormulaire = Record<string, unknown>;
 
@@ -11,14 +11,14 @@ export function cleBrouillon(moduleId: string, formation: boolean): string {
 
 /** The stored draft, or null when there is none or it cannot be read as an object. */
 export function lireBrouillon(moduleId: string, formation: boolean): ValeursFormulaire | null {
-  return readJsonObject(deviceStorage(), cleBrouillon(moduleId, formation));
+  return lireObjetJson(stockageAppareil(), cleBrouillon(moduleId, formation));
 }
 
 /** Values that cannot be written as text keep no draft. */
 export function ecrireBrouillon(moduleId: string, formation: boolean, valeurs: ValeursFormulaire): void {
-  writeJson(deviceStorage(), cleBrouillon(moduleId, formation), valeurs);
+  ecrireJson(stockageAppareil(), cleBrouillon(moduleId, formation), valeurs);
 }
 
 export function effacerBrouillon(moduleId: string, formation: boolean): void {
-  removeKey(deviceStorage(), cleBrouillon(moduleId, formation));
+  effacerCle(stockageAppareil(), cleBrouillon(moduleId, formation));
 }

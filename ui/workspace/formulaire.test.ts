@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { moduleById, type ModuleDefinition } from '../catalogue';
-import { cleBrouillon, ecrireBrouillon, effacerBrouillon, lireBrouillon } from './drafts';
-import { enregistrementASauver, valeursCalculees, valeursModification, valeursNouvelEnregistrement, verifierEnregistrement, versionDeBase } from './form_logic';
+import { moduleParId, type DefinitionModule } from '../catalogue';
+import { cleBrouillon, ecrireBrouillon, effacerBrouillon, lireBrouillon } from './brouillons';
+import { enregistrementASauver, valeursCalculees, valeursModification, valeursNouvelEnregistrement, verifierEnregistrement, versionDeBase } from './formulaire';
 
-const m1 = moduleById('module1') as ModuleDefinition;
+const m1 = moduleParId('module1') as DefinitionModule;
 const MAINTENANT = new Date(2026, 11, 5, 10, 0, 0, 4821);
 
 afterEach(() => {

@@ -3,14 +3,14 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { moduleById, type ModuleDefinition } from '../catalogue';
-import { generer_exemples, lire_enregistrements, lire_journal, lire_tombstones, ouvrir_base, type Base } from '../store';
-import { oublierEtatsListe } from './list_state_memory';
-import { oublierListes } from './loaded_records_memory';
-import { sourceMagasin, type SourceEnregistrements } from './records_source';
-import { bouton, cliquer, jusqua, monter, parLibelle, premieresCellules, saisir, type Montage } from './test_support';
+import { moduleParId, type DefinitionModule } from '../catalogue';
+import { genererExemples, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, type Base } from '../store';
+import { oublierEtatsListe } from './memoireEtatListe';
+import { oublierListes } from './memoireListes';
+import { sourceMagasin, type SourceEnregistrements } from './sourceEnregistrements';
+import { bouton, cliquer, jusqua, monter, parLibelle, premieresCellules, saisir, type Montage } from './outilsEssai';
 
-const m1 = moduleById('module1') as ModuleDefinition;
+const m1 = moduleParId('module1') as DefinitionModule;
 let base: Base;
 let montage: Montage<SourceEnregistrements> | null = null;
 
@@ -18,8 +18,8 @@ beforeEach(async () => {
   oublierEtatsListe();
   oublierListes();
   localStorage.clear();
-  base = await ouvrir_base({ fabrique: new IDBFactory(), nom: 'essai-espace' });
-  await generer_exemples(base, 'patron');
+  base = await ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-espace' });
+  await genererExemples(base, 'patron');
 });
 afterEach(() => {
   montage?.demonter();
@@ -36,10 +36,10 @@ describe('workspace over the record store', () => {
     await saisir(parLibelle(montage.racine, 'Client'), 'M. Fulbert (client fidèle)');
     await cliquer(bouton(montage.racine, 'Mettre à jour'));
     await jusqua(() => montage!.racine.querySelector('.velkor-espace-entete p')?.textContent === '3 éléments');
-    const stocke = (await lire_enregistrements(base, m1.table)).find((e) => e.id === 'ex-module1-3')!;
+    const stocke = (await lireEnregistrements(base, m1.table)).find((e) => e.id === 'ex-module1-3')!;
     expect(stocke).toMatchObject({ version_enregistrement: 2, est_exemple: false, nom_client: 'M. Fulbert (client fidèle)' });
     expect(stocke.op_uuid).not.toBe('op-ex-module1-3');
-    const derniere = (await lire_journal(base)).at(-1)!;
+    const derniere = (await lireJournal(base)).at(-1)!;
     expect([derniere.action, derniere.cible, derniere.utilisateur]).toEqual(['MODIFICATION', 'commandes_ferronnerie:ex-module1-3', 'patron']);
     // The edited record lost its example mark, so the header no longer says "(exemples)".
     expect(montage.racine.querySelector('.velkor-espace-entete p')?.textContent).toBe('3 éléments');
@@ -54,13 +54,13 @@ describe('workspace over the record store', () => {
     await cliquer(bouton(montage.racine, 'Supprimer (2)'));
     await cliquer(bouton(montage.racine, 'Confirmer la suppression'));
     await jusqua(() => premieresCellules(montage!.racine).length === 1);
-    expect((await lire_enregistrements(base, m1.table)).map((e) => e.id)).toEqual(['ex-module1-3']);
-    const tombes = await lire_tombstones(base);
+    expect((await lireEnregistrements(base, m1.table)).map((e) => e.id)).toEqual(['ex-module1-3']);
+    const tombes = await lireTombstones(base);
     expect(tombes.map((t) => [t.table, t.id, t.deleted_by]).sort()).toEqual([
       ['commandes_ferronnerie', 'ex-module1-1', 'patron'],
       ['commandes_ferronnerie', 'ex-module1-2', 'patron'],
     ]);
-    const derniere = (await lire_journal(base)).at(-1)!;
+    const derniere = (await lireJournal(base)).at(-1)!;
     expect([derniere.action, derniere.details]).toEqual(['SUPPRESSION_GROUPEE', 'nb=2']);
     expect(premieresCellules(montage.racine)).toEqual(['EXEMPLE FER-ZQV-003']);
   });

@@ -1,11 +1,11 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { filtrerEnregistrements, normaliserRecherche, FILTRE_TOUS } from './list_search';
-import { dateTriable, ordreDeChargement, trierEnregistrements, triApresClic, type ChampTriable } from './list_sort';
+import { filtrerEnregistrements, normaliserRecherche, FILTRE_TOUS } from './rechercheListe';
+import { dateTriable, ordreDeChargement, trierEnregistrements, triApresClic, type ChampTriable } from './triListe';
 import { basculerSelection, basculerToutSelectionner, selectionAffichee, toutEstSelectionne } from './selection';
-import { etatListeMemorise, memoriserEtatListe, oublierEtatsListe } from './list_state_memory';
-import { enregistrementsPourIndicateurs, ligneDecompte } from './list_header';
-import { libelleEnregistrement } from './record_label';
-import { colonnesTelephone, titreCourtTelephone, totalColonne } from './phone_columns';
+import { etatListeMemorise, memoriserEtatListe, oublierEtatsListe } from './memoireEtatListe';
+import { enregistrementsPourIndicateurs, ligneDecompte } from './enteteListe';
+import { libelleEnregistrement } from './libelleEnregistrement';
+import { colonnesTelephone, titreCourtTelephone, totalColonne } from './colonnesTelephone';
 
 const montantSimple = (c: ChampTriable) => c.type === 'montant';
 
@@ -203,7 +203,7 @@ describe('phone columns', () => {
 
 describe('rows drawn in long lists', () => {
   it('draws every row of a short list and a window with margins in a long one', async () => {
-    const { plageVisible, LIGNES_SANS_FENETRE } = await import('./visible_rows');
+    const { plageVisible, LIGNES_SANS_FENETRE } = await import('./lignesVisibles');
     expect(plageVisible(LIGNES_SANS_FENETRE, 40, 0, 99999, 800)).toEqual({ debut: 0, fin: LIGNES_SANS_FENETRE });
     // Table at 300 px, rows of 40 px, window of 800 px scrolled to 4300 px: rows 100 to 120 in view.
     expect(plageVisible(5000, 40, 300, 4300, 800)).toEqual({ debut: 80, fin: 140 });

@@ -1,8 +1,8 @@
 // Per-module list state remembered for the whole run (in memory only, never stored), so that coming
 // back to a module shows its list as it was left.
 
-import { FILTRE_TOUS } from './list_search';
-import type { SensTri } from './list_sort';
+import { FILTRE_TOUS } from './rechercheListe';
+import type { SensTri } from './triListe';
 
 export interface EtatListe {
   recherche: string;

@@ -3,15 +3,15 @@
 
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { computeFields, examples, type ModuleDefinition } from '../catalogue';
-import { droits_du_role } from '../access/roles';
-import { ModuleWorkspace, type ModuleWorkspaceProps } from './ModuleWorkspace';
-import type { SourceEnregistrements } from './records_source';
-import type { Enregistrement } from './list_search';
+import { calculerChamps, exemplesDuModule, type DefinitionModule } from '../catalogue';
+import { droitsDuRole } from '../access/roles';
+import { EspaceModule, type PropsEspaceModule } from './EspaceModule';
+import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { LigneListe } from './rechercheListe';
 
 export class SourceMemoire implements SourceEnregistrements {
-  tables = new Map<string, Map<string, Enregistrement>>();
-  sauvegardes: { table: string; enregistrement: Enregistrement; utilisateur: string; formation: boolean }[] = [];
+  tables = new Map<string, Map<string, LigneListe>>();
+  sauvegardes: { table: string; enregistrement: LigneListe; utilisateur: string; formation: boolean }[] = [];
   suppressions: { table: string; ids: string[]; utilisateur: string }[] = [];
   echecEnregistrement = false;
   private horloge = Date.parse('2026-12-01T00:00:00.000Z');
@@ -28,12 +28,12 @@ export class SourceMemoire implements SourceEnregistrements {
   }
 
   /** The module's three examples, as the store generates them. */
-  ajouterExemples(module: ModuleDefinition) {
-    examples(module).forEach((ex, i) => {
+  ajouterExemples(module: DefinitionModule) {
+    exemplesDuModule(module).forEach((ex, i) => {
       const id = `ex-${module.id}-${i + 1}`;
       const quand = this.maintenant();
       this.table(module.table).set(id, {
-        ...computeFields(module, { ...ex }),
+        ...calculerChamps(module, { ...ex }),
         id,
         op_uuid: 'op-' + id,
         version_enregistrement: 1,
@@ -49,13 +49,13 @@ export class SourceMemoire implements SourceEnregistrements {
     return [...this.table(table).values()];
   }
 
-  async enregistrer(table: string, e: Enregistrement, utilisateur: string, formation: boolean) {
+  async enregistrer(table: string, e: LigneListe, utilisateur: string, formation: boolean) {
     if (this.echecEnregistrement) throw new Error('Écriture impossible');
     this.sauvegardes.push({ table, enregistrement: e, utilisateur, formation });
     const id = String(e.id ?? `rec-${this.sauvegardes.length}`);
     const avant = this.table(table).get(id);
     const quand = this.maintenant();
-    const suite: Enregistrement = {
+    const suite: LigneListe = {
       ...avant,
       ...e,
       id,
@@ -87,8 +87,8 @@ export interface Montage<S extends SourceEnregistrements = SourceMemoire> {
 }
 
 export async function monter<S extends SourceEnregistrements = SourceMemoire>(
-  module: ModuleDefinition,
-  options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: S; props?: Partial<ModuleWorkspaceProps> } = {},
+  module: DefinitionModule,
+  options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: S; props?: Partial<PropsEspaceModule> } = {},
 ): Promise<Montage<S>> {
   const racine = document.createElement('div');
   document.body.appendChild(racine);
@@ -106,16 +106,16 @@ export async function monter<S extends SourceEnregistrements = SourceMemoire>(
   };
   await act(() => {
     render(
-      <ModuleWorkspace
+      <EspaceModule
         module={module}
-        rights={droits_du_role(options.role ?? 'proprietaire')}
-        account={{ id: 'compte-1', identifiant: 'patron' }}
-        trainingMode={options.trainingMode ?? false}
-        phone={options.phone ?? false}
-        onViewChange={(v) => montage.vues.push(v)}
-        onUnsavedChange={(u) => montage.nonEnregistre.push(u)}
-        onRecordsChanged={() => montage.changements++}
-        registerBackHandler={(h) => {
+        droits={droitsDuRole(options.role ?? 'proprietaire')}
+        compte={{ id: 'compte-1', identifiant: 'patron' }}
+        modeFormation={options.trainingMode ?? false}
+        telephone={options.phone ?? false}
+        onChangementVue={(v) => montage.vues.push(v)}
+        onChangementNonEnregistre={(u) => montage.nonEnregistre.push(u)}
+        onEnregistrementsModifies={() => montage.changements++}
+        enregistrerGestionnaireRetour={(h) => {
           montage.retour = h ?? (() => false);
         }}
         source={montage.source}

@@ -1,27 +1,27 @@
 // Pieces the full table and the phone table share: the selection check boxes, the sort state of a
 // heading, the spacer rows around the drawn window of rows and the example mark of a first cell.
 
-import type { ModuleDefinition } from '../catalogue';
-import type { Enregistrement } from './list_search';
-import type { SensTri } from './list_sort';
+import type { DefinitionModule } from '../catalogue';
+import type { LigneListe } from './rechercheListe';
+import type { SensTri } from './triListe';
 import { toutEstSelectionne, type Selection } from './selection';
-import { BadgeExemple } from './StatusBadge';
+import { BadgeExemple } from './BadgeStatut';
 
 /** What both tables are given. */
 export interface PropsTableCommune {
-  module: ModuleDefinition;
-  enregistrements: readonly Enregistrement[];
+  module: DefinitionModule;
+  enregistrements: readonly LigneListe[];
   devise: string;
   tri: { colonne: string; sens: SensTri };
   selection: Selection;
   onTrier: (colonne: string) => void;
   onBasculer: (id: string) => void;
   onBasculerTout: () => void;
-  onOuvrir: (e: Enregistrement) => void;
+  onOuvrir: (e: LigneListe) => void;
 }
 
 /** The heading cell "Tout sélectionner". */
-export function CaseToutSelectionner(p: { selection: Selection; enregistrements: readonly Enregistrement[]; onBasculerTout: () => void }) {
+export function CaseToutSelectionner(p: { selection: Selection; enregistrements: readonly LigneListe[]; onBasculerTout: () => void }) {
   return (
     <th class="velkor-col-choix">
       <input
@@ -65,7 +65,7 @@ export function LigneEspace(p: { hauteur: number; colonnes: number }) {
 }
 
 /** The example mark in front of a record's first cell. */
-export function MarqueExemple(p: { enregistrement: Enregistrement; court: boolean }) {
+export function MarqueExemple(p: { enregistrement: LigneListe; court: boolean }) {
   if (p.enregistrement.est_exemple !== true) return null;
   return (
     <>

@@ -1,6 +1,6 @@
 // Search and status filter of the module list: accent- and case-insensitive, over every property.
 
-export type Enregistrement = Record<string, unknown>;
+export type LigneListe = Record<string, unknown>;
 
 /** Value of the status filter that keeps every record. */
 export const FILTRE_TOUS = 'TOUS';
@@ -26,10 +26,10 @@ function enTexte(valeur: unknown): string {
 
 // A record object is replaced (never mutated) when it changes, so its searchable text can be kept
 // beside it: typing in the search field then costs one `includes` per record.
-const texteParEnregistrement = new WeakMap<Enregistrement, string>();
+const texteParEnregistrement = new WeakMap<LigneListe, string>();
 
 /** Every property value of the record (envelope included) as text, joined with spaces, normalised. */
-export function texteRecherchable(enregistrement: Enregistrement): string {
+export function texteRecherchable(enregistrement: LigneListe): string {
   let texte = texteParEnregistrement.get(enregistrement);
   if (texte === undefined) {
     texte = normaliserRecherche(Object.values(enregistrement).map(enTexte).join(' '));
@@ -42,7 +42,7 @@ export function texteRecherchable(enregistrement: Enregistrement): string {
  * Keeps the records that pass the status filter and contain the search text.
  * `cleStatut` is the key of the module's status field, or null when it has none.
  */
-export function filtrerEnregistrements<T extends Enregistrement>(
+export function filtrerEnregistrements<T extends LigneListe>(
   enregistrements: readonly T[],
   recherche: string,
   filtreStatut: string,
@@ -63,7 +63,7 @@ const LOT_PREPARATION = 400;
  * Builds the searchable texts of the records in small batches while the page is idle, so that the
  * first keystroke of a search does not pay for thousands of records at once. Returns a canceller.
  */
-export function preparerRecherche(enregistrements: readonly Enregistrement[]): () => void {
+export function preparerRecherche(enregistrements: readonly LigneListe[]): () => void {
   let position = 0;
   let annule = false;
   const planifier = (suite: () => void) => {

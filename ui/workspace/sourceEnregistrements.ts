@@ -1,21 +1,21 @@
 // Where the workspace reads and writes a module's records. On the main device this is the record
 // store; collaborator mode can hand the workspace another source with the same three operations.
 
-import { enregistrer, lire_enregistrements, ouvrir_base, supprimer_groupe, type Base } from '../store';
-import type { Enregistrement } from './list_search';
+import { enregistrer, lireEnregistrements, ouvrirBase, supprimerGroupe, type Base } from '../store';
+import type { LigneListe } from './rechercheListe';
 
 export interface SourceEnregistrements {
-  lireTout(table: string): Promise<Enregistrement[]>;
-  enregistrer(table: string, enregistrement: Enregistrement, utilisateur: string, formation: boolean): Promise<Enregistrement>;
+  lireTout(table: string): Promise<LigneListe[]>;
+  enregistrer(table: string, enregistrement: LigneListe, utilisateur: string, formation: boolean): Promise<LigneListe>;
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
 }
 
 /** The record store behind a database connection. */
 export function sourceMagasin(base: () => Promise<Base>): SourceEnregistrements {
   return {
-    lireTout: async (table) => lire_enregistrements(await base(), table),
+    lireTout: async (table) => lireEnregistrements(await base(), table),
     enregistrer: async (table, e, utilisateur, formation) => enregistrer(await base(), table, e, utilisateur, formation),
-    supprimerGroupe: async (table, ids, utilisateur) => supprimer_groupe(await base(), table, ids, utilisateur),
+    supprimerGroupe: async (table, ids, utilisateur) => supprimerGroupe(await base(), table, ids, utilisateur),
   };
 }
 
@@ -27,7 +27,7 @@ export function sourceParDefaut(): SourceEnregistrements {
   parDefaut ??= sourceMagasin(() => {
     const ouverte =
       connexion ??
-      ouvrir_base().catch((erreur: unknown) => {
+      ouvrirBase().catch((erreur: unknown) => {
         connexion = null;
         throw erreur;
       });

@@ -1,8 +1,8 @@
 // Sorting of the module list. The sort is stable and "desc" inverts the comparison (not the result),
 // so records with equal keys keep the order they came in (most recently modified first).
 
-import { numericValue } from '../catalogue';
-import type { Enregistrement } from './list_search';
+import { valeurNumerique } from '../catalogue';
+import type { LigneListe } from './rechercheListe';
 
 export type SensTri = 'asc' | 'desc';
 
@@ -41,7 +41,7 @@ function genreDeTri<C extends ChampTriable>(champ: C | undefined, estMontant: (c
  * Sorts (a copy of) the records by one column.
  * `estMontant` tells whether a field counts as money for lists and numeric sort.
  */
-export function trierEnregistrements<T extends Enregistrement, C extends ChampTriable>(
+export function trierEnregistrements<T extends LigneListe, C extends ChampTriable>(
   enregistrements: readonly T[],
   champ: C | undefined,
   cleColonne: string,
@@ -51,7 +51,7 @@ export function trierEnregistrements<T extends Enregistrement, C extends ChampTr
   const genre = genreDeTri(champ, estMontant);
   const cles: Cle[] = enregistrements.map((e) => {
     const v = e[cleColonne];
-    if (genre === 'nombre') return numericValue(v);
+    if (genre === 'nombre') return valeurNumerique(v);
     if (genre === 'date') return dateTriable(v);
     return enTexte(v);
   });
@@ -77,7 +77,7 @@ export function triApresClic(
 }
 
 /** Loading order: `modifie_le` text, most recent first. */
-export function ordreDeChargement<T extends Enregistrement>(enregistrements: readonly T[]): T[] {
+export function ordreDeChargement<T extends LigneListe>(enregistrements: readonly T[]): T[] {
   return enregistrements.slice().sort((a, b) => {
     const x = enTexte(a.modifie_le);
     const y = enTexte(b.modifie_le);

@@ -20,11 +20,11 @@ export class MatriceQr {
     this.reserves = new Uint8Array(cote * cote);
   }
 
-  est_sombre(ligne: number, colonne: number): boolean {
+  estSombre(ligne: number, colonne: number): boolean {
     return this.couleurs[ligne * this.cote + colonne] === 1;
   }
 
-  est_reserve(ligne: number, colonne: number): boolean {
+  estReserve(ligne: number, colonne: number): boolean {
     return this.reserves[ligne * this.cote + colonne] === 1;
   }
 
@@ -44,7 +44,7 @@ export class MatriceQr {
   }
 }
 
-function dessiner_motif_recherche(m: MatriceQr, haut: number, gauche: number): void {
+function dessinerMotifRecherche(m: MatriceQr, haut: number, gauche: number): void {
   // The 7 × 7 pattern plus its one-module separator, clipped to the symbol.
   for (let dl = -1; dl <= 7; dl++) {
     for (let dc = -1; dc <= 7; dc++) {
@@ -57,14 +57,14 @@ function dessiner_motif_recherche(m: MatriceQr, haut: number, gauche: number): v
   }
 }
 
-function dessiner_motifs_synchronisation(m: MatriceQr): void {
+function dessinerMotifsSynchronisation(m: MatriceQr): void {
   for (let i = 8; i <= m.cote - 9; i++) {
     m.fixer(6, i, i % 2 === 0);
     m.fixer(i, 6, i % 2 === 0);
   }
 }
 
-function dessiner_motifs_alignement(m: MatriceQr, centres: readonly number[]): void {
+function dessinerMotifsAlignement(m: MatriceQr, centres: readonly number[]): void {
   const dernier = m.cote - 7;
   for (const l of centres) {
     for (const c of centres) {
@@ -77,7 +77,7 @@ function dessiner_motifs_alignement(m: MatriceQr, centres: readonly number[]): v
   }
 }
 
-function reserver_zones_format(m: MatriceQr): void {
+function reserverZonesFormat(m: MatriceQr): void {
   const n = m.cote;
   for (let i = 0; i <= 8; i++) {
     if (i === 6) continue;
@@ -90,7 +90,7 @@ function reserver_zones_format(m: MatriceQr): void {
   }
 }
 
-function dessiner_information_version(m: MatriceQr, mot: number): void {
+function dessinerInformationVersion(m: MatriceQr, mot: number): void {
   const n = m.cote;
   for (let i = 0; i < 18; i++) {
     const sombre = ((mot >>> i) & 1) === 1;
@@ -102,26 +102,26 @@ function dessiner_information_version(m: MatriceQr, mot: number): void {
 }
 
 /** Draws every function pattern in order and reserves the format areas. */
-export function dessiner_motifs_fonction(m: MatriceQr, version: VersionQr): void {
+export function dessinerMotifsFonction(m: MatriceQr, version: VersionQr): void {
   const n = m.cote;
-  dessiner_motif_recherche(m, 0, 0);
-  dessiner_motif_recherche(m, 0, n - 7);
-  dessiner_motif_recherche(m, n - 7, 0);
-  dessiner_motifs_synchronisation(m);
-  dessiner_motifs_alignement(m, version.centresAlignement);
+  dessinerMotifRecherche(m, 0, 0);
+  dessinerMotifRecherche(m, 0, n - 7);
+  dessinerMotifRecherche(m, n - 7, 0);
+  dessinerMotifsSynchronisation(m);
+  dessinerMotifsAlignement(m, version.centresAlignement);
   m.fixer(n - 8, 8, true);
-  reserver_zones_format(m);
+  reserverZonesFormat(m);
   const motVersion = INFORMATION_VERSION[version.numero];
-  if (motVersion !== undefined) dessiner_information_version(m, motVersion);
+  if (motVersion !== undefined) dessinerInformationVersion(m, motVersion);
 }
 
 /** Mask pattern 0: inverted where row + column is even. */
-function masque_0(ligne: number, colonne: number): boolean {
+function masque0(ligne: number, colonne: number): boolean {
   return (ligne + colonne) % 2 === 0;
 }
 
 /** Zigzag placement of the codewords into the free modules, most significant bit first, then mask 0. */
-export function placer_donnees(m: MatriceQr, sequence: Uint8Array): void {
+export function placerDonnees(m: MatriceQr, sequence: Uint8Array): void {
   const n = m.cote;
   const totalBits = sequence.length * 8;
   let bit = 0;
@@ -131,10 +131,10 @@ export function placer_donnees(m: MatriceQr, sequence: Uint8Array): void {
     for (let k = 0; k < n; k++) {
       const ligne = montee ? n - 1 - k : k;
       for (const colonne of [droite, droite - 1]) {
-        if (m.est_reserve(ligne, colonne)) continue;
+        if (m.estReserve(ligne, colonne)) continue;
         const valeur = bit < totalBits && ((sequence[bit >>> 3] >>> (7 - (bit & 7))) & 1) === 1;
         bit++;
-        m.poser(ligne, colonne, valeur !== masque_0(ligne, colonne));
+        m.poser(ligne, colonne, valeur !== masque0(ligne, colonne));
       }
     }
     montee = !montee;
@@ -142,7 +142,7 @@ export function placer_donnees(m: MatriceQr, sequence: Uint8Array): void {
 }
 
 /** Both copies of the format information. */
-export function dessiner_information_format(m: MatriceQr, mot: number = INFORMATION_FORMAT): void {
+export function dessinerInformationFormat(m: MatriceQr, mot: number = INFORMATION_FORMAT): void {
   const n = m.cote;
   const bitDe = (i: number) => ((mot >>> i) & 1) === 1;
   for (let i = 0; i <= 5; i++) m.fixer(i, 8, bitDe(i));

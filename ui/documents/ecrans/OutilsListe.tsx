@@ -1,12 +1,12 @@
 // The documents' list tools: the list orientation, the alignment editor, the preview and the
 // blank form. On phones they sit in the "Outils" menu; using any of them but the orientation closes it.
-import { Icone } from '../../workspace/Icon';
+import { Icone } from '../../workspace/Icone';
 import { libelleBoutonAlignement, type Orientation, type PreferencesTableau } from '../index';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import './documents.css';
 
 export interface PropsOutilsListe {
-  phone: boolean;
+  telephone: boolean;
   orientationListe: Orientation;
   onOrientationListe(o: Orientation): void;
   tableau: PreferencesTableau;
@@ -44,7 +44,7 @@ export function OutilsListe(p: PropsOutilsListe) {
       </button>
     </>
   );
-  if (!p.phone) return <div class="velkor-outils-liste">{outils}</div>;
+  if (!p.telephone) return <div class="velkor-outils-liste">{outils}</div>;
   return (
     <div class="velkor-outils-telephone">
       <button type="button" class="velkor-bouton velkor-petit" aria-expanded={p.menuOuvert} onClick={() => p.onMenuOuvert(!p.menuOuvert)}>

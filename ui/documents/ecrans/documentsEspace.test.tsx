@@ -5,12 +5,12 @@
 // description it was given, so each test reads back what would have been printed.
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { moduleById } from '../../catalogue';
+import { moduleParId } from '../../catalogue';
 import { structureParDefaut, type EnvironnementSortie } from '../index';
 import type { DescriptionDocument } from '../index';
-import { attendre, bouton, cliquer, jusqua, monter, SourceMemoire, type Montage } from '../../workspace/test_support';
+import { attendre, bouton, cliquer, jusqua, monter, SourceMemoire, type Montage } from '../../workspace/outilsEssai';
 
-const module1 = moduleById('module1')!;
+const module1 = moduleParId('module1')!;
 const DELAI_PDF = 2000;
 
 vi.mock('../pdf', () => ({

@@ -1,10 +1,10 @@
 // Which orientation each document of the workspace takes, and the descriptions the viewer shows.
-import type { ModuleDefinition } from '../../catalogue';
+import type { DefinitionModule } from '../../catalogue';
 import {
   construireFiche,
   construireListe,
   type DescriptionDocument,
-  type Enregistrement,
+  type ValeursDocument,
   type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
@@ -19,11 +19,11 @@ export function orientationVierge(prefs: PreferencesOrientation, listeChoisieDan
 /** What the viewer was opened on; the records are fixed at that moment. */
 export interface DemandeVisualiseur {
   type: 'fiche' | 'liste';
-  enregistrements: readonly Enregistrement[];
+  enregistrements: readonly ValeursDocument[];
 }
 
 export function descriptionDemande(
-  module: ModuleDefinition,
+  module: DefinitionModule,
   demande: DemandeVisualiseur,
   orientations: PreferencesOrientation,
   structure: Structure,
@@ -35,6 +35,6 @@ export function descriptionDemande(
 }
 
 /** The selected rows the list shows, in its order. */
-export function selectionAffichee(affiches: readonly Enregistrement[], selection: ReadonlySet<string>): Enregistrement[] {
+export function selectionAffichee(affiches: readonly ValeursDocument[], selection: ReadonlySet<string>): ValeursDocument[] {
   return affiches.filter((e) => selection.has(String(e.id ?? '')));
 }

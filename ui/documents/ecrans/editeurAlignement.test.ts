@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { moduleById } from '../../catalogue';
+import { moduleParId } from '../../catalogue';
 import { libelleBoutonAlignement, lirePreferencesTableau, preferencesParDefaut, resoudreFormat } from '../index';
-import { MemoryStorage } from '../../platform/test_storage';
+import { StockageMemoire } from '../../platform/stockageEssai';
 import {
   appliquerChoix,
   basculerEditeur,
@@ -13,9 +13,9 @@ import {
   marquesActives,
   reinitialiser,
   TEXTE_SANS_CIBLE,
-} from './editeur_alignement';
+} from './editeurAlignement';
 
-const module1 = moduleById('module1')!;
+const module1 = moduleParId('module1')!;
 
 describe('alignment editor: targeting', () => {
   it('opening it with rows aims at the first listed cell; reopening keeps a target still listed; no rows, no target', () => {
@@ -47,7 +47,7 @@ describe('alignment editor: targeting', () => {
 
 describe('alignment editor: choices', () => {
   it('a cell centred inside a right-aligned column: only that cell is centred, the header keeps its own', () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     const colonne = { id: '__header__', cle: 'nom_client' };
     let prefs = appliquerChoix('module1', preferencesParDefaut(), colonne, 'colonne', { h: 'right' }, stockage);
     prefs = appliquerChoix('module1', prefs, { id: 'r1', cle: 'nom_client' }, 'cellule', { h: 'center', v: 'top' }, stockage);
@@ -60,7 +60,7 @@ describe('alignment editor: choices', () => {
   });
 
   it('without a target, only a spacing choice applies, as the global spacing', () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     const inchangees = appliquerChoix('module1', preferencesParDefaut(), null, 'cellule', { h: 'right' }, stockage);
     expect(inchangees).toEqual(preferencesParDefaut());
     expect(stockage.values.size).toBe(0);
@@ -71,7 +71,7 @@ describe('alignment editor: choices', () => {
   });
 
   it('"Réinitialiser" writes the defaults for the module alone', () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     appliquerChoix('module2', preferencesParDefaut(), null, 'cellule', { pad: 'confort' }, stockage);
     appliquerChoix('module1', preferencesParDefaut(), { id: 'r1', cle: 'nom_client' }, 'cellule', { h: 'right' }, stockage);
     expect(libelleBoutonAlignement(reinitialiser('module1', stockage))).toBe('Alignement');

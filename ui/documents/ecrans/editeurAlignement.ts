@@ -1,6 +1,6 @@
 // The alignment editor above a module's list: which cell or column is targeted, what the bar
 // reads and marks, and how a choice lands in the module's table format preferences.
-import type { ModuleDefinition } from '../../catalogue';
+import type { DefinitionModule } from '../../catalogue';
 import {
   definirDensiteGlobale,
   definirFormatCellule,
@@ -12,7 +12,7 @@ import {
   type FormatResolu,
   type PreferencesTableau,
 } from '../index';
-import type { KeyValueStorage } from '../../platform/local_storage';
+import type { StockageCleValeur } from '../../platform/stockageLocal';
 
 export type Portee = 'cellule' | 'colonne';
 
@@ -65,7 +65,7 @@ export function cibleValide(e: EtatEditeur, idsAffiches: readonly string[], colo
 }
 
 /** What the bar says it is editing. */
-export function libelleCible(module: ModuleDefinition, cible: CibleAlignement | null, idsAffiches: readonly string[]): string {
+export function libelleCible(module: DefinitionModule, cible: CibleAlignement | null, idsAffiches: readonly string[]): string {
   if (!cible) return TEXTE_SANS_CIBLE;
   const libelle = module.champs.find((c) => c.cle === cible.cle)?.libelle ?? cible.cle;
   if (cible.id === ID_ENTETE) return `En-tête · ${libelle}`;
@@ -73,7 +73,7 @@ export function libelleCible(module: ModuleDefinition, cible: CibleAlignement | 
 }
 
 /** The buttons marked active: the target's resolved format, else left, middle and the global spacing. */
-export function marquesActives(module: ModuleDefinition, prefs: PreferencesTableau, cible: CibleAlignement | null): FormatResolu {
+export function marquesActives(module: DefinitionModule, prefs: PreferencesTableau, cible: CibleAlignement | null): FormatResolu {
   if (!cible) return { h: 'left', v: 'middle', pad: prefs.densiteGlobale };
   const type = module.champs.find((c) => c.cle === cible.cle)?.type;
   return resoudreFormat(prefs, cible.id, cible.cle, type);
@@ -89,7 +89,7 @@ export function appliquerChoix(
   cible: CibleAlignement | null,
   portee: Portee,
   changement: FormatCellule,
-  stockage?: KeyValueStorage | null,
+  stockage?: StockageCleValeur | null,
 ): PreferencesTableau {
   if (!cible) {
     if (changement.pad && changement.h === undefined && changement.v === undefined) {
@@ -102,6 +102,6 @@ export function appliquerChoix(
     : definirFormatCellule(idModule, cible.id, cible.cle, changement, stockage);
 }
 
-export function reinitialiser(idModule: string, stockage?: KeyValueStorage | null): PreferencesTableau {
+export function reinitialiser(idModule: string, stockage?: StockageCleValeur | null): PreferencesTableau {
   return reinitialiserPreferencesTableau(idModule, stockage);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ajuster, allerPage, apresChangementDocument, choisirMode, etatInitialVisualiseur, pageBornee, zoomerPas } from './etat_visualiseur';
+import { ajuster, allerPage, apresChangementDocument, choisirMode, etatInitialVisualiseur, pageBornee, zoomerPas } from './etatVisualiseur';
 
 describe('viewer state', () => {
   it('fits per mode: width, page, manual left alone', () => {

@@ -2,7 +2,7 @@
 // editor, the viewer request and the actions behind every document button. Each action
 // answers through `annoncer`, the workspace's information message.
 import { useMemo, useState } from 'preact/hooks';
-import type { ModuleDefinition } from '../../catalogue';
+import type { DefinitionModule } from '../../catalogue';
 import {
   choisirOrientation,
   construireFiche,
@@ -15,14 +15,14 @@ import {
   partagerFicheWhatsApp,
   type DescriptionDocument,
   type EnvironnementSortie,
-  type Enregistrement,
+  type ValeursDocument,
   type FormatCellule,
   type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
   type Structure,
 } from '../index';
-import { descriptionDemande, orientationVierge, selectionAffichee, type DemandeVisualiseur } from './documents_espace';
+import { descriptionDemande, orientationVierge, selectionAffichee, type DemandeVisualiseur } from './documentsEspace';
 import {
   appliquerChoix,
   basculerEditeur,
@@ -33,7 +33,7 @@ import {
   type CibleAlignement,
   type EtatEditeur,
   type Portee,
-} from './editeur_alignement';
+} from './editeurAlignement';
 
 export interface DocumentsEspace {
   orientations: PreferencesOrientation;
@@ -47,18 +47,18 @@ export interface DocumentsEspace {
   choisirFormat(cible: CibleAlignement | null, changement: FormatCellule): void;
   reinitialiserFormats(): void;
   visualiseur: { demande: DemandeVisualiseur; description: DescriptionDocument } | null;
-  ouvrirApercuListe(affiches: readonly Enregistrement[]): void;
-  ouvrirApercuFiche(e: Enregistrement): void;
+  ouvrirApercuListe(affiches: readonly ValeursDocument[]): void;
+  ouvrirApercuFiche(e: ValeursDocument): void;
   fermerVisualiseur(): void;
   ficheVierge(): Promise<void>;
-  exporterSelection(affiches: readonly Enregistrement[], selection: ReadonlySet<string>): Promise<void>;
-  imprimerFiche(e: Enregistrement): void;
-  exporterFiche(e: Enregistrement): Promise<void>;
-  whatsAppFiche(e: Enregistrement): Promise<string>;
+  exporterSelection(affiches: readonly ValeursDocument[], selection: ReadonlySet<string>): Promise<void>;
+  imprimerFiche(e: ValeursDocument): void;
+  exporterFiche(e: ValeursDocument): Promise<void>;
+  whatsAppFiche(e: ValeursDocument): Promise<string>;
 }
 
 export function useDocumentsEspace(
-  module: ModuleDefinition,
+  module: DefinitionModule,
   structure: Structure,
   annoncer: (message: string) => void,
   env?: EnvironnementSortie,

@@ -9,7 +9,7 @@ import {
   type Structure,
   type Visuel,
 } from '../index';
-import { effacer_exemples, type Base } from '../../store';
+import { effacerExemples, type Base } from '../../store';
 
 export interface ServicesParametres {
   enregistrerIdentite(structure: Structure, utilisateur: string): Promise<ResultatParametres>;
@@ -40,6 +40,6 @@ export function servicesParametresMagasin(base: () => Promise<Base>): ServicesPa
     importerVisuel: (s, v, f, u) => avecBase((b) => importerVisuel(b, s, v, f, u)),
     basculerVisuel: (s, v, actif, u) => avecBase((b) => basculerVisuel(b, s, v, actif, u)),
     retourManuscrit: (s, u) => avecBase((b) => activerRetourManuscrit(b, s, u)),
-    effacerExemples: async (u) => effacer_exemples(await base(), u),
+    effacerExemples: async (u) => effacerExemples(await base(), u),
   };
 }

@@ -1,12 +1,12 @@
 // Behaviour of the audit journal, written once and run under Vitest (fake-indexeddb) and in Chromium.
 import { STORE_JOURNAL, type Base } from '../base';
-import { empreinte_sha256, empreinte_sha256_immediate } from '../empreinte';
+import { empreinteSha256, empreinteSha256Immediate } from '../empreinte';
 import {
   HASH_ORIGINE,
   journaliser,
-  lire_journal,
-  lire_journal_recent,
-  verifier_journal,
+  lireJournal,
+  lireJournalRecent,
+  verifierJournal,
   type EntreeJournal,
 } from '../journal';
 import type { Scenario } from './contexte';
@@ -19,7 +19,7 @@ async function ecrire(base: Base, n: number): Promise<EntreeJournal[]> {
 }
 
 /** Runs `travail` with Date.now() answering `instant()` (the stamp of a new entry comes from it). */
-async function avec_horloge<T>(instant: () => number, travail: () => Promise<T>): Promise<T> {
+async function avecHorloge<T>(instant: () => number, travail: () => Promise<T>): Promise<T> {
   const original = Date.now;
   Date.now = instant;
   try {
@@ -38,27 +38,27 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
         ['abc', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'],
       ];
       for (const [texte, attendu] of cas) {
-        egal([await empreinte_sha256(texte), empreinte_sha256_immediate(texte)], [attendu, attendu], `empreinte de « ${texte} »`);
+        egal([await empreinteSha256(texte), empreinteSha256Immediate(texte)], [attendu, attendu], `empreinte de « ${texte} »`);
       }
       // non-ASCII text: both implementations must hash the same UTF-8 bytes (c3 a9 for é)
       const parOctets = await globalThis.crypto.subtle.digest('SHA-256', new Uint8Array([0xc3, 0xa9]));
       const hex = Array.from(new Uint8Array(parOctets), (b) => b.toString(16).padStart(2, '0')).join('');
-      egal([await empreinte_sha256('é'), empreinte_sha256_immediate('é')], [hex, hex], 'empreinte de « é »');
+      egal([await empreinteSha256('é'), empreinteSha256Immediate('é')], [hex, hex], 'empreinte de « é »');
     },
   },
   {
     nom: 'un journal vide est intact ; la première entrée part de 64 zéros',
     async executer({ ouvrir }) {
       const base = await ouvrir();
-      egal(await verifier_journal(base), { intact: true, total: 0 }, 'journal vide');
+      egal(await verifierJournal(base), { intact: true, total: 0 }, 'journal vide');
       const e = await journaliser(base, 'alice', 'INITIALISATION', 'appareil_maitre', 'Atelier Mabiala');
       egal(e.hash_precedent, HASH_ORIGINE, 'hash_precedent');
       vrai(/^0{64}$/.test(HASH_ORIGINE), '64 zéros');
       const contenu = `${HASH_ORIGINE}|${e.horodatage}|alice|INITIALISATION|appareil_maitre|Atelier Mabiala`;
-      egal(e.hash_courant, await empreinte_sha256(contenu), 'hash_courant');
+      egal(e.hash_courant, await empreinteSha256(contenu), 'hash_courant');
       vrai(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/.test(e.horodatage), 'horodatage ISO de 24 caractères');
-      egal(await lire_journal(base), [e], 'entrée stockée');
-      egal(await verifier_journal(base), { intact: true, total: 1 }, 'une entrée');
+      egal(await lireJournal(base), [e], 'entrée stockée');
+      egal(await verifierJournal(base), { intact: true, total: 1 }, 'une entrée');
     },
   },
   {
@@ -70,16 +70,16 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       for (const champ of champs) {
         const cible = entrees[2];
         await base.put(STORE_JOURNAL, { ...cible, [champ]: champ.startsWith('hash') ? 'f'.repeat(64) : cible[champ] + 'x' });
-        egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 2 }, `${champ} altéré`);
+        egal(await verifierJournal(base), { intact: false, total: 5, anomalieIndex: 2 }, `${champ} altéré`);
         await base.put(STORE_JOURNAL, cible);
       }
       await base.put(STORE_JOURNAL, { ...entrees[0], details: 'version=999' });
-      egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 0 }, 'première entrée altérée');
+      egal(await verifierJournal(base), { intact: false, total: 5, anomalieIndex: 0 }, 'première entrée altérée');
       await base.put(STORE_JOURNAL, entrees[0]);
       // a stamp the index cannot hold still leaves the entry in the examined chain
-      const { horodatage: _h, ...sans_horodatage } = entrees[1];
-      await base.put(STORE_JOURNAL, sans_horodatage);
-      egal(await verifier_journal(base), { intact: false, total: 5, anomalieIndex: 1 }, 'horodatage effacé');
+      const { horodatage: _h, ...sansHorodatage } = entrees[1];
+      await base.put(STORE_JOURNAL, sansHorodatage);
+      egal(await verifierJournal(base), { intact: false, total: 5, anomalieIndex: 1 }, 'horodatage effacé');
     },
   },
   {
@@ -88,7 +88,7 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       const base = await ouvrir();
       const entrees = await ecrire(base, 5);
       await base.delete(STORE_JOURNAL, entrees[1].id);
-      egal(await verifier_journal(base), { intact: false, total: 4, anomalieIndex: 1 }, 'vérification');
+      egal(await verifierJournal(base), { intact: false, total: 4, anomalieIndex: 1 }, 'vérification');
     },
   },
   {
@@ -98,10 +98,10 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       const entrees = await ecrire(base, 5);
       await base.delete(STORE_JOURNAL, entrees[4].id);
       await base.delete(STORE_JOURNAL, entrees[3].id);
-      egal(await verifier_journal(base), { intact: true, total: 3 }, 'après retrait');
+      egal(await verifierJournal(base), { intact: true, total: 3 }, 'après retrait');
       const suivante = await journaliser(base, 'alice', 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
       egal(suivante.hash_precedent, entrees[2].hash_courant, 'accrochée au nouveau sommet');
-      egal(await verifier_journal(base), { intact: true, total: 4 }, 'après ajout');
+      egal(await verifierJournal(base), { intact: true, total: 4 }, 'après ajout');
     },
   },
   {
@@ -109,15 +109,15 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const fige = Date.parse('2026-03-01T08:15:42.123Z');
-      const entrees = await avec_horloge(() => fige, () => ecrire(base, 30));
+      const entrees = await avecHorloge(() => fige, () => ecrire(base, 30));
       // a clock set back must not put a new entry before the tip either
-      entrees.push(...(await avec_horloge(() => fige - 60_000, () => ecrire(base, 2))));
-      const lues = await lire_journal(base);
+      entrees.push(...(await avecHorloge(() => fige - 60_000, () => ecrire(base, 2))));
+      const lues = await lireJournal(base);
       egal(lues.map((e) => e.id), entrees.map((e) => e.id), 'ordre de chaîne = ordre d’écriture');
       egal(new Set(lues.map((e) => e.horodatage)).size, lues.length, 'horodatages distincts');
       egal(lues[0].horodatage, '2026-03-01T08:15:42.123Z', 'la première garde l’heure');
       egal(lues.at(-1)!.horodatage, '2026-03-01T08:15:42.154Z', 'les suivantes prennent la milliseconde d’après');
-      egal(await verifier_journal(base), { intact: true, total: 32 }, 'chaîne intacte');
+      egal(await verifierJournal(base), { intact: true, total: 32 }, 'chaîne intacte');
     },
   },
   {
@@ -126,7 +126,7 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       const base = await ouvrir();
       const entrees = await Promise.all(Array.from({ length: 25 }, (_, i) => journaliser(base, 'alice', 'A', `c${i}`, '')));
       egal(new Set(entrees.map((e) => e.hash_precedent)).size, 25, 'précédents distincts');
-      egal(await verifier_journal(base), { intact: true, total: 25 }, 'chaîne intacte');
+      egal(await verifierJournal(base), { intact: true, total: 25 }, 'chaîne intacte');
     },
   },
   {
@@ -134,8 +134,8 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const entrees = await ecrire(base, 6);
-      egal((await lire_journal_recent(base, 4)).map((e) => e.id), entrees.slice(2).reverse().map((e) => e.id), 'quatre dernières');
-      egal((await lire_journal_recent(base)).length, 6, 'toutes quand il y en a moins de 80');
+      egal((await lireJournalRecent(base, 4)).map((e) => e.id), entrees.slice(2).reverse().map((e) => e.id), 'quatre dernières');
+      egal((await lireJournalRecent(base)).length, 6, 'toutes quand il y en a moins de 80');
     },
   },
 ];

@@ -1,20 +1,20 @@
 // Behaviour of the record store, written once and run under Vitest (fake-indexeddb) and in Chromium.
 import { MODULES } from '../../catalogue';
 import { STORE_COMPTES, type Base } from '../base';
-import { ecrire_direct, enregistrer, lire_enregistrement, lire_enregistrements, supprimer_groupe } from '../enregistrements';
-import { effacer_exemples, generer_exemples } from '../exemples';
-import { lire_journal, verifier_journal, type EntreeJournal } from '../journal';
-import { restaurer_tables_modules } from '../restauration';
+import { ecrireDirect, enregistrer, lireEnregistrement, lireEnregistrements, supprimerGroupe } from '../enregistrements';
+import { effacerExemples, genererExemples } from '../exemples';
+import { lireJournal, verifierJournal, type EntreeJournal } from '../journal';
+import { restaurerTablesModules } from '../restauration';
 import { VERSION_BASE } from '../schema';
 import {
   CLE_TOMBSTONES,
   MAX_TOMBSTONES,
-  appliquer_tombstones_distants,
-  fusionner_tombstones,
-  lire_tombstones,
+  appliquerTombstonesDistants,
+  fusionnerTombstones,
+  lireTombstones,
   type Tombstone,
 } from '../tombstones';
-import { base_avec_journal_en_panne, type ModePanne, type Scenario } from './contexte';
+import { baseAvecJournalEnPanne, type ModePanne, type Scenario } from './contexte';
 import { egal, rejette, vrai } from './verifier';
 
 const T = 'commandes_ferronnerie';
@@ -27,14 +27,14 @@ function resume(entrees: EntreeJournal[]): string[] {
 
 async function instantane(base: Base) {
   return {
-    commandes: await lire_enregistrements(base, T),
-    tombstones: await lire_tombstones(base),
-    journal: await lire_journal(base),
+    commandes: await lireEnregistrements(base, T),
+    tombstones: await lireTombstones(base),
+    journal: await lireJournal(base),
   };
 }
 
-function tombstone(table: string, id: string, deleted_at = '2025-01-01T00:00:00.000Z', deleted_by = 'alice'): Tombstone {
-  return { table, id, deleted_at, deleted_by };
+function tombstone(table: string, id: string, deletedAt = '2025-01-01T00:00:00.000Z', deletedBy = 'alice'): Tombstone {
+  return { table, id, deleted_at: deletedAt, deleted_by: deletedBy };
 }
 
 export const SCENARIOS_MAGASIN: Scenario[] = [
@@ -80,8 +80,8 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       vrai(UUID.test(r.id) && UUID.test(r.op_uuid) && r.id !== r.op_uuid, 'id et op_uuid UUID v4');
       vrai(ISO.test(r.cree_le) && r.cree_le >= avant && r.cree_le === r.modifie_le, `cree_le = maintenant (${r.cree_le})`);
       egal([r.version_enregistrement, r.est_formation, r.nom_client], [1, false, 'Kibangou'], 'enveloppe');
-      egal(await lire_enregistrement(base, T, r.id), r, 'fiche stockée');
-      egal(resume(await lire_journal(base)), [`alice CREATION ${T}:${r.id} version=1`], 'journal');
+      egal(await lireEnregistrement(base, T, r.id), r, 'fiche stockée');
+      egal(resume(await lireJournal(base)), [`alice CREATION ${T}:${r.id} version=1`], 'journal');
     },
   },
   {
@@ -92,7 +92,7 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       const r2 = await enregistrer(base, T, { id: 'c-1', nom_client: 'B', cree_le: '1999-01-01T00:00:00.000Z' }, 'bob');
       egal([r2.cree_le, r2.version_enregistrement, r2.nom_client, r2.quantite], [r1.cree_le, 2, 'B', 2], 'fiche modifiée');
       vrai(r2.op_uuid !== r1.op_uuid, 'nouvelle opération');
-      egal(resume(await lire_journal(base)), [`alice CREATION ${T}:c-1 version=1`, `bob MODIFICATION ${T}:c-1 version=2`], 'journal');
+      egal(resume(await lireJournal(base)), [`alice CREATION ${T}:c-1 version=1`, `bob MODIFICATION ${T}:c-1 version=2`], 'journal');
     },
   },
   {
@@ -102,19 +102,19 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       const une = await enregistrer(base, T, { id: 'c-1', op_uuid: 'op-collab-1', nom_client: 'A' }, 'collab_wifi');
       const deux = await enregistrer(base, T, { id: 'c-1', op_uuid: 'op-collab-1', nom_client: 'changé' }, 'collab_wifi');
       egal(deux, une, 'fiche rendue');
-      egal((await lire_enregistrement(base, T, 'c-1'))?.nom_client, 'A', 'rien réécrit');
-      egal((await lire_journal(base)).length, 1, 'une seule entrée');
+      egal((await lireEnregistrement(base, T, 'c-1'))?.nom_client, 'A', 'rien réécrit');
+      egal((await lireJournal(base)).length, 1, 'une seule entrée');
     },
   },
   {
     nom: 'un enregistrement de formation n’écrit ni audit ni tombstone',
     async executer({ ouvrir }) {
       const base = await ouvrir();
-      await supprimer_groupe(base, T, ['f-1'], 'alice');
+      await supprimerGroupe(base, T, ['f-1'], 'alice');
       const r = await enregistrer(base, T, { id: 'f-1', nom_client: 'Apprenti' }, 'alice', true);
       egal([r.est_formation, r.version_enregistrement], [true, 1], 'fiche de formation');
-      egal((await lire_tombstones(base)).map((t) => t.id), ['f-1'], 'tombstone laissé');
-      egal(resume(await lire_journal(base)), [`alice SUPPRESSION_GROUPEE ${T} nb=1`], 'aucun audit de plus');
+      egal((await lireTombstones(base)).map((t) => t.id), ['f-1'], 'tombstone laissé');
+      egal(resume(await lireJournal(base)), [`alice SUPPRESSION_GROUPEE ${T} nb=1`], 'aucun audit de plus');
     },
   },
   {
@@ -123,13 +123,13 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       const base = await ouvrir();
       await enregistrer(base, T, { id: 'c-1', nom_client: 'A' }, 'alice');
       await enregistrer(base, T, { id: 'c-1', nom_client: 'A2' }, 'alice');
-      await supprimer_groupe(base, T, ['c-1', 'c-2'], 'alice');
-      await supprimer_groupe(base, 'stocks_acier', ['c-1'], 'alice');
-      egal(await lire_enregistrement(base, T, 'c-1'), undefined, 'supprimée');
+      await supprimerGroupe(base, T, ['c-1', 'c-2'], 'alice');
+      await supprimerGroupe(base, 'stocks_acier', ['c-1'], 'alice');
+      egal(await lireEnregistrement(base, T, 'c-1'), undefined, 'supprimée');
       const r = await enregistrer(base, T, { id: 'c-1', nom_client: 'A3' }, 'alice');
       egal(r.version_enregistrement, 1, 'version');
-      egal((await lire_tombstones(base)).map((t) => `${t.table}|${t.id}`), [`${T}|c-2`, 'stocks_acier|c-1'], 'tombstones');
-      egal(resume(await lire_journal(base)).at(-1), `alice CREATION ${T}:c-1 version=1`, 'audit');
+      egal((await lireTombstones(base)).map((t) => `${t.table}|${t.id}`), [`${T}|c-2`, 'stocks_acier|c-1'], 'tombstones');
+      egal(resume(await lireJournal(base)).at(-1), `alice CREATION ${T}:c-1 version=1`, 'audit');
     },
   },
   {
@@ -137,15 +137,15 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       for (const id of ['a', 'b', 'x']) await enregistrer(base, T, { id }, 'alice');
-      egal(await supprimer_groupe(base, T, ['a', 'b', 'inconnu'], 'bob'), 3, 'nombre rendu');
-      egal((await lire_enregistrements(base, T)).map((r) => r.id), ['x'], 'restantes');
-      const tombstones = await lire_tombstones(base);
+      egal(await supprimerGroupe(base, T, ['a', 'b', 'inconnu'], 'bob'), 3, 'nombre rendu');
+      egal((await lireEnregistrements(base, T)).map((r) => r.id), ['x'], 'restantes');
+      const tombstones = await lireTombstones(base);
       egal(tombstones.map((t) => [t.table, t.id, t.deleted_by]), [[T, 'a', 'bob'], [T, 'b', 'bob'], [T, 'inconnu', 'bob']], 'tombstones');
       vrai(tombstones.every((t) => ISO.test(t.deleted_at)), 'deleted_at ISO');
-      egal(resume(await lire_journal(base)).at(-1), `bob SUPPRESSION_GROUPEE ${T} nb=3`, 'audit');
-      const taille = (await lire_journal(base)).length;
-      egal(await supprimer_groupe(base, T, [], 'bob'), 0, 'liste vide');
-      egal((await lire_journal(base)).length, taille, 'liste vide : rien écrit');
+      egal(resume(await lireJournal(base)).at(-1), `bob SUPPRESSION_GROUPEE ${T} nb=3`, 'audit');
+      const taille = (await lireJournal(base)).length;
+      egal(await supprimerGroupe(base, T, [], 'bob'), 0, 'liste vide');
+      egal((await lireJournal(base)).length, taille, 'liste vide : rien écrit');
     },
   },
   {
@@ -153,16 +153,16 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const ids = Array.from({ length: MAX_TOMBSTONES }, (_, i) => `id-${i}`);
-      await supprimer_groupe(base, T, ids, 'alice');
-      const avant = (await lire_tombstones(base))[5];
+      await supprimerGroupe(base, T, ids, 'alice');
+      const avant = (await lireTombstones(base))[5];
       await new Promise((r) => setTimeout(r, 3));
-      await supprimer_groupe(base, T, ['id-5'], 'bob');
-      const apres = await lire_tombstones(base);
+      await supprimerGroupe(base, T, ['id-5'], 'bob');
+      const apres = await lireTombstones(base);
       egal(apres.length, MAX_TOMBSTONES, 'taille');
       egal([apres[5].id, apres[5].deleted_by], ['id-5', 'bob'], 'même place, nouvel auteur');
       vrai(apres[5].deleted_at > avant.deleted_at, 'nouvelle date');
-      await supprimer_groupe(base, T, ['id-nouveau'], 'bob');
-      const plafond = await lire_tombstones(base);
+      await supprimerGroupe(base, T, ['id-nouveau'], 'bob');
+      const plafond = await lireTombstones(base);
       egal(plafond.length, MAX_TOMBSTONES, 'plafond');
       egal([plafond[0].id, plafond[4].id, plafond[5].id, plafond.at(-1)!.id], ['id-1', 'id-5', 'id-6', 'id-nouveau'], 'le plus ancien est retiré, l’ordre gardé');
     },
@@ -173,14 +173,14 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       async executer({ ouvrir }) {
         const base = await ouvrir();
         await enregistrer(base, T, { id: 'c-1', nom_client: 'A' }, 'alice');
-        await supprimer_groupe(base, T, ['c-2'], 'alice');
+        await supprimerGroupe(base, T, ['c-2'], 'alice');
         const avant = await instantane(base);
-        const enPanne = base_avec_journal_en_panne(base, mode);
+        const enPanne = baseAvecJournalEnPanne(base, mode);
         await rejette(enregistrer(enPanne, T, { id: 'c-1', nom_client: 'B' }, 'alice'), /annulée/, 'modification');
         await rejette(enregistrer(enPanne, T, { id: 'c-2', nom_client: 'C' }, 'alice'), /annulée/, 'recréation');
-        await rejette(supprimer_groupe(enPanne, T, ['c-1'], 'alice'), /annulée/, 'suppression');
+        await rejette(supprimerGroupe(enPanne, T, ['c-1'], 'alice'), /annulée/, 'suppression');
         egal(await instantane(base), avant, 'base inchangée');
-        egal(await verifier_journal(base), { intact: true, total: 2 }, 'chaîne intacte');
+        egal(await verifierJournal(base), { intact: true, total: 2 }, 'chaîne intacte');
       },
     }),
   ),
@@ -192,11 +192,11 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       for (const table of [STORE_COMPTES, 'parametres', 'meta', 'journal', 'formation', 'inconnue', '']) {
         const motif = /refusée : seules les tables des modules/;
         await rejette(enregistrer(base, table, { ...compte, role: 'lecteur' }, 'x'), motif, `sauvegarde ${table}`);
-        await rejette(supprimer_groupe(base, table, ['u-1'], 'x'), motif, `suppression ${table}`);
-        await rejette(ecrire_direct(base, table, [compte as never]), motif, `écriture directe ${table}`);
+        await rejette(supprimerGroupe(base, table, ['u-1'], 'x'), motif, `suppression ${table}`);
+        await rejette(ecrireDirect(base, table, [compte as never]), motif, `écriture directe ${table}`);
       }
       egal(await base.getAll(STORE_COMPTES), [], 'aucun compte écrit');
-      egal(await lire_journal(base), [], 'aucun audit');
+      egal(await lireJournal(base), [], 'aucun audit');
       await rejette(enregistrer(base, T, null as never, 'x'), /illisibles/, 'fiche nulle');
     },
   },
@@ -205,45 +205,45 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const fiche = { id: 'd-1', op_uuid: 'op', version_enregistrement: 7, cree_le: 'c', modifie_le: 'm', est_exemple: false, est_formation: false, nom_client: 'Z' };
-      egal(await ecrire_direct(base, T, [fiche]), 1, 'nombre');
-      egal(await lire_enregistrement(base, T, 'd-1'), fiche, 'fiche telle quelle');
-      await rejette(ecrire_direct(base, T, [{ ...fiche, id: 'd-2' }, { nom_client: 'sans id' } as never]), /fiche n° 2/, 'fiche sans id');
-      egal((await lire_enregistrements(base, T)).map((r) => r.id), ['d-1'], 'rien de plus');
-      egal(await lire_journal(base), [], 'aucun audit');
+      egal(await ecrireDirect(base, T, [fiche]), 1, 'nombre');
+      egal(await lireEnregistrement(base, T, 'd-1'), fiche, 'fiche telle quelle');
+      await rejette(ecrireDirect(base, T, [{ ...fiche, id: 'd-2' }, { nom_client: 'sans id' } as never]), /fiche n° 2/, 'fiche sans id');
+      egal((await lireEnregistrements(base, T)).map((r) => r.id), ['d-1'], 'rien de plus');
+      egal(await lireJournal(base), [], 'aucun audit');
     },
   },
   {
     nom: 'générer les exemples deux fois crée 15 puis 0 fiches et audite les deux fois',
     async executer({ ouvrir }) {
       const base = await ouvrir();
-      egal(await generer_exemples(base, 'alice'), 15, 'première fois');
-      egal(await generer_exemples(base, 'alice'), 0, 'deuxième fois');
-      egal(resume(await lire_journal(base)), ['alice GENERATION_EXEMPLES tous_modules nb=15', 'alice GENERATION_EXEMPLES tous_modules nb=0'], 'journal');
+      egal(await genererExemples(base, 'alice'), 15, 'première fois');
+      egal(await genererExemples(base, 'alice'), 0, 'deuxième fois');
+      egal(resume(await lireJournal(base)), ['alice GENERATION_EXEMPLES tous_modules nb=15', 'alice GENERATION_EXEMPLES tous_modules nb=0'], 'journal');
       for (const m of MODULES) {
-        egal((await lire_enregistrements(base, m.table)).map((r) => r.id), [1, 2, 3].map((n) => `ex-${m.id}-${n}`), `ids ${m.table}`);
+        egal((await lireEnregistrements(base, m.table)).map((r) => r.id), [1, 2, 3].map((n) => `ex-${m.id}-${n}`), `ids ${m.table}`);
       }
-      const ex = (await lire_enregistrement(base, T, 'ex-module1-1'))!;
+      const ex = (await lireEnregistrement(base, T, 'ex-module1-1'))!;
       egal(
         [ex.op_uuid, ex.version_enregistrement, ex.est_exemple, ex.est_formation, ex.montant_total, ex.reste_a_payer, ex.cree_le === ex.modifie_le],
         ['op-ex-module1-1', 1, true, false, 380000, 160000, true],
         'exemple',
       );
-      egal(await lire_tombstones(base), [], 'aucun tombstone');
+      egal(await lireTombstones(base), [], 'aucun tombstone');
     },
   },
   {
     nom: 'un exemple modifié n’est plus un exemple : l’effacement le garde',
     async executer({ ouvrir }) {
       const base = await ouvrir();
-      await generer_exemples(base, 'alice');
-      const ex = (await lire_enregistrement(base, T, 'ex-module1-2'))!;
-      const { op_uuid: _op, ...sans_op } = ex;
-      await enregistrer(base, T, { ...sans_op, nom_client: 'Mme Prisca Mabiala', est_exemple: false }, 'alice');
+      await genererExemples(base, 'alice');
+      const ex = (await lireEnregistrement(base, T, 'ex-module1-2'))!;
+      const { op_uuid: _op, ...sansOp } = ex;
+      await enregistrer(base, T, { ...sansOp, nom_client: 'Mme Prisca Mabiala', est_exemple: false }, 'alice');
       await enregistrer(base, T, { id: 'vraie', nom_client: 'Client réel' }, 'alice');
-      egal(await effacer_exemples(base, 'bob'), 14, 'effacées');
-      egal((await lire_enregistrements(base, T)).map((r) => r.id).sort(), ['ex-module1-2', 'vraie'], 'gardées');
-      egal(resume(await lire_journal(base)).at(-1), 'bob EFFACEMENT_EXEMPLES tous_modules nb=14', 'audit');
-      egal(await lire_tombstones(base), [], 'aucun tombstone');
+      egal(await effacerExemples(base, 'bob'), 14, 'effacées');
+      egal((await lireEnregistrements(base, T)).map((r) => r.id).sort(), ['ex-module1-2', 'vraie'], 'gardées');
+      egal(resume(await lireJournal(base)).at(-1), 'bob EFFACEMENT_EXEMPLES tous_modules nb=14', 'audit');
+      egal(await lireTombstones(base), [], 'aucun tombstone');
     },
   },
   {
@@ -251,13 +251,13 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       await base.put('meta', { cle: CLE_TOMBSTONES, valeur: 'abîmé' });
-      egal(await lire_tombstones(base), [], 'valeur qui n’est pas une liste');
-      await fusionner_tombstones(base, [tombstone(T, 'a'), tombstone(T, 'b')]);
+      egal(await lireTombstones(base), [], 'valeur qui n’est pas une liste');
+      await fusionnerTombstones(base, [tombstone(T, 'a'), tombstone(T, 'b')]);
       const etrange = { ...tombstone(T, 'a', '2026-02-02T00:00:00.000Z', 'bob'), origine: 'paquet' };
-      const liste = await fusionner_tombstones(base, [tombstone('stocks_acier', 'a'), etrange]);
+      const liste = await fusionnerTombstones(base, [tombstone('stocks_acier', 'a'), etrange]);
       egal(liste, [etrange, tombstone(T, 'b'), tombstone('stocks_acier', 'a')], 'liste fusionnée');
-      egal(await lire_tombstones(base), liste, 'liste stockée');
-      await rejette(fusionner_tombstones(base, 'x' as never), /une liste est attendue/, 'pas une liste');
+      egal(await lireTombstones(base), liste, 'liste stockée');
+      await rejette(fusionnerTombstones(base, 'x' as never), /une liste est attendue/, 'pas une liste');
     },
   },
   {
@@ -276,16 +276,16 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
         tombstone(T, ''),
       ];
       await base.put(STORE_COMPTES, { id: 'u-1', identifiant: 'alice' });
-      egal(await appliquer_tombstones_distants(base, distants, 'alice'), 2, 'supprimées');
-      egal((await lire_enregistrements(base, T)).map((r) => r.id), ['c-garde'], 'restantes');
+      egal(await appliquerTombstonesDistants(base, distants, 'alice'), 2, 'supprimées');
+      egal((await lireEnregistrements(base, T)).map((r) => r.id), ['c-garde'], 'restantes');
       egal(await base.get(STORE_COMPTES, 'u-1'), { id: 'u-1', identifiant: 'alice' }, 'compte intact');
-      egal(await lire_tombstones(base), distants, 'toutes dans la liste');
-      egal(resume(await lire_journal(base)).at(-1), 'alice SYNC_TOMBSTONES sync_locale nb=2', 'audit');
-      const taille = (await lire_journal(base)).length;
-      egal(await appliquer_tombstones_distants(base, [tombstone('table_inconnue', 'y')], 'alice'), 0, 'rien supprimé');
-      egal((await lire_journal(base)).length, taille, 'sans audit quand rien n’est supprimé');
-      egal((await lire_tombstones(base)).at(-1), tombstone('table_inconnue', 'y'), 'entre quand même');
-      egal(await appliquer_tombstones_distants(base, [], 'alice'), 0, 'liste vide');
+      egal(await lireTombstones(base), distants, 'toutes dans la liste');
+      egal(resume(await lireJournal(base)).at(-1), 'alice SYNC_TOMBSTONES sync_locale nb=2', 'audit');
+      const taille = (await lireJournal(base)).length;
+      egal(await appliquerTombstonesDistants(base, [tombstone('table_inconnue', 'y')], 'alice'), 0, 'rien supprimé');
+      egal((await lireJournal(base)).length, taille, 'sans audit quand rien n’est supprimé');
+      egal((await lireTombstones(base)).at(-1), tombstone('table_inconnue', 'y'), 'entre quand même');
+      egal(await appliquerTombstonesDistants(base, [], 'alice'), 0, 'liste vide');
     },
   },
   {
@@ -294,25 +294,25 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       const base = await ouvrir();
       await enregistrer(base, T, { id: 'locale' }, 'alice');
       await enregistrer(base, 'stocks_acier', { id: 'stock-local' }, 'alice');
-      await supprimer_groupe(base, T, ['ancienne'], 'alice');
+      await supprimerGroupe(base, T, ['ancienne'], 'alice');
       await base.put(STORE_COMPTES, { id: 'u-1', identifiant: 'alice' });
       const fiche = { id: 'sauvee', op_uuid: 'op-s', version_enregistrement: 4, nom_client: 'S' };
       const structure = { nomOrganisme: 'Atelier Mabiala' };
-      const resultat = await restaurer_tables_modules(
+      const resultat = await restaurerTablesModules(
         base,
         { [T]: [fiche, { id: 'sauvee-2' }], caisse_ferronnerie: [], structure, comptes: [{ id: 'pirate' }] },
         'alice',
       );
       egal(resultat, { tables: 2, lignes: 2, structure }, 'résultat');
-      egal(await lire_enregistrements(base, T), [fiche, { id: 'sauvee-2' }], 'table remplacée');
-      egal((await lire_enregistrements(base, 'stocks_acier')).map((r) => r.id), ['stock-local'], 'table absente intacte');
+      egal(await lireEnregistrements(base, T), [fiche, { id: 'sauvee-2' }], 'table remplacée');
+      egal((await lireEnregistrements(base, 'stocks_acier')).map((r) => r.id), ['stock-local'], 'table absente intacte');
       egal(await base.getAll(STORE_COMPTES), [{ id: 'u-1', identifiant: 'alice' }], 'comptes intacts');
       egal(await base.get('parametres', 'structure'), { cle: 'structure', valeur: structure }, 'identité');
-      egal((await lire_tombstones(base)).map((t) => t.id), ['ancienne'], 'tombstones intacts');
-      egal(resume(await lire_journal(base)).at(-1), 'alice RESTAURATION_SAUVEGARDE base_locale tables=2;lignes=2', 'audit');
+      egal((await lireTombstones(base)).map((t) => t.id), ['ancienne'], 'tombstones intacts');
+      egal(resume(await lireJournal(base)).at(-1), 'alice RESTAURATION_SAUVEGARDE base_locale tables=2;lignes=2', 'audit');
 
       const avant = await instantane(base);
-      await rejette(restaurer_tables_modules(base, { [T]: [{ id: 'ok' }, 'abîmée'], structure: { nomOrganisme: 'X' } }, 'alice'), /fiche n° 2/, 'sauvegarde abîmée');
+      await rejette(restaurerTablesModules(base, { [T]: [{ id: 'ok' }, 'abîmée'], structure: { nomOrganisme: 'X' } }, 'alice'), /fiche n° 2/, 'sauvegarde abîmée');
       egal(await instantane(base), avant, 'rien perdu');
       egal(await base.get('parametres', 'structure'), { cle: 'structure', valeur: structure }, 'identité inchangée');
     },
