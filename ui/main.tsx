@@ -1,15 +1,15 @@
 // Global styles first, so that each screen's own style sheet can refine them.
 import './shell/styles.css';
 import { render } from 'preact';
-import { services_acces_magasin } from './access/services_acces';
+import { servicesAccesMagasin } from './access/servicesAcces';
 import { InvitationAffichee } from './access/invitation_affichee';
 import { servicesEquipeMagasin } from './access/services_equipe';
 import { ControleurPartage } from './collab/controleur_partage';
 import { notifierApres } from './collab/notifier_apres';
 import { App } from './shell/App';
-import { runHostModeTasks } from './platform/host_mode';
-import { storeServices } from './shell/store_services';
-import { ouvrir_base, type Base } from './store';
+import { lancerTachesModeHote } from './platform/modeHote';
+import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
+import { ouvrirBase, type Base } from './store';
 import { lireStructure } from './documents';
 import { servicesParametresMagasin } from './documents/parametres';
 import { servicesSyncMagasin } from './sync/services_sync';
@@ -17,7 +17,7 @@ import { servicesSyncMagasin } from './sync/services_sync';
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
 const base = () =>
-  (connexion ??= ouvrir_base().catch((e: unknown) => {
+  (connexion ??= ouvrirBase().catch((e: unknown) => {
     connexion = null;
     throw e;
   }));
@@ -27,8 +27,10 @@ const base = () =>
 const invitationAffichee = new InvitationAffichee();
 const controleur = new ControleurPartage({ base, invitationAffichee });
 const apresEcriture = () => controleur.demanderCycle();
-const services = notifierApres(storeServices(base), ['generateExamples'], apresEcriture);
-if (services.recordSource) services.recordSource = notifierApres(services.recordSource, ['enregistrer', 'supprimerGroupe'], apresEcriture);
+const services = notifierApres(servicesEcransMagasin(base), ['genererExemples'], apresEcriture);
+if (services.sourceEnregistrements) {
+  services.sourceEnregistrements = notifierApres(services.sourceEnregistrements, ['enregistrer', 'supprimerGroupe'], apresEcriture);
+}
 const parametres = notifierApres(
   servicesParametresMagasin(base),
   ['enregistrerIdentite', 'importerVisuel', 'basculerVisuel', 'retourManuscrit', 'effacerExemples'],
@@ -47,13 +49,13 @@ if (root) {
   render(
     <App
       services={services}
-      acces={services_acces_magasin(base)}
+      acces={servicesAccesMagasin(base)}
       parametres={parametres}
       sync={synchronisation}
       equipe={{ services: servicesEquipeMagasin(base), controleur, invitationAffichee }}
-      hooks={{ readIdentity: async () => lireStructure(await base()) }}
+      crochets={{ lireIdentite: async () => lireStructure(await base()) }}
     />,
     root,
   );
 }
-void runHostModeTasks();
+void lancerTachesModeHote();

@@ -9,7 +9,7 @@
 #include "collab/json_fields.h"
 #include "collab/snapshot.h"
 #include "collab/state_file.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "platform/user_folders.h"
 
 namespace velkor::collab {
@@ -44,10 +44,10 @@ std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_
   try {
     snapshot = Json::parse(snapshot_json);
   } catch (const Json::parse_error& error) {
-    throw commands::CommandError(std::string("Snapshot JSON invalide : ") + error.what());
+    throw common::CommandError(std::string("Snapshot JSON invalide : ") + error.what());
   }
   if (!snapshot.is_object()) {
-    throw commands::CommandError("Snapshot JSON invalide : un objet JSON est attendu.");
+    throw common::CommandError("Snapshot JSON invalide : un objet JSON est attendu.");
   }
   std::lock_guard lock(runtime.state_mutex);
   apply_snapshot(runtime.state, snapshot);

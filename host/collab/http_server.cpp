@@ -11,12 +11,12 @@
 #include "collab/snapshot.h"
 #include "collab/socket_layer.h"
 #include "collab/state_file.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 
 namespace velkor::collab {
 namespace {
 
-using commands::CommandError;
+using common::CommandError;
 
 void end_connection_thread(ServerThreads& threads) {
   std::lock_guard lock(threads.mutex);

@@ -28,7 +28,7 @@ std::vector<std::uint16_t> candidate_ports(std::uint16_t requested);
 
 // Applies the snapshot (when it is JSON) and the state file, then opens the listener and starts
 // the accepting thread unless the server already runs. Answers the status text; throws
-// commands::CommandError with the French text when no port can be opened.
+// common::CommandError with the French text when no port can be opened.
 std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json,
                          const ServerOptions& options = {});
 

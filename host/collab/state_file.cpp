@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "collab/json_fields.h"
-#include "commands/name_sanitiser.h"
+#include "common/name_sanitiser.h"
 #include "collab/secure_random.h"
 #include "collab/utf8_text.h"
 
@@ -29,7 +29,7 @@ std::string temporary_suffix() {
 }  // namespace
 
 std::filesystem::path state_file_under(const std::filesystem::path& app_data_folder, std::string_view package_id) {
-  return app_data_folder / kStateFolderName / commands::sanitise_name(package_id, kDefaultPackageId) / kStateFileName;
+  return app_data_folder / kStateFolderName / common::sanitise_name(package_id, kDefaultPackageId) / kStateFileName;
 }
 
 void load_state_file(CollabState& state) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "test_support.h"
 
-using velkor::commands::CommandError;
+using velkor::common::CommandError;
 using velkor::commands::enregistrer_fichier_local;
 using velkor::testing::read_text;
 using velkor::testing::ScopedEnv;

@@ -1,7 +1,7 @@
 // The one routine through which the application writes a file: the host command on the
 // main device, a browser download on a collaborator's device.
 import { environnementNavigateur, raison, type EnvironnementSortie } from './environnement';
-import { nomDossierApplication } from './noms_fichiers';
+import { nomDossierApplication } from './nomsFichiers';
 
 export interface ResultatEnregistrement {
   succes: boolean;

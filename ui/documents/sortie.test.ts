@@ -6,7 +6,7 @@ import { decoderBase64, encoderBase64, enregistrerFichier } from './enregistrer'
 import type { EnvironnementSortie } from './environnement';
 import { structureParDefaut } from './identite';
 import { imprimerPage, MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE } from './imprimer';
-import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './noms_fichiers';
+import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './nomsFichiers';
 import { adresseWhatsApp, ouvrirWhatsApp, partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
 import { exemples, module } from './test-support/enregistrements';
 

@@ -9,32 +9,32 @@ import { servicesEquipeMagasin } from '../access/services_equipe';
 import { MODULES } from '../catalogue';
 import { ControleurPartage } from '../collab/controleur_partage';
 import { HoteWifi, type PontHote } from '../collab/hote_wifi';
-import { lire_journal, ouvrir_base } from '../store';
-import { sourceMagasin } from '../workspace/records_source';
+import { lireJournal, ouvrirBase, type EntreeJournal } from '../store';
+import { sourceMagasin } from '../workspace/sourceEnregistrements';
 import { App, type EquipeApp } from './App';
-import type { JournalEntry, ModuleCounts, ShellServices } from './services';
-import type { SessionDecision } from './startup';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
+import type { DecisionSession } from './demarrage';
 
-class FakeServices implements ShellServices {
-  counts: ModuleCounts = {};
-  journal: JournalEntry[] = [];
+class FakeServices implements ServicesEcrans {
+  counts: NombresParModule = {};
+  journal: EntreeJournal[] = [];
   generatedBy: string[] = [];
-  async open() {}
-  async countRecords() {
+  async ouvrir() {}
+  async compterFiches() {
     return { ...this.counts };
   }
-  async generateExamples(utilisateur: string) {
+  async genererExemples(utilisateur: string) {
     this.generatedBy.push(utilisateur);
     for (const m of MODULES) this.counts[m.id] = 3;
     return 15;
   }
-  async recentJournal(limit: number) {
+  async journalRecent(limit: number) {
     return this.journal.slice(-limit).reverse();
   }
-  async verifyJournal() {
+  async verifierJournal() {
     return { intact: false, total: this.journal.length, anomalieIndex: 1 };
   }
-  recordSource = {
+  sourceEnregistrements = {
     lireTout: async () => [],
     enregistrer: async () => {
       throw new Error('lecture seule');
@@ -49,8 +49,8 @@ async function settle() {
   for (let i = 0; i < 5; i++) await act(() => new Promise((r) => setTimeout(r, 0)));
 }
 
-async function mount(services: ShellServices, decideSession?: () => Promise<SessionDecision>, equipe?: EquipeApp) {
-  await act(() => render(<App services={services} hooks={{ decideSession }} equipe={equipe} />, root));
+async function mount(services: ServicesEcrans, decideSession?: () => Promise<DecisionSession>, equipe?: EquipeApp) {
+  await act(() => render(<App services={services} crochets={{ deciderSession: decideSession }} equipe={equipe} />, root));
   await settle();
 }
 

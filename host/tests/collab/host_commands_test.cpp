@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "collab/http_server.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "service_fixture.h"
 
 namespace velkor::collab {
@@ -34,10 +34,10 @@ TEST_F(HostCommands, SnapshotCommandRefusesWhatIsNotAJsonObject) {
   try {
     maj_snapshot_wifi(runtime, "{\"comptes\": [");
     FAIL() << "invalid JSON accepted";
-  } catch (const commands::CommandError& error) {
+  } catch (const common::CommandError& error) {
     EXPECT_EQ(std::string(error.what()).rfind("Snapshot JSON invalide : ", 0), 0u) << error.what();
   }
-  EXPECT_THROW(maj_snapshot_wifi(runtime, "[1,2]"), commands::CommandError);
+  EXPECT_THROW(maj_snapshot_wifi(runtime, "[1,2]"), common::CommandError);
   EXPECT_EQ(runtime.state.revision, 1u);
   EXPECT_EQ(maj_snapshot_wifi(runtime, testing_support::team_snapshot(now).dump()), R"({"ok":true,"revision":2})");
   EXPECT_EQ(runtime.state.app_name, "VELKOR Ferlando Pro");

@@ -6,7 +6,7 @@
 #include "collab/http_server.h"
 #include "collab/lan_address.h"
 #include "collab/socket_layer.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "service_fixture.h"
 
 namespace velkor::collab {

@@ -7,7 +7,7 @@ import { CarteAffichage, type PropsCarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';
 import { CarteVisuels } from './CarteVisuels';
-import type { ServicesParametres } from './services_parametres';
+import type { ServicesParametres } from './servicesParametres';
 import './parametres.css';
 
 /** The display card's needs come from the screen's caller; its messages go to the screen's status. */
@@ -64,7 +64,7 @@ export function EcranParametres(p: PropsEcranParametres) {
           </button>
         </div>
       )}
-      {p.phone && (
+      {p.telephone && (
         <nav class="velkor-onglets-parametres" aria-label="Sections des paramètres">
           {ONGLETS.map(([cible, libelle]) => (
             <a
@@ -95,9 +95,9 @@ export function EcranParametres(p: PropsEcranParametres) {
       />
       <CarteOrientation onMessage={setMessage} />
       <CarteAffichage
-        phone={p.phone}
-        accountId={p.accountId}
-        storage={p.storage}
+        telephone={p.telephone}
+        idCompte={p.idCompte}
+        stockage={p.stockage}
         racine={p.racine}
         genererExemples={p.genererExemples}
         effacerExemples={p.effacerExemples}
