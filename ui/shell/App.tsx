@@ -6,6 +6,12 @@ import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { SetupScreen } from '../access/SetupScreen';
 import { UnlockScreen } from '../access/UnlockScreen';
 import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
+import { DELAI_VERROUILLAGE_COLLABORATEUR_MS } from '../access/verrouillage_auto';
+import { BanniereConnexion, RefusRecus } from '../collab/client/BanniereConnexion';
+import type { ClientCollaborateur } from '../collab/client/client_collaborateur';
+import { EcranRejoindre } from '../collab/client/EcranRejoindre';
+import { sourceCollaborateur } from '../collab/client/source_collaborateur';
+import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/use_client_collaborateur';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
@@ -42,7 +48,16 @@ export interface AppProps {
   acces?: ServicesAcces;
   /** The settings screen's saves; without them the settings screen is not offered. */
   parametres?: ServicesParametres;
+  /** The collaborator client, used when start-up finds the page in a collaborator's browser. */
+  collaborateur?: ClientCollaborateur;
 }
+
+/** Collaborator mode closes the network session (instead of locking) after 5 minutes without input. */
+const RAISONS_COLLABORATEUR = {
+  delaiMs: DELAI_VERROUILLAGE_COLLABORATEUR_MS,
+  raisonInactivite: 'Session Wi-Fi expirée après 5 minutes d\'inactivité.',
+  raisonArrierePlan: 'Session Wi-Fi fermée après 5 minutes d\'inactivité.',
+};
 
 function sessionDecisionOf(etat: EtatSession): SessionDecision {
   if (!etat.compte) return { kind: 'installation' };
@@ -51,7 +66,7 @@ function sessionDecisionOf(etat: EtatSession): SessionDecision {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces, parametres }: AppProps) {
+export function App({ services, hooks, acces, parametres, collaborateur }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
@@ -66,8 +81,17 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
   const [trainingMode, setTrainingMode] = useState(false);
   const [sidebarHidden, setSidebarHidden] = useState(false);
 
-  const account: ShellAccount | null =
-    session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+  const etatCollaborateur = useEtatCollaborateur(collaborateur);
+  const enCollaboration = collaboratorMode && !!collaborateur && !!etatCollaborateur;
+  const account: ShellAccount | null = enCollaboration
+    ? compteDuShell(etatCollaborateur.compte)
+    : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+  const sourceCollab = useMemo(() => (collaborateur ? sourceCollaborateur(collaborateur) : undefined), [collaborateur]);
+  const countsShown = useMemo(
+    () => (enCollaboration ? comptesParModule(etatCollaborateur.tables) : counts),
+    [enCollaboration, etatCollaborateur?.tables, counts],
+  );
+  const structureShown = enCollaboration ? etatCollaborateur.structure : structure;
   const accountId = account?.id ?? null;
   const rights = sessionRights(account);
 
@@ -75,7 +99,9 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
   const live = useRef({ rights, collaboratorMode });
   live.current = { rights, collaboratorMode };
 
-  const recount = () => services.countRecords().then(setCounts, () => undefined);
+  // Collaborator mode counts the shared tables; the browser's own record store stays closed.
+  const recount = () =>
+    live.current.collaboratorMode ? Promise.resolve() : services.countRecords().then(setCounts, () => undefined);
 
   const nav = useMemo(
     () =>
@@ -135,6 +161,8 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
     nav.resetToHome();
   };
   useVerrouillageAutomatique(!!acces && !collaboratorMode && session.kind === 'deverrouille', lock);
+  useVerrouillageAutomatique(enCollaboration && account !== null, (raison) => void collaborateur?.deconnecter(raison), RAISONS_COLLABORATEUR);
+  const [synchronisation, setSynchronisation] = useState(false);
 
   // Menus belong to one layout; a change of layout closes them.
   useEffect(() => nav.closeMenus(), [device.layout]);
@@ -151,10 +179,23 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
     locked: session.kind === 'verrouille',
   });
   if (content !== 'application') {
-    // The join screen comes with the collaborator client.
     return (
       <div class="velkor-app">
         <ReducedHeader applicationName={APPLICATION.nom} />
+        {content === 'rejoindre' && collaborateur && etatCollaborateur && (
+          <EcranRejoindre
+            applicationName={APPLICATION.nom}
+            structureNom={etatCollaborateur.info?.structure_nom ?? ''}
+            invite={etatCollaborateur.invite}
+            messageInitial={etatCollaborateur.messageRejoindre}
+            api={collaborateur.api}
+            deviceLabel={collaborateur.libelleAppareil}
+            onConnecte={async (ouverte) => {
+              nav.resetToHome();
+              await collaborateur.ouvrirSession(ouverte);
+            }}
+          />
+        )}
         {content === 'installation' && acces && (
           <SetupScreen
             applicationName={APPLICATION.nom}
@@ -180,9 +221,9 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
     collaboratorMode,
     theme,
     onToggleTheme: () => setTheme(otherTheme(theme)),
-    // The collaborator's log-out comes with the collaborator client.
-    lock:
-      acces && account && !collaboratorMode
+    lock: enCollaboration && account
+      ? { texts: lockTexts(true, account.identifiant), onLock: () => void collaborateur?.deconnecter() }
+      : acces && account && !collaboratorMode
         ? { texts: lockTexts(false, account.identifiant), onLock: () => lock(RAISON_MANUELLE) }
         : null,
   };
@@ -197,6 +238,22 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
 
   return (
     <div class="velkor-app">
+      {enCollaboration && etatCollaborateur.compte && (
+        <>
+          <BanniereConnexion
+            compte={etatCollaborateur.compte}
+            enLigne={etatCollaborateur.enLigne}
+            enAttente={etatCollaborateur.enAttente}
+            synchronisation={synchronisation}
+            onSynchroniser={() => {
+              setSynchronisation(true);
+              void collaborateur!.synchroniser().finally(() => setSynchronisation(false));
+            }}
+            onDeconnexion={() => void collaborateur!.deconnecter()}
+          />
+          <RefusRecus refus={etatCollaborateur.refus} onFermer={(op) => collaborateur!.oublierRefus(op)} />
+        </>
+      )}
       {trainingMode && <TrainingBanner onLeave={() => setTrainingMode(false)} />}
       <Header
         frame={frame}
@@ -219,12 +276,13 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
           )}
           {snap.screen === 'accueil' && (
             <HomeScreen
-              identity={shellIdentityOf(structure)}
+              identity={shellIdentityOf(structureShown)}
               session={sessionDisplay(account)}
               modules={MODULES}
-              counts={counts}
+              counts={countsShown}
               phone={device.phone}
               collaboratorMode={collaboratorMode}
+              collaboratorOnline={etatCollaborateur?.enLigne}
               canWrite={rights.peutEcrire}
               onLoadExamples={async () => {
                 await services.generateExamples(sessionUser(account));
@@ -246,10 +304,10 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
-              devise={structure.devise}
-              structure={structure}
-              onTrainingRequest={() => setTrainingMode(true)}
-              source={services.recordSource}
+              devise={structureShown.devise}
+              structure={structureShown}
+              onTrainingRequest={collaboratorMode ? undefined : () => setTrainingMode(true)}
+              source={enCollaboration ? sourceCollab : services.recordSource}
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}

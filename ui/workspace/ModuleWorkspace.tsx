@@ -18,7 +18,7 @@ import {
   versionDeBase,
   type ErreursFormulaire,
 } from './form_logic';
-import { sourceParDefaut, type SourceEnregistrements } from './records_source';
+import { messageDeSource, RefusSource, sourceParDefaut, type SourceEnregistrements } from './records_source';
 import { MessageInformation } from './InfoMessage';
 import { VueListe } from './ListView';
 import { COLONNES_TABLE_MAX } from './FullTable';
@@ -129,7 +129,11 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       if (numero !== derniereLecture.current) return;
       const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
       memoriserListe(module.table, formation, gardes);
-      if (monte.current) setEnregistrements(gardes);
+      if (monte.current) {
+        setEnregistrements(gardes);
+        // The record view follows a newer version of its record.
+        setFiche((f) => (f ? gardes.find((e) => e.id === f.id) ?? f : f));
+      }
     } catch {
       // A failed read leaves the previous list.
     } finally {
@@ -144,6 +148,9 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       monte.current = false;
     };
   }, []);
+
+  // A source fed from elsewhere (collaborator mode) reloads the list when its records change.
+  useEffect(() => source.suivre?.(() => void charger()), [source]);
 
   useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 
@@ -280,16 +287,25 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       return;
     }
     const nouveau = formulaire.idModifie === null;
+    let enregistre: Enregistrement;
     try {
-      await source.enregistrer(module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation);
-    } catch {
+      enregistre = await source.enregistrer(
+        module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation, formulaire.versionBase,
+      );
+    } catch (erreur) {
+      const refus = erreur instanceof RefusSource ? erreur : null;
+      setMessage(refus?.message || MESSAGES.enregistrementNonApplique);
+      if (refus?.conflit) {
+        // The conflict dialog takes over: the form is given up.
+        montrerListe();
+        return;
+      }
       // Nothing of the save remains; the form stays open with its values.
       setFormulaire({ ...formulaire, dialogue: false });
-      setMessage(MESSAGES.enregistrementNonApplique);
       return;
     }
     if (nouveau) effacerBrouillon(module.id, formation);
-    setMessage(nouveau ? MESSAGES.cree : MESSAGES.modifie);
+    setMessage(messageDeSource(enregistre) ?? (nouveau ? MESSAGES.cree : MESSAGES.modifie));
     montrerListe();
     await charger();
     props.onRecordsChanged();
@@ -314,6 +330,13 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     } catch (erreur) {
       setSuppressionEnCours(false);
       setSuppression(null);
+      if (erreur instanceof RefusSource) {
+        // Refused part-way: the records before the refused one are deleted.
+        await charger();
+        props.onRecordsChanged();
+        setMessage(erreur.message);
+        return;
+      }
       setMessage('Suppression non appliquée : ' + (erreur instanceof Error ? erreur.message : String(erreur)));
       return;
     }

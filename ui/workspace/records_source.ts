@@ -6,8 +6,37 @@ import type { Enregistrement } from './list_search';
 
 export interface SourceEnregistrements {
   lireTout(table: string): Promise<Enregistrement[]>;
-  enregistrer(table: string, enregistrement: Enregistrement, utilisateur: string, formation: boolean): Promise<Enregistrement>;
+  /**
+   * `versionBase` is the version the form opened (none for a new record): a source that checks
+   * versions elsewhere sends it along. A refusal rejects with `RefusSource`.
+   */
+  enregistrer(
+    table: string, enregistrement: Enregistrement, utilisateur: string, formation: boolean, versionBase?: number | null,
+  ): Promise<Enregistrement>;
+  /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
+  /** Sources whose records change on their own (a snapshot arriving) call `ecouteur` then; answers the unsubscribe. */
+  suivre?(ecouteur: () => void): () => void;
+}
+
+/** A change the source did not apply, with the message to show; `conflit`: settled in the conflict dialog instead. */
+export class RefusSource extends Error {
+  constructor(message: string, readonly conflit = false) {
+    super(message);
+    this.name = 'RefusSource';
+  }
+}
+
+const messagesSource = new WeakMap<object, string>();
+
+/** Marks a saved record with the message the workspace shows instead of its own (a change kept for later). */
+export function avecMessage<T extends object>(enregistrement: T, message: string): T {
+  messagesSource.set(enregistrement, message);
+  return enregistrement;
+}
+
+export function messageDeSource(enregistrement: unknown): string | undefined {
+  return typeof enregistrement === 'object' && enregistrement !== null ? messagesSource.get(enregistrement) : undefined;
 }
 
 /** The record store behind a database connection. */
