@@ -8,6 +8,9 @@ import { storeServices } from './shell/store_services';
 import { ouvrir_base, type Base } from './store';
 import { lireStructure } from './documents';
 import { servicesParametresMagasin } from './documents/parametres';
+import { clientDuNavigateur } from './collab/client/client_du_navigateur';
+import { marqueurPresent } from './collab/client/detection';
+import { hostPresent } from './platform/bridge';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
@@ -17,6 +20,9 @@ const base = () =>
     throw e;
   }));
 
+const collaborateur = clientDuNavigateur();
+const detecterModeCollaborateur = () => collaborateur.demarrer(window.location, marqueurPresent(document), hostPresent());
+
 const root = document.getElementById('app');
 if (root) {
   root.textContent = '';
@@ -25,7 +31,8 @@ if (root) {
       services={storeServices(base)}
       acces={services_acces_magasin(base)}
       parametres={servicesParametresMagasin(base)}
-      hooks={{ readIdentity: async () => lireStructure(await base()) }}
+      hooks={{ readIdentity: async () => lireStructure(await base()), detectCollaboratorMode: detecterModeCollaborateur }}
+      collaborateur={collaborateur}
     />,
     root,
   );

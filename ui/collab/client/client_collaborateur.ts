@@ -9,7 +9,8 @@ import { maintenant_iso, nouvel_uuid } from '../../store/identifiants';
 import type { Enregistrement } from '../../workspace/list_search';
 import { libelleEnregistrement } from '../../workspace/record_label';
 import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './api_wifi';
-import type { ChoixConflit, ElementConflitWifi, FileConflits } from './conflits_wifi';
+import type { ChoixConflit, ElementConflit } from '../../sync/conflits';
+import type { FileConflits } from './conflits_wifi';
 import { detecterModeCollaborateur, type AdressePage } from './detection';
 import type { SessionOuverte } from './connexion';
 import { appartientA, FileHorsLigne, tablesAvecFile } from './file_hors_ligne';
@@ -313,8 +314,8 @@ export class ClientCollaborateur {
     return { ok: false, message: reponse.erreur || MESSAGES_CLIENT.refusee };
   }
 
-  private elementConflit(table: string, local: Enregistrement, distant: Enregistrement): ElementConflitWifi {
-    return { id: String(local.id ?? ''), table, local, distant, source: 'wifi' };
+  private elementConflit(table: string, local: Enregistrement, distant: Enregistrement): ElementConflit {
+    return { id: String(local.id ?? ''), table, local: local as ElementConflit['local'], distant: distant as ElementConflit['distant'], source: 'wifi' };
   }
 
   /**
@@ -326,7 +327,7 @@ export class ClientCollaborateur {
     const jeton = this.jeton;
     if (!jeton) return;
     const envoyees = new Set<string>();
-    const conflits: ElementConflitWifi[] = [];
+    const conflits: ElementConflit[] = [];
     const refus: RefusSignale[] = [];
     let horsLigne = false;
     for (const operation of this.fileDuCompte()) {
@@ -383,7 +384,7 @@ export class ClientCollaborateur {
    * The conflict dialog's choice on a "wifi" item: keep the local version (sent forced, based on
    * the distant version) or take the distant one (the pending local change is dropped).
    */
-  async resoudreConflit(element: ElementConflitWifi, choix: ChoixConflit): Promise<void> {
+  async resoudreConflit(element: ElementConflit, choix: ChoixConflit): Promise<void> {
     const jeton = this.jeton;
     if (!jeton) throw new Error(MESSAGES_CLIENT.sessionInactive);
     let aReporter: Operation | null = null;

@@ -1,21 +1,15 @@
-// The door between the collaborator client and the conflict queue of the shell's dialog: version
-// conflicts met on the main device go there as "wifi" items, and the dialog settles them through
-// the resolver the client registers.
+// The door between the collaborator client and the shell's conflict queue: version conflicts met
+// on the main device go there as "wifi" items, and the dialog settles them through the resolver
+// the client registers. Tests hand the client their own door.
 
-import type { Enregistrement } from '../../workspace/list_search';
-
-export interface ElementConflitWifi {
-  table: string;
-  id: string;
-  local: Enregistrement;
-  distant: Enregistrement;
-  source: 'wifi';
-}
-
-export type ChoixConflit = 'local' | 'distant';
-export type ResolveurConflitWifi = (element: ElementConflitWifi, choix: ChoixConflit) => Promise<void>;
+import { ajouterConflits, definirResolveurWifi, type ElementConflit, type ResolveurWifi } from '../../sync/conflits';
 
 export interface FileConflits {
-  ajouter(elements: ElementConflitWifi[]): void;
-  definirResolveur(resolveur: ResolveurConflitWifi | null): void;
+  ajouter(elements: ElementConflit[]): void;
+  definirResolveur(resolveur: ResolveurWifi | null): void;
 }
+
+export const FILE_CONFLITS_DU_SHELL: FileConflits = {
+  ajouter: ajouterConflits,
+  definirResolveur: definirResolveurWifi,
+};
