@@ -11,6 +11,7 @@ import { servicesParametresMagasin } from './documents/parametres';
 import { clientDuNavigateur } from './collab/client/client_du_navigateur';
 import { marqueurPresent } from './collab/client/detection';
 import { hostPresent } from './platform/bridge';
+import { servicesSyncMagasin } from './sync/services_sync';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
@@ -31,6 +32,7 @@ if (root) {
       services={storeServices(base)}
       acces={services_acces_magasin(base)}
       parametres={servicesParametresMagasin(base)}
+      sync={servicesSyncMagasin(base)}
       hooks={{ readIdentity: async () => lireStructure(await base()), detectCollaboratorMode: detecterModeCollaborateur }}
       collaborateur={collaborateur}
     />,

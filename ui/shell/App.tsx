@@ -16,6 +16,12 @@ import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
 import { deviceStorage } from '../platform/local_storage';
+import { BoutonsSauvegarde } from '../sync/BoutonsSauvegarde';
+import { CarteSynchronisation } from '../sync/CarteSynchronisation';
+import { lireConflits, viderConflits } from '../sync/conflits';
+import { DialogueConflit } from '../sync/DialogueConflit';
+import { fermerDialogueSauvegarde } from '../sync/fermeture_sauvegarde';
+import type { ServicesSync } from '../sync/services_sync';
 import { ModuleWorkspace } from '../workspace';
 import { bindBackRequests } from './back_bindings';
 import { BottomBar } from './BottomBar';
@@ -48,6 +54,8 @@ export interface AppProps {
   acces?: ServicesAcces;
   /** The settings screen's saves; without them the settings screen is not offered. */
   parametres?: ServicesParametres;
+  /** Encrypted backups, sync packages and conflict resolution on the record store. */
+  sync?: ServicesSync;
   /** The collaborator client, used when start-up finds the page in a collaborator's browser. */
   collaborateur?: ClientCollaborateur;
 }
@@ -66,7 +74,7 @@ function sessionDecisionOf(etat: EtatSession): SessionDecision {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces, parametres, collaborateur }: AppProps) {
+export function App({ services, hooks, acces, parametres, sync, collaborateur }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
@@ -76,6 +84,8 @@ export function App({ services, hooks, acces, parametres, collaborateur }: AppPr
   const [structure, setStructure] = useState<Structure>(structureParDefaut);
   // Raised at every arrival on the settings screen, which then reads its preferences afresh.
   const [settingsOpenings, setSettingsOpenings] = useState(0);
+  // The settings screen's message box; the backup, sync and conflict tools write to it too.
+  const [settingsMessage, setSettingsMessage] = useState<string | null>(null);
   const [counts, setCounts] = useState<ModuleCounts>({});
   const [theme, setTheme] = useState<Theme>(() => deviceTheme(storage));
   const [trainingMode, setTrainingMode] = useState(false);
@@ -111,9 +121,18 @@ export function App({ services, hooks, acces, parametres, collaborateur }: AppPr
           collaboratorMode: () => live.current.collaboratorMode,
           arrived: (screen) => {
             if (screen === 'accueil') void recount();
-            if (screen === 'parametres') setSettingsOpenings((n) => n + 1);
+            if (screen === 'parametres') {
+              setSettingsOpenings((n) => n + 1);
+              setSettingsMessage(null);
+            }
           },
           scrollToTop: () => window.scrollTo(0, 0),
+          closeBackupDialog: fermerDialogueSauvegarde,
+          clearConflicts: () => {
+            if (lireConflits().length === 0) return false;
+            viderConflits();
+            return true;
+          },
         },
         MODULES[0].id,
       ),
@@ -318,6 +337,33 @@ export function App({ services, hooks, acces, parametres, collaborateur }: AppPr
               onStructure={setStructure}
               services={parametres}
               utilisateur={sessionUser(account)}
+              message={settingsMessage}
+              onMessage={setSettingsMessage}
+              outilsSauvegarde={
+                sync && (
+                  <BoutonsSauvegarde
+                    services={sync}
+                    structure={structure}
+                    utilisateur={sessionUser(account)}
+                    onMessage={setSettingsMessage}
+                    onRestauree={(r) => {
+                      if (r.structure) setStructure(appliquerStructure(r.structure));
+                      void recount();
+                    }}
+                  />
+                )
+              }
+              cartesSupplementaires={
+                sync && (
+                  <CarteSynchronisation
+                    services={sync}
+                    droits={rights}
+                    utilisateur={sessionUser(account)}
+                    onMessage={setSettingsMessage}
+                    onDonneesModifiees={() => void recount()}
+                  />
+                )
+              }
               phone={device.phone}
               accountId={accountId}
               storage={storage}
@@ -338,6 +384,13 @@ export function App({ services, hooks, acces, parametres, collaborateur }: AppPr
       </div>
       {showBottomBar && <BottomBar {...frame} />}
       {snap.plusMenuOpen && phoneLayout && <PlusMenu {...frame} />}
+      {sync && (
+        <DialogueConflit
+          resoudre={(element, choix) => sync.resoudreConflit(element, choix, sessionUser(account))}
+          onMessage={setSettingsMessage}
+          onResolu={() => void recount()}
+        />
+      )}
       {snap.pending && <LeaveFormDialog onStay={() => nav.stayOnForm()} onLeave={() => nav.leaveWithoutSaving()} />}
     </div>
   );

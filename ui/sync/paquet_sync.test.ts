@@ -66,7 +66,7 @@ describe('detecterConflits', () => {
     ['package record without version against a numbered one → nothing', [local], fiche('a', undefined, { nom_client: 'x' }), null],
     ['numbered package record against a local one without → nothing', [fiche('a', undefined)], fiche('a', 7), null],
   ] as const)('%s', (_, locaux, distant, attendu) => {
-    const r = detecterConflits(locaux as Enregistrement[], [distant as Enregistrement], COMMANDES);
+    const r = detecterConflits(locaux as readonly Enregistrement[], [distant as Enregistrement], COMMANDES);
     const rempli = (['ajoutes', 'remplaces', 'conflits'] as const).filter((k) => r[k].length > 0);
     expect(rempli).toEqual(attendu ? [attendu] : []);
     if (attendu === 'conflits') {

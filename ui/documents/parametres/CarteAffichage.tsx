@@ -1,5 +1,6 @@
 // "Affichage des formulaires, sauvegardes chiffrées et exemples": the two form display
 // preferences of this device class and account, and the example records.
+import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import type { KeyValueStorage } from '../../platform/local_storage';
 import {
@@ -27,6 +28,8 @@ export interface PropsCarteAffichage {
   /** Clears the examples and recounts; answers how many were removed. */
   effacerExemples(): Promise<number>;
   onMessage(m: string): void;
+  /** The encrypted backup buttons, when the screen's caller offers them. */
+  outilsSauvegarde?: ComponentChildren;
 }
 
 function raison(e: unknown): string {
@@ -98,6 +101,7 @@ export function CarteAffichage(p: PropsCarteAffichage) {
         <button type="button" class="velkor-bouton" onClick={() => appliquer(classDefaults(p.phone))}>
           {p.phone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
+        {p.outilsSauvegarde}
         <button
           type="button"
           class="velkor-bouton"
