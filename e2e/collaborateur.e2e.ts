@@ -59,15 +59,19 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await page.getByRole('heading', { name: MODULE1.nom }).waitFor();
   }
 
-  /** A new order through the entry form; answers once the workspace shows `attendu`. */
-  async function nouvelleCommande(client: string, attendu: string) {
+  /** A new order through the entry form; answers its number once the workspace shows `attendu`. */
+  async function nouvelleCommande(client: string, attendu: string): Promise<string> {
     await page.getByRole('button', { name: 'Ajouter Commande ferronnerie' }).click();
+    const numero = await page.locator('#velkor-champ-module1-numero_commande').inputValue();
     await page.locator('#velkor-champ-module1-nom_client').fill(client);
     await page.locator('#velkor-champ-module1-quantite').fill('2');
     await page.locator('#velkor-champ-module1-prix_unitaire').fill('45000');
     await page.locator('#velkor-champ-module1-montant_verse').fill('50000');
     await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+    // The same message may still show from the previous save: the new row tells this one is done.
+    await page.locator('table tbody tr').filter({ hasText: numero }).waitFor();
     await message(attendu).waitFor();
+    return numero;
   }
 
   async function connexionDirecte(identifiant: string, motDePasse: string, pin: string) {
@@ -75,8 +79,11 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await page.locator('#rejoindre-identifiant').fill(identifiant);
     await page.locator('#rejoindre-mot-de-passe').fill(motDePasse);
     await page.locator('#rejoindre-pin').fill(pin);
+    expect(await page.locator('#rejoindre-identifiant').inputValue()).toBe(identifiant);
     await page.getByRole('button', { name: "Se connecter à l'équipe" }).click();
-    await page.getByRole('heading', { name: 'Tableau de bord — Ferronnerie Mfilou & Fils' }).waitFor({ timeout: 60_000 });
+    const accueil = page.getByRole('heading', { name: 'Tableau de bord — Ferronnerie Mfilou & Fils' });
+    await accueil.or(page.getByRole('alert')).first().waitFor({ timeout: 60_000 });
+    if (!(await accueil.isVisible())) throw new Error('Connexion refusée : ' + (await page.getByRole('alert').innerText()));
   }
 
   async function deconnexion() {
@@ -153,7 +160,7 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await page.reload();
     await page.getByRole('heading', { name: 'Tableau de bord — Ferronnerie Mfilou & Fils' }).waitFor();
     await ouvrirCommandes();
-    await page.getByText('Mme Okemba').first().waitFor();
+    await page.getByText('COM-2025-0042').first().waitFor();
     await nouvelleCommande('Client du Wi-Fi', 'Enregistrement créé avec succès.');
     const [m] = await tirerJusqua(1);
     expect(m).toMatchObject({ type: 'upsert', table: TABLE, utilisateur: 'aide1', record: { nom_client: 'Client du Wi-Fi', montant_total: 90000, version_enregistrement: 1 } });
@@ -161,13 +168,12 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
 
   it('network cut: changes wait in the queue with the banner count; server back: replayed in order and emptied', async () => {
     await maitre.arreter();
-    await nouvelleCommande('Hors ligne A', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
-    // Shown at once, first in its list.
-    expect(await page.locator('table tbody tr').first().innerText()).toMatch(/COM-/);
-    await page.getByText('Hors ligne A').first().waitFor();
+    const numero = await nouvelleCommande('Hors ligne A', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
+    // Shown at once in the list (which keeps its sort order).
+    expect(await page.locator('table tbody tr').filter({ hasText: numero }).count()).toBe(1);
     await nouvelleCommande('Hors ligne B', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
     await expect.poll(() => banniere().innerText(), ATTENTE).toContain('Hors ligne (brouillons locaux actifs)');
-    expect(await banniere().locator('strong').innerText()).toBe('· 2 opération(s) en attente');
+    expect((await banniere().locator('strong').innerText()).trim()).toBe('· 2 opération(s) en attente');
     expect((await file()).map((o) => (o.record as Objet).nom_client)).toEqual(['Hors ligne A', 'Hors ligne B']);
 
     await maitre.demarrer();
@@ -195,7 +201,7 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
 
   it('a queued change meeting a newer version opens the conflict dialog, and "Garder ma version locale" forces it', async () => {
     await maitre.arreter();
-    await page.getByText('Mme Okemba').first().click();
+    await page.getByText('COM-2025-0042').first().click();
     await page.getByRole('button', { name: 'Modifier' }).click();
     await page.locator('#velkor-champ-module1-nom_client').fill('Mme Okemba (téléphone)');
     await page.getByRole('button', { name: 'Mettre à jour' }).click();

@@ -73,3 +73,23 @@ it('prefills the invitation, redeems it and opens the first-access login; "Conne
   expect(racine.querySelector('label[for="rejoindre-pin"]')?.textContent).toBe('Code PIN personnel à 6 chiffres *');
   expect(champ('rejoindre-nouveau-pin')).toBeNull();
 });
+
+it('a direct login sends what was typed', async () => {
+  const appels: unknown[] = [];
+  const api = {
+    rejoindre: async () => ({}),
+    sel: async (id: string) => (appels.push(['sel', id]), { ok: false, erreur: 'Identifiant collaborateur introuvable sur l\'appareil maître.' }),
+    login: async () => ({}),
+  };
+  render(<EcranRejoindre applicationName="A" structureNom="B" invite="" messageInitial="" api={api} deviceLabel="x" onConnecte={() => undefined} />, racine);
+  await cliquer('Connexion directe');
+  // The code field's limits must not carry over to the identifier field.
+  expect(champ('rejoindre-identifiant')!.maxLength).not.toBe(0);
+  expect(champ('rejoindre-identifiant')!.getAttribute('maxlength')).toBeNull();
+  await saisir('rejoindre-identifiant', 'Chef1');
+  await saisir('rejoindre-mot-de-passe', 'atelier-77');
+  await saisir('rejoindre-pin', '246813');
+  await cliquer("Se connecter à l'équipe");
+  expect(appels).toEqual([['sel', 'chef1']]);
+  expect(racine.querySelector('[role="alert"]')?.textContent).toBe('Identifiant collaborateur introuvable sur l\'appareil maître.');
+});

@@ -131,7 +131,9 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
         {erreur && <p class="velkor-erreur" role="alert">{erreur}</p>}
 
         {onglet === 'invitation' ? (
-          <form onSubmit={valider} noValidate>
+          // Distinct keys: the two tabs never share their inputs (a reused code input would keep
+          // its six-character limit and leave the identifier field impossible to type in).
+          <form key="invitation" onSubmit={valider} noValidate>
             <p>Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de l'appareil maître.</p>
             <Champ id="rejoindre-code" libelle="Code d'invitation à 6 chiffres *">
               <input
@@ -159,7 +161,7 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
             </div>
           </form>
         ) : (
-          <form onSubmit={connecter} noValidate>
+          <form key="connexion" onSubmit={connecter} noValidate>
             {contexte.nom && (
               <p>
                 Collaborateur : <strong>{contexte.nom}</strong>
