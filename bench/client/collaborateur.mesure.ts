@@ -6,6 +6,7 @@
 // - snapshot: from the home screen to the dashboard counting every record (request, transfer,
 //   reading, tables rebuilt with the queue, counts drawn).
 import { randomUUID } from 'node:crypto';
+import { cpus, loadavg } from 'node:os';
 import { it } from 'vitest';
 import { MODULES } from '../../ui/catalogue';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
@@ -54,6 +55,7 @@ it('collaborator page figures', async () => {
     const total = String(PAR_MODULE * MODULES.length);
 
     const mesures = { chargement: [] as number[], connexion: [] as number[], snapshot: [] as number[] };
+    const requetes: number[] = [];
     for (let i = 0; i <= MESURES; i++) {
       const page = await nouvelle_page(navigateur, 390, 844);
       let t = performance.now();
@@ -73,11 +75,18 @@ it('collaborator page figures', async () => {
       t = performance.now();
       await page.locator('.velkor-indicateur-valeur').first().filter({ hasText: new RegExp(`^${total}$`) }).waitFor({ timeout: 120_000 });
       const snapshot = performance.now() - t;
+      // The same request outside the browser: what the server and the transfer take by themselves.
+      const jeton = await page.evaluate(() => sessionStorage.getItem('velkor-wifi-secondary-token'));
+      t = performance.now();
+      const r = await fetch(`http://127.0.0.1:${maitre.port}/api/wifi/snapshot`, { headers: { Authorization: `Bearer ${jeton}` } });
+      await r.arrayBuffer();
+      const requete = performance.now() - t;
       await page.close();
       if (i === 0) continue; // the first run warms the caches up
       mesures.chargement.push(chargement);
       mesures.connexion.push(connexion);
       mesures.snapshot.push(snapshot);
+      requetes.push(requete);
     }
 
     const ligne = (libelle: string, cle: keyof typeof mesures) => {
@@ -92,6 +101,8 @@ it('collaborator page figures', async () => {
       ligne('Chargement jusqu’à l’écran « Rejoindre »', 'chargement'),
       ligne('Connexion (PBKDF2 pur JS ×2 compris)', 'connexion'),
       ligne('Premier snapshot appliqué (compteurs)', 'snapshot'),
+      `  dont la requête seule hors navigateur (serveur + transfert) : ${mediane(requetes).toFixed(0)} ms`,
+      `Charge de la machine pendant la mesure (moyenne 1 min) : ${loadavg()[0].toFixed(1)} pour ${cpus().length} cœurs`,
       '',
     ].join('\n'));
   } finally {
