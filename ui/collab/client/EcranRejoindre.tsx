@@ -4,6 +4,7 @@ import { useState } from 'preact/hooks';
 import '../../access/access.css';
 import './collaborateur.css';
 import { ChampPin } from '../../access/ChampPin';
+import { chiffres_pin } from '../../access/saisie_pin';
 import { Icone } from '../../shell/Icone';
 import type { ApiWifi } from './api_wifi';
 import {
@@ -43,6 +44,22 @@ function Champ(props: { id: string; libelle: string; children: preact.ComponentC
   );
 }
 
+/** A password field of the login tab, with its label. */
+function ChampMotDePasse(props: { id: string; libelle: string; valeur: string; nouveau?: boolean; onChange(valeur: string): void }) {
+  return (
+    <Champ id={props.id} libelle={props.libelle}>
+      <input
+        id={props.id}
+        class="velkor-controle"
+        type="password"
+        autoComplete={props.nouveau ? 'new-password' : 'current-password'}
+        value={props.valeur}
+        onInput={(e) => props.onChange(e.currentTarget.value)}
+      />
+    </Champ>
+  );
+}
+
 export function EcranRejoindre(props: EcranRejoindreProps) {
   const [onglet, setOnglet] = useState<Onglet>('invitation');
   const [code, setCode] = useState(() => codePrerempli(props.invite));
@@ -60,11 +77,17 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
     setErreur('');
   };
 
-  const valider = async (e: Event) => {
+  /** One submit at a time: answers false while the previous one is still waiting. */
+  const commencer = (e: Event): boolean => {
     e.preventDefault();
-    if (attente) return;
+    if (attente) return false;
     setAttente(true);
     setErreur('');
+    return true;
+  };
+
+  const valider = async (e: Event) => {
+    if (!commencer(e)) return;
     const issue = await racheterCode(code, props.api, props.deviceLabel);
     setAttente(false);
     if (!issue.ok) {
@@ -78,10 +101,7 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
   };
 
   const connecter = async (e: Event) => {
-    e.preventDefault();
-    if (attente) return;
-    setAttente(true);
-    setErreur('');
+    if (!commencer(e)) return;
     const issue = await seConnecter(saisie, contexte, props.api, props.deviceLabel);
     if (!issue.ok) {
       setAttente(false);
@@ -148,7 +168,8 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
                 value={code}
                 onInput={(e) => {
                   const champ = e.currentTarget;
-                  const chiffres = champ.value.replace(/\D/g, '').slice(0, 6);
+                  // Like a PIN: digits only, at most six.
+                  const chiffres = chiffres_pin(champ.value);
                   if (champ.value !== chiffres) champ.value = chiffres;
                   setCode(chiffres);
                 }}
@@ -184,16 +205,12 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
               />
             </Champ>
             {contexte.aMotDePasse && (
-              <Champ id="rejoindre-mot-de-passe" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'}>
-                <input
-                  id="rejoindre-mot-de-passe"
-                  class="velkor-controle"
-                  type="password"
-                  autoComplete="current-password"
-                  value={saisie.motDePasse}
-                  onInput={(e) => changer('motDePasse', e.currentTarget.value)}
-                />
-              </Champ>
+              <ChampMotDePasse
+                id="rejoindre-mot-de-passe"
+                libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'}
+                valeur={saisie.motDePasse}
+                onChange={(v) => changer('motDePasse', v)}
+              />
             )}
             <Champ id="rejoindre-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'}>
               <ChampPin id="rejoindre-pin" valeur={saisie.pin} placeholder="••••••" onChange={(p) => changer('pin', p)} />
@@ -201,26 +218,20 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
             {premier && (
               <fieldset class="velkor-rejoindre-premier-acces">
                 <legend>Premier accès — Personnalisation obligatoire</legend>
-                <Champ id="rejoindre-nouveau-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *">
-                  <input
-                    id="rejoindre-nouveau-mdp"
-                    class="velkor-controle"
-                    type="password"
-                    autoComplete="new-password"
-                    value={saisie.nouveauMotDePasse}
-                    onInput={(e) => changer('nouveauMotDePasse', e.currentTarget.value)}
-                  />
-                </Champ>
-                <Champ id="rejoindre-confirmation-mdp" libelle="Confirmer le nouveau mot de passe *">
-                  <input
-                    id="rejoindre-confirmation-mdp"
-                    class="velkor-controle"
-                    type="password"
-                    autoComplete="new-password"
-                    value={saisie.confirmationMotDePasse}
-                    onInput={(e) => changer('confirmationMotDePasse', e.currentTarget.value)}
-                  />
-                </Champ>
+                <ChampMotDePasse
+                  id="rejoindre-nouveau-mdp"
+                  libelle="Nouveau mot de passe personnel (6+ car.) *"
+                  nouveau
+                  valeur={saisie.nouveauMotDePasse}
+                  onChange={(v) => changer('nouveauMotDePasse', v)}
+                />
+                <ChampMotDePasse
+                  id="rejoindre-confirmation-mdp"
+                  libelle="Confirmer le nouveau mot de passe *"
+                  nouveau
+                  valeur={saisie.confirmationMotDePasse}
+                  onChange={(v) => changer('confirmationMotDePasse', v)}
+                />
                 <Champ id="rejoindre-nouveau-pin" libelle="Nouveau PIN (6 chiffres) *">
                   <ChampPin id="rejoindre-nouveau-pin" valeur={saisie.nouveauPin} onChange={(p) => changer('nouveauPin', p)} />
                 </Champ>

@@ -83,9 +83,9 @@ it('closes the session after five minutes without input, with its message', asyn
   await act(() => client.ouvrirSession({ token: maitre.ouvrirSession(AIME), compte: AIME }));
   await attendre();
   expect(texte()).toContain('Connecté au Wi-Fi équipe');
-  await act(() => vi.advanceTimersByTime(4 * 60_000));
+  await act(() => { vi.advanceTimersByTime(4 * 60_000); });
   expect(texte()).toContain('Connecté au Wi-Fi équipe');
-  await act(() => vi.advanceTimersByTime(60_000 + 15_000));
+  await act(() => { vi.advanceTimersByTime(60_000 + 15_000); });
   await attendre();
   expect(racine.querySelector('[role="alert"]')?.textContent).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
   expect([...maitre.sessions.values()][0].revoquee).toBe(true);
