@@ -3,7 +3,7 @@ import type { Objet } from './api_wifi';
 import { CONTEXTE_INITIAL, MESSAGES_CONNEXION, racheterCode, seConnecter, type ContexteConnexion, type SaisieConnexion } from './connexion';
 
 // Digests stand-in: fast and visibly tied to secret and salt (the real PBKDF2 is tested with the access room).
-const OUTILS = { hacher: async (s: string, sel: string) => `h(${s}|${sel})`, nouveauSel: () => 'sel-neuf' };
+const OUTILS = { hacherTous: async (d: ReadonlyArray<readonly [string, string]>) => d.map(([s, sel]) => `h(${s}|${sel})`), nouveauSel: () => 'sel-neuf' };
 
 const SAISIE: SaisieConnexion = {
   identifiant: ' Aide1 ', motDePasse: 'initial1', pin: '135790',
@@ -105,7 +105,7 @@ describe('logging in', () => {
   });
 
   it('a hashing failure is a communication error, never a success', async () => {
-    const casse = { ...OUTILS, hacher: async () => { throw new Error('Sel invalide'); } };
+    const casse = { ...OUTILS, hacherTous: async () => { throw new Error('Sel invalide'); } };
     expect(await seConnecter(SAISIE, PREMIER, api(), 'x', casse)).toMatchObject({ ok: false, erreur: MESSAGES_CONNEXION.communication });
   });
 });

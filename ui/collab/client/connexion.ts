@@ -2,8 +2,9 @@
 // passwords never leave the device: only their salted digests are sent, and at first access the
 // new salt and digests are computed here.
 
-import { generer_sel, hacher_secret } from '../../access/secret';
+import { generer_sel } from '../../access/secret';
 import type { ApiWifi, CompteCollaborateur, Objet } from './api_wifi';
+import { hacherEnParallele, type Demande } from './hachage_parallele';
 
 export const MESSAGES_CONNEXION = {
   codeInvalide: 'Saisissez le code d\'invitation à 6 chiffres fourni par le Propriétaire.',
@@ -92,11 +93,12 @@ export type IssueConnexion =
   | { ok: true; session: SessionOuverte };
 
 export interface OutilsSecrets {
-  hacher(secret: string, sel: string): Promise<string>;
+  /** `hacher_secret` of each (secret, salt), in order. */
+  hacherTous(demandes: readonly Demande[]): Promise<string[]>;
   nouveauSel(): string;
 }
 
-const OUTILS_PAR_DEFAUT: OutilsSecrets = { hacher: (s, sel) => hacher_secret(s, sel), nouveauSel: () => generer_sel() };
+const OUTILS_PAR_DEFAUT: OutilsSecrets = { hacherTous: hacherEnParallele, nouveauSel: () => generer_sel() };
 
 /** The checks of the first-access block, in order; the first failing one's message, or null. */
 function verifierPersonnalisation(s: SaisieConnexion, aMotDePasse: boolean): string | null {
@@ -150,24 +152,29 @@ export async function seConnecter(
   let reponse: Objet;
   try {
     const sel = contexte.sel!;
+    // Every digest of this login at once, under the names the main device reads.
+    const demandes: Array<[cle: string, secret: string, sel: string]> = [['pin_hash_hex', saisie.pin, sel]];
+    if (saisie.motDePasse) demandes.push(['mot_de_passe_hash_hex', saisie.motDePasse, sel]);
+    let nouveauSel = '';
+    if (SIX_CHIFFRES.test(saisie.nouveauPin)) {
+      nouveauSel = outils.nouveauSel();
+      demandes.push(['nouveau_pin_hash_hex', saisie.nouveauPin, nouveauSel]);
+      if (saisie.nouveauMotDePasse.length >= LONGUEUR_MOT_DE_PASSE_MIN) {
+        demandes.push(['nouveau_mdp_hash_hex', saisie.nouveauMotDePasse, nouveauSel]);
+      }
+    }
+    const empreintes = await outils.hacherTous(demandes.map(([, secret, s]) => [secret, s] as const));
     const corps: Objet = {
       identifiant,
-      pin_hash_hex: await outils.hacher(saisie.pin, sel),
-      mot_de_passe_hash_hex: saisie.motDePasse ? await outils.hacher(saisie.motDePasse, sel) : '',
+      pin_hash_hex: '',
+      mot_de_passe_hash_hex: '',
       code_invite: contexte.codeInvite,
-      nouveau_sel_hex: '',
+      nouveau_sel_hex: nouveauSel,
       nouveau_pin_hash_hex: '',
       nouveau_mdp_hash_hex: '',
       device_label: deviceLabel,
     };
-    if (SIX_CHIFFRES.test(saisie.nouveauPin)) {
-      const nouveauSel = outils.nouveauSel();
-      corps.nouveau_sel_hex = nouveauSel;
-      corps.nouveau_pin_hash_hex = await outils.hacher(saisie.nouveauPin, nouveauSel);
-      if (saisie.nouveauMotDePasse.length >= LONGUEUR_MOT_DE_PASSE_MIN) {
-        corps.nouveau_mdp_hash_hex = await outils.hacher(saisie.nouveauMotDePasse, nouveauSel);
-      }
-    }
+    demandes.forEach(([cle], i) => (corps[cle] = empreintes[i]));
     reponse = await api.login(corps);
   } catch {
     return refus(MESSAGES_CONNEXION.communication);
