@@ -2,12 +2,12 @@
 // the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
 import { execFile } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { litteral_xpath, type Element, type SessionWebDriver } from './support/webdriver';
-import { ouvrir_fenetre_bureau, type FenetreBureau } from './support/webdriver_bureau';
+import { champEtiquete, fenetrePourLaSuite, textesRendus } from './support/webdriver_bureau';
 
 const RACINE = resolve(import.meta.dirname, '..');
 const EXECUTABLE = resolve(RACINE, process.env.VELKOR_EXE ?? 'build/velkor');
@@ -23,26 +23,14 @@ const NBSP = '\u00a0';
 /** The interface reacts within this delay even on two loaded cores (PIN hashing included). */
 const ATTENTE = { timeout: 30_000, interval: 200 };
 
-let fenetre: FenetreBureau;
 let wd: SessionWebDriver;
 
 const xpath = (x: string) => ({ xpath: x });
 const bouton = (nom: string) =>
   xpath(`//button[normalize-space()=${litteral_xpath(nom)} or @aria-label=${litteral_xpath(nom)}]`);
 
-/** The control a visible label names (through its `for`). */
-async function champ(libelle: string): Promise<Element> {
-  const etiquette = await wd.trouver(xpath(`//label[normalize-space()=${litteral_xpath(libelle)}]`));
-  const id = await wd.attribut(etiquette, 'for');
-  if (!id) throw new Error(`Le libellé « ${libelle} » ne désigne aucun champ`);
-  return wd.trouver(xpath(`//*[@id=${litteral_xpath(id)}]`));
-}
-
-/** Rendered texts of every element matching, read afresh (the interface re-renders as it goes). */
-async function textes(x: string): Promise<string[]> {
-  const elements = await wd.trouverTous(xpath(x));
-  return Promise.all(elements.map((e) => wd.texte(e).then((t) => t.replace(/\s+/g, ' ').trim())));
-}
+const champ = (libelle: string) => champEtiquete(wd, libelle);
+const textes = (x: string) => textesRendus(wd, x);
 
 const valeur = async (element: Element) => String(await wd.propriete(element, 'value'));
 
@@ -52,31 +40,9 @@ const DECOMPTE_LISTE = "//header[contains(@class,'velkor-espace-entete')]//p";
 const MESSAGE = "//*[@role='status']";
 
 describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (fresh device)', () => {
-  beforeAll(async () => {
-    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
-    wd = fenetre.session;
-  }, 150_000);
-
-  afterAll(async () => {
-    await fenetre?.fermer();
-  }, 60_000);
-
-  // A failure leaves a picture of the window and the end of the program's output for a person.
-  beforeEach(({ task, onTestFailed }) => {
-    onTestFailed(async () => {
-      const dossier = resolve(EXECUTABLE, '..');
-      const nom = join(dossier, `desktop-e2e-echec-${task.name.replace(/\W+/g, '-').slice(0, 40)}.png`);
-      try {
-        await mkdir(dossier, { recursive: true });
-        const capture = wd.capture();
-        capture.catch(() => undefined);
-        await writeFile(nom, await Promise.race([capture, new Promise<never>((_, ko) => setTimeout(() => ko(new Error('délai dépassé')), 15_000))]));
-        console.error(`Capture de la fenêtre au moment de l'échec : ${nom}`);
-      } catch (e) {
-        console.error('Capture impossible :', e);
-      }
-      console.error('--- sortie du pilote et du programme ---\n' + fenetre.journal().slice(-4000));
-    });
+  const fenetre = fenetrePourLaSuite(EXECUTABLE, 'desktop-e2e-echec');
+  beforeAll(() => {
+    wd = fenetre().session;
   });
 
   it('opens on the application origin, in a secure context, with the setup screen', async () => {
@@ -155,7 +121,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     const message = await statut();
     const chemin = /Fichier enregistré dans : (.+\.pdf) \(Portrait \(A4 vertical\)\)$/.exec(message)?.[1];
     expect(chemin, message).toBeDefined();
-    const dossier = join(fenetre.dossier, 'documents', 'VELKOR Ferlando Pro');
+    const dossier = join(fenetre().dossier, 'documents', 'VELKOR Ferlando Pro');
     expect(dirname(chemin!)).toBe(dossier);
     expect(basename(chemin!)).toMatch(/^module1-portrait-\d{13}\.pdf$/);
     expect(readdirSync(dossier)).toEqual([basename(chemin!)]);
@@ -185,7 +151,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
 
   it('takes a screenshot of the window that is not blank', async () => {
     const image = await wd.capture();
-    const nom = join(fenetre.dossier, 'journal.png');
+    const nom = join(fenetre().dossier, 'journal.png');
     await writeFile(nom, image);
     const [largeur, hauteur] = await wd.executer<[number, number]>('return [innerWidth, innerHeight];');
     expect(image.readUInt32BE(16)).toBe(largeur);

@@ -2,6 +2,10 @@
 import './shell/styles.css';
 import { render } from 'preact';
 import { services_acces_magasin } from './access/services_acces';
+import { InvitationAffichee } from './access/invitation_affichee';
+import { servicesEquipeMagasin } from './access/services_equipe';
+import { ControleurPartage } from './collab/controleur_partage';
+import { notifierApres } from './collab/notifier_apres';
 import { App } from './shell/App';
 import { runHostModeTasks } from './platform/host_mode';
 import { storeServices } from './shell/store_services';
@@ -24,15 +28,29 @@ const base = () =>
 const collaborateur = clientDuNavigateur();
 const detecterModeCollaborateur = () => collaborateur.demarrer(window.location, marqueurPresent(document), hostPresent());
 
+// Wi-Fi sharing: every successful local write (records, examples, identity) asks for a cycle,
+// which does nothing unless sharing runs.
+const invitationAffichee = new InvitationAffichee();
+const controleur = new ControleurPartage({ base, invitationAffichee });
+const apresEcriture = () => controleur.demanderCycle();
+const services = notifierApres(storeServices(base), ['generateExamples'], apresEcriture);
+if (services.recordSource) services.recordSource = notifierApres(services.recordSource, ['enregistrer', 'supprimerGroupe'], apresEcriture);
+const parametres = notifierApres(
+  servicesParametresMagasin(base),
+  ['enregistrerIdentite', 'importerVisuel', 'basculerVisuel', 'retourManuscrit', 'effacerExemples'],
+  apresEcriture,
+);
+
 const root = document.getElementById('app');
 if (root) {
   root.textContent = '';
   render(
     <App
-      services={storeServices(base)}
+      services={services}
       acces={services_acces_magasin(base)}
-      parametres={servicesParametresMagasin(base)}
+      parametres={parametres}
       sync={servicesSyncMagasin(base)}
+      equipe={{ services: servicesEquipeMagasin(base), controleur, invitationAffichee }}
       hooks={{ readIdentity: async () => lireStructure(await base()), detectCollaboratorMode: detecterModeCollaborateur }}
       collaborateur={collaborateur}
     />,

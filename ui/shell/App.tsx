@@ -1,7 +1,12 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { EcranEquipe, type CarteMontee } from '../access/EcranEquipe';
+import type { InvitationAffichee } from '../access/invitation_affichee';
 import type { ServicesAcces } from '../access/services_acces';
+import type { ServicesEquipe } from '../access/services_equipe';
+import { CartePartage } from '../collab/CartePartage';
+import type { ControleurPartage } from '../collab/controleur_partage';
 import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { SetupScreen } from '../access/SetupScreen';
 import { UnlockScreen } from '../access/UnlockScreen';
@@ -14,6 +19,7 @@ import { sourceCollaborateur } from '../collab/client/source_collaborateur';
 import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/use_client_collaborateur';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
+import { prefixeTelephone } from '../documents/pays';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
 import { deviceStorage } from '../platform/local_storage';
 import { BoutonsSauvegarde } from '../sync/BoutonsSauvegarde';
@@ -58,6 +64,16 @@ export interface AppProps {
   sync?: ServicesSync;
   /** The collaborator client, used when start-up finds the page in a collaborator's browser. */
   collaborateur?: ClientCollaborateur;
+  /** The team screen and Wi-Fi sharing of the main device; without them the team screen shows nothing. */
+  equipe?: EquipeApp;
+}
+
+export interface EquipeApp {
+  services: ServicesEquipe;
+  controleur: ControleurPartage;
+  invitationAffichee: InvitationAffichee;
+  /** The sync package actions, mounted at the foot of the team screen. */
+  carteSync?: CarteMontee;
 }
 
 /** Collaborator mode closes the network session (instead of locking) after 5 minutes without input. */
@@ -74,7 +90,7 @@ function sessionDecisionOf(etat: EtatSession): SessionDecision {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces, parametres, sync, collaborateur }: AppProps) {
+export function App({ services, hooks, acces, parametres, sync, collaborateur, equipe }: AppProps) {
   const storage = useMemo(deviceStorage, []);
   const device = useDevice();
   const [ready, setReady] = useState(false);
@@ -90,6 +106,9 @@ export function App({ services, hooks, acces, parametres, sync, collaborateur }:
   const [theme, setTheme] = useState<Theme>(() => deviceTheme(storage));
   const [trainingMode, setTrainingMode] = useState(false);
   const [sidebarHidden, setSidebarHidden] = useState(false);
+  // Raised when collaborators' changes or accounts arrive through Wi-Fi sharing.
+  const [dataRevision, setDataRevision] = useState(0);
+  const [accountsRevision, setAccountsRevision] = useState(0);
 
   const etatCollaborateur = useEtatCollaborateur(collaborateur);
   const enCollaboration = collaboratorMode && !!collaborateur && !!etatCollaborateur;
@@ -102,6 +121,11 @@ export function App({ services, hooks, acces, parametres, sync, collaborateur }:
     [enCollaboration, etatCollaborateur?.tables, counts],
   );
   const structureShown = enCollaboration ? etatCollaborateur.structure : structure;
+  // A new snapshot (or a change queued offline) is read again by the open workspace.
+  const tablesCollaborateur = etatCollaborateur?.tables;
+  useEffect(() => {
+    if (enCollaboration) setDataRevision((n) => n + 1);
+  }, [tablesCollaborateur]);
   const accountId = account?.id ?? null;
   const rights = sessionRights(account);
 
@@ -169,6 +193,26 @@ export function App({ services, hooks, acces, parametres, sync, collaborateur }:
   }, [device.phone, accountId]);
 
   useEffect(() => bindBackRequests(window, () => nav.back()), []);
+
+  // Wi-Fi sharing runs on the main device only, once the store is open.
+  useEffect(() => {
+    if (!equipe || !ready || collaboratorMode) return;
+    const stop = equipe.controleur.ecouterChangements((changement) => {
+      if (changement === 'donnees') {
+        void recount();
+        setDataRevision((n) => n + 1);
+      } else {
+        setAccountsRevision((n) => n + 1);
+      }
+    });
+    void equipe.controleur.initialiser();
+    return () => {
+      stop();
+      equipe.controleur.fermer();
+    };
+  }, [ready, collaboratorMode]);
+
+  useEffect(() => equipe?.controleur.definirUtilisateur(account?.identifiant), [account?.identifiant]);
 
   const lock = (reason: string) => {
     acces?.verrouiller();
@@ -322,6 +366,7 @@ export function App({ services, hooks, acces, parametres, sync, collaborateur }:
               onViewChange={(view) => nav.setWorkspaceView(view)}
               onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
               onRecordsChanged={() => void recount()}
+              revisionDonnees={dataRevision}
               registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
               devise={structureShown.devise}
               structure={structureShown}
@@ -330,6 +375,24 @@ export function App({ services, hooks, acces, parametres, sync, collaborateur }:
             />
           )}
           {snap.screen === 'journal' && <JournalScreen services={services} />}
+          {snap.screen === 'equipe' && equipe && !collaboratorMode && (
+            <EcranEquipe
+              services={equipe.services}
+              nomApplication={APPLICATION.nom}
+              utilisateur={sessionUser(account)}
+              nomProprietaire={account?.nom_complet || sessionUser(account)}
+              prefixeTelephone={prefixeTelephone(structure.paysCode)}
+              invitationAffichee={equipe.invitationAffichee}
+              partage={{
+                adresseBase: () => equipe.controleur.adresseBase(),
+                pousser: () => equipe.controleur.demanderCycle(),
+                synchroniser: () => equipe.controleur.demanderCycle(),
+              }}
+              carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+              carteSync={equipe.carteSync}
+              revisionComptes={accountsRevision}
+            />
+          )}
           {snap.screen === 'parametres' && parametres && (
             <EcranParametres
               key={settingsOpenings}

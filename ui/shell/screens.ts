@@ -39,7 +39,7 @@ export const SCREENS: Record<ScreenId, ScreenDefinition> = {
 };
 
 /** Screens whose content exists in this build; menus offer only these. */
-export const AVAILABLE_SCREENS: ReadonlySet<ScreenId> = new Set<ScreenId>(['accueil', 'module', 'parametres', 'journal']);
+export const AVAILABLE_SCREENS: ReadonlySet<ScreenId> = new Set<ScreenId>(['accueil', 'module', 'parametres', 'equipe', 'journal']);
 
 export function screenAvailable(id: ScreenId): boolean {
   return AVAILABLE_SCREENS.has(id);

@@ -55,6 +55,8 @@ export interface ModuleWorkspaceProps {
   structure?: Structure;
   /** Platform of the document output (the browser's when not given). */
   sortieDocuments?: EnvironnementSortie;
+  /** Raised when records changed elsewhere (collaborators' changes): the list is read again. */
+  revisionDonnees?: number;
 }
 
 /** Acting user of record changes when no account is current. */
@@ -149,8 +151,13 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     };
   }, []);
 
-  // A source fed from elsewhere (collaborator mode) reloads the list when its records change.
-  useEffect(() => source.suivre?.(() => void charger()), [source]);
+  // Records changed outside this screen: read the list again (an open form keeps its values).
+  const revisionVue = useRef(props.revisionDonnees);
+  useEffect(() => {
+    if (revisionVue.current === props.revisionDonnees) return;
+    revisionVue.current = props.revisionDonnees;
+    void charger();
+  }, [props.revisionDonnees]);
 
   useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 

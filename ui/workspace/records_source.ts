@@ -15,8 +15,6 @@ export interface SourceEnregistrements {
   ): Promise<Enregistrement>;
   /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
-  /** Sources whose records change on their own (a snapshot arriving) call `ecouteur` then; answers the unsubscribe. */
-  suivre?(ecouteur: () => void): () => void;
 }
 
 /** A change the source did not apply, with the message to show; `conflit`: settled in the conflict dialog instead. */

@@ -123,7 +123,6 @@ export class ClientCollaborateur {
   private tablesRecues: Record<string, unknown> | undefined;
   private readonly file: FileHorsLigne;
   private readonly ecouteurs = new Set<() => void>();
-  private readonly ecouteursTables = new Set<() => void>();
   private arreterMinuterie: (() => void) | null = null;
   private travail: Promise<void> | null = null;
 
@@ -153,17 +152,9 @@ export class ClientCollaborateur {
     return () => this.ecouteurs.delete(ecouteur);
   }
 
-  /** Listens to changes of the shared records only (a new snapshot, a queued change). */
-  suivreTables(ecouteur: () => void): () => void {
-    this.ecouteursTables.add(ecouteur);
-    return () => this.ecouteursTables.delete(ecouteur);
-  }
-
   private changer(partiel: Partial<EtatCollaborateur>): void {
-    const tablesChangees = partiel.tables !== undefined && partiel.tables !== this.etatCourant.tables;
     this.etatCourant = { ...this.etatCourant, ...partiel };
     for (const e of [...this.ecouteurs]) e();
-    if (tablesChangees) for (const e of [...this.ecouteursTables]) e();
   }
 
   private compteId(): string {

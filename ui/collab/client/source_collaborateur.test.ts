@@ -11,7 +11,6 @@ function client(reponses: ResultatSoumission[]) {
     envois,
     etat: { tables: { [T]: [{ id: 'a', est_formation: false }, { id: 'f', est_formation: true }] } } as never,
     soumettre: async (c: Changement) => (envois.push(c), reponses.shift()!),
-    suivreTables: () => () => undefined,
   };
 }
 

@@ -16,7 +16,7 @@ export const MESSAGES_SOURCE = {
 } as const;
 
 export function sourceCollaborateur(
-  client: Pick<ClientCollaborateur, 'etat' | 'soumettre' | 'suivreTables'>,
+  client: Pick<ClientCollaborateur, 'etat' | 'soumettre'>,
 ): SourceEnregistrements {
   return {
     async lireTout(table) {
@@ -53,6 +53,5 @@ export function sourceCollaborateur(
       return supprimes;
     },
 
-    suivre: (ecouteur) => client.suivreTables(ecouteur),
   };
 }
