@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { computeFields, MODULES, today } from '../ui/catalogue';
+import { calculerChamps, MODULES, aujourdhui } from '../ui/catalogue';
 import { relireAvecPython } from '../ui/workspace/csv/test-support/relecturePython';
 import { ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
@@ -31,7 +31,7 @@ const FICHIER_PREPARE =
   'N° devis / commande;Date pose / livraison;Client / Propriétaire;Nb ouvrages;Prix unitaire ouvrage;Avance reçue;Cotes (L×H cm), serrure & lieu pose\r\n' +
   'IMP-001;01/01/2027;"=HYPERLINK(""http://x"")";2;1 250 000;500000;"L 120; H 200\nserrure ""3 points"""\r\n';
 const LIGNE_IMPORTEE =
-  `IMP-001;${today()};01/01/2027;"'=HYPERLINK(""http://x"")";;;2;1250000;2500000;500000;2000000;;;"L 120; H 200\nserrure ""3 points"""`;
+  `IMP-001;${aujourdhui()};01/01/2027;"'=HYPERLINK(""http://x"")";;;2;1250000;2500000;500000;2000000;;;"L 120; H 200\nserrure ""3 points"""`;
 
 let application: ApplicationServie;
 let navigateur: Navigateur;
@@ -83,7 +83,7 @@ describe('CSV through the list tools (Chromium, 1280×800)', () => {
     await ouvrirModule(MODULE1);
     await expect.poll(decompte).toBe('3 éléments (exemples)');
     const { nom, octets } = await exporter();
-    expect(nom).toBe(`module1-${today().replaceAll('/', '-')}.csv`);
+    expect(nom).toBe(`module1-${aujourdhui().replaceAll('/', '-')}.csv`);
     expect(octets.equals(fichier(...EXEMPLES_MODULE1))).toBe(true);
     expect(await message()).toContain(`3 ligne(s) CSV exportée(s). Fichier « ${nom} » téléchargé.`);
   });
@@ -125,7 +125,7 @@ describe('CSV through the list tools (Chromium, 1280×800)', () => {
       const [entete, ...lignes] = lus[i];
       expect(entete).toEqual(module.champs.map((c) => c.libelle));
       const attendues = module.exemples.map((ex) => {
-        const e = computeFields(module, { ...ex });
+        const e = calculerChamps(module, { ...ex });
         // Texts a spreadsheet would run as formulas (the telephone numbers "+242 …") carry the apostrophe.
         return module.champs.map((c) => {
           const v = e[c.cle];

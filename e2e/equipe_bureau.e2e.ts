@@ -7,7 +7,7 @@ import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { generer_sel, hacher_secret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/access/secret';
 import { MODULES } from '../ui/catalogue';
 import { litteral_xpath, type SessionWebDriver } from './support/webdriver';
 import { champEtiquete, fenetrePourLaSuite, textesRendus } from './support/webdriver_bureau';
@@ -99,10 +99,10 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     const rejoindre = await demander('/api/wifi/rejoindre', { code: ` ${code} ` });
     expect(rejoindre).toMatchObject({ statut: 200, corps: { ok: true, identifiant: 'aide1', role: 'operateur', premier_acces: true } });
     const sel = rejoindre.corps.sel_hex as string;
-    const nouveauSel = generer_sel();
+    const nouveauSel = genererSel();
     const [pin, mdp, nPin, nMdp] = await Promise.all([
-      hacher_secret(COLLABORATEUR.pin, sel), hacher_secret(COLLABORATEUR.mot_de_passe, sel),
-      hacher_secret(NOUVEAUX.pin, nouveauSel), hacher_secret(NOUVEAUX.mot_de_passe, nouveauSel),
+      hacherSecret(COLLABORATEUR.pin, sel), hacherSecret(COLLABORATEUR.mot_de_passe, sel),
+      hacherSecret(NOUVEAUX.pin, nouveauSel), hacherSecret(NOUVEAUX.mot_de_passe, nouveauSel),
     ]);
     const connexion = await demander('/api/wifi/login', {
       identifiant: COLLABORATEUR.identifiant, pin_hash_hex: pin, mot_de_passe_hash_hex: mdp, code_invite: code,

@@ -12,6 +12,9 @@ import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
 import { ouvrirBase, type Base } from './store';
 import { lireStructure } from './documents';
 import { servicesParametresMagasin } from './documents/parametres';
+import { clientDuNavigateur } from './collab/client/client_du_navigateur';
+import { marqueurPresent } from './collab/client/detection';
+import { hotePresent } from './platform/pont';
 import { servicesSyncMagasin } from './sync/services_sync';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
@@ -21,6 +24,9 @@ const base = () =>
     connexion = null;
     throw e;
   }));
+
+const collaborateur = clientDuNavigateur();
+const detecterModeCollaborateur = () => collaborateur.demarrer(window.location, marqueurPresent(document), hotePresent());
 
 // Wi-Fi sharing: every successful local write (records, examples, identity) asks for a cycle,
 // which does nothing unless sharing runs.
@@ -53,7 +59,8 @@ if (root) {
       parametres={parametres}
       sync={synchronisation}
       equipe={{ services: servicesEquipeMagasin(base), controleur, invitationAffichee }}
-      crochets={{ lireIdentite: async () => lireStructure(await base()) }}
+      crochets={{ lireIdentite: async () => lireStructure(await base()), detecterModeCollaborateur }}
+      collaborateur={collaborateur}
     />,
     root,
   );

@@ -7,7 +7,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { it } from 'vitest';
-import { generer_sel, hacher_secret } from '../../ui/access/secret';
+import { genererSel, hacherSecret } from '../../ui/access/secret';
 import { MODULES } from '../../ui/catalogue';
 import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
@@ -73,8 +73,8 @@ it('sharing cycle figures', async () => {
     await installer_proprietaire(page);
 
     // 5 000 records per module and a collaborator account, written straight into the page's store.
-    const sel = generer_sel();
-    const [pin, mdp] = await Promise.all([hacher_secret(COLLABORATEUR.pin, sel), hacher_secret(COLLABORATEUR.mot_de_passe, sel)]);
+    const sel = genererSel();
+    const [pin, mdp] = await Promise.all([hacherSecret(COLLABORATEUR.pin, sel), hacherSecret(COLLABORATEUR.mot_de_passe, sel)]);
     const compte = {
       id: randomUUID(), identifiant: COLLABORATEUR.identifiant, nom_affiche: COLLABORATEUR.identifiant, nom_complet: "Chef d'atelier",
       role: 'gestionnaire', sel_hex: sel, pin_hash_hex: pin, mot_de_passe_hash_hex: mdp, actif: true, premier_acces: false,

@@ -1,18 +1,18 @@
 // Browser side of the CSV benchmark's reference figures, without the screen: the same lines saved by
 // bare store saves, then through the import routine, each over a fresh database, to show what the
 // import adds; and the building of an exported file alone.
-import { moduleById, type ModuleDefinition } from '../../ui/catalogue';
-import { enregistrer, ouvrir_base, type Base } from '../../ui/store';
+import { moduleParId, type DefinitionModule } from '../../ui/catalogue';
+import { enregistrer, ouvrirBase, type Base } from '../../ui/store';
 import { encoderBase64 } from '../../ui/documents';
 import { champsDesColonnes, ecrireCsv, enregistrementImporte, importerCsv, lireCsv } from '../../ui/workspace/csv';
-import { sourceMagasin } from '../../ui/workspace/records_source';
+import { sourceMagasin } from '../../ui/workspace/sourceEnregistrements';
 
-const m1 = moduleById('module1') as ModuleDefinition;
+const m1 = moduleParId('module1') as DefinitionModule;
 
 function baseNeuve(nom: string): Promise<Base> {
   return new Promise((ok, ko) => {
     const r = indexedDB.deleteDatabase(nom);
-    r.onsuccess = () => ouvrir_base({ nom }).then(ok, ko);
+    r.onsuccess = () => ouvrirBase({ nom }).then(ok, ko);
     r.onerror = () => ko(r.error);
   });
 }

@@ -1,7 +1,7 @@
 // Browser side of the backup benchmark: 20 000 records, then export and restore with every phase
 // timed, and the key derivation alone in the same run.
 import { MODULES } from '../../ui/catalogue';
-import { ecrire_direct, nouvel_uuid, ouvrir_base, type Base, type Enregistrement } from '../../ui/store';
+import { ecrireDirect, nouvelUuid, ouvrirBase, type Base, type Enregistrement } from '../../ui/store';
 import { deriverCle } from '../../ui/sync/chiffrement';
 import { base64DeOctets, texteUtf8 } from '../../ui/sync/octets_json';
 import {
@@ -24,7 +24,7 @@ function mediane(valeurs: number[]): number {
 function base_neuve(nom: string): Promise<Base> {
   return new Promise((ok, ko) => {
     const r = indexedDB.deleteDatabase(nom);
-    r.onsuccess = () => ouvrir_base({ nom }).then(ok, ko);
+    r.onsuccess = () => ouvrirBase({ nom }).then(ok, ko);
     r.onerror = () => ko(r.error);
   });
 }
@@ -34,8 +34,8 @@ function fiches(module: (typeof MODULES)[number], nombre: number): Enregistremen
   const maintenant = new Date().toISOString();
   return Array.from({ length: nombre }, (_, i) => ({
     ...module.exemples[i % module.exemples.length],
-    id: nouvel_uuid(),
-    op_uuid: nouvel_uuid(),
+    id: nouvelUuid(),
+    op_uuid: nouvelUuid(),
     version_enregistrement: 1 + (i % 4),
     cree_le: maintenant,
     modifie_le: maintenant,
@@ -53,7 +53,7 @@ async function chrono<T>(travail: () => Promise<T> | T): Promise<[number, T]> {
 
 async function mesurer() {
   const base = await base_neuve('banc_sauvegarde');
-  for (const module of MODULES) await ecrire_direct(base, module.table, fiches(module, NB_FICHES / MODULES.length));
+  for (const module of MODULES) await ecrireDirect(base, module.table, fiches(module, NB_FICHES / MODULES.length));
   const structure = { nomOrganisme: 'Atelier du banc' };
 
   const kdf: number[] = [];

@@ -2,7 +2,7 @@
 // and the QR code of the link.
 import { useMemo } from 'preact/hooks';
 import { messageInvitation, type Invitation } from './invitations';
-import { qr_code_svg } from './qr_code';
+import { qrCodeSvg } from './qrCode';
 
 export const TAILLE_QR_INVITATION = 200;
 export const TAILLE_QR_AFFICHEE = 176;
@@ -20,7 +20,7 @@ export interface PropsBlocInvitation {
 export function BlocInvitation(p: PropsBlocInvitation) {
   const { invitation } = p;
   const message = messageInvitation(p.nomApplication, invitation, p.nomWifi, p.nomProprietaire);
-  const qr = useMemo(() => qr_code_svg(invitation.lien_local, TAILLE_QR_INVITATION), [invitation.lien_local]);
+  const qr = useMemo(() => qrCodeSvg(invitation.lien_local, TAILLE_QR_INVITATION), [invitation.lien_local]);
   return (
     <section class="velkor-carte velkor-equipe-invitation" aria-label={`Invitation ${invitation.code}`}>
       <div class="velkor-equipe-invitation-texte">

@@ -6,12 +6,12 @@ import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { ouvrir_base, STORE_COMPTES, type Base } from '../store';
+import { ouvrirBase, STORE_COMPTES, type Base } from '../store';
 import type { Compte } from './compte';
 import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './EcranEquipe';
 import { InvitationAffichee } from './invitation_affichee';
 import { copierTexte } from './presse_papiers';
-import { hacher_secret } from './secret';
+import { hacherSecret } from './secret';
 import { servicesEquipeMagasin } from './services_equipe';
 
 const PROPRIETAIRE: Compte = {
@@ -25,7 +25,7 @@ let base: Base;
 beforeEach(async () => {
   racine = document.createElement('div');
   document.body.append(racine);
-  base = await ouvrir_base({ fabrique: new IDBFactory() });
+  base = await ouvrirBase({ fabrique: new IDBFactory() });
   await base.put(STORE_COMPTES, PROPRIETAIRE);
 });
 afterEach(() => {
@@ -64,7 +64,7 @@ async function monter() {
   await act(() => {
     render(
       <EcranEquipe
-        services={servicesEquipeMagasin(async () => base, { hacher: (s, sel) => hacher_secret(s, sel, 1_000) })}
+        services={servicesEquipeMagasin(async () => base, { hacher: (s, sel) => hacherSecret(s, sel, 1_000) })}
         nomApplication="VELKOR Ferlando Pro"
         utilisateur="Atelier"
         nomProprietaire="Jean Mfilou"

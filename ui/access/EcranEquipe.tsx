@@ -11,7 +11,7 @@ import type { Compte } from './compte';
 import type { InvitationAffichee } from './invitation_affichee';
 import type { Invitation } from './invitations';
 import { copierTexte } from './presse_papiers';
-import { chiffres_pin } from './saisie_pin';
+import { chiffresPin } from './saisiePin';
 import type { ResultatEquipe, ServicesEquipe } from './services_equipe';
 import { TableComptes } from './TableComptes';
 import './equipe.css';
@@ -230,7 +230,7 @@ export function EcranEquipe(p: PropsEcranEquipe) {
             value={code}
             onInput={(e) => {
               const champ = e.currentTarget;
-              const chiffres = chiffres_pin(champ.value);
+              const chiffres = chiffresPin(champ.value);
               if (champ.value !== chiffres) champ.value = chiffres;
               setCode(chiffres);
             }}

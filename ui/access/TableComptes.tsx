@@ -1,11 +1,11 @@
 // The accounts of the device, in store order, with their role, first-access and status badges and
 // the owner's actions on each collaborator.
-import { BADGE_HEX } from '../catalogue/badges';
-import { compte_actif, par_ordre_du_store, type Compte } from './compte';
-import { libelle_du_role } from './roles';
+import { HEX_BADGE } from '../catalogue/badges';
+import { compteActif, parOrdreDuStore, type Compte } from './compte';
+import { libelleDuRole } from './roles';
 
-function Badge({ texte, couleur }: { texte: string; couleur: keyof typeof BADGE_HEX }) {
-  return <span class="velkor-badge" style={{ background: BADGE_HEX[couleur] }}>{texte}</span>;
+function Badge({ texte, couleur }: { texte: string; couleur: keyof typeof HEX_BADGE }) {
+  return <span class="velkor-badge" style={{ background: HEX_BADGE[couleur] }}>{texte}</span>;
 }
 
 export interface PropsTableComptes {
@@ -30,14 +30,14 @@ export function TableComptes(p: PropsTableComptes) {
           </tr>
         </thead>
         <tbody>
-          {par_ordre_du_store(p.comptes).map((compte) => {
+          {parOrdreDuStore(p.comptes).map((compte) => {
             const maitre = compte.role === 'proprietaire';
-            const actif = compte_actif(compte);
+            const actif = compteActif(compte);
             return (
               <tr key={compte.id} data-identifiant={compte.identifiant}>
                 <td>{compte.identifiant}</td>
                 <td>{compte.nom_complet}</td>
-                <td>{libelle_du_role(compte.role)}</td>
+                <td>{libelleDuRole(compte.role)}</td>
                 <td>
                   {maitre ? '—' : compte.premier_acces === true
                     ? <Badge texte="À personnaliser" couleur="orange" />

@@ -1,10 +1,10 @@
 // A collaborator account from the team form: the checks and the record with its two digests.
 import type { Compte } from './compte';
-import { identifiant_compare } from './compte';
+import { identifiantCompare } from './compte';
 import type { OutilsCompte } from './installation';
-import { pin_complet } from './saisie_pin';
-import { generer_sel, hacher_secret } from './secret';
-import { nouvel_uuid } from '../store/identifiants';
+import { pinComplet } from './saisiePin';
+import { genererSel, hacherSecret } from './secret';
+import { nouvelUuid } from '../store/identifiants';
 
 export type RoleCollaborateur = 'gestionnaire' | 'operateur' | 'lecteur';
 
@@ -38,11 +38,11 @@ export function estRoleCollaborateur(role: unknown): role is RoleCollaborateur {
 /** The first refusal of the form, or null. The password is counted as typed (not trimmed). */
 export function verifierCollaborateur(saisie: SaisieCollaborateur, comptes: readonly Compte[]): string | null {
   if (!saisie.nomComplet.trim() || !saisie.identifiant.trim()
-    || saisie.motDePasse.length < LONGUEUR_MOT_DE_PASSE_MIN || !pin_complet(saisie.pin)) {
+    || saisie.motDePasse.length < LONGUEUR_MOT_DE_PASSE_MIN || !pinComplet(saisie.pin)) {
     return MESSAGE_CHAMPS_COLLABORATEUR;
   }
-  const identifiant = identifiant_compare(saisie.identifiant);
-  if (comptes.some((c) => identifiant_compare(c.identifiant) === identifiant)) return MESSAGE_IDENTIFIANT_EXISTANT;
+  const identifiant = identifiantCompare(saisie.identifiant);
+  if (comptes.some((c) => identifiantCompare(c.identifiant) === identifiant)) return MESSAGE_IDENTIFIANT_EXISTANT;
   // The list offers only these three; anything else (a forged value) would widen the rights.
   if (!estRoleCollaborateur(saisie.role)) return MESSAGE_ROLE_COLLABORATEUR;
   return null;
@@ -50,15 +50,15 @@ export function verifierCollaborateur(saisie: SaisieCollaborateur, comptes: read
 
 /** The account record: identifier in lower case, one salt for both digests, first access pending. */
 export async function compteCollaborateur(saisie: SaisieCollaborateur, outils: OutilsCompte = {}): Promise<Compte> {
-  const hacher = outils.hacher ?? hacher_secret;
-  const sel_hex = generer_sel();
+  const hacher = outils.hacher ?? hacherSecret;
+  const sel_hex = genererSel();
   const [pin_hash_hex, mot_de_passe_hash_hex] = await Promise.all([
     hacher(saisie.pin, sel_hex),
     hacher(saisie.motDePasse, sel_hex),
   ]);
-  const identifiant = identifiant_compare(saisie.identifiant);
+  const identifiant = identifiantCompare(saisie.identifiant);
   return {
-    id: (outils.nouvelId ?? nouvel_uuid)(),
+    id: (outils.nouvelId ?? nouvelUuid)(),
     identifiant,
     nom_affiche: identifiant,
     nom_complet: saisie.nomComplet.trim(),

@@ -1,8 +1,8 @@
 // The team's records in the record store: collaborator accounts, the invitation list (meta
 // "invitations_equipe") and their journal entries, each change in one transaction with its entry.
-import { dans_transaction, ErreurMagasin, STORE_COMPTES, STORE_JOURNAL, STORE_META, type Base, type TransactionEcriture } from '../store/base';
-import { journaliser_dans } from '../store/journal';
-import { compte_actif, identifiant_compare, type Compte } from './compte';
+import { dansTransaction, ErreurMagasin, STORE_COMPTES, STORE_JOURNAL, STORE_META, type Base, type TransactionEcriture } from '../store/base';
+import { journaliserDans } from '../store/journal';
+import { compteActif, identifiantCompare, type Compte } from './compte';
 import { MESSAGE_IDENTIFIANT_EXISTANT } from './collaborateur';
 import { ajouterInvitation, CLE_INVITATIONS, listeInvitations, marquerConsommee, type Invitation } from './invitations';
 
@@ -30,42 +30,42 @@ export async function ecrireInvitationsDans(tx: TransactionEcriture, liste: read
  * so two quick submits cannot create the same identifier twice.
  */
 export async function enregistrerCollaborateur(base: Base, compte: Compte, invitation: Invitation, utilisateur: string): Promise<void> {
-  await dans_transaction(base, [STORE_COMPTES, STORE_META, STORE_JOURNAL], async (tx) => {
+  await dansTransaction(base, [STORE_COMPTES, STORE_META, STORE_JOURNAL], async (tx) => {
     const comptes = (await tx.objectStore(STORE_COMPTES).getAll()) as Compte[];
-    const cherche = identifiant_compare(compte.identifiant);
-    if (comptes.some((c) => identifiant_compare(c.identifiant) === cherche)) throw new ErreurMagasin(MESSAGE_IDENTIFIANT_EXISTANT);
+    const cherche = identifiantCompare(compte.identifiant);
+    if (comptes.some((c) => identifiantCompare(c.identifiant) === cherche)) throw new ErreurMagasin(MESSAGE_IDENTIFIANT_EXISTANT);
     await tx.objectStore(STORE_COMPTES).add(compte);
     await ecrireInvitationsDans(tx, ajouterInvitation(await lireInvitationsDans(tx), invitation));
-    await journaliser_dans(tx, utilisateur, 'AJOUT_COLLABORATEUR', compte.identifiant, String(compte.role));
+    await journaliserDans(tx, utilisateur, 'AJOUT_COLLABORATEUR', compte.identifiant, String(compte.role));
   });
 }
 
 /** Puts a fresh invitation at the head of the stored list (no journal entry). */
 export async function enregistrerInvitation(base: Base, invitation: Invitation): Promise<void> {
-  await dans_transaction(base, [STORE_META], async (tx) => {
+  await dansTransaction(base, [STORE_META], async (tx) => {
     await ecrireInvitationsDans(tx, ajouterInvitation(await lireInvitationsDans(tx), invitation));
   });
 }
 
 /** Revokes an active collaborator or reactivates a revoked one, journaled; answers the stored account. */
 export async function basculerActivation(base: Base, compteId: string, utilisateur: string): Promise<Compte> {
-  return dans_transaction(base, [STORE_COMPTES, STORE_JOURNAL], async (tx) => {
+  return dansTransaction(base, [STORE_COMPTES, STORE_JOURNAL], async (tx) => {
     const store = tx.objectStore(STORE_COMPTES);
     const compte = (await store.get(compteId)) as Compte | undefined;
     if (!compte) throw new ErreurMagasin(MESSAGE_COMPTE_INTROUVABLE);
     if (compte.role === 'proprietaire') throw new ErreurMagasin(MESSAGE_PROPRIETAIRE_NON_REVOCABLE);
-    const revoque = compte_actif(compte);
+    const revoque = compteActif(compte);
     const modifie: Compte = { ...compte, actif: !revoque };
     await store.put(modifie);
-    await journaliser_dans(tx, utilisateur, revoque ? 'REVOCATION_COLLAB' : 'REACTIVATION_COLLAB', compte.identifiant, String(compte.role));
+    await journaliserDans(tx, utilisateur, revoque ? 'REVOCATION_COLLAB' : 'REACTIVATION_COLLAB', compte.identifiant, String(compte.role));
     return modifie;
   });
 }
 
 /** Marks every invitation bearing `code` as used and journals "INVITATION_VALIDEE" in the invited one's name. */
 export async function consommerInvitation(base: Base, code: string, identifiant: string): Promise<void> {
-  await dans_transaction(base, [STORE_META, STORE_JOURNAL], async (tx) => {
+  await dansTransaction(base, [STORE_META, STORE_JOURNAL], async (tx) => {
     await ecrireInvitationsDans(tx, marquerConsommee(await lireInvitationsDans(tx), code));
-    await journaliser_dans(tx, identifiant, 'INVITATION_VALIDEE', code, '15min_ok');
+    await journaliserDans(tx, identifiant, 'INVITATION_VALIDEE', code, '15min_ok');
   });
 }

@@ -3,16 +3,16 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { lire_journal, ouvrir_base, STORE_COMPTES, type Base } from '../store';
+import { lireJournal, ouvrirBase, STORE_COMPTES, type Base } from '../store';
 import { MESSAGE_CHAMPS_COLLABORATEUR, MESSAGE_IDENTIFIANT_EXISTANT, type SaisieCollaborateur } from './collaborateur';
 import type { Compte } from './compte';
 import { lireInvitationsStockees } from './depot_equipe';
 import { DUREE_INVITATION_MS, RAISON_CONSOMMEE, RAISON_EXPIREE } from './invitations';
-import { hacher_secret } from './secret';
+import { hacherSecret } from './secret';
 import { MESSAGE_CODE_INTROUVABLE, MESSAGE_CODE_SIX_CHIFFRES, servicesEquipeMagasin } from './services_equipe';
 
 const ITERATIONS_ESSAI = 1_000;
-const hacher = (secret: string, sel: string) => hacher_secret(secret, sel, ITERATIONS_ESSAI);
+const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, ITERATIONS_ESSAI);
 const ADRESSE = 'http://192.168.1.20:47820';
 
 const PROPRIETAIRE: Compte = {
@@ -26,13 +26,13 @@ const SAISIE: SaisieCollaborateur = {
 };
 
 async function preparer(maintenant = { ms: Date.UTC(2026, 4, 12, 9, 30) }) {
-  const base = await ouvrir_base({ fabrique: new IDBFactory() });
+  const base = await ouvrirBase({ fabrique: new IDBFactory() });
   await base.put(STORE_COMPTES, PROPRIETAIRE);
   const services = servicesEquipeMagasin(async () => base, { hacher, maintenantMs: () => maintenant.ms });
   return { base, services, maintenant };
 }
 
-const actions = async (base: Base) => (await lire_journal(base)).map((e) => [e.utilisateur, e.action, e.cible, e.details]);
+const actions = async (base: Base) => (await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.cible, e.details]);
 
 describe('creating a collaborator', () => {
   it('stores the account in lower case with one salt for both digests, its invitation first, and journals it', async () => {

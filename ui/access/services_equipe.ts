@@ -1,9 +1,9 @@
 // What the team screen asks of the record store: collaborators, invitations, revocation and the
 // manual check of a code. Each answer is the French message the screen shows.
 import type { Base } from '../store/base';
-import { compte_actif, type Compte } from './compte';
+import { compteActif, type Compte } from './compte';
 import { compteCollaborateur, verifierCollaborateur, type SaisieCollaborateur } from './collaborateur';
-import { lire_comptes } from './depot_comptes';
+import { lireComptes } from './depotComptes';
 import { basculerActivation, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depot_equipe';
 import type { OutilsCompte } from './installation';
 import { creerInvitation, validerInvitation, type Invitation } from './invitations';
@@ -39,12 +39,12 @@ function echec(prefixe: string, erreur: unknown): ResultatEquipe {
 export function servicesEquipeMagasin(base: () => Promise<Base>, outils: OutilsEquipe = {}): ServicesEquipe {
   const maintenantMs = outils.maintenantMs ?? Date.now;
   return {
-    lireComptes: async () => lire_comptes(await base()),
+    lireComptes: async () => lireComptes(await base()),
 
     async creerCollaborateur(saisie, utilisateur, adresseBase) {
       try {
         const b = await base();
-        const refus = verifierCollaborateur(saisie, await lire_comptes(b));
+        const refus = verifierCollaborateur(saisie, await lireComptes(b));
         if (refus) return { ok: false, message: refus };
         const compte = await compteCollaborateur(saisie, outils);
         const invitation = creerInvitation(compte, compte.telephone_whatsapp ?? '', adresseBase, maintenantMs());
@@ -59,7 +59,7 @@ export function servicesEquipeMagasin(base: () => Promise<Base>, outils: OutilsE
     },
 
     async inviter(compte, adresseBase) {
-      if (!compte_actif(compte)) return { ok: false, message: MESSAGE_COMPTE_REVOQUE };
+      if (!compteActif(compte)) return { ok: false, message: MESSAGE_COMPTE_REVOQUE };
       try {
         const telephone = typeof compte.telephone_whatsapp === 'string' ? compte.telephone_whatsapp : '';
         const invitation = creerInvitation(compte, telephone, adresseBase, maintenantMs());

@@ -1,9 +1,9 @@
 // The sharing card of the team screen: the server's badge, the start/stop button and, while it
 // runs, the devices connected with a button to revoke each one.
 import { useEffect, useState } from 'preact/hooks';
-import { libelle_du_role } from '../access/roles';
-import { BADGE_HEX } from '../catalogue/badges';
-import { Icone } from '../shell/Icone';
+import { libelleDuRole } from '../access/roles';
+import { HEX_BADGE } from '../catalogue/badges';
+import { Icone } from '../workspace/Icone';
 import type { ControleurPartage } from './controleur_partage';
 import type { SessionWifi, StatutServeur } from './hote_wifi';
 
@@ -49,7 +49,7 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
             Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur
             navigateur ou QR Code sur le même réseau Wi-Fi.
           </p>
-          <span class="velkor-badge velkor-equipe-badge-serveur" style={{ background: BADGE_HEX[statut.actif ? 'green' : 'grey'] }}>
+          <span class="velkor-badge velkor-equipe-badge-serveur" style={{ background: HEX_BADGE[statut.actif ? 'green' : 'grey'] }}>
             {statut.actif ? 'Actif · ' + statut.url_base : 'Serveur Wi-Fi arrêté'}
           </span>
         </div>
@@ -84,7 +84,7 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
                   {statut.sessions.map((s: SessionWifi) => (
                     <tr key={s.token}>
                       <td>{`${s.nom_complet ?? ''} (${s.identifiant ?? ''})`}</td>
-                      <td>{libelle_du_role(s.role)}</td>
+                      <td>{libelleDuRole(s.role)}</td>
                       <td>{s.device_label ?? ''}</td>
                       <td class="velkor-equipe-centre">{heureActivite(s.derniere_activite_ms)}</td>
                       <td class="velkor-equipe-centre">

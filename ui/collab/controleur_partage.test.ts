@@ -6,7 +6,7 @@ import { InvitationAffichee } from '../access/invitation_affichee';
 import { creerInvitation } from '../access/invitations';
 import { MODULES } from '../catalogue';
 import {
-  ecrire_direct, lire_enregistrements, lire_journal, lire_tombstones, ouvrir_base, STORE_COMPTES, STORE_META, type Base,
+  ecrireDirect, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, STORE_COMPTES, STORE_META, type Base,
 } from '../store';
 import { ControleurPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE, messageDemarrage, PREFIXE_ECHEC_BASCULE } from './controleur_partage';
 import { HoteWifi, type MutationWifi, type PontHote, type SessionWifi } from './hote_wifi';
@@ -124,10 +124,10 @@ function controleur(b: Base = base, invitationAffichee?: InvitationAffichee) {
   return c;
 }
 
-const journal = async () => (await lire_journal(base)).map((e) => [e.utilisateur, e.action, e.cible, e.details]);
+const journal = async () => (await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.cible, e.details]);
 
 beforeEach(async () => {
-  base = await ouvrir_base({ fabrique: new IDBFactory() });
+  base = await ouvrirBase({ fabrique: new IDBFactory() });
   hote = new HoteFactice();
   minuteries = [];
 });
@@ -141,7 +141,7 @@ describe('pulled changes are never lost', () => {
     await c.initialiser();
     await c.cycle();
 
-    expect((await lire_enregistrements(base, COMMANDES)).map((e) => e.id)).toEqual(['cmd-1', 'cmd-2']);
+    expect((await lireEnregistrements(base, COMMANDES)).map((e) => e.id)).toEqual(['cmd-1', 'cmd-2']);
     expect((await lireEnAttente(base)).map((m) => m.op_uuid)).toEqual(['op-3-1', 'op-4-1', 'op-5-1']);
     // Collaborators still see every accepted change in the snapshot pushed meanwhile.
     expect(hote.pousses.at(-1)!.tables[COMMANDES].map((e) => e.id)).toEqual(['cmd-1', 'cmd-2', 'cmd-3', 'cmd-4', 'cmd-5']);
@@ -150,7 +150,7 @@ describe('pulled changes are never lost', () => {
     // The host hands one change over again (an interrupted pull): it is stored once all the same.
     hote.mutations = [upsert(2)];
     await c.cycle();
-    const stockes = await lire_enregistrements(base, COMMANDES);
+    const stockes = await lireEnregistrements(base, COMMANDES);
     expect(stockes.map((e) => [e.id, e.version_enregistrement, e.op_uuid])).toEqual(
       [1, 2, 3, 4, 5].map((n) => [`cmd-${n}`, 1, `op-${n}-1`]));
     expect(await lireEnAttente(base)).toEqual([]);
@@ -169,7 +169,7 @@ describe('pulled changes are never lost', () => {
     const apres = controleur();
     apres.ecouterChangements((c) => c === 'donnees' && signale++);
     await apres.initialiser();
-    expect((await lire_enregistrements(base, COMMANDES)).map((e) => e.id)).toEqual(['cmd-1', 'cmd-2']);
+    expect((await lireEnregistrements(base, COMMANDES)).map((e) => e.id)).toEqual(['cmd-1', 'cmd-2']);
     expect(await lireEnAttente(base)).toEqual([]);
     expect(signale).toBe(1);
     expect(hote.appels).not.toContain('demarrer_serveur_wifi');
@@ -190,12 +190,12 @@ describe('pulled changes are never lost', () => {
     await c.cycle();
     expect(await base.get(STORE_COMPTES, 'c1')).toEqual(compte);
     expect(await lireEnAttente(base)).toEqual([]);
-    expect((await lire_enregistrements(base, COMMANDES)).map((e) => e.id)).toEqual(['cmd-1']);
+    expect((await lireEnregistrements(base, COMMANDES)).map((e) => e.id)).toEqual(['cmd-1']);
     expect((await journal()).map(([, a, cible]) => `${a} ${cible}`)).toEqual(['CREATION commandes_ferronnerie:cmd-1']);
   });
 
   it("deletes in the collaborator's name, and a delete handed over twice is audited once", async () => {
-    await ecrire_direct(base, COMMANDES, [commande(1) as never]);
+    await ecrireDirect(base, COMMANDES, [commande(1) as never]);
     hote.actif = true;
     const suppression: MutationWifi = { op_uuid: 'd1', type: 'delete', table: COMMANDES, id: 'cmd-1', utilisateur: '' };
     hote.mutations = [suppression];
@@ -203,8 +203,8 @@ describe('pulled changes are never lost', () => {
     await c.cycle();
     hote.mutations = [suppression];
     await c.cycle();
-    expect(await lire_enregistrements(base, COMMANDES)).toEqual([]);
-    expect((await lire_tombstones(base)).map((t) => [t.id, t.deleted_by])).toEqual([['cmd-1', 'collab_wifi']]);
+    expect(await lireEnregistrements(base, COMMANDES)).toEqual([]);
+    expect((await lireTombstones(base)).map((t) => [t.id, t.deleted_by])).toEqual([['cmd-1', 'collab_wifi']]);
     expect(await journal()).toEqual([['collab_wifi', 'SUPPRESSION_GROUPEE', COMMANDES, 'nb=1']]);
   });
 });
@@ -277,7 +277,7 @@ describe('the sharing card actions', () => {
   });
 
   it('starts with a snapshot, rebinds the shown invitation to the port bound, runs the timer; stops and audits both', async () => {
-    await ecrire_direct(base, COMMANDES, [commande(1) as never]);
+    await ecrireDirect(base, COMMANDES, [commande(1) as never]);
     const affichee = new InvitationAffichee();
     affichee.definir(creerInvitation({ id: 'c2', identifiant: 'aide1', nom_complet: 'Aimé' }, '', 'http://127.0.0.1:47820', Date.now(), '001234'));
     const c = controleur(base, affichee);

@@ -1,6 +1,6 @@
 // The six server commands of the host, wrapped: each first checks that the host is there, and
 // answers the stopped status (or an empty pull) where a reading cannot be made.
-import { hostPresent, invoke } from '../platform/bridge';
+import { hotePresent, invoquer } from '../platform/pont';
 
 export const PORT_PAR_DEFAUT = 47820;
 
@@ -47,7 +47,7 @@ export interface PontHote {
   invoquer<T>(commande: string, args?: Record<string, unknown>): Promise<T>;
 }
 
-export const PONT_PAGE: PontHote = { present: hostPresent, invoquer: invoke };
+export const PONT_PAGE: PontHote = { present: hotePresent, invoquer: invoquer };
 
 export function statutParDefaut(): StatutServeur {
   return { actif: false, ip: '127.0.0.1', port: PORT_PAR_DEFAUT, url_base: '', sessions: [], revision: 0 };

@@ -4,10 +4,10 @@
 // start-up; the record save's `op_uuid` check keeps a retried change from being stored twice.
 import { ecrireInvitationsDans } from '../access/depot_equipe';
 import { listeInvitations } from '../access/invitations';
-import { dans_transaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
-import { enregistrer, est_objet, lire_enregistrement, supprimer_groupe } from '../store/enregistrements';
-import { est_table_module } from '../store/tables';
-import { cle_tombstone, lire_tombstones } from '../store/tombstones';
+import { dansTransaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
+import { enregistrer, estObjet, lireEnregistrement, supprimerGroupe } from '../store/enregistrements';
+import { estTableModule } from '../store/tables';
+import { cleTombstone, lireTombstones } from '../store/tombstones';
 import type { MutationWifi, TirageWifi } from './hote_wifi';
 
 export const CLE_MUTATIONS_EN_ATTENTE = 'mutations_wifi_en_attente';
@@ -23,8 +23,8 @@ function texteNonVide(v: unknown): v is string {
  * whatever the host says: anything else is dropped, never retried.
  */
 export function mutationRecevable(m: unknown): m is MutationWifi {
-  if (!est_objet(m) || !texteNonVide(m.op_uuid) || !est_table_module(m.table)) return false;
-  if (m.type === 'upsert') return est_objet(m.record) && texteNonVide(m.record.id);
+  if (!estObjet(m) || !texteNonVide(m.op_uuid) || !estTableModule(m.table)) return false;
+  if (m.type === 'upsert') return estObjet(m.record) && texteNonVide(m.record.id);
   if (m.type === 'delete') return texteNonVide(m.id);
   return false;
 }
@@ -56,9 +56,9 @@ export interface TirageAccepte {
  * the same `id`, and its invitation list, when given (even empty), replaces the stored one.
  */
 export async function accepterTirage(base: Base, tirage: TirageWifi): Promise<TirageAccepte> {
-  const comptes = Array.isArray(tirage.comptes_maj) ? tirage.comptes_maj.filter((c) => est_objet(c) && texteNonVide(c.id)) : [];
+  const comptes = Array.isArray(tirage.comptes_maj) ? tirage.comptes_maj.filter((c) => estObjet(c) && texteNonVide(c.id)) : [];
   const invitations = Array.isArray(tirage.invitations_maj) ? listeInvitations(tirage.invitations_maj) : null;
-  return dans_transaction(base, [STORE_META, STORE_COMPTES], async (tx) => {
+  return dansTransaction(base, [STORE_META, STORE_COMPTES], async (tx) => {
     const enAttente = await lireDans(tx);
     const connues = new Set(enAttente.map((m) => m.op_uuid));
     const nouvelles = (tirage.mutations ?? []).filter((m) => mutationRecevable(m) && !connues.has(m.op_uuid));
@@ -72,7 +72,7 @@ export async function accepterTirage(base: Base, tirage: TirageWifi): Promise<Ti
 
 /** Rewrites the waiting list without the entries `retirer` names. */
 async function retirerSi(base: Base, retirer: (m: unknown) => boolean): Promise<void> {
-  await dans_transaction(base, [STORE_META], async (tx) => {
+  await dansTransaction(base, [STORE_META], async (tx) => {
     const liste = await lireDans(tx);
     const restantes = liste.filter((m) => !retirer(m));
     if (restantes.length !== liste.length) await ecrireDans(tx, restantes);
@@ -81,9 +81,9 @@ async function retirerSi(base: Base, retirer: (m: unknown) => boolean): Promise<
 
 /** A delete already stored: the record is gone and its tombstone is there. */
 async function suppressionDejaFaite(base: Base, m: MutationWifi): Promise<boolean> {
-  if (await lire_enregistrement(base, m.table, m.id!)) return false;
-  const cle = cle_tombstone({ table: m.table, id: m.id! });
-  return (await lire_tombstones(base)).some((t) => cle_tombstone(t) === cle);
+  if (await lireEnregistrement(base, m.table, m.id!)) return false;
+  const cle = cleTombstone({ table: m.table, id: m.id! });
+  return (await lireTombstones(base)).some((t) => cleTombstone(t) === cle);
 }
 
 async function appliquerUne(base: Base, m: MutationWifi): Promise<void> {
@@ -91,7 +91,7 @@ async function appliquerUne(base: Base, m: MutationWifi): Promise<void> {
   if (m.type === 'upsert') {
     await enregistrer(base, m.table, m.record!, utilisateur, false);
   } else if (!(await suppressionDejaFaite(base, m))) {
-    await supprimer_groupe(base, m.table, [m.id!], utilisateur);
+    await supprimerGroupe(base, m.table, [m.id!], utilisateur);
   }
 }
 

@@ -4,7 +4,7 @@ import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../catalogue';
 import { structureParDefaut } from '../documents/identite';
-import { ecrire_direct, ouvrir_base, STORE_COMPTES, STORE_META, STORE_PARAMETRES, supprimer_groupe, type Enregistrement } from '../store';
+import { ecrireDirect, ouvrirBase, STORE_COMPTES, STORE_META, STORE_PARAMETRES, supprimerGroupe, type Enregistrement } from '../store';
 import { construireSnapshot } from './snapshot';
 
 const [COMMANDES, CATALOGUE] = MODULES.map((m) => m.table);
@@ -23,7 +23,7 @@ const COMPTE = {
 
 describe('snapshot of the main device', () => {
   it('of an empty device: the application identity, default structure and five empty tables', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     expect(await construireSnapshot(base)).toEqual({
       app_nom: APPLICATION.nom, app_version: APPLICATION.version, identifiant_paquet: APPLICATION.identifiantPaquet,
       structure: structureParDefaut(), comptes: [], invitations: [],
@@ -32,12 +32,12 @@ describe('snapshot of the main device', () => {
   });
 
   it('carries accounts with their secrets, the stored identity, tombstones, and no training record', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     await base.put(STORE_COMPTES, COMPTE);
     await base.put(STORE_PARAMETRES, { cle: 'structure', valeur: { nomOrganisme: 'Ferronnerie Mfilou' } });
-    await ecrire_direct(base, COMMANDES, [fiche('a'), fiche('b', true), fiche('c', 'true'), fiche('d')]);
-    await ecrire_direct(base, CATALOGUE, [fiche('x', true)]);
-    await supprimer_groupe(base, COMMANDES, ['d'], 'Atelier');
+    await ecrireDirect(base, COMMANDES, [fiche('a'), fiche('b', true), fiche('c', 'true'), fiche('d')]);
+    await ecrireDirect(base, CATALOGUE, [fiche('x', true)]);
+    await supprimerGroupe(base, COMMANDES, ['d'], 'Atelier');
 
     const s = await construireSnapshot(base);
     expect(s.comptes).toEqual([COMPTE]);
@@ -49,7 +49,7 @@ describe('snapshot of the main device', () => {
   });
 
   it('fills expire_le_ms from expire_le where missing, and never sends an unreadable expiry as "never"', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     const commun = { collaborateur_id: 'c2', identifiant: 'aide1', nom_complet: 'Aimé', telephone_whatsapp: '', lien_local: 'l', cree_le: '', statut: 'active' };
     await base.put(STORE_META, {
       cle: 'invitations_equipe',
@@ -66,8 +66,8 @@ describe('snapshot of the main device', () => {
   });
 
   it('lays pulled changes not yet stored over the tables, as the server does', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
-    await ecrire_direct(base, COMMANDES, [fiche('a'), fiche('b')]);
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
+    await ecrireDirect(base, COMMANDES, [fiche('a'), fiche('b')]);
     const s = await construireSnapshot(base, {
       enAttente: [
         { op_uuid: 'o1', type: 'upsert', table: COMMANDES, record: { ...fiche('a'), nom_client: 'modifié' } },

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { act } from 'preact/test-utils';
 import { APPLICATION, MODULES } from '../catalogue';
 import { EDITEUR } from '../training';
-import { bouton, cliquer } from '../workspace/test_support';
+import { bouton, cliquer } from '../workspace/outilsEssai';
 import { champsAide } from './aide';
 import { EcranAide } from './EcranAide';
 import { EcranAPropos } from './EcranAPropos';

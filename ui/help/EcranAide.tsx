@@ -1,14 +1,14 @@
 // "Aide interactive": getting started, then one tab per module generated from the catalogue.
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
-import { APPLICATION, type ModuleDefinition } from '../catalogue';
-import { Icone } from '../shell/Icone';
+import { APPLICATION, type DefinitionModule } from '../catalogue';
+import { Icone } from '../workspace/Icone';
 import { EDITEUR } from '../training/editeur';
 import { champsAide, documentAide, libelleOnglet } from './aide';
 import './aide.css';
 
 export interface EcranAideProps {
-  modules: readonly ModuleDefinition[];
+  modules: readonly DefinitionModule[];
   onOuvrirModule(moduleId: string): void;
   onOuvrirFormation(): void;
 }
@@ -90,7 +90,7 @@ function PriseEnMain() {
   );
 }
 
-function AideModule({ module, onOuvrir }: { module: ModuleDefinition; onOuvrir(): void }) {
+function AideModule({ module, onOuvrir }: { module: DefinitionModule; onOuvrir(): void }) {
   return (
     <article class="velkor-carte velkor-aide-module">
       <h3>Module : {module.nom}</h3>

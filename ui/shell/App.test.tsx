@@ -160,7 +160,7 @@ describe('team screen and Wi-Fi sharing', () => {
   const proprietaire = { id: 'u1', identifiant: 'Atelier', nom_complet: 'Jean Mfilou', role: 'proprietaire' };
 
   async function partage() {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     const tirages: unknown[][] = [];
     // A sharing server that runs and hands over what `tirages` holds.
     const pont: PontHote = {
@@ -173,7 +173,7 @@ describe('team screen and Wi-Fi sharing', () => {
     };
     const controleur = new ControleurPartage({ base: async () => base, hote: new HoteWifi(pont), planificateur: () => () => undefined });
     const services = new FakeServices();
-    services.recordSource = sourceMagasin(async () => base) as FakeServices['recordSource'];
+    services.sourceEnregistrements = sourceMagasin(async () => base) as FakeServices['sourceEnregistrements'];
     const equipe: EquipeApp = { services: servicesEquipeMagasin(async () => base), controleur, invitationAffichee: new InvitationAffichee() };
     return { services, equipe, controleur, tirages, base };
   }
@@ -203,6 +203,6 @@ describe('team screen and Wi-Fi sharing', () => {
     await settle();
     expect(root.querySelector('.velkor-espace-entete p')?.textContent).toBe('1 élément');
     expect(root.querySelector('tbody')?.textContent).toContain('Mme Okemba');
-    expect((await lire_journal(base)).map((e) => [e.utilisateur, e.action, e.cible])).toEqual([['aide1', 'CREATION', `${MODULES[0].table}:cmd-1`]]);
+    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.cible])).toEqual([['aide1', 'CREATION', `${MODULES[0].table}:cmd-1`]]);
   });
 });

@@ -11,6 +11,12 @@ import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { EcranInstallation } from '../access/EcranInstallation';
 import { EcranDeverrouillage } from '../access/EcranDeverrouillage';
 import { useVerrouillageAutomatique } from '../access/useVerrouillageAutomatique';
+import { DELAI_VERROUILLAGE_COLLABORATEUR_MS } from '../access/verrouillageAuto';
+import { BanniereConnexion, RefusRecus } from '../collab/client/BanniereConnexion';
+import type { ClientCollaborateur } from '../collab/client/client_collaborateur';
+import { EcranRejoindre } from '../collab/client/EcranRejoindre';
+import { sourceCollaborateur } from '../collab/client/source_collaborateur';
+import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/use_client_collaborateur';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { prefixeTelephone } from '../documents/pays';
@@ -58,6 +64,8 @@ export interface PropsApp {
   parametres?: ServicesParametres;
   /** Encrypted backups, sync packages and conflict resolution on the record store. */
   sync?: ServicesSync;
+  /** The collaborator client, used when start-up finds the page in a collaborator's browser. */
+  collaborateur?: ClientCollaborateur;
   /** The team screen and Wi-Fi sharing of the main device; without them the team screen shows nothing. */
   equipe?: EquipeApp;
 }
@@ -70,6 +78,13 @@ export interface EquipeApp {
   carteSync?: CarteMontee;
 }
 
+/** Collaborator mode closes the network session (instead of locking) after 5 minutes without input. */
+const RAISONS_COLLABORATEUR = {
+  delaiMs: DELAI_VERROUILLAGE_COLLABORATEUR_MS,
+  raisonInactivite: 'Session Wi-Fi expirée après 5 minutes d\'inactivité.',
+  raisonArrierePlan: 'Session Wi-Fi fermée après 5 minutes d\'inactivité.',
+};
+
 function sessionDecisionOf(etat: EtatSession): DecisionSession {
   if (!etat.compte) return { kind: 'installation' };
   return etat.verrouille
@@ -77,7 +92,7 @@ function sessionDecisionOf(etat: EtatSession): DecisionSession {
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, crochets: hooks, acces, parametres, sync, equipe }: PropsApp) {
+export function App({ services, crochets: hooks, acces, parametres, sync, collaborateur, equipe }: PropsApp) {
   const storage = useMemo(stockageAppareil, []);
   const device = useAppareil();
   const [ready, setReady] = useState(false);
@@ -99,8 +114,22 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
   const [dataRevision, setDataRevision] = useState(0);
   const [accountsRevision, setAccountsRevision] = useState(0);
 
-  const account: CompteAffiche | null =
-    session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+  const etatCollaborateur = useEtatCollaborateur(collaborateur);
+  const enCollaboration = collaboratorMode && !!collaborateur && !!etatCollaborateur;
+  const account: CompteAffiche | null = enCollaboration
+    ? compteDuShell(etatCollaborateur.compte)
+    : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+  const sourceCollab = useMemo(() => (collaborateur ? sourceCollaborateur(collaborateur) : undefined), [collaborateur]);
+  const countsShown = useMemo(
+    () => (enCollaboration ? comptesParModule(etatCollaborateur.tables) : counts),
+    [enCollaboration, etatCollaborateur?.tables, counts],
+  );
+  const structureShown = enCollaboration ? etatCollaborateur.structure : structure;
+  // A new snapshot (or a change queued offline) is read again by the open workspace.
+  const tablesCollaborateur = etatCollaborateur?.tables;
+  useEffect(() => {
+    if (enCollaboration) setDataRevision((n) => n + 1);
+  }, [tablesCollaborateur]);
   const accountId = account?.id ?? null;
   const rights = droitsSession(account);
 
@@ -108,7 +137,9 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
   const live = useRef({ rights, collaboratorMode });
   live.current = { rights, collaboratorMode };
 
-  const recount = () => services.compterFiches().then(setCounts, () => undefined);
+  // Collaborator mode counts the shared tables; the browser's own record store stays closed.
+  const recount = () =>
+    live.current.collaboratorMode ? Promise.resolve() : services.compterFiches().then(setCounts, () => undefined);
 
   const nav = useMemo(
     () =>
@@ -197,6 +228,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
     nav.revenirAccueil();
   };
   useVerrouillageAutomatique(!!acces && !collaboratorMode && session.kind === 'deverrouille', lock);
+  useVerrouillageAutomatique(enCollaboration && account !== null, (raison) => void collaborateur?.deconnecter(raison), RAISONS_COLLABORATEUR);
+  const [synchronisation, setSynchronisation] = useState(false);
 
   // Menus belong to one layout; a change of layout closes them.
   useEffect(() => nav.fermerMenus(), [device.disposition]);
@@ -213,10 +246,23 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
     verrouille: session.kind === 'verrouille',
   });
   if (content !== 'application') {
-    // The join screen comes with the collaborator client.
     return (
       <div class="velkor-app">
         <EnTeteReduit applicationName={APPLICATION.nom} />
+        {content === 'rejoindre' && collaborateur && etatCollaborateur && (
+          <EcranRejoindre
+            applicationName={APPLICATION.nom}
+            structureNom={etatCollaborateur.info?.structure_nom ?? ''}
+            invite={etatCollaborateur.invite}
+            messageInitial={etatCollaborateur.messageRejoindre}
+            api={collaborateur.api}
+            deviceLabel={collaborateur.libelleAppareil}
+            onConnecte={async (ouverte) => {
+              nav.revenirAccueil();
+              await collaborateur.ouvrirSession(ouverte);
+            }}
+          />
+        )}
         {content === 'installation' && acces && (
           <EcranInstallation
             nomApplication={APPLICATION.nom}
@@ -242,9 +288,9 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
     modeCollaborateur: collaboratorMode,
     theme,
     onBasculerTheme: () => setTheme(autreTheme(theme)),
-    // The collaborator's log-out comes with the collaborator client.
-    verrouillage:
-      acces && account && !collaboratorMode
+    verrouillage: enCollaboration && account
+      ? { textes: textesVerrouillage(true, account.identifiant), onVerrouiller: () => void collaborateur?.deconnecter() }
+      : acces && account && !collaboratorMode
         ? { textes: textesVerrouillage(false, account.identifiant), onVerrouiller: () => lock(RAISON_MANUELLE) }
         : null,
   };
@@ -259,6 +305,22 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
 
   return (
     <div class="velkor-app">
+      {enCollaboration && etatCollaborateur.compte && (
+        <>
+          <BanniereConnexion
+            compte={etatCollaborateur.compte}
+            enLigne={etatCollaborateur.enLigne}
+            enAttente={etatCollaborateur.enAttente}
+            synchronisation={synchronisation}
+            onSynchroniser={() => {
+              setSynchronisation(true);
+              void collaborateur!.synchroniser().finally(() => setSynchronisation(false));
+            }}
+            onDeconnexion={() => void collaborateur!.deconnecter()}
+          />
+          <RefusRecus refus={etatCollaborateur.refus} onFermer={(op) => collaborateur!.oublierRefus(op)} />
+        </>
+      )}
       {trainingMode && <BanniereFormation onLeave={() => setTrainingMode(false)} />}
       <EnTete
         cadre={frame}
@@ -281,12 +343,13 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
           )}
           {snap.ecran === 'accueil' && (
             <EcranAccueil
-              identite={identiteAffichee(structure)}
+              identite={identiteAffichee(structureShown)}
               session={affichageSession(account)}
               modules={MODULES}
-              nombres={counts}
+              nombres={countsShown}
               telephone={device.telephone}
               modeCollaborateur={collaboratorMode}
+              collaborateurEnLigne={etatCollaborateur?.enLigne}
               peutEcrire={rights.peutEcrire}
               onChargerExemples={async () => {
                 await services.genererExemples(utilisateurSession(account));
@@ -309,10 +372,10 @@ export function App({ services, crochets: hooks, acces, parametres, sync, equipe
               onEnregistrementsModifies={() => void recount()}
               enregistrerGestionnaireRetour={(handler) => nav.enregistrerGestionnaireRetourEspace(handler)}
               revisionDonnees={dataRevision}
-              devise={structure.devise}
-              structure={structure}
-              onDemandeFormation={() => setTrainingMode(true)}
-              source={services.sourceEnregistrements}
+              devise={structureShown.devise}
+              structure={structureShown}
+              onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
+              source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
             />
           )}
           {snap.ecran === 'journal' && <EcranJournal services={services} />}

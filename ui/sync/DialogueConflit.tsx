@@ -1,7 +1,7 @@
 // The conflict dialog, above every screen while the queue is not empty: the first item's two
 // versions side by side, and the choice of the one to keep.
 import { useState } from 'preact/hooks';
-import { Icone } from '../shell/Icone';
+import { Icone } from '../workspace/Icone';
 import {
   libelleSource,
   lignesComparaison,

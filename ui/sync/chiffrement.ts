@@ -4,7 +4,7 @@
 // bytes, so a file made on one side opens on the other.
 import { gcm } from '@noble/ciphers/aes.js';
 import { bytesToHex, hexToBytes } from '@noble/hashes/utils.js';
-import { generer_sel, hacher_secret_avec, web_crypto_de_la_page } from '../access/secret';
+import { genererSel, hacherSecretAvec, webCryptoDeLaPage } from '../access/secret';
 
 /** Length of the AES key, in bytes (AES-256). */
 export const OCTETS_CLE = 32;
@@ -12,7 +12,7 @@ export const OCTETS_CLE = 32;
 export const BITS_TAG = 128;
 
 /** The engine of this page: Web Crypto, or undefined for the pure-JS path. */
-export const moteurDeLaPage = web_crypto_de_la_page;
+export const moteurDeLaPage = webCryptoDeLaPage;
 
 /**
  * The 256-bit key of PBKDF2-HMAC-SHA-256 over the UTF-8 bytes of `phrase` (as typed), with
@@ -24,7 +24,7 @@ export async function deriverCle(
   iterations: number,
   subtle: SubtleCrypto | undefined = moteurDeLaPage(),
 ): Promise<Uint8Array> {
-  return hexToBytes(await hacher_secret_avec(subtle, phrase, bytesToHex(sel), iterations));
+  return hexToBytes(await hacherSecretAvec(subtle, phrase, bytesToHex(sel), iterations));
 }
 
 async function cleWebCrypto(subtle: SubtleCrypto, cle: Uint8Array, usage: KeyUsage): Promise<CryptoKey> {
@@ -65,5 +65,5 @@ export async function dechiffrerAesGcm(
 
 /** `n` bytes from the platform's cryptographic random source (never a predictable one). */
 export function octetsAleatoires(n: number): Uint8Array {
-  return hexToBytes(generer_sel(n));
+  return hexToBytes(genererSel(n));
 }

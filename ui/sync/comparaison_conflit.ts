@@ -1,5 +1,5 @@
 // What the conflict dialog shows of one item: its title, its module and the field-by-field table.
-import { fieldByKey, moduleByTable } from '../catalogue';
+import { champParCle, moduleParTable } from '../catalogue';
 import type { Enregistrement } from '../store';
 import type { ElementConflit } from './conflits';
 
@@ -22,7 +22,7 @@ export function titreConflit(restants: number): string {
 
 /** The module's name, or the table name when the table is unknown. */
 export function nomModuleDe(table: string): string {
-  return moduleByTable(table)?.nom ?? table;
+  return moduleParTable(table)?.nom ?? table;
 }
 
 export function libelleSource(source: ElementConflit['source']): string {
@@ -46,11 +46,11 @@ export function texteValeur(valeur: unknown): string {
 export function lignesComparaison(element: ElementConflit): LigneComparaison[] {
   const local = (element.local ?? {}) as Record<string, unknown>;
   const distant = (element.distant ?? {}) as Record<string, unknown>;
-  const module = moduleByTable(element.table);
+  const module = moduleParTable(element.table);
   const cles = [...new Set([...Object.keys(local), ...Object.keys(distant)])].filter((c) => !CHAMPS_IGNORES.has(c));
   return cles.map((cle) => {
     const l = texteValeur(local[cle]);
     const d = texteValeur(distant[cle]);
-    return { cle, libelle: (module && fieldByKey(module, cle)?.libelle) || cle, local: l, distant: d, differe: l !== d };
+    return { cle, libelle: (module && champParCle(module, cle)?.libelle) || cle, local: l, distant: d, differe: l !== d };
   });
 }

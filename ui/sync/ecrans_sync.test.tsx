@@ -8,9 +8,9 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { App } from '../shell/App';
-import type { ShellServices } from '../shell/services';
-import { ecrire_direct, lire_enregistrement, lire_journal, ouvrir_base, type Base, type Enregistrement } from '../store';
-import { attendre, bouton, cliquer, jusqua, parLibelle, saisir } from '../workspace/test_support';
+import type { ServicesEcrans } from '../shell/servicesEcrans';
+import { ecrireDirect, lireEnregistrement, lireJournal, ouvrirBase, type Base, type Enregistrement } from '../store';
+import { attendre, bouton, cliquer, jusqua, parLibelle, saisir } from '../workspace/outilsEssai';
 import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import { CarteSynchronisation } from './CarteSynchronisation';
 import { ajouterConflits, definirResolveurWifi, lireConflits, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
@@ -48,7 +48,7 @@ const dialogue = (nom: string) => racine.querySelector(`[role="dialog"][aria-lab
 const erreurDialogue = () => racine.querySelector('[role="dialog"] .velkor-erreur')?.textContent ?? '';
 
 beforeEach(async () => {
-  base = await ouvrir_base({ fabrique: new IDBFactory() });
+  base = await ouvrirBase({ fabrique: new IDBFactory() });
   messages = [];
   viderConflits();
   definirResolveurWifi(null);
@@ -128,14 +128,14 @@ describe('backup dialog', () => {
     await cliquer(bouton(racine, 'Déchiffrer et restaurer'));
     await jusqua(() => erreurDialogue() !== '');
     expect(erreurDialogue()).toBe('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
-    expect(await lire_enregistrement(base, COMMANDES, 'r1')).toBeUndefined();
+    expect(await lireEnregistrement(base, COMMANDES, 'r1')).toBeUndefined();
 
     await saisir(parLibelle(racine, 'Phrase secrète *'), 'bonne phrase');
     await cliquer(bouton(racine, 'Déchiffrer et restaurer'));
     await jusqua(() => messages.length > 0);
     expect(messages).toEqual(['Sauvegarde restaurée : 1 module(s), 1 fiche(s).']);
     expect(restaurees).toEqual([{ tablesRestaurees: 1, lignesRestaurees: 1, structure: { nomOrganisme: 'Restaurée' } }]);
-    expect(await lire_enregistrement(base, COMMANDES, 'r1')).toEqual(fiche('r1', 2));
+    expect(await lireEnregistrement(base, COMMANDES, 'r1')).toEqual(fiche('r1', 2));
     expect(dialogue('Sauvegarde chiffrée AES-256-GCM')).toBeNull();
   });
 
@@ -172,7 +172,7 @@ describe('sync package buttons', () => {
   });
 
   it('import a package, queue its conflicts, recount and report; a bad file changes nothing', async () => {
-    await ecrire_direct(base, COMMANDES, [fiche('c1', 2, { nom_client: 'ici' })]);
+    await ecrireDirect(base, COMMANDES, [fiche('c1', 2, { nom_client: 'ici' })]);
     const recomptes: string[] = [];
     await monterCarte(true, recomptes);
     const paquet = JSON.stringify({ tables: { [COMMANDES]: [fiche('c1', 2, { nom_client: 'là-bas' }), fiche('c2', 1)] }, tombstones: [] });
@@ -271,18 +271,18 @@ describe('conflict dialog', () => {
 });
 
 describe('in the shell', () => {
-  const shell: ShellServices = {
-    open: async () => undefined,
-    countRecords: async () => ({}),
-    generateExamples: async () => 0,
-    recentJournal: async () => [],
-    verifyJournal: async () => ({ intact: true, total: 0 }),
+  const shell: ServicesEcrans = {
+    ouvrir: async () => undefined,
+    compterFiches: async () => ({}),
+    genererExemples: async () => 0,
+    journalRecent: async () => [],
+    verifierJournal: async () => ({ intact: true, total: 0 }),
   };
   const retour = () => act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft', altKey: true })));
 
   it('shows the dialog above the home screen, settles a package conflict as a new version, and the back action empties the queue', async () => {
     (window as unknown as { happyDOM: { setViewport(v: object): void } }).happyDOM.setViewport({ width: 1280, height: 800 });
-    await ecrire_direct(base, CATALOGUE, [fiche('k1', 4, { designation: 'ici' })]);
+    await ecrireDirect(base, CATALOGUE, [fiche('k1', 4, { designation: 'ici' })]);
     const sync = servicesSyncMagasin(async () => base);
     await monter(<App services={shell} sync={sync} />);
     const r = await sync.importerPaquet(JSON.stringify({ tables: { [CATALOGUE]: [fiche('k1', 4, { designation: 'là-bas' })] } }), 'proprietaire');
@@ -291,8 +291,8 @@ describe('in the shell', () => {
     expect(dialogue('Résolution de conflit de synchronisation')?.querySelector('h2')?.textContent).toBe('Conflit de synchronisation (3 restants)');
     await cliquer(bouton(racine, 'Prendre la version distante'));
     await jusqua(() => lireConflits().length === 2);
-    expect(await lire_enregistrement(base, CATALOGUE, 'k1')).toMatchObject({ designation: 'là-bas', version_enregistrement: 5 });
-    expect((await lire_journal(base)).map((e) => [e.utilisateur, e.action, e.details])).toEqual([['proprietaire', 'CONFLIT_RESOLU_DISTANT', 'version=5']]);
+    expect(await lireEnregistrement(base, CATALOGUE, 'k1')).toMatchObject({ designation: 'là-bas', version_enregistrement: 5 });
+    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.details])).toEqual([['proprietaire', 'CONFLIT_RESOLU_DISTANT', 'version=5']]);
 
     await retour();
     await attendre();

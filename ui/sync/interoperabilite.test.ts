@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
-import { CLE_STRUCTURE, STORE_PARAMETRES, lire_enregistrements, ouvrir_base } from '../store';
+import { CLE_STRUCTURE, STORE_PARAMETRES, lireEnregistrements, ouvrirBase } from '../store';
 import { texteUtf8 } from './octets_json';
 import { restaurerDepuisFichier } from './operations_sauvegarde';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, serialiserSauvegarde } from './sauvegarde';
@@ -41,10 +41,10 @@ describe('backup file and OpenSSL', { timeout: 120_000 }, () => {
 
   it('the program restores a file encrypted by OpenSSL, with either engine', async () => {
     const texte = python(['chiffrer', PHRASE, '600000'], JSON.stringify(CONTENU));
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     const r = await restaurerDepuisFichier(base, texte, PHRASE, 'patron');
     expect(r).toEqual({ tablesRestaurees: 2, lignesRestaurees: 1, structure: CONTENU.structure });
-    expect(await lire_enregistrements(base, COMMANDES)).toEqual(CONTENU[COMMANDES]);
+    expect(await lireEnregistrements(base, COMMANDES)).toEqual(CONTENU[COMMANDES]);
     expect((await base.get(STORE_PARAMETRES, CLE_STRUCTURE)).valeur).toEqual(CONTENU.structure);
     // the same file layout as the program's own writer
     expect(texteUtf8(serialiserSauvegarde(JSON.parse(texte)))).toBe(texte);

@@ -8,13 +8,13 @@ import {
   CLE_TOMBSTONES,
   MAX_TOMBSTONES,
   STORE_META,
-  ecrire_direct,
-  lire_enregistrement,
-  lire_enregistrements,
-  lire_journal,
-  lire_tombstones,
-  ouvrir_base,
-  supprimer_groupe,
+  ecrireDirect,
+  lireEnregistrement,
+  lireEnregistrements,
+  lireJournal,
+  lireTombstones,
+  ouvrirBase,
+  supprimerGroupe,
   type Base,
   type Enregistrement,
   type Tombstone,
@@ -26,7 +26,7 @@ import { construirePaquet, importerPaquet, messageImport, nomFichierPaquet, seri
 import { messageResolution, resoudreConflit } from './resolution';
 
 const [COMMANDES, CATALOGUE, STOCKS] = MODULES.map((m) => m.table);
-const base_vide = () => ouvrir_base({ fabrique: new IDBFactory() });
+const base_vide = () => ouvrirBase({ fabrique: new IDBFactory() });
 
 function fiche(id: string, version: number | undefined, champs: Record<string, unknown> = {}): Enregistrement {
   const e: Record<string, unknown> = {
@@ -84,7 +84,7 @@ describe('importerPaquet', () => {
   });
 
   it('merges every table in one pass and reports the counts; conflicts are returned, not written', async () => {
-    await ecrire_direct(base, COMMANDES, [fiche('c1', 2), fiche('c2', 4, { nom_client: 'local' }), fiche('c3', 5)]);
+    await ecrireDirect(base, COMMANDES, [fiche('c1', 2), fiche('c2', 4, { nom_client: 'local' }), fiche('c3', 5)]);
     const texte = paquet({
       [COMMANDES]: [fiche('c1', 3), fiche('c2', 4, { nom_client: 'distant' }), fiche('c3', 1), fiche('c4', 1)],
       [STOCKS]: [fiche('s1', 1)],
@@ -93,17 +93,17 @@ describe('importerPaquet', () => {
     expect([r.ajoutes, r.remplaces, r.supprimes, r.conflits.length]).toEqual([2, 1, 0, 1]);
     expect(messageImport(r)).toBe('Synchronisation : 2 ajouté(s), 1 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
     // written as they are: no new version, no journal entry
-    expect(await lire_enregistrement(base, COMMANDES, 'c1')).toEqual(fiche('c1', 3));
-    expect((await lire_enregistrement(base, COMMANDES, 'c2'))?.nom_client).toBe('local');
-    expect((await lire_enregistrement(base, COMMANDES, 'c3'))?.version_enregistrement).toBe(5);
-    expect(await lire_enregistrement(base, STOCKS, 's1')).toEqual(fiche('s1', 1));
-    expect(await lire_journal(base)).toEqual([]);
+    expect(await lireEnregistrement(base, COMMANDES, 'c1')).toEqual(fiche('c1', 3));
+    expect((await lireEnregistrement(base, COMMANDES, 'c2'))?.nom_client).toBe('local');
+    expect((await lireEnregistrement(base, COMMANDES, 'c3'))?.version_enregistrement).toBe(5);
+    expect(await lireEnregistrement(base, STOCKS, 's1')).toEqual(fiche('s1', 1));
+    expect(await lireJournal(base)).toEqual([]);
   });
 
   it('applies tombstones before the tables, merges them in order and audits the deletions', async () => {
-    await ecrire_direct(base, COMMANDES, [fiche('c1', 1), fiche('c2', 1, { modifie_le: '2099-01-01T00:00:00.000Z' }), fiche('c5', 1)]);
-    await supprimer_groupe(base, COMMANDES, ['c5', 'x1'], 'patron');
-    const locales = await lire_tombstones(base);
+    await ecrireDirect(base, COMMANDES, [fiche('c1', 1), fiche('c2', 1, { modifie_le: '2099-01-01T00:00:00.000Z' }), fiche('c5', 1)]);
+    await supprimerGroupe(base, COMMANDES, ['c5', 'x1'], 'patron');
+    const locales = await lireTombstones(base);
     const texte = paquet(
       // c5, deleted here, is still in the package: it comes back, its local tombstone stays
       { [COMMANDES]: [fiche('c5', 1), fiche('c1', 1)] },
@@ -118,15 +118,15 @@ describe('importerPaquet', () => {
     const r = await importerPaquet(base, texte, 'patron');
     expect([r.ajoutes, r.remplaces, r.supprimes, r.conflits.length]).toEqual([2, 0, 2, 0]);
     // c1 was deleted by the tombstone first, then added back by the table
-    expect((await lire_enregistrements(base, COMMANDES)).map((e) => e.id).sort()).toEqual(['c1', 'c5']);
-    const liste = await lire_tombstones(base);
+    expect((await lireEnregistrements(base, COMMANDES)).map((e) => e.id).sort()).toEqual(['c1', 'c5']);
+    const liste = await lireTombstones(base);
     expect(liste.map((t) => `${t.table}|${t.id}`)).toEqual([
       `${COMMANDES}|c5`, `${COMMANDES}|x1`, `${COMMANDES}|c1`, `${COMMANDES}|c2`, 'comptes|u1', `${COMMANDES}|`,
     ]);
     // a package entry replaces the local one of the same key in its place
     expect(liste[1]).toEqual(tombstone(COMMANDES, 'x1', '2026-05-05T00:00:00.000Z'));
     expect(liste[0]).toEqual(locales[0]);
-    const journal = await lire_journal(base);
+    const journal = await lireJournal(base);
     expect(journal.map((e) => [e.action, e.cible, e.details]).at(-1)).toEqual(['SYNC_TOMBSTONES', 'sync_locale', 'nb=2']);
   });
 
@@ -135,15 +135,15 @@ describe('importerPaquet', () => {
     await base.put(STORE_META, { cle: CLE_TOMBSTONES, valeur: locales });
     const distantes = Array.from({ length: 1000 }, (_, i) => tombstone(CATALOGUE, `d${i}`));
     await importerPaquet(base, paquet({}, distantes), 'patron');
-    const liste = await lire_tombstones(base);
+    const liste = await lireTombstones(base);
     expect(liste).toHaveLength(MAX_TOMBSTONES);
     expect([liste[0].id, liste.at(-1)!.id]).toEqual(['l500', 'd999']);
   });
 
   it('re-importing its own fresh package gives all zeros; training records are not exported', async () => {
-    await ecrire_direct(base, COMMANDES, [fiche('c1', 3), fiche('f1', 1, { est_formation: true })]);
-    await ecrire_direct(base, CATALOGUE, [fiche('k1', 1, { est_exemple: true })]);
-    await supprimer_groupe(base, STOCKS, ['s-gone'], 'patron');
+    await ecrireDirect(base, COMMANDES, [fiche('c1', 3), fiche('f1', 1, { est_formation: true })]);
+    await ecrireDirect(base, CATALOGUE, [fiche('k1', 1, { est_exemple: true })]);
+    await supprimerGroupe(base, STOCKS, ['s-gone'], 'patron');
     const p = await construirePaquet(base, 'zqv-12345678', new Date(1764590400000));
     expect(Object.keys(p)).toEqual(['version_format', 'appareil_emetteur', 'genere_le', 'tables', 'tombstones']);
     expect(Object.keys(p.tables)).toEqual(MODULES.map((m) => m.table));
@@ -166,16 +166,16 @@ describe('importerPaquet', () => {
     ['a later table holding a record without id', () =>
       paquet({ [COMMANDES]: [fiche('n1', 1)], [STOCKS]: [fiche('s2', 1), { nom: 'sans id' } as unknown as Enregistrement] }, [tombstone(CATALOGUE, 'k1')])],
   ])('refuses %s and leaves every table, the tombstones and the journal as they were', async (_, texte) => {
-    await ecrire_direct(base, CATALOGUE, [fiche('k1', 1)]);
-    await supprimer_groupe(base, COMMANDES, ['old'], 'patron');
-    const avant = { tables: await Promise.all(MODULES.map((m) => lire_enregistrements(base, m.table))), t: await lire_tombstones(base), j: await lire_journal(base) };
+    await ecrireDirect(base, CATALOGUE, [fiche('k1', 1)]);
+    await supprimerGroupe(base, COMMANDES, ['old'], 'patron');
+    const avant = { tables: await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table))), t: await lireTombstones(base), j: await lireJournal(base) };
     await expect(importerPaquet(base, texte(), 'patron')).rejects.toThrow();
-    const apres = { tables: await Promise.all(MODULES.map((m) => lire_enregistrements(base, m.table))), t: await lire_tombstones(base), j: await lire_journal(base) };
+    const apres = { tables: await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table))), t: await lireTombstones(base), j: await lireJournal(base) };
     expect(apres).toEqual(avant);
   });
 
   it('undoes the tombstones already applied when a store write fails mid-way', async () => {
-    await ecrire_direct(base, CATALOGUE, [fiche('k1', 1)]);
+    await ecrireDirect(base, CATALOGUE, [fiche('k1', 1)]);
     // a record IndexedDB cannot store (a function is not cloneable) fails inside the transaction
     const texte = paquet({ [COMMANDES]: [fiche('c1', 1)] }, [tombstone(CATALOGUE, 'k1')]);
     const bancal = new Proxy(base, {
@@ -205,10 +205,10 @@ describe('importerPaquet', () => {
       },
     }) as Base;
     await expect(importerPaquet(bancal, texte, 'patron')).rejects.toThrow(/clone/i);
-    expect(await lire_enregistrement(base, CATALOGUE, 'k1')).toBeDefined();
-    expect(await lire_enregistrements(base, COMMANDES)).toEqual([]);
-    expect(await lire_tombstones(base)).toEqual([]);
-    expect(await lire_journal(base)).toEqual([]);
+    expect(await lireEnregistrement(base, CATALOGUE, 'k1')).toBeDefined();
+    expect(await lireEnregistrements(base, COMMANDES)).toEqual([]);
+    expect(await lireTombstones(base)).toEqual([]);
+    expect(await lireJournal(base)).toEqual([]);
   });
 });
 
@@ -218,8 +218,8 @@ describe('settling a conflict on the main device', () => {
     const la_bas = await base_vide();
     const local = fiche('c1', 4, { nom_client: 'ici' });
     const distant = fiche('c1', 4, { nom_client: 'là-bas' });
-    await ecrire_direct(ici, COMMANDES, [local]);
-    await ecrire_direct(la_bas, COMMANDES, [distant]);
+    await ecrireDirect(ici, COMMANDES, [local]);
+    await ecrireDirect(la_bas, COMMANDES, [distant]);
 
     const r = await importerPaquet(ici, serialiserPaquet(await construirePaquet(la_bas, 'zqv-aaaaaaaa')), 'patron');
     expect(r.conflits).toHaveLength(1);
@@ -228,8 +228,8 @@ describe('settling a conflict on the main device', () => {
     expect(stocke.op_uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(stocke.op_uuid).not.toBe(distant.op_uuid);
     expect(stocke.modifie_le).not.toBe(distant.modifie_le);
-    expect(await lire_enregistrement(ici, COMMANDES, 'c1')).toEqual(stocke);
-    expect((await lire_journal(ici)).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
+    expect(await lireEnregistrement(ici, COMMANDES, 'c1')).toEqual(stocke);
+    expect((await lireJournal(ici)).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
       ['patron', 'CONFLIT_RESOLU_DISTANT', `${COMMANDES}:c1`, 'version=5'],
     ]);
     expect(messageResolution('0123456789abcdef', 'distant')).toBe('Conflit résolu sur 0123456789 (version distante appliquée).');
@@ -237,7 +237,7 @@ describe('settling a conflict on the main device', () => {
 
     const retour = await importerPaquet(la_bas, serialiserPaquet(await construirePaquet(ici, 'zqv-bbbbbbbb')), 'autre');
     expect([retour.remplaces, retour.conflits.length]).toEqual([1, 0]);
-    expect(await lire_enregistrement(la_bas, COMMANDES, 'c1')).toEqual(stocke);
+    expect(await lireEnregistrement(la_bas, COMMANDES, 'c1')).toEqual(stocke);
   });
 
   it('keeps the local side with a version above the higher one; a missing version counts as 1', async () => {
@@ -245,7 +245,7 @@ describe('settling a conflict on the main device', () => {
     const element: ElementConflit = { table: CATALOGUE, id: 'k1', local: fiche('k1', undefined, { prix: 1 }), distant: fiche('k1', 7, { prix: 2 }), source: 'paquet' };
     const stocke = await resoudreConflit(base, element, 'local', 'patron');
     expect(stocke).toMatchObject({ prix: 1, version_enregistrement: 8 });
-    expect((await lire_journal(base)).map((e) => e.action)).toEqual(['CONFLIT_RESOLU_LOCAL']);
+    expect((await lireJournal(base)).map((e) => e.action)).toEqual(['CONFLIT_RESOLU_LOCAL']);
   });
 
   it('refuses an item naming a table that is not a module table', async () => {

@@ -4,18 +4,18 @@ import { MODULES } from '../catalogue';
 import {
   STORE_JOURNAL,
   STORE_META,
-  dans_transaction,
-  est_objet,
-  est_table_module,
-  journaliser_dans,
-  lire_enregistrements,
-  lire_tombstones,
+  dansTransaction,
+  estObjet,
+  estTableModule,
+  journaliserDans,
+  lireEnregistrements,
+  lireTombstones,
   type Base,
   type Enregistrement,
   type Tombstone,
 } from '../store';
-import { exiger_enregistrements } from '../store/enregistrements';
-import { ecrire_tombstones_dans, fusionner_liste_tombstones, lire_tombstones_dans } from '../store/tombstones';
+import { exigerEnregistrements } from '../store/enregistrements';
+import { ecrireTombstonesDans, fusionnerListeTombstones, lireTombstonesDans } from '../store/tombstones';
 import type { ElementConflit } from './conflits';
 import { detecterConflits } from './detection_conflits';
 
@@ -51,7 +51,7 @@ export function nomFichierPaquet(maintenantMs: number = Date.now()): string {
 
 /** Every module table without its training records, and the tombstone list as stored. */
 export async function construirePaquet(base: Base, appareil: string, maintenant: Date = new Date()): Promise<PaquetSync> {
-  const listes = await Promise.all(MODULES.map((m) => lire_enregistrements(base, m.table)));
+  const listes = await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table)));
   const tables: Record<string, Enregistrement[]> = {};
   MODULES.forEach((m, i) => (tables[m.table] = listes[i].filter((e) => e.est_formation !== true)));
   return {
@@ -59,7 +59,7 @@ export async function construirePaquet(base: Base, appareil: string, maintenant:
     appareil_emetteur: appareil,
     genere_le: maintenant.toISOString(),
     tables,
-    tombstones: await lire_tombstones(base),
+    tombstones: await lireTombstones(base),
   };
 }
 
@@ -92,15 +92,15 @@ export function lirePaquet(texte: string): PaquetLu {
   } catch (erreur) {
     throw new ErreurPaquetSync('Le fichier n’est pas du JSON.', { cause: erreur });
   }
-  if (!est_objet(valeur)) throw new ErreurPaquetSync('Un objet JSON est attendu.');
+  if (!estObjet(valeur)) throw new ErreurPaquetSync('Un objet JSON est attendu.');
   const tombstones = Array.isArray(valeur.tombstones) ? valeur.tombstones : [];
-  const tables = est_objet(valeur.tables) ? valeur.tables : {};
+  const tables = estObjet(valeur.tables) ? valeur.tables : {};
   try {
     return {
       tombstones,
       tables: MODULES.filter((m) => Array.isArray(tables[m.table])).map((m) => ({
         table: m.table,
-        enregistrements: exiger_enregistrements(tables[m.table], m.table),
+        enregistrements: exigerEnregistrements(tables[m.table], m.table),
       })),
     };
   } catch (erreur) {
@@ -110,7 +110,7 @@ export function lirePaquet(texte: string): PaquetLu {
 
 /** The module records a tombstone entry deletes: those with a module table and a non-empty `id`. */
 function cibleTombstone(t: unknown): { table: string; id: string } | null {
-  if (!est_objet(t) || !est_table_module(t.table) || t.id === undefined || t.id === null || String(t.id) === '') return null;
+  if (!estObjet(t) || !estTableModule(t.table) || t.id === undefined || t.id === null || String(t.id) === '') return null;
   return { table: t.table, id: String(t.id) };
 }
 
@@ -124,7 +124,7 @@ export async function importerPaquet(base: Base, texte: string, utilisateur: str
   const paquet = lirePaquet(texte);
   const stores = [...MODULES.map((m) => m.table), STORE_META, STORE_JOURNAL];
   try {
-    return await dans_transaction(base, stores, async (tx) => {
+    return await dansTransaction(base, stores, async (tx) => {
       let supprimes = 0;
       if (paquet.tombstones.length > 0) {
         for (const t of paquet.tombstones) {
@@ -136,8 +136,8 @@ export async function importerPaquet(base: Base, texte: string, utilisateur: str
             supprimes++;
           }
         }
-        await ecrire_tombstones_dans(tx, fusionner_liste_tombstones(await lire_tombstones_dans(tx), paquet.tombstones));
-        if (supprimes > 0) await journaliser_dans(tx, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimes}`);
+        await ecrireTombstonesDans(tx, fusionnerListeTombstones(await lireTombstonesDans(tx), paquet.tombstones));
+        if (supprimes > 0) await journaliserDans(tx, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimes}`);
       }
 
       const resultat: ResultatImport = { ajoutes: 0, remplaces: 0, supprimes, conflits: [] };

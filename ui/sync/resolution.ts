@@ -1,11 +1,11 @@
 // Settling a conflict on the main device: the chosen side, whole, stored as a new version.
 import {
   STORE_JOURNAL,
-  dans_transaction,
-  exiger_table_module,
-  journaliser_dans,
-  maintenant_iso,
-  nouvel_uuid,
+  dansTransaction,
+  exigerTableModule,
+  journaliserDans,
+  maintenantIso,
+  nouvelUuid,
   type Base,
   type Enregistrement,
 } from '../store';
@@ -39,20 +39,20 @@ export async function resoudreConflit(
   choix: ChoixConflit,
   utilisateur: string,
 ): Promise<Enregistrement> {
-  const table = exiger_table_module(element.table);
+  const table = exigerTableModule(element.table);
   const choisi = choix === 'local' ? element.local : element.distant;
   const version = nouvelleVersion(element);
   const enregistrement: Enregistrement = {
     ...choisi,
     id: element.id,
     version_enregistrement: version,
-    op_uuid: nouvel_uuid(),
-    modifie_le: maintenant_iso(),
+    op_uuid: nouvelUuid(),
+    modifie_le: maintenantIso(),
   };
   const action = choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT';
-  await dans_transaction(base, [table, STORE_JOURNAL], async (tx) => {
+  await dansTransaction(base, [table, STORE_JOURNAL], async (tx) => {
     await tx.objectStore(table).put(enregistrement);
-    await journaliser_dans(tx, utilisateur, action, `${table}:${element.id}`, `version=${version}`);
+    await journaliserDans(tx, utilisateur, action, `${table}:${element.id}`, `version=${version}`);
   });
   return enregistrement;
 }

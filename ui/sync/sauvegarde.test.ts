@@ -3,7 +3,7 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
-import { CLE_STRUCTURE, STORE_PARAMETRES, ecrire_direct, lire_enregistrements, lire_journal, ouvrir_base, type Base, type Enregistrement } from '../store';
+import { CLE_STRUCTURE, STORE_PARAMETRES, ecrireDirect, lireEnregistrements, lireJournal, ouvrirBase, type Base, type Enregistrement } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle } from './chiffrement';
 import { texteUtf8 } from './octets_json';
 import { exporterSauvegarde, messageRestauration, restaurerDepuisFichier } from './operations_sauvegarde';
@@ -24,7 +24,7 @@ const RAPIDE = 1_000;
 const [COMMANDES, CATALOGUE, STOCKS] = MODULES.map((m) => m.table);
 const SUBTLE = globalThis.crypto.subtle;
 
-const base_vide = () => ouvrir_base({ fabrique: new IDBFactory() });
+const base_vide = () => ouvrirBase({ fabrique: new IDBFactory() });
 
 function fiche(id: string, champs: Record<string, unknown> = {}): Enregistrement {
   return {
@@ -41,8 +41,8 @@ function fiche(id: string, champs: Record<string, unknown> = {}): Enregistrement
 
 async function base_remplie(): Promise<Base> {
   const base = await base_vide();
-  await ecrire_direct(base, COMMANDES, [fiche('c1', { nom_client: 'Mme Okemba' }), fiche('c2', { nom_client: 'M. Ngoma' })]);
-  await ecrire_direct(base, STOCKS, [fiche('s1', { designation: 'Tube carré 40' })]);
+  await ecrireDirect(base, COMMANDES, [fiche('c1', { nom_client: 'Mme Okemba' }), fiche('c2', { nom_client: 'M. Ngoma' })]);
+  await ecrireDirect(base, STOCKS, [fiche('s1', { designation: 'Tube carré 40' })]);
   await base.put(STORE_PARAMETRES, { cle: CLE_STRUCTURE, valeur: { nomOrganisme: 'Atelier local' } });
   return base;
 }
@@ -50,8 +50,8 @@ async function base_remplie(): Promise<Base> {
 /** What a restore may change: every module table, the identity and the journal. */
 async function etat(base: Base) {
   const tables: Record<string, unknown> = {};
-  for (const m of MODULES) tables[m.table] = await lire_enregistrements(base, m.table);
-  return { tables, structure: await base.get(STORE_PARAMETRES, CLE_STRUCTURE), journal: (await lire_journal(base)).length };
+  for (const m of MODULES) tables[m.table] = await lireEnregistrements(base, m.table);
+  return { tables, structure: await base.get(STORE_PARAMETRES, CLE_STRUCTURE), journal: (await lireJournal(base)).length };
 }
 
 function texteDuFichier(f: FichierSauvegarde): string {
@@ -162,18 +162,18 @@ describe('pure-JS engine where crypto.subtle is missing', { timeout: 60_000 }, (
 describe('restore', { timeout: 60_000 }, () => {
   it('replaces the listed tables, empties and counts an empty one, stores the identity and journals once', async () => {
     const base = await base_remplie();
-    await ecrire_direct(base, CATALOGUE, [fiche('k1', { version_enregistrement: 9 })]);
+    await ecrireDirect(base, CATALOGUE, [fiche('k1', { version_enregistrement: 9 })]);
     const f = await chiffrerSauvegarde(CONTENU, PHRASE, RAPIDE);
     const r = await restaurerDepuisFichier(base, texteDuFichier(f), PHRASE, 'patron');
     expect(r).toEqual({ tablesRestaurees: 2, lignesRestaurees: 2, structure: CONTENU.structure });
     expect(messageRestauration(r)).toBe('Sauvegarde restaurée : 2 module(s), 2 fiche(s).');
-    expect(await lire_enregistrements(base, COMMANDES)).toEqual(CONTENU[COMMANDES]);
+    expect(await lireEnregistrements(base, COMMANDES)).toEqual(CONTENU[COMMANDES]);
     // the catalogue, listed empty, is emptied even though its local record has a higher version
-    expect(await lire_enregistrements(base, CATALOGUE)).toEqual([]);
+    expect(await lireEnregistrements(base, CATALOGUE)).toEqual([]);
     // a table absent from the backup stays
-    expect((await lire_enregistrements(base, STOCKS)).map((e) => e.id)).toEqual(['s1']);
+    expect((await lireEnregistrements(base, STOCKS)).map((e) => e.id)).toEqual(['s1']);
     expect(await base.get(STORE_PARAMETRES, CLE_STRUCTURE)).toEqual({ cle: CLE_STRUCTURE, valeur: CONTENU.structure });
-    const journal = await lire_journal(base);
+    const journal = await lireJournal(base);
     expect(journal.map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
       ['patron', 'RESTAURATION_SAUVEGARDE', 'base_locale', 'tables=2;lignes=2'],
     ]);
@@ -219,7 +219,7 @@ describe('restore', { timeout: 60_000 }, () => {
 describe('export', { timeout: 60_000 }, () => {
   it('saves every record (training and examples included) and the identity in use, under the dated name', async () => {
     const base = await base_remplie();
-    await ecrire_direct(base, CATALOGUE, [fiche('k1', { est_formation: true }), fiche('k2', { est_exemple: true })]);
+    await ecrireDirect(base, CATALOGUE, [fiche('k1', { est_formation: true }), fiche('k2', { est_exemple: true })]);
     const enregistres: { nom: string; type: string; contenu: string }[] = [];
     const maintenant = new Date(1764590400000);
     const r = await exporterSauvegarde(base, { nomOrganisme: 'En mémoire' }, PHRASE, async (nom, type, contenu) => {

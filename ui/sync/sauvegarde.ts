@@ -1,7 +1,7 @@
 // Encrypted backup: the file (PBKDF2-SHA-256 + AES-256-GCM, bytes as JSON arrays of numbers), the
 // content it carries (the five module tables and the organisation identity) and its restore.
 import { APPLICATION, MODULES } from '../catalogue';
-import { lire_enregistrements, restaurer_tables_modules, type Base } from '../store';
+import { lireEnregistrements, restaurerTablesModules, type Base } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle, moteurDeLaPage, octetsAleatoires } from './chiffrement';
 import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octets_json';
 
@@ -77,7 +77,7 @@ export async function construireContenuSauvegarde(
     structure,
   };
   // the five reads run side by side: the store answers them in parallel
-  const listes = await Promise.all(MODULES.map((m) => lire_enregistrements(base, m.table)));
+  const listes = await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table)));
   MODULES.forEach((m, i) => (contenu[m.table] = listes[i]));
   return contenu;
 }
@@ -202,6 +202,6 @@ export async function restaurerSauvegarde(
   contenu: ContenuSauvegarde,
   utilisateur: string,
 ): Promise<ResultatRestaurationSauvegarde> {
-  const r = await restaurer_tables_modules(base, contenu, utilisateur);
+  const r = await restaurerTablesModules(base, contenu, utilisateur);
   return { tablesRestaurees: r.tables, lignesRestaurees: r.lignes, structure: r.structure };
 }

@@ -1,7 +1,7 @@
 // What the backup dialog, the sync package buttons and the conflict dialog ask of the record store
 // and the save routine, on the page's one connection. Kept narrow so screens' tests hand in fakes.
 import { enregistrerFichier } from '../documents/enregistrer';
-import { deviceStorage } from '../platform/local_storage';
+import { stockageAppareil } from '../platform/stockageLocal';
 import type { Base } from '../store';
 import { appareilEmetteur } from './appareil';
 import type { ChoixConflit, ElementConflit } from './conflits';
@@ -46,7 +46,7 @@ export function servicesSyncMagasin(base: () => Promise<Base>): ServicesSync {
     },
     async exporterPaquet() {
       const maintenant = new Date();
-      const paquet = await construirePaquet(await base(), appareilEmetteur(deviceStorage()), maintenant);
+      const paquet = await construirePaquet(await base(), appareilEmetteur(stockageAppareil()), maintenant);
       const contenu = base64DeOctets(octetsUtf8(serialiserPaquet(paquet)));
       const r = await enregistrerFichier(nomFichierPaquet(maintenant.getTime()), TYPE_JSON, contenu);
       return { succes: r.succes, message: r.succes ? messageExport(paquet.tombstones.length, r.message) : r.message };

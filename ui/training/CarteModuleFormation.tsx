@@ -1,10 +1,10 @@
 // One module's card on the training screen: its progress, its badge and its three actions.
-import { BADGE_HEX, type ModuleDefinition } from '../catalogue';
-import { Icone } from '../shell/Icone';
+import { HEX_BADGE, type DefinitionModule } from '../catalogue';
+import { Icone } from '../workspace/Icone';
 import { badgeDuModule, estReussi, type Suivi } from './progression';
 
 export interface CarteModuleFormationProps {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   suivi: Suivi | undefined;
   fiches: number;
   onEntrainer(): void;
@@ -20,7 +20,7 @@ export function CarteModuleFormation({ module, suivi, fiches, ...p }: CarteModul
       <header>
         <Icone nom={module.icone} taille={22} />
         <h3>{module.nom}</h3>
-        <span class="velkor-badge" style={{ background: BADGE_HEX[badge.couleur] }}>
+        <span class="velkor-badge" style={{ background: HEX_BADGE[badge.couleur] }}>
           {badge.texte}
         </span>
       </header>

@@ -1,7 +1,7 @@
 // The certificate or diploma over the training screen: a preview of the document and its PDF save.
 import { useEffect, useState } from 'preact/hooks';
 import type { EnvironnementSortie } from '../documents';
-import { pushBackCloser } from '../shell/back_registry';
+import { empilerFermetureRetour } from '../shell/registreRetour';
 import { EDITEUR, MEDIAS_EDITEUR } from './editeur';
 import { SignatureEditeur } from './SignatureEditeur';
 import { MESSAGE_TITRE_GENERE, enregistrerTitrePdf } from './sortie_titre';
@@ -21,7 +21,7 @@ export function DialogueTitre({ titre, onFermer, onMessage, env }: DialogueTitre
   const [dernier, setDernier] = useState('');
 
   // A back request closes the dialog before leaving the screen.
-  useEffect(() => pushBackCloser(onFermer), []);
+  useEffect(() => empilerFermetureRetour(onFermer), []);
 
   const telecharger = async () => {
     setEnCours(true);

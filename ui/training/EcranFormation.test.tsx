@@ -8,8 +8,8 @@ import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MODULES } from '../catalogue';
 import type { EnvironnementSortie } from '../documents';
-import { STORE_FORMATION, enregistrer, ouvrir_base, type Base } from '../store';
-import { bouton, cliquer, jusqua } from '../workspace/test_support';
+import { STORE_FORMATION, enregistrer, ouvrirBase, type Base } from '../store';
+import { bouton, cliquer, jusqua } from '../workspace/outilsEssai';
 import { EcranFormation } from './EcranFormation';
 import { MESSAGE_EVALUATION_INCOMPLETE, type Progression } from './progression';
 import { questionsDuModule } from './questions';
@@ -83,7 +83,7 @@ const corriger = () => cliquer(bouton(racine, 'Corriger et noter (/20)'));
 
 describe('training screen', () => {
   it('shows each module "À commencer" with its count of training records', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     await enregistrer(base, MODULES[0].table, { nom_client: 'Exercice' }, 'atelier', true);
     await enregistrer(base, MODULES[0].table, { nom_client: 'Réel' }, 'atelier');
     const { entrainements } = await monter(base);
@@ -100,7 +100,7 @@ describe('training screen', () => {
   });
 
   it('refuses an incomplete evaluation, then marks, stores and unlocks the certificate', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     const { sortie } = await monter(base, { maintenant: () => new Date(2026, 10, 3, 9, 0, 0, 7338) });
     await cliquer(bouton(carte(MODULES[0].nom), "Passer l'évaluation (/20)"));
     const formulaire = racine.querySelector('form')!;
@@ -147,7 +147,7 @@ describe('training screen', () => {
   }, 60_000);
 
   it('a lower retake keeps the best mark; the message speaks of this attempt', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     await monter(base);
     for (const bonnes of [4, 2]) {
       await cliquer(bouton(carte(MODULES[0].nom), "Passer l'évaluation (/20)"));
@@ -160,7 +160,7 @@ describe('training screen', () => {
   });
 
   it('all five passed: the diploma card, a new reference at each opening', async () => {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
     for (const m of MODULES) {
       await base.put(STORE_FORMATION, {
         id: `${APPRENANT}::${m.id}`, apprenant_id: APPRENANT, module_id: m.id, etat: 'reussi', note: 20,

@@ -1,9 +1,9 @@
 // The "Formation" screen: the learner's progress per module, the evaluation form, the certificates
 // and, once every module is passed, the diploma.
 import { useEffect, useState } from 'preact/hooks';
-import { APPLICATION, today, type ModuleDefinition } from '../catalogue';
+import { APPLICATION, aujourdhui, type DefinitionModule } from '../catalogue';
 import type { EnvironnementSortie } from '../documents';
-import { MessageInformation } from '../workspace/InfoMessage';
+import { MessageInformation } from '../workspace/MessageInformation';
 import { CarteModuleFormation } from './CarteModuleFormation';
 import { DialogueTitre } from './DialogueTitre';
 import { FormulaireEvaluation } from './FormulaireEvaluation';
@@ -24,7 +24,7 @@ import './formation.css';
 
 export interface EcranFormationProps {
   apprenant: string;
-  modules: readonly ModuleDefinition[];
+  modules: readonly DefinitionModule[];
   services: ServicesFormation;
   /** "S'entraîner en mode formation": training mode on, then the module opens. */
   onEntrainer(moduleId: string): void;
@@ -103,7 +103,7 @@ export function EcranFormation(p: EcranFormationProps) {
     setEvaluation(null);
   };
 
-  const ouvrirCertificat = (m: ModuleDefinition) => {
+  const ouvrirCertificat = (m: DefinitionModule) => {
     const s = suivis.get(m.id);
     if (!s || !estReussi(s)) return;
     setTitre({
@@ -119,7 +119,7 @@ export function EcranFormation(p: EcranFormationProps) {
 
   const ouvrirDiplome = () => {
     const instant = maintenant();
-    const jour = today(instant);
+    const jour = aujourdhui(instant);
     setTitre({
       typeTitre: 'diplome',
       apprenant: p.apprenant,

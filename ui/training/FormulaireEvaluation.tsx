@@ -1,10 +1,10 @@
 // The evaluation form of one module: five framed questions of three answers each.
-import type { ModuleDefinition } from '../catalogue';
+import type { DefinitionModule } from '../catalogue';
 import type { Reponses } from './progression';
 import type { Question } from './questions';
 
 export interface FormulaireEvaluationProps {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   questions: readonly Question[];
   reponses: Reponses;
   enCours: boolean;

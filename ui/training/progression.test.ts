@@ -1,7 +1,7 @@
 // The evaluation's marking and the progress it keeps, played as the screen plays it: each attempt
 // reads what the previous one stored.
 import { describe, expect, it } from 'vitest';
-import { MODULES, moduleById } from '../catalogue';
+import { MODULES, moduleParId } from '../catalogue';
 import {
   MESSAGE_EVALUATION_INCOMPLETE,
   badgeDuModule,
@@ -17,7 +17,7 @@ import {
 import { questionsDuModule } from './questions';
 
 const APPRENANT = 'Awa Ngoma';
-const m1 = moduleById('module1')!;
+const m1 = moduleParId('module1')!;
 const QUESTIONS = questionsDuModule(m1);
 const JOUR_1 = new Date(2026, 10, 3, 10, 0, 0, 7338);
 const JOUR_2 = new Date(2026, 10, 9, 15, 30);

@@ -1,6 +1,6 @@
 // Learners' progress: one entry per learner and module, the marking of an evaluation and what the
 // training screen keeps of the stored entries.
-import { ABREVIATION_PRODUIT, today, type ModuleDefinition } from '../catalogue';
+import { ABREVIATION_PRODUIT, aujourdhui, type DefinitionModule } from '../catalogue';
 import type { Question } from './questions';
 
 export const NOTE_REUSSITE = 14;
@@ -94,7 +94,7 @@ export type ResultatEvaluation =
 
 export interface Evaluation {
   apprenant: string;
-  module: ModuleDefinition;
+  module: DefinitionModule;
   questions: readonly Question[];
   reponses: Reponses;
   /** The learner's stored entry for this module, when there is one. */
@@ -114,7 +114,7 @@ export function corrigerEvaluation(e: Evaluation): ResultatEvaluation {
   const note = bonnes * POINTS_PAR_BONNE_REPONSE;
   const meilleure = Math.max(e.stockee?.note ?? 0, note);
   const reussi = meilleure >= NOTE_REUSSITE;
-  const jour = today(e.maintenant);
+  const jour = aujourdhui(e.maintenant);
   const progression: Progression = {
     id: idProgression(e.apprenant, e.module.id),
     apprenant_id: e.apprenant,

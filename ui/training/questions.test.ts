@@ -1,11 +1,11 @@
 // The questions derived from the catalogue.
 import { describe, expect, it } from 'vitest';
-import { MODULES, moduleById, type ModuleDefinition } from '../catalogue';
+import { MODULES, moduleParId, type DefinitionModule } from '../catalogue';
 import { questionsDuModule } from './questions';
 
 describe('questions of an evaluation', () => {
   it('module 1: the texts and the right answers', () => {
-    const m1 = moduleById('module1')!;
+    const m1 = moduleParId('module1')!;
     const q = questionsDuModule(m1);
     expect(q.map((x) => x.id)).toEqual(['q1', 'q2', 'q3', 'q4', 'q5']);
     expect(q[0].enonce).toBe(`Quel objet métier principal gère le module « ${m1.nom} » ?`);
@@ -31,8 +31,8 @@ describe('questions of an evaluation', () => {
   });
 
   it('falls back on the first field, then "Référence", and on "Document {nom} A4"', () => {
-    const m1 = moduleById('module1')!;
-    const sansObligatoire: ModuleDefinition = { ...m1, champs: m1.champs.map((c) => ({ ...c, obligatoire: false })), documents: [] };
+    const m1 = moduleParId('module1')!;
+    const sansObligatoire: DefinitionModule = { ...m1, champs: m1.champs.map((c) => ({ ...c, obligatoire: false })), documents: [] };
     expect(questionsDuModule(sansObligatoire)[1].options[1]).toBe(m1.champs[0].libelle);
     expect(questionsDuModule(sansObligatoire)[2].options[1]).toBe(`Document ${m1.nom} A4`);
     expect(questionsDuModule({ ...sansObligatoire, champs: [] })[1].options[1]).toBe('Référence');

@@ -1,5 +1,5 @@
 // The five questions of a module's evaluation, derived from its definition in the catalogue.
-import type { ModuleDefinition } from '../catalogue';
+import type { DefinitionModule } from '../catalogue';
 
 export interface Question {
   id: string;
@@ -10,15 +10,15 @@ export interface Question {
   bonne: number;
 }
 
-function premierChampObligatoire(module: ModuleDefinition): string {
+function premierChampObligatoire(module: DefinitionModule): string {
   return (module.champs.find((c) => c.obligatoire) ?? module.champs[0])?.libelle ?? 'Référence';
 }
 
-function premierDocument(module: ModuleDefinition): string {
+function premierDocument(module: DefinitionModule): string {
   return module.documents[0]?.nom ?? `Document ${module.nom} A4`;
 }
 
-export function questionsDuModule(module: ModuleDefinition): Question[] {
+export function questionsDuModule(module: DefinitionModule): Question[] {
   const { nom } = module;
   return [
     {

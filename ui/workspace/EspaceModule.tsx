@@ -18,7 +18,7 @@ import {
   versionDeBase,
   type ErreursFormulaire,
 } from './formulaire';
-import { sourceParDefaut, type SourceEnregistrements } from './sourceEnregistrements';
+import { messageDeSource, RefusSource, sourceParDefaut, type SourceEnregistrements } from './sourceEnregistrements';
 import { MessageInformation } from './MessageInformation';
 import { VueListe } from './VueListe';
 import { COLONNES_TABLE_MAX } from './TableComplete';
@@ -135,7 +135,11 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
       if (numero !== derniereLecture.current) return;
       const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
       memoriserListe(module.table, formation, gardes);
-      if (monte.current) setEnregistrements(gardes);
+      if (monte.current) {
+        setEnregistrements(gardes);
+        // The record view follows a newer version of its record.
+        setFiche((f) => (f ? gardes.find((e) => e.id === f.id) ?? f : f));
+      }
     } catch {
       // A failed read leaves the previous list.
     } finally {
@@ -151,7 +155,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     peutEcrire: droits.peutEcrire,
     annoncer: setMessage,
     recharger: charger,
-    signalerChangement: () => props.onRecordsChanged(),
+    signalerChangement: () => props.onEnregistrementsModifies(),
     env: props.sortieDocuments,
   });
 
@@ -306,16 +310,25 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
       return;
     }
     const nouveau = formulaire.idModifie === null;
+    let enregistre: LigneListe;
     try {
-      await source.enregistrer(module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation);
-    } catch {
+      enregistre = await source.enregistrer(
+        module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation, formulaire.versionBase,
+      );
+    } catch (erreur) {
+      const refus = erreur instanceof RefusSource ? erreur : null;
+      setMessage(refus?.message || MESSAGES.enregistrementNonApplique);
+      if (refus?.conflit) {
+        // The conflict dialog takes over: the form is given up.
+        montrerListe();
+        return;
+      }
       // Nothing of the save remains; the form stays open with its values.
       setFormulaire({ ...formulaire, dialogue: false });
-      setMessage(MESSAGES.enregistrementNonApplique);
       return;
     }
     if (nouveau) effacerBrouillon(module.id, formation);
-    setMessage(nouveau ? MESSAGES.cree : MESSAGES.modifie);
+    setMessage(messageDeSource(enregistre) ?? (nouveau ? MESSAGES.cree : MESSAGES.modifie));
     montrerListe();
     await charger();
     props.onEnregistrementsModifies();
@@ -340,6 +353,13 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     } catch (erreur) {
       setSuppressionEnCours(false);
       setSuppression(null);
+      if (erreur instanceof RefusSource) {
+        // Refused part-way: the records before the refused one are deleted.
+        await charger();
+        props.onEnregistrementsModifies();
+        setMessage(erreur.message);
+        return;
+      }
       setMessage('Suppression non appliquée : ' + (erreur instanceof Error ? erreur.message : String(erreur)));
       return;
     }

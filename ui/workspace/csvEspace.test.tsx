@@ -3,14 +3,14 @@
 // shown, and what "Importer CSV" does with a chosen file (progress, one reload, the messages).
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { moduleById, today } from '../catalogue';
+import { moduleParId, aujourdhui } from '../catalogue';
 import type { EnvironnementSortie } from '../documents';
-import { oublierEtatsListe } from './list_state_memory';
-import { oublierListes } from './loaded_records_memory';
-import type { Enregistrement } from './list_search';
-import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './test_support';
+import { oublierEtatsListe } from './memoireEtatListe';
+import { oublierListes } from './memoireListes';
+import type { LigneListe } from './rechercheListe';
+import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './outilsEssai';
 
-const m1 = moduleById('module1')!;
+const m1 = moduleParId('module1')!;
 const appels: Record<string, unknown>[] = [];
 const hote: EnvironnementSortie = {
   hotePresent: () => true,
@@ -57,7 +57,7 @@ async function choisirFichier(texte: string) {
 /** A store whose saves wait until the test lets each one through. */
 class SourceRetenue extends SourceMemoire {
   liberations: (() => void)[] = [];
-  override async enregistrer(table: string, e: Enregistrement, utilisateur: string, formation: boolean) {
+  override async enregistrer(table: string, e: LigneListe, utilisateur: string, formation: boolean) {
     await new Promise<void>((ok) => this.liberations.push(ok));
     return super.enregistrer(table, e, utilisateur, formation);
   }
@@ -70,7 +70,7 @@ describe('CSV export', () => {
     await jusqua(() => premieresCellules(m.racine).length === 2);
     await cliquer(bouton(m.racine, 'CSV'));
     await jusqua(() => message() !== '');
-    const nom = `module1-${today().replaceAll('/', '-')}.csv`;
+    const nom = `module1-${aujourdhui().replaceAll('/', '-')}.csv`;
     expect(appels).toHaveLength(1);
     expect(appels[0]).toMatchObject({ nomFichier: nom, ouvrirApres: false });
     const lignes = contenu(appels[0]).split('\r\n');

@@ -4,21 +4,37 @@
 import { enregistrer, lireEnregistrements, ouvrirBase, supprimerGroupe, type Base } from '../store';
 import type { LigneListe } from './rechercheListe';
 
-/**
- * Thrown by a source's `enregistrer` when the record is refused for itself (for example by the main
- * device in collaborator mode), as opposed to a source that cannot write at all.
- */
-export class EnregistrementRefuse extends Error {
-  constructor(message: string) {
+export interface SourceEnregistrements {
+  lireTout(table: string): Promise<LigneListe[]>;
+  /**
+   * `versionBase` is the version the form opened (none for a new record): a source that checks
+   * versions elsewhere sends it along. A refusal rejects with `RefusSource`.
+   */
+  enregistrer(
+    table: string, enregistrement: LigneListe, utilisateur: string, formation: boolean, versionBase?: number | null,
+  ): Promise<LigneListe>;
+  /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
+  supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
+}
+
+/** A change the source did not apply, with the message to show; `conflit`: settled in the conflict dialog instead. */
+export class RefusSource extends Error {
+  constructor(message: string, readonly conflit = false) {
     super(message);
-    this.name = 'EnregistrementRefuse';
+    this.name = 'RefusSource';
   }
 }
 
-export interface SourceEnregistrements {
-  lireTout(table: string): Promise<LigneListe[]>;
-  enregistrer(table: string, enregistrement: LigneListe, utilisateur: string, formation: boolean): Promise<LigneListe>;
-  supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
+const messagesSource = new WeakMap<object, string>();
+
+/** Marks a saved record with the message the workspace shows instead of its own (a change kept for later). */
+export function avecMessage<T extends object>(enregistrement: T, message: string): T {
+  messagesSource.set(enregistrement, message);
+  return enregistrement;
+}
+
+export function messageDeSource(enregistrement: unknown): string | undefined {
+  return typeof enregistrement === 'object' && enregistrement !== null ? messagesSource.get(enregistrement) : undefined;
 }
 
 /** The record store behind a database connection. */

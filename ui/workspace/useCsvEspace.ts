@@ -1,17 +1,17 @@
 // The CSV share of the module workspace: the export of the shown list, the import of a chosen file
 // with its progress, and the messages of both.
 import { useRef, useState } from 'preact/hooks';
-import type { ModuleDefinition } from '../catalogue';
+import type { DefinitionModule } from '../catalogue';
 import type { EnvironnementSortie } from '../documents';
-import type { Enregistrement } from './list_search';
-import type { SourceEnregistrements } from './records_source';
+import type { LigneListe } from './rechercheListe';
+import type { SourceEnregistrements } from './sourceEnregistrements';
 import { decoderCsv, exporterCsv, importerCsv, SuiviImport } from './csv';
 
 /** Shortest time between two drawn progress figures: enough to read them, without a repaint per line. */
 export const INTERVALLE_PROGRESSION_MS = 100;
 
 export interface ContexteCsv {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   source: SourceEnregistrements;
   utilisateur: string;
   formation: boolean;
@@ -27,7 +27,7 @@ export interface ContexteCsv {
 export interface CsvEspace {
   importEnCours: boolean;
   suivi: SuiviImport;
-  exporter(affiches: readonly Enregistrement[]): Promise<void>;
+  exporter(affiches: readonly LigneListe[]): Promise<void>;
   /** The picker's change: takes the file and empties the picker at once, so the same file can be chosen again. */
   fichierChoisi(champ: HTMLInputElement): void;
 }

@@ -1,6 +1,6 @@
 // One imported line as a new record: cells converted by field type, then computed fields and defaults.
-import { autoValue, computeFieldValue, type FieldDefinition, type ModuleDefinition } from '../../catalogue';
-import type { Enregistrement } from '../list_search';
+import { valeurAutomatique, calculerChamp, type DefinitionChamp, type DefinitionModule } from '../../catalogue';
+import type { LigneListe } from '../rechercheListe';
 
 /** Field types whose cells are read as numbers ("decimal" may come with later catalogues). */
 const TYPES_NUMERIQUES: ReadonlySet<string> = new Set(['entier', 'decimal', 'montant']);
@@ -24,21 +24,21 @@ const estVide = (v: unknown) => v === undefined || v === null || v === '';
  * take their formula's value and empty fields with a default rule take that default.
  */
 export function enregistrementImporte(
-  module: ModuleDefinition,
-  colonnes: readonly (FieldDefinition | null)[],
+  module: DefinitionModule,
+  colonnes: readonly (DefinitionChamp | null)[],
   ligne: readonly string[],
   maintenant: Date = new Date(),
-): Enregistrement {
-  const e: Enregistrement = { est_exemple: false };
+): LigneListe {
+  const e: LigneListe = { est_exemple: false };
   const n = Math.min(colonnes.length, ligne.length);
   for (let i = 0; i < n; i++) {
     const champ = colonnes[i];
     if (champ) e[champ.cle] = TYPES_NUMERIQUES.has(champ.type) ? nombreCsv(ligne[i]) : ligne[i];
   }
   for (const champ of module.champs) {
-    if (champ.type === 'calcule') e[champ.cle] = computeFieldValue(champ, e);
+    if (champ.type === 'calcule') e[champ.cle] = calculerChamp(champ, e);
     else if (estVide(e[champ.cle])) {
-      const defaut = autoValue(champ, maintenant);
+      const defaut = valeurAutomatique(champ, maintenant);
       if (defaut !== undefined) e[champ.cle] = defaut;
     }
   }

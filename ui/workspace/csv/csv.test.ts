@@ -6,10 +6,10 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { computeFields, examples, MODULES, moduleById, today, type ModuleDefinition } from '../../catalogue';
-import { lire_enregistrements, lire_journal, ouvrir_base, type Base } from '../../store';
-import type { Enregistrement } from '../list_search';
-import { EnregistrementRefuse, sourceMagasin, type SourceEnregistrements } from '../records_source';
+import { calculerChamps, exemplesDuModule, MODULES, moduleParId, aujourdhui, type DefinitionModule } from '../../catalogue';
+import { lireEnregistrements, lireJournal, ouvrirBase, type Base } from '../../store';
+import type { LigneListe } from '../rechercheListe';
+import { RefusSource, sourceMagasin, type SourceEnregistrements } from '../sourceEnregistrements';
 import {
   champCsv,
   decoderCsv,
@@ -27,12 +27,12 @@ import {
 } from './index';
 import { relireAvecPython } from './test-support/relecturePython';
 
-const m1 = moduleById('module1') as ModuleDefinition;
-const m4 = moduleById('module4') as ModuleDefinition;
-const AUJOURDHUI = today();
+const m1 = moduleParId('module1') as DefinitionModule;
+const m4 = moduleParId('module4') as DefinitionModule;
+const AUJOURDHUI = aujourdhui();
 
-/** The module's examples as stored: computed fields filled in. */
-const exemplesStockes = (m: ModuleDefinition): Enregistrement[] => examples(m).map((e) => computeFields(m, { ...e }));
+/** The module's exemplesDuModule as stored: computed fields filled in. */
+const exemplesStockes = (m: DefinitionModule): LigneListe[] => exemplesDuModule(m).map((e) => calculerChamps(m, { ...e }));
 
 /** A field of a record the reader gives back, by label. */
 function colonne(lignes: string[][], libelle: string): string[] {
@@ -41,7 +41,7 @@ function colonne(lignes: string[][], libelle: string): string[] {
 }
 
 describe('writer', () => {
-  it('writes the three examples of module 1 as four CR LF lines after the byte order mark', () => {
+  it('writes the three exemplesDuModule of module 1 as four CR LF lines after the byte order mark', () => {
     const texte = ecrireCsv(m1, exemplesStockes(m1));
     expect(texte.startsWith('\uFEFFN° devis / commande;Date commande;Date pose / livraison;')).toBe(true);
     expect(texte.split('\r\n')).toHaveLength(4);
@@ -154,19 +154,19 @@ describe('import over the record store', () => {
   let base: Base;
   let source: SourceEnregistrements;
   beforeEach(async () => {
-    base = await ouvrir_base({ fabrique: new IDBFactory(), nom: 'essai-csv' });
+    base = await ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-csv' });
     source = sourceMagasin(async () => base);
   });
   afterEach(() => base.close());
 
-  const importer = (module: ModuleDefinition, texte: string, options: Partial<Parameters<typeof importerCsv>[0]> = {}) =>
+  const importer = (module: DefinitionModule, texte: string, options: Partial<Parameters<typeof importerCsv>[0]> = {}) =>
     importerCsv({ module, source, utilisateur: 'patron', formation: false, peutEcrire: true, lire: async () => texte, ceder: async () => undefined, ...options });
 
-  const stockes = async (m: ModuleDefinition) => lire_enregistrements(base, m.table);
+  const stockes = async (m: DefinitionModule) => lireEnregistrements(base, m.table);
 
-  it.each<[string, ModuleDefinition, string, Enregistrement[]]>([
+  it.each<[string, DefinitionModule, string, LigneListe[]]>([
     [
-      'a comma file with keys: missing dates take today, the total is 0 without a quantity',
+      'a comma file with keys: missing dates take aujourdhui, the total is 0 without a quantity',
       m1,
       'numero_commande,nom_client,prix_unitaire\nCOM-X,Client A,45000',
       [{ numero_commande: 'COM-X', nom_client: 'Client A', prix_unitaire: 45000, date_commande: AUJOURDHUI, date_livraison: AUJOURDHUI, montant_total: 0, reste_a_payer: 0 }],
@@ -216,8 +216,8 @@ describe('import over the record store', () => {
     }
   });
 
-  it('round trip of module 1: new records, not examples, totals recomputed, awkward texts kept', async () => {
-    const exemples: Enregistrement[] = exemplesStockes(m1).map((e) => ({ ...e, id: 'ancien', est_exemple: true }));
+  it('round trip of module 1: new records, not exemplesDuModule, totals recomputed, awkward texts kept', async () => {
+    const exemples: LigneListe[] = exemplesStockes(m1).map((e) => ({ ...e, id: 'ancien', est_exemple: true }));
     exemples[0] = { ...exemples[0], montant_total: 1, reste_a_payer: 999, observations: 'Pose; serrure "3 points"\r\n2e ligne' };
     exemples[1] = { ...exemples[1], nom_client: '=HYPERLINK("http://x";"clic")', observations: '-2+3' };
     const r = await importer(m1, ecrireCsv(m1, exemples));
@@ -235,10 +235,10 @@ describe('import over the record store', () => {
     expect(new Set(lus.map((e) => e.id)).size).toBe(3);
     expect(lus.every((e) => e.id !== 'ancien')).toBe(true);
     // One transaction per line, each with its creation entry.
-    expect((await lire_journal(base)).filter((j) => j.action === 'CREATION')).toHaveLength(3);
+    expect((await lireJournal(base)).filter((j) => j.action === 'CREATION')).toHaveLength(3);
     // Exporting what was imported gives the same file again.
     const ordre = ['FER-ZQV-001', 'FER-ZQV-002', 'FER-ZQV-003'].map((n) => parNumero.get(n)!);
-    const recalcules = exemples.map((e) => computeFields(m1, e));
+    const recalcules = exemples.map((e) => calculerChamps(m1, e));
     expect(ecrireCsv(m1, ordre)).toBe(ecrireCsv(m1, recalcules));
   });
 
@@ -258,7 +258,7 @@ describe('import over the record store', () => {
     const r = await importer(m1, 'nom_client\nApprenti 1\nApprenti 2', { formation: true });
     expect(r.importees).toBe(2);
     expect((await stockes(m1)).every((e) => e.est_formation === true)).toBe(true);
-    expect((await lire_journal(base)).filter((j) => j.action === 'CREATION')).toHaveLength(0);
+    expect((await lireJournal(base)).filter((j) => j.action === 'CREATION')).toHaveLength(0);
   });
 
   it('stops at a failing save, keeps what was saved and says how many; skips a refused line', async () => {
@@ -267,7 +267,7 @@ describe('import over the record store', () => {
       ...source,
       async enregistrer(table, e, utilisateur, formation) {
         appel++;
-        if (appel === 2) throw new EnregistrementRefuse('Refusé par l’appareil maître.');
+        if (appel === 2) throw new RefusSource('Refusé par l’appareil maître.');
         if (appel === 4) throw new Error('quota dépassé');
         return source.enregistrer(table, e, utilisateur, formation);
       },

@@ -1,6 +1,6 @@
 // The CSV writer: a module's records as the text of the exported file.
-import { today, type ModuleDefinition } from '../../catalogue';
-import type { Enregistrement } from '../list_search';
+import { aujourdhui, type DefinitionModule } from '../../catalogue';
+import type { LigneListe } from '../rechercheListe';
 import { BOM, FIN_ENREGISTREMENT, GUILLEMET, SEPARATEUR, neutraliserFormule } from './dialecte';
 
 const A_ENTOURER = /[;"\r\n]/;
@@ -26,7 +26,7 @@ export function texteValeur(valeur: unknown): string {
  * The whole file: the byte order mark, the labels of every field in catalogue order, then one line
  * per record in the order given. No line break after the last record.
  */
-export function ecrireCsv(module: ModuleDefinition, enregistrements: readonly Enregistrement[]): string {
+export function ecrireCsv(module: DefinitionModule, enregistrements: readonly LigneListe[]): string {
   const lignes: string[] = [module.champs.map((c) => champCsv(c.libelle)).join(SEPARATEUR)];
   for (const e of enregistrements) {
     lignes.push(module.champs.map((c) => champCsv(texteValeur(e[c.cle]))).join(SEPARATEUR));
@@ -34,7 +34,7 @@ export function ecrireCsv(module: ModuleDefinition, enregistrements: readonly En
   return BOM + lignes.join(FIN_ENREGISTREMENT);
 }
 
-/** "module1-01-12-2026.csv": the module id and today's local date. */
+/** "module1-01-12-2026.csv": the module id and aujourdhui's local date. */
 export function nomFichierCsv(idModule: string, maintenant: Date = new Date()): string {
-  return `${idModule}-${today(maintenant).replaceAll('/', '-')}.csv`;
+  return `${idModule}-${aujourdhui(maintenant).replaceAll('/', '-')}.csv`;
 }

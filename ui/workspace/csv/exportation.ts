@@ -1,7 +1,7 @@
 // CSV export: the records the list shows, in its order, saved through the documents' save routine.
-import type { ModuleDefinition } from '../../catalogue';
+import type { DefinitionModule } from '../../catalogue';
 import { encoderBase64, enregistrerFichier, type EnvironnementSortie } from '../../documents';
-import type { Enregistrement } from '../list_search';
+import type { LigneListe } from '../rechercheListe';
 import { TYPE_MEDIA_CSV } from './dialecte';
 import { ecrireCsv, nomFichierCsv } from './ecriture';
 
@@ -12,8 +12,8 @@ export interface ResultatExport {
 
 /** Saves the file (never opened after); null when there is nothing to write. */
 export async function exporterCsv(
-  module: ModuleDefinition,
-  affiches: readonly Enregistrement[],
+  module: DefinitionModule,
+  affiches: readonly LigneListe[],
   env?: EnvironnementSortie,
   maintenant: Date = new Date(),
 ): Promise<ResultatExport | null> {

@@ -1,7 +1,7 @@
 // CSV import: every data line of a file becomes a new record, saved one at a time through the
 // workspace's record save (so the training space and collaborator mode take the same path).
-import type { ModuleDefinition } from '../../catalogue';
-import { EnregistrementRefuse, type SourceEnregistrements } from '../records_source';
+import type { DefinitionModule } from '../../catalogue';
+import { RefusSource, type SourceEnregistrements } from '../sourceEnregistrements';
 import { champsDesColonnes } from './entetes';
 import { enregistrementImporte } from './conversion';
 import { lireCsv } from './lecture';
@@ -15,7 +15,7 @@ export const messageImportTermine = (n: number) => `${n} ligne(s) importée(s) d
 export const messageImportInterrompu = (n: number) => `${MESSAGE_CSV_ILLISIBLE} ${n} ligne(s) importée(s) avant l'erreur.`;
 
 export interface DemandeImport {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   source: SourceEnregistrements;
   utilisateur: string;
   formation: boolean;
@@ -81,7 +81,7 @@ export async function importerCsv(d: DemandeImport): Promise<ResultatImport> {
         importees++;
       } catch (erreur) {
         // A line refused for itself is only missing from the count; anything else stops the import.
-        if (!(erreur instanceof EnregistrementRefuse)) throw erreur;
+        if (!(erreur instanceof RefusSource)) throw erreur;
       }
       d.surProgression?.(i, total);
       if (i < total) await ceder();
