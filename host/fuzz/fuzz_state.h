@@ -2,6 +2,7 @@
 // A small team, its data and one open session per role, built once and copied for each input so
 // that every run starts from the same state (a finding reproduces from its input alone).
 #include "collab/collab_service.h"
+#include "collab/json_fields.h"
 #include "collab/snapshot.h"
 
 namespace velkor::fuzzing {

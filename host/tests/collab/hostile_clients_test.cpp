@@ -10,12 +10,7 @@ namespace velkor::collab {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::connect_from;
-using testing_support::connect_to;
-using testing_support::LiveServer;
-using testing_support::read_reply;
-using testing_support::Reply;
-using testing_support::send_request;
+using namespace testing_support;  // the live server and its raw HTTP clients
 
 std::string post(const std::string& path, const std::string& body, const std::string& token = "") {
   std::string head = "POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";

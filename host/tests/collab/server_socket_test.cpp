@@ -11,12 +11,7 @@ namespace velkor::collab {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::connect_from;
-using testing_support::connect_to;
-using testing_support::LiveServer;
-using testing_support::read_reply;
-using testing_support::Reply;
-using testing_support::send_request;
+using namespace testing_support;  // the live server and its raw HTTP clients
 
 TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
   const std::uint16_t port = start(free_port());
