@@ -211,8 +211,8 @@ void print_routes(const Options& o, std::uint16_t port, const std::string& token
   std::printf("objectif : info ≥ 3 000 req/s\n");
 }
 
-// Each collaborator edits its own three records in turn; every new change is followed by the
-// previous one sent again (a replayed offline queue), which must be acknowledged, not applied.
+// Each collaborator edits its own three records in turn; every accepted change is sent again at
+// once (its answer lost on the way), which must be acknowledged, not applied.
 void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
   std::printf("\nEndurance : %d collaborateurs pendant %.0f s, tirage par l'appareil principal chaque seconde\n",
               o.collaborators, o.soak_seconds);
@@ -233,7 +233,6 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
     threads.emplace_back([&, c] {
       const std::string from = bench::client_address(c);
       const std::string& token = tokens[static_cast<std::size_t>(c)];
-      std::string previous;
       for (long i = 0; !stop.load(); ++i) {
         const std::string op = "soak-" + std::to_string(c) + "-" + std::to_string(i);
         const Json record = {{"id", "soak-" + std::to_string(c) + "-" + std::to_string(i % 3)}, {"note", op}};
@@ -258,20 +257,15 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
           ++other;
           continue;
         }
-        if (!previous.empty()) {
-          const std::string replay_body = collab::compact_text(
-              {{"type", "upsert"}, {"table", "stock_ferronnerie"}, {"op_uuid", previous},
-               {"record", {{"id", "soak-" + std::to_string(c) + "-x"}}}});
-          const std::string replay = bench::round_trip(port, http_post("/api/wifi/mutate", replay_body, token), from);
-          if (status_of(replay) == 200 && body_of(replay).value("idempotent", false)) {
-            ++acknowledged;
-          } else if (status_of(replay) == 503) {
-            ++busy;
-          } else {
-            ++other;
-          }
+        // The answer was lost on the way (as on a weak Wi-Fi): the phone sends the same change again.
+        const std::string replay = bench::round_trip(port, http_post("/api/wifi/mutate", body, token), from);
+        if (status_of(replay) == 200 && body_of(replay).value("idempotent", false)) {
+          ++acknowledged;
+        } else if (status_of(replay) == 503 || status_of(replay) == 429) {
+          ++busy;
+        } else {
+          ++other;
         }
-        previous = op;
       }
     });
   }
