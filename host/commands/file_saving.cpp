@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 constexpr std::string_view kFolderFailure = "Création dossier impossible : ";
 constexpr std::string_view kWriteFailure = "Écriture fichier impossible : ";
 
+// A short name of its own: built from the target's name, it would pass the system's limit on
+// name length for names of 240 bytes and more, which save fine themselves.
 fs::path temporary_name_beside(const fs::path& target) {
   std::random_device random;
-  return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
+  return target.parent_path() / (".velkor-" + std::to_string(random()) + ".tmp");
 }
 
 // The content goes to a temporary file first and replaces the target only once complete, so a

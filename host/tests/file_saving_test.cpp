@@ -80,3 +80,17 @@ TEST_F(FileSaving, OpeningAfterSaveHandsThePathToTheOpenerAndIgnoresItsAbsence) 
   EXPECT_NO_THROW(enregistrer_fichier_local("VELKOR Ferlando Pro", "b.pdf", "QUJD", true));
   EXPECT_EQ(read_text(folder() / "b.pdf"), "ABC");
 }
+
+TEST_F(FileSaving, NamesUpToTheSystemsLimitSaveAndLeaveNoTemporaryFile) {
+  // 255 bytes is the longest name a folder entry may have; the temporary file must not exceed it.
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".pdf";
+    const auto path = enregistrer_fichier_local("VELKOR Ferlando Pro", name, "QUJD", false);
+    EXPECT_EQ(fs::path(path).filename().string(), name) << length;
+    EXPECT_EQ(read_text(path), "ABC") << length;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3);
+  // Past the limit the system refuses, and the error says so in the usual form.
+  EXPECT_TRUE(error_of("VELKOR Ferlando Pro", std::string(300, 'n') + ".pdf", "QUJD")
+                  .starts_with("Écriture fichier impossible : "));
+}

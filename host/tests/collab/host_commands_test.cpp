@@ -69,8 +69,12 @@ TEST(HostCommandsDefaults, StateFileGoesUnderTheLocalApplicationDataFolder) {
   const auto folder = testing_support::fresh_folder("appdata");
   ::setenv("LOCALAPPDATA", folder.c_str(), 1);
   WifiRuntime runtime;
-  maj_snapshot_wifi(runtime, R"({"identifiant_paquet":"com.velkor.ferlando"})");
-  revoquer_session_wifi(runtime, "none");
+  Json snapshot = testing_support::team_snapshot(testing_support::kStart);
+  maj_snapshot_wifi(runtime, snapshot.dump());
+  HttpRequest login;
+  login.body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
+  const std::string token = Json::parse(handle_api(runtime.state, ApiRoute::login, login).body)["token"];
+  revoquer_session_wifi(runtime, token);  // a change: the file is written where it belongs
   ::unsetenv("LOCALAPPDATA");
   EXPECT_TRUE(std::filesystem::exists(folder / "VELKOR" / "com.velkor.ferlando" / "wifi_state.json"));
   std::filesystem::remove_all(folder);
