@@ -48,7 +48,7 @@ table { width: 100%; border-collapse: collapse; border: 1pt solid ${c.filetExter
   font-size: ${d.orientation === 'landscape' ? 11 : 12}px; table-layout: auto; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
-th, td { overflow-wrap: anywhere; }
+th, td { overflow-wrap: anywhere; word-break: break-word; }
 th { background: ${c.bleu}; color: #ffffff; border: 0.75pt solid ${c.bordureEntete}; }
 td { border: 0.75pt solid ${c.filetInterieur}; }
 tbody tr:nth-child(even) td { background: ${c.zebre}; }
