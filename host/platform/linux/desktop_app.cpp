@@ -134,39 +134,6 @@ WebKitWebContext* create_web_context(const DesktopOptions& options) {
 }
 
 // WebDriver sessions drive the window that is already open.
-/** Environment variable naming a PDF file: automated runs print there, without a dialog. */
-constexpr const char* kPrintToFileVariable = "VELKOR_IMPRESSION_PDF";
-
-/**
- * window.print() of the page (or of its print frame): the system print dialog for that
- * document. Under automation, when the variable above names a file, GTK's print-to-file
- * backend writes the document there instead, so a test can read what would be printed.
- */
-void on_print_failed(WebKitPrintOperation*, GError* error, gpointer) {
-  g_printerr("Impression impossible : %s\n", error != nullptr ? error->message : "erreur inconnue");
-}
-
-gboolean on_print_request(WebKitWebView* view, WebKitPrintOperation* operation, gpointer automation) {
-  g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), nullptr);
-  const char* destination = automation != nullptr ? g_getenv(kPrintToFileVariable) : nullptr;
-  if (destination != nullptr && destination[0] != '\0') {
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gchar* uri = g_filename_to_uri(destination, nullptr, nullptr);
-    if (uri != nullptr) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
-    webkit_print_operation_set_print_settings(operation, settings);
-    g_object_unref(settings);
-    g_printerr("Impression vers le fichier %s\n", destination);
-    webkit_print_operation_print(operation);
-    return TRUE;
-  }
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
-  return TRUE;
-}
-
 WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) {
   return WEBKIT_WEB_VIEW(view);
 }
@@ -254,8 +221,6 @@ int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatc
   guard_navigation(session.view);
   g_signal_connect(session.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &session);
   g_signal_connect(session.view, "load-failed", G_CALLBACK(on_load_failed), &session);
-  g_signal_connect(session.view, "print", G_CALLBACK(on_print_request),
-                   options.allow_automation ? GINT_TO_POINTER(1) : nullptr);
   if (options.allow_automation) {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), session.view);
   }
