@@ -7,6 +7,7 @@
 #include "commands/name_sanitiser.h"
 #include "collab/secure_random.h"
 #include "collab/utf8_text.h"
+#include "platform/file_system.h"
 
 namespace velkor::collab {
 namespace {
@@ -91,8 +92,11 @@ void write_state_file(const CollabState& state) {
       return;
     }
   }
-  std::filesystem::rename(temporary, *path, error);
-  if (error) std::filesystem::remove(temporary, error);
+  try {
+    platform::replace_file(temporary, *path);
+  } catch (const std::system_error&) {
+    std::filesystem::remove(temporary, error);
+  }
 }
 
 }  // namespace velkor::collab

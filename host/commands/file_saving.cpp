@@ -8,6 +8,9 @@
 #include "commands/base64_decoder.h"
 #include "commands/command_error.h"
 #include "commands/name_sanitiser.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/system_error_text.h"
 #include "platform/system_opener.h"
 #include "platform/user_folders.h"
 
@@ -21,7 +24,10 @@ constexpr std::string_view kWriteFailure = "Écriture fichier impossible : ";
 
 fs::path temporary_name_beside(const fs::path& target) {
   std::random_device random;
-  return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
+  fs::path name = ".";
+  name += target.filename();
+  name += "." + std::to_string(random()) + ".tmp";
+  return target.parent_path() / name;
 }
 
 // The content goes to a temporary file first and replaces the target only once complete, so a
@@ -40,12 +46,12 @@ void write_replacing(const fs::path& target, const std::string& bytes) {
       throw std::system_error(error, std::generic_category());
     }
   }
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) {
+  try {
+    platform::replace_file(temporary, target);
+  } catch (const std::system_error&) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    throw std::system_error(error);
+    throw;
   }
 }
 
@@ -62,7 +68,7 @@ std::string enregistrer_fichier_local(const std::string& dossier_app, const std:
     folder = fs::absolute(platform::documents_base_folder() / folder_name);
     fs::create_directories(folder);
   } catch (const fs::filesystem_error& error) {
-    throw CommandError(std::string(kFolderFailure) + error.code().message());
+    throw CommandError(std::string(kFolderFailure) + platform::error_text(error.code()));
   }
 
   const fs::path target = folder / file_name;
@@ -70,17 +76,17 @@ std::string enregistrer_fichier_local(const std::string& dossier_app, const std:
     errno = 0;
     write_replacing(target, bytes);
   } catch (const std::system_error& error) {
-    throw CommandError(std::string(kWriteFailure) + error.code().message());
+    throw CommandError(std::string(kWriteFailure) + platform::error_text(error.code()));
   }
 
   if (ouvrir_apres) {
     try {
-      platform::open_with_default_application(target.string());
+      platform::open_with_default_application(platform::utf8_text(target));
     } catch (const std::system_error&) {
       // The document is saved; not being able to show it is not a failure of the save.
     }
   }
-  return target.string();
+  return platform::utf8_text(target);
 }
 
 }  // namespace velkor::commands

@@ -1,5 +1,9 @@
 #pragma once
 // Small fixtures shared by the host tests: temporary folders, environment changes, child processes.
+// The Windows versions (run under Wine by `make test`) follow in test_support_windows.h.
+#ifdef _WIN32
+#include "test_support_windows.h"
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -132,3 +136,4 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, const std
 }
 
 }  // namespace velkor::testing
+#endif

@@ -4,7 +4,9 @@
 
 #include "collab/http_server.h"
 #include "commands/command_error.h"
+#include "platform/path_text.h"
 #include "service_fixture.h"
+#include "tests/test_support.h"
 
 namespace velkor::collab {
 namespace {
@@ -67,11 +69,12 @@ TEST_F(HostCommands, PullAndRevoke) {
 
 TEST(HostCommandsDefaults, StateFileGoesUnderTheLocalApplicationDataFolder) {
   const auto folder = testing_support::fresh_folder("appdata");
-  ::setenv("LOCALAPPDATA", folder.c_str(), 1);
-  WifiRuntime runtime;
-  maj_snapshot_wifi(runtime, R"({"identifiant_paquet":"com.velkor.ferlando"})");
-  revoquer_session_wifi(runtime, "none");
-  ::unsetenv("LOCALAPPDATA");
+  {
+    velkor::testing::ScopedEnv local{{"LOCALAPPDATA", platform::utf8_text(folder)}};
+    WifiRuntime runtime;
+    maj_snapshot_wifi(runtime, R"({"identifiant_paquet":"com.velkor.ferlando"})");
+    revoquer_session_wifi(runtime, "none");
+  }
   EXPECT_TRUE(std::filesystem::exists(folder / "VELKOR" / "com.velkor.ferlando" / "wifi_state.json"));
   std::filesystem::remove_all(folder);
 }
