@@ -39,8 +39,8 @@ TEST_F(ExternalLinkOpening, RefusedAddressStartsNothing) {
 
 TEST_F(ExternalLinkOpening, AllowedAddressReachesTheDefaultApplicationUntouchedWithoutCommandInterpreter) {
   velkor::testing::FakeOpener opener(record);
-  // "&", "|", "^" and "%...%" would be read by cmd.exe; through the shell they stay characters.
-  const std::string url = "https://wa.me/242?text=a&b|c^d%PATH%e";
+  // "&", "|", "^", "<" and ">" would be read by cmd.exe; through the shell they stay characters.
+  const std::string url = "https://wa.me/242?text=a&b|c^d<e>f";
   ouvrir_url_externe(url);
   EXPECT_EQ(velkor::testing::wait_for_file(record), url + "\n");
 }

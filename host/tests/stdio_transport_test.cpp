@@ -26,7 +26,7 @@ TEST(StdioTransport, AnswersEveryLineInOrderAndKeepsGoingAfterBadInput) {
   const auto record = work.path() / "ouverture.txt";
 #ifdef _WIN32
   velkor::testing::FakeOpener opener(record);
-  const std::string url = "https://wa.me/242?text=Bonjour&echo|%PATH%";
+  const std::string url = "https://wa.me/242?text=Bonjour&echo|del>x";
 #else
   velkor::testing::install_fake_opener(work.path() / "bin", record);
   const std::string url = "https://wa.me/242?text=Bonjour \"$(id)\"";

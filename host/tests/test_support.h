@@ -1,6 +1,40 @@
 #pragma once
 // Small fixtures shared by the host tests: temporary folders, environment changes, child processes.
-// The Windows versions (run under Wine by `make test`) follow in test_support_windows.h.
+// The Windows versions (run under Wine by `make test`) are in test_support_windows.h.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace velkor::testing {
+
+inline std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void write_text(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Waits for a file that another process writes (a child under Wine can take seconds to start).
+inline std::optional<std::string> wait_for_file(const std::filesystem::path& file,
+                                                std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(file)) return read_text(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+}  // namespace velkor::testing
+
 #ifdef _WIN32
 #include "test_support_windows.h"
 #else
@@ -63,17 +97,6 @@ class ScopedEnv {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-inline std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-inline void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 // A fake `xdg-open` that records its arguments, one per line, into `record`.
 inline std::filesystem::path install_fake_opener(const std::filesystem::path& bin, const std::filesystem::path& record) {
   std::filesystem::create_directories(bin);
@@ -82,16 +105,6 @@ inline std::filesystem::path install_fake_opener(const std::filesystem::path& bi
                          record.string() + ".tmp' '" + record.string() + "'\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script;
-}
-
-inline std::optional<std::string> wait_for_file(const std::filesystem::path& file,
-                                                std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::filesystem::exists(file)) return read_text(file);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
 }
 
 struct ProcessResult {

@@ -1,6 +1,6 @@
 #pragma once
-// Windows versions of the test fixtures (see test_support.h): the same names and behaviour, built
-// on the wide Windows functions so that paths with any letters work.
+// Windows versions of the test fixtures (included by test_support.h): the same names and
+// behaviour, built on the wide Windows functions so that paths with any letters work.
 #include <windows.h>
 
 #include <chrono>
@@ -66,63 +66,55 @@ class ScopedEnv {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-inline std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 // A UTF-8 path text, as the commands answer it.
 inline std::string read_text(const std::string& utf8_path) { return read_text(platform::path_from_utf8(utf8_path)); }
 inline std::string read_text(const char* utf8_path) { return read_text(std::string(utf8_path)); }
 
-inline void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 #ifdef VELKOR_TEST_OPENER_W  // the recorder program is built for the host tests
-// Makes the recorder program the handler of ".pdf" files and of "https" addresses for the current
-// user, for as long as it lives. The recorder writes the arguments it receives, one per line, into
-// `record`: the test sees exactly what the shell handed over.
+// Makes the recorder program the handler of ".pdf" files and of "https" addresses for as long as
+// it lives, then puts the previous handlers back. The recorder writes the arguments it receives,
+// one per line, into `record`: the test sees exactly what the shell handed over. (The classes
+// root is written directly: Wine does not read the per-user classes.)
 class FakeOpener {
  public:
-  FakeOpener(const std::filesystem::path& record) {
+  explicit FakeOpener(const std::filesystem::path& record) {
     const std::wstring command = L"\"" + std::wstring(VELKOR_TEST_OPENER_W) + L"\" \"" + record.wstring() + L"\" \"%1\"";
-    set_value(L"Software\\Classes\\.pdf", nullptr, L"VelkorTest.Document");
-    set_value(L"Software\\Classes\\VelkorTest.Document\\shell\\open\\command", nullptr, command);
-    set_value(L"Software\\Classes\\https", L"URL Protocol", L"");
-    set_value(L"Software\\Classes\\https\\shell\\open\\command", nullptr, command);
+    replace(L".pdf", L"VelkorTest.Document");
+    replace(L"VelkorTest.Document\\shell\\open\\command", command);
+    replace(L"https\\shell\\open\\command", command);
   }
   ~FakeOpener() {
-    for (const wchar_t* key : {L"Software\\Classes\\.pdf", L"Software\\Classes\\VelkorTest.Document", L"Software\\Classes\\https"}) {
-      RegDeleteTreeW(HKEY_CURRENT_USER, key);
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) write(it->first, *it->second);
+      else RegDeleteKeyValueW(HKEY_CLASSES_ROOT, it->first.c_str(), nullptr);
     }
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"VelkorTest.Document");
   }
   FakeOpener(const FakeOpener&) = delete;
   FakeOpener& operator=(const FakeOpener&) = delete;
 
  private:
-  static void set_value(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+  // The default value of `key`, remembered before it is replaced.
+  void replace(const std::wstring& key, const std::wstring& value) {
+    wchar_t old[2048];
+    DWORD size = sizeof old;
+    const bool existed =
+        RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS;
+    saved_.emplace_back(key, existed ? std::optional<std::wstring>(old) : std::nullopt);
+    write(key, value);
+  }
+  static void write(const std::wstring& key, const std::wstring& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) == ERROR_SUCCESS) {
-      RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) ==
+        ERROR_SUCCESS) {
+      RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
       RegCloseKey(handle);
     }
   }
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
 };
 #endif
-
-inline std::optional<std::string> wait_for_file(const std::filesystem::path& file,
-                                                std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::filesystem::exists(file)) return read_text(file);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
-}
 
 struct ProcessResult {
   int exit_status = -1;
