@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -75,27 +76,15 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Sets (or, with nullopt, removes) environment variables for one test and restores them after.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> changes) {
-    for (const auto& [name, value] : changes) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
+inline std::optional<std::string> environment_value(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
 
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+inline void set_environment_value(const std::string& name, const std::optional<std::string>& value) {
+  if (value) setenv(name.c_str(), value->c_str(), 1);
+  else unsetenv(name.c_str());
+}
 
 // A fake `xdg-open` that records its arguments, one per line, into `record`.
 inline std::filesystem::path install_fake_opener(const std::filesystem::path& bin, const std::filesystem::path& record) {
@@ -150,3 +139,24 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, const std
 
 }  // namespace velkor::testing
 #endif
+
+namespace velkor::testing {
+
+// Sets (or, with nullopt, removes) environment variables for one test and restores them after.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> changes) {
+    for (const auto& [name, value] : changes) {
+      saved_[name] = environment_value(name);
+      set_environment_value(name, value);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_) set_environment_value(name, value);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+}  // namespace velkor::testing

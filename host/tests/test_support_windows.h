@@ -41,30 +41,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Sets (or, with nullopt, removes) environment variables for one test and restores them after.
+inline std::optional<std::string> environment_value(const std::string& name) {
+  const auto value = platform::windows::environment(wide(name).c_str());
+  return value ? std::optional<std::string>(utf8(*value)) : std::nullopt;
+}
+
 // Both the process environment (what the program reads and children inherit) and the C runtime's
 // copy are changed.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> changes) {
-    for (const auto& [name, value] : changes) {
-      const auto old = platform::windows::environment(wide(name).c_str());
-      saved_[name] = old ? std::optional<std::string>(utf8(*old)) : std::nullopt;
-      set(name, value);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) set(name, value);
-  }
-
- private:
-  static void set(const std::string& name, const std::optional<std::string>& value) {
-    const std::wstring wide_name = wide(name);
-    SetEnvironmentVariableW(wide_name.c_str(), value ? wide(*value).c_str() : nullptr);
-    _wputenv_s(wide_name.c_str(), value ? wide(*value).c_str() : L"");
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+inline void set_environment_value(const std::string& name, const std::optional<std::string>& value) {
+  const std::wstring wide_name = wide(name);
+  SetEnvironmentVariableW(wide_name.c_str(), value ? wide(*value).c_str() : nullptr);
+  _wputenv_s(wide_name.c_str(), value ? wide(*value).c_str() : L"");
+}
 
 // A UTF-8 path text, as the commands answer it.
 inline std::string read_text(const std::string& utf8_path) { return read_text(platform::path_from_utf8(utf8_path)); }
