@@ -1,11 +1,11 @@
 // Browser side of the store benchmark: fills a database and times the operations that matter.
-import { STORE_JOURNAL, dans_transaction, type Base } from '../../ui/store/base';
-import { compter_hors_formation } from '../../ui/store/comptage';
-import { empreinte_sha256_immediate } from '../../ui/store/empreinte';
-import { ecrire_direct, enregistrer, lire_enregistrements, type Enregistrement } from '../../ui/store/enregistrements';
-import { nouvel_uuid } from '../../ui/store/identifiants';
-import { HASH_ORIGINE, contenu_chaine, lire_journal, verifier_chaine, verifier_journal, type EntreeJournal } from '../../ui/store/journal';
-import { ouvrir_base } from '../../ui/store/schema';
+import { STORE_JOURNAL, dansTransaction, type Base } from '../../ui/store/base';
+import { compterHorsFormation } from '../../ui/store/comptage';
+import { empreinteSha256Immediate } from '../../ui/store/empreinte';
+import { ecrireDirect, enregistrer, lireEnregistrements, type Enregistrement } from '../../ui/store/enregistrements';
+import { nouvelUuid } from '../../ui/store/identifiants';
+import { HASH_ORIGINE, contenuChaine, lireJournal, verifierChaine, verifierJournal, type EntreeJournal } from '../../ui/store/journal';
+import { ouvrirBase } from '../../ui/store/schema';
 import { MODULES } from '../../ui/catalogue';
 
 const TABLE = 'commandes_ferronnerie';
@@ -28,7 +28,7 @@ async function chronometre<T>(travail: () => Promise<T>): Promise<[number, T]> {
 function base_neuve(nom: string): Promise<Base> {
   return new Promise((ok, ko) => {
     const r = indexedDB.deleteDatabase(nom);
-    r.onsuccess = () => ouvrir_base({ nom }).then(ok, ko);
+    r.onsuccess = () => ouvrirBase({ nom }).then(ok, ko);
     r.onerror = () => ko(r.error);
   });
 }
@@ -38,8 +38,8 @@ function fiches(): Enregistrement[] {
   const maintenant = new Date().toISOString();
   return Array.from({ length: NB_FICHES }, (_, i) => ({
     ...exemples[i % exemples.length],
-    id: nouvel_uuid(),
-    op_uuid: nouvel_uuid(),
+    id: nouvelUuid(),
+    op_uuid: nouvelUuid(),
     version_enregistrement: 1,
     cree_le: maintenant,
     modifie_le: maintenant,
@@ -69,25 +69,25 @@ function chaine(nombre: number): EntreeJournal[] {
       horodatage: new Date(debut + i).toISOString(),
       utilisateur: 'proprietaire',
       action: i % 3 ? 'MODIFICATION' : 'CREATION',
-      cible: `${TABLE}:${nouvel_uuid()}`,
+      cible: `${TABLE}:${nouvelUuid()}`,
       details: `version=${(i % 5) + 1}`,
     };
-    precedent = empreinte_sha256_immediate(contenu_chaine(partielle));
-    entrees.push({ id: nouvel_uuid(), ...partielle, hash_courant: precedent });
+    precedent = empreinteSha256Immediate(contenuChaine(partielle));
+    entrees.push({ id: nouvelUuid(), ...partielle, hash_courant: precedent });
   }
   return entrees;
 }
 
 async function mesurer() {
   const base = await base_neuve('banc_magasin');
-  await ecrire_direct(base, TABLE, fiches());
+  await ecrireDirect(base, TABLE, fiches());
 
   const collateur = new Intl.Collator('fr', { sensitivity: 'base', numeric: true });
   const lectures: number[] = [];
   const lecturesSeules: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
     const debut = performance.now();
-    const toutes = await lire_enregistrements(base, TABLE);
+    const toutes = await lireEnregistrements(base, TABLE);
     lecturesSeules.push(performance.now() - debut);
     // keys computed once per record, as a list screen would
     const liste = toutes
@@ -106,11 +106,11 @@ async function mesurer() {
   for (let i = 0; i < REPETITIONS; i++) {
     const [msLecture, parLecture] = await chronometre(async () => {
       let n = 0;
-      for (const m of MODULES) n += (await lire_enregistrements(base, m.table)).filter((e) => e.est_formation !== true).length;
+      for (const m of MODULES) n += (await lireEnregistrements(base, m.table)).filter((e) => e.est_formation !== true).length;
       return n;
     });
     const [msCurseur, parCurseur] = await chronometre(async () =>
-      Object.values(await compter_hors_formation(base)).reduce((a, b) => a + b, 0),
+      Object.values(await compterHorsFormation(base)).reduce((a, b) => a + b, 0),
     );
     if (parLecture !== attendu || parCurseur !== attendu) throw new Error('comptage faux');
     comptesParLecture.push(msLecture);
@@ -126,13 +126,13 @@ async function mesurer() {
   const journal = await base_neuve('banc_journal');
   const entrees = chaine(NB_ENTREES);
   for (let i = 0; i < entrees.length; i += 10_000) {
-    await dans_transaction(journal, [STORE_JOURNAL], async (tx) => {
+    await dansTransaction(journal, [STORE_JOURNAL], async (tx) => {
       await Promise.all(entrees.slice(i, i + 10_000).map((e) => tx.objectStore(STORE_JOURNAL).put(e)));
     });
   }
-  const [msLecture, lues] = await chronometre(() => lire_journal(journal));
-  const [msHachage, resultatChaine] = await chronometre(() => verifier_chaine(lues));
-  const [msVerification, resultat] = await chronometre(() => verifier_journal(journal));
+  const [msLecture, lues] = await chronometre(() => lireJournal(journal));
+  const [msHachage, resultatChaine] = await chronometre(() => verifierChaine(lues));
+  const [msVerification, resultat] = await chronometre(() => verifierJournal(journal));
   if (!resultat.intact || resultat.total !== NB_ENTREES || !resultatChaine.intact) throw new Error('chaîne du banc rompue');
 
   base.close();

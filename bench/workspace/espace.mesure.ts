@@ -2,8 +2,8 @@
 // time to open the module until its list is drawn, and time per search keystroke until the list
 // is updated (after layout) and until the next frame.
 import { it } from 'vitest';
-import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
-import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
+import { base_application, page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
+import { lancer_chromium } from '../../e2e/support/chromium';
 
 const NOMBRE = 5000;
 const OUVERTURES = 7;
@@ -26,9 +26,7 @@ it('module workspace figures', async () => {
   let serveur: ApplicationServie | null = null;
   try {
     serveur = await servir_application();
-    const page = await nouvelle_page(navigateur, 1280, 800);
-    await page.goto(serveur.url);
-    await installer_proprietaire(page);
+    const page = await page_proprietaire(navigateur, serveur.url);
 
     // 5 000 orders written straight into the application's database (the store the app opened).
     const base = await base_application(page);

@@ -95,8 +95,15 @@ bool set_non_blocking(const Socket& socket, bool non_blocking, std::string& erro
   return true;
 }
 
-AcceptStatus accept_connection(const Socket& listener, Socket& connection) {
-  const SOCKET accepted = ::accept(sock(listener), nullptr, nullptr);
+bool wait_readable(const Socket& socket, std::chrono::milliseconds timeout) {
+  WSAPOLLFD entry{sock(socket), POLLRDNORM, 0};
+  return ::WSAPoll(&entry, 1, static_cast<INT>(timeout.count())) > 0;
+}
+
+AcceptStatus accept_connection(const Socket& listener, Socket& connection, std::string* peer_address) {
+  sockaddr_in peer{};
+  int length = sizeof peer;
+  const SOCKET accepted = ::accept(sock(listener), reinterpret_cast<sockaddr*>(&peer), &length);
   if (accepted == INVALID_SOCKET) {
     return WSAGetLastError() == WSAEWOULDBLOCK ? AcceptStatus::nothing_waiting : AcceptStatus::failed;
   }
@@ -106,13 +113,68 @@ AcceptStatus accept_connection(const Socket& listener, Socket& connection) {
   // expect a blocking one with time-outs, as accept(2) gives on Linux.
   std::string ignored;
   set_non_blocking(connection, false, ignored);
+  if (peer_address != nullptr) {
+    char text[INET_ADDRSTRLEN] = {};
+    const bool ipv4 = peer.sin_family == AF_INET && ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    *peer_address = ipv4 ? text : "";
+  }
   return AcceptStatus::connection;
 }
 
+namespace {
+
+bool set_timeout(const Socket& socket, int option, std::chrono::milliseconds timeout) {
+  // Zero would mean "wait for ever": the smallest wait stands for "no time left".
+  const DWORD value = static_cast<DWORD>(timeout.count() > 0 ? timeout.count() : 1);
+  return ::setsockopt(sock(socket), SOL_SOCKET, option, reinterpret_cast<const char*>(&value), sizeof value) == 0;
+}
+
+// Winsock has no MSG_DONTWAIT: the one call runs with the socket switched to non-blocking mode.
+// A connection socket is used by one thread at a time, so nobody else sees the switch.
+template <typename Call>
+int without_waiting(const Socket& socket, Call call) {
+  std::string ignored;
+  set_non_blocking(socket, true, ignored);
+  const int result = call();
+  const int error = WSAGetLastError();
+  set_non_blocking(socket, false, ignored);
+  WSASetLastError(error);
+  return result;
+}
+
+}  // namespace
+
+bool set_receive_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
+  return set_timeout(socket, SO_RCVTIMEO, timeout);
+}
+
+bool set_send_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
+  return set_timeout(socket, SO_SNDTIMEO, timeout);
+}
+
 bool set_io_timeouts(const Socket& socket, std::chrono::milliseconds timeout) {
-  const DWORD value = static_cast<DWORD>(timeout.count());
-  return ::setsockopt(sock(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value), sizeof value) == 0 &&
-         ::setsockopt(sock(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&value), sizeof value) == 0;
+  return set_receive_timeout(socket, timeout) && set_send_timeout(socket, timeout);
+}
+
+long receive_waiting(const Socket& socket, char* buffer, std::size_t capacity) {
+  const int limit = capacity > 0x7fffffff ? 0x7fffffff : static_cast<int>(capacity);
+  const int got = without_waiting(socket, [&] { return ::recv(sock(socket), buffer, limit, 0); });
+  if (got == SOCKET_ERROR) return WSAGetLastError() == WSAEWOULDBLOCK ? kNothingYet : -1;
+  return static_cast<long>(got);
+}
+
+bool send_now(const Socket& socket, std::string_view bytes) {
+  const int chunk = bytes.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes.size());
+  const int sent = without_waiting(socket, [&] { return ::send(sock(socket), bytes.data(), chunk, 0); });
+  return sent != SOCKET_ERROR || WSAGetLastError() == WSAEWOULDBLOCK;
+}
+
+void shutdown_sending(const Socket& socket) { ::shutdown(sock(socket), SD_SEND); }
+
+long send_some(const Socket& socket, std::string_view bytes) {
+  const int chunk = bytes.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes.size());
+  const int sent = ::send(sock(socket), bytes.data(), chunk, 0);
+  return sent == SOCKET_ERROR ? -1 : static_cast<long>(sent);
 }
 
 long receive_some(const Socket& socket, char* buffer, std::size_t capacity) {
@@ -148,11 +210,18 @@ std::optional<std::string> local_address_towards(const std::string& ip, std::uin
   return std::string(text);
 }
 
-Socket connect_loopback(std::uint16_t port, std::string& error) {
+Socket connect_loopback(std::uint16_t port, std::string& error, const char* from) {
   Socket client = new_socket(SOCK_STREAM, IPPROTO_TCP);
   if (!client.valid()) {
     error = winsock_ready() ? last_error_text() : startup_error();
     return {};
+  }
+  if (from != nullptr) {
+    const sockaddr_in local = ipv4_address(from, 0);
+    if (::bind(sock(client), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+      error = last_error_text();
+      return {};
+    }
   }
   const sockaddr_in target = ipv4_address("127.0.0.1", port);
   if (::connect(sock(client), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {

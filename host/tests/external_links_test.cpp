@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "test_support.h"
 
 using velkor::commands::is_allowed_external_url;
@@ -33,7 +33,7 @@ class ExternalLinkOpening : public ::testing::Test {
 
 TEST_F(ExternalLinkOpening, RefusedAddressStartsNothing) {
   velkor::testing::FakeOpener opener(record);
-  EXPECT_THROW(ouvrir_url_externe("http://wa.me/242"), velkor::commands::CommandError);
+  EXPECT_THROW(ouvrir_url_externe("http://wa.me/242"), velkor::common::CommandError);
   EXPECT_EQ(velkor::testing::wait_for_file(record, std::chrono::milliseconds(300)), std::nullopt);
 }
 
@@ -57,7 +57,7 @@ TEST_F(ExternalLinkOpening, RefusedAddressStartsNothing) {
   try {
     ouvrir_url_externe("http://wa.me/242");
     FAIL() << "plain HTTP accepted";
-  } catch (const velkor::commands::CommandError& error) {
+  } catch (const velkor::common::CommandError& error) {
     EXPECT_EQ(error.what(), velkor::commands::kUrlRefused);
   }
   EXPECT_EQ(velkor::testing::wait_for_file(record, std::chrono::milliseconds(300)), std::nullopt);
@@ -76,7 +76,7 @@ TEST_F(ExternalLinkOpening, MissingOpenerIsReportedWithSystemText) {
   try {
     ouvrir_url_externe("https://velkor.com/");
     FAIL() << "no error without an opener";
-  } catch (const velkor::commands::CommandError& error) {
+  } catch (const velkor::common::CommandError& error) {
     EXPECT_EQ(std::string(error.what()), "Ouverture externe impossible : No such file or directory");
   }
 }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "platform/path_text.h"
 #include "test_support.h"
 
-using velkor::commands::CommandError;
+using velkor::common::CommandError;
 using velkor::commands::enregistrer_fichier_local;
 using velkor::platform::path_from_utf8;
 using velkor::platform::utf8_text;
@@ -120,3 +120,17 @@ TEST_F(FileSaving, OpeningAfterSaveHandsThePathToTheOpenerAndIgnoresItsAbsence) 
   EXPECT_EQ(read_text(folder() / "b.pdf"), "ABC");
 }
 #endif
+
+TEST_F(FileSaving, NamesUpToTheSystemsLimitSaveAndLeaveNoTemporaryFile) {
+  // 255 bytes is the longest name a folder entry may have; the temporary file must not exceed it.
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".pdf";
+    const auto path = enregistrer_fichier_local("VELKOR Ferlando Pro", name, "QUJD", false);
+    EXPECT_EQ(fs::path(path).filename().string(), name) << length;
+    EXPECT_EQ(read_text(path), "ABC") << length;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3);
+  // Past the limit the system refuses, and the error says so in the usual form.
+  EXPECT_TRUE(error_of("VELKOR Ferlando Pro", std::string(300, 'n') + ".pdf", "QUJD")
+                  .starts_with("Écriture fichier impossible : "));
+}

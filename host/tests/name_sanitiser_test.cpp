@@ -1,12 +1,12 @@
-#include "commands/name_sanitiser.h"
+#include "common/name_sanitiser.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-using velkor::commands::kDefaultFileName;
-using velkor::commands::kDefaultFolderName;
-using velkor::commands::sanitise_name;
+using velkor::common::kDefaultFileName;
+using velkor::common::kDefaultFolderName;
+using velkor::common::sanitise_name;
 
 #ifdef _WIN32
 constexpr bool kOnWindows = true;
