@@ -2,6 +2,7 @@
 // time to open the module until its list is drawn, and time per search keystroke until the list
 // is updated (after layout) and until the next frame.
 import { it } from 'vitest';
+import type { Page } from 'playwright-core';
 import { base_application, page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium } from '../../e2e/support/chromium';
 
@@ -19,6 +20,45 @@ function centile(valeurs: number[], p: number): number {
   const v = [...valeurs].sort((a, b) => a - b);
   return v[Math.min(v.length - 1, Math.ceil((p / 100) * v.length) - 1)];
 }
+const PETIT_NOMBRE = 500;
+/** Headings clicked in turn (each twice: ascending, then descending). */
+const ENTETES_TRI = ['Client / Propriétaire', 'Total commande', 'Date commande', 'N° devis / commande', 'Ouvrage métallique'];
+
+/** Time from a click on a list heading until the sorted list is laid out, and until the next frame. */
+async function mesurerTris(page: Page): Promise<{ rendu: number; image: number }[]> {
+  // The store's fresh read applied first: the figure is the sort's, not the loading's.
+  await page.waitForFunction(() => document.querySelector('.velkor-chargement-liste') === null);
+  await page.waitForTimeout(PAUSE_AVANT_FRAPPE_MS);
+  return page.evaluate(async (entetes) => {
+    const tacheSuivante = () =>
+      new Promise<void>((ok) => {
+        const canal = new MessageChannel();
+        canal.port1.onmessage = () => ok();
+        canal.port2.postMessage(null);
+      });
+    const mesures: { rendu: number; image: number }[] = [];
+    for (const entete of entetes) {
+      for (let fois = 0; fois < 2; fois++) {
+        const bouton = [...document.querySelectorAll<HTMLButtonElement>('button.velkor-entete-tri')].find((b) => b.textContent?.startsWith(entete))!;
+        const premiere = document.querySelector('table tbody tr[data-ligne]')?.textContent;
+        const debut = performance.now();
+        bouton.click();
+        await tacheSuivante();
+        void document.body.offsetHeight;
+        const rendu = performance.now() - debut;
+        await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
+        mesures.push({ rendu, image: performance.now() - debut });
+        if (document.querySelector('table tbody tr[data-ligne]')?.textContent === premiere && fois === 0) {
+          // Not a failure of the figure, but worth seeing: the click changed nothing on top.
+          console.warn(`tri « ${entete} » : première ligne inchangée`);
+        }
+        await new Promise((ok) => setTimeout(ok, 50));
+      }
+    }
+    return mesures;
+  }, ENTETES_TRI);
+}
+
 const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
 
 it('module workspace figures', async () => {
@@ -28,9 +68,10 @@ it('module workspace figures', async () => {
     serveur = await servir_application();
     const page = await page_proprietaire(navigateur, serveur.url);
 
-    // 5 000 orders written straight into the application's database (the store the app opened).
+    // Orders written straight into the application's database (the store the app opened):
+    // 500 first, to time sorting at that size, then up to 5 000.
     const base = await base_application(page);
-    await base.evaluate(async (base, nombre) => {
+    const semer = (debutSemis: number, finSemis: number) => base.evaluate(async (base, [debutSemis, nombre]) => {
       const clients = ['M. Anselme Kibangou (Moungali)', 'Mme Prisca Mabiala', 'M. Fulbert (Marché Total)', 'Société Bâtir Plus', 'M. Ngoma Éloi', 'Mme Loemba Célestine'];
       const ouvrages = ['Portail coulissant / 2 battants', 'Grille anti-vol fenêtre / porte', 'Fenêtre ou Porte métallique', 'Charrette / Pousse-pousse renforcé'];
       const profils = ['Tube carré 40×40 + Tôle 15/10', 'Fer forgé plein / Barreaux Ø 14', 'Cornière 35 + Fer plat + Grillage'];
@@ -39,7 +80,7 @@ it('module workspace figures', async () => {
       const deux = (n: number) => String(n).padStart(2, '0');
       const tx = base.transaction('commandes_ferronnerie', 'readwrite');
       const store = tx.objectStore('commandes_ferronnerie');
-      for (let i = 0; i < nombre; i++) {
+      for (let i = debutSemis; i < nombre; i++) {
         const quantite = 1 + (i % 7);
         const prix = 25000 + ((i * 7919) % 400) * 1000;
         const verse = Math.min(quantite * prix, ((i * 104729) % 500) * 1000);
@@ -72,7 +113,15 @@ it('module workspace figures', async () => {
         tx.oncomplete = () => ok();
         tx.onerror = () => ko(tx.error);
       });
-    }, NOMBRE);
+    }, [debutSemis, finSemis] as const);
+
+    await semer(0, PETIT_NOMBRE);
+    await page.getByRole('button', { name: MODULE1, exact: true }).first().click();
+    await page.waitForFunction((n) => document.querySelector('.velkor-espace-entete p')?.textContent === `${n} éléments`, PETIT_NOMBRE);
+    const trisPetits = await mesurerTris(page);
+    await page.getByRole('button', { name: 'Accueil', exact: true }).click();
+    await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor();
+    await semer(PETIT_NOMBRE, NOMBRE);
 
     // Reference: the bare IndexedDB read of the 5 000 records, which every first opening includes.
     const lecturesBrutes = await base.evaluate(async (base) => {
@@ -180,6 +229,8 @@ it('module workspace figures', async () => {
       }
     }
 
+    const trisGrands = await mesurerTris(page);
+
     console.log(`\nEspace de travail, ${NOMBRE} fiches dans le module 1 (Chromium, 1280×800)`);
     const [premiere, ...suivantes] = ouvertures;
     console.log(`  Lecture IndexedDB seule (getAll, 3 fois) : médiane ${ms(mediane(lecturesBrutes))}`);
@@ -187,6 +238,10 @@ it('module workspace figures', async () => {
     console.log(`  Réouvertures (${suivantes.length}) : liste dessinée médiane ${ms(mediane(suivantes.map((o) => o.liste)))}, max ${ms(Math.max(...suivantes.map((o) => o.liste)))}   [objectif ≤ 300 ms]`);
     console.log(`  Réouvertures : relecture du magasin appliquée, médiane ${ms(mediane(suivantes.map((o) => o.complet)))}, max ${ms(Math.max(...suivantes.map((o) => o.complet)))}`);
     console.log(`  Frappe dans la recherche (→ liste à jour, mise en page) sur ${apresRendu.length} frappes : médiane ${ms(mediane(apresRendu))}, 95e centile ${ms(centile(apresRendu, 95))}, max ${ms(Math.max(...apresRendu))}   [objectif ≤ 50 ms]`);
+    for (const [n, tris, objectif] of [[PETIT_NOMBRE, trisPetits, 100], [NOMBRE, trisGrands, 300]] as const) {
+      const rendus = tris.map((t) => t.rendu);
+      console.log(`  Tri par un en-tête, ${n} fiches (→ liste triée, mise en page) sur ${tris.length} clics : médiane ${ms(mediane(rendus))}, max ${ms(Math.max(...rendus))}, image suivante médiane ${ms(mediane(tris.map((t) => t.image)))}   [objectif ≤ ${objectif} ms]`);
+    }
     console.log(`  Frappe dans la recherche (→ image suivante) : médiane ${ms(mediane(apresImage))}, 95e centile ${ms(centile(apresImage, 95))}`);
   } finally {
     await navigateur.fermer();

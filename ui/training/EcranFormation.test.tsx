@@ -16,7 +16,7 @@ import { questionsDuModule } from './questions';
 import { servicesFormationMagasin } from './services_formation';
 
 // The real writer is exercised by the PDF tests; here it answers the document's title as its bytes.
-vi.mock('../documents/ecrivain_pdf', () => ({
+vi.mock('../documents/ecrivainPdf', () => ({
   chargerEcrivainPdf: async () => ({
     ecrireBase64: async (d: { info?: { title?: string } }) => btoa(`%PDF- ${d.info?.title ?? ''}`),
   }),
