@@ -3,7 +3,7 @@
 import { MODULES } from '../../ui/catalogue';
 import { ecrireDirect, nouvelUuid, ouvrirBase, type Base, type Enregistrement } from '../../ui/store';
 import { deriverCle } from '../../ui/sync/chiffrement';
-import { base64DeOctets, texteUtf8 } from '../../ui/sync/octets_json';
+import { base64DeOctets, texteUtf8 } from '../../ui/sync/octetsJson';
 import {
   chiffrerSauvegarde,
   construireContenuSauvegarde,

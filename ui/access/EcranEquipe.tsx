@@ -8,10 +8,10 @@ import { BlocInvitation } from './BlocInvitation';
 import { ChampPin } from './ChampPin';
 import { ROLE_COLLABORATEUR_DEFAUT, ROLES_COLLABORATEUR } from './collaborateur';
 import type { Compte } from './compte';
-import type { InvitationAffichee } from './invitation_affichee';
+import type { InvitationAffichee } from './invitationAffichee';
 import type { Invitation } from './invitations';
-import { copierTexte } from './presse_papiers';
-import type { ResultatEquipe, ServicesEquipe } from './services_equipe';
+import { copierTexte } from './pressePapiers';
+import type { ResultatEquipe, ServicesEquipe } from './servicesEquipe';
 import { TableComptes } from './TableComptes';
 import './equipe.css';
 

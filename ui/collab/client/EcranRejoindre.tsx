@@ -5,7 +5,7 @@ import '../../access/access.css';
 import './collaborateur.css';
 import { ChampPin } from '../../access/ChampPin';
 import { Icone } from '../../workspace/Icone';
-import type { ApiWifi } from './api_wifi';
+import type { ApiWifi } from './apiWifi';
 import {
   CONTEXTE_INITIAL,
   racheterCode,

@@ -4,6 +4,6 @@
 import logo from '../../assets/editeur/logo-editeur-pdf.png?inline';
 import signature from '../../assets/editeur/signature-editeur-pdf.png?inline';
 import cachet from '../../assets/editeur/cachet-editeur-pdf.png?inline';
-import type { ImagesEditeur } from './titre_pdf';
+import type { ImagesEditeur } from './titrePdf';
 
 export const IMAGES_EDITEUR: ImagesEditeur = Object.freeze({ logo, signature, cachet });

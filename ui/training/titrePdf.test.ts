@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { EnvironnementSortie } from '../documents';
 import { imagesPdf, lirePdf, policesPdf, rasteriser } from '../documents/test-support/poppler';
-import { enregistrerTitrePdf, rendreTitrePdfBase64 } from './sortie_titre';
+import { enregistrerTitrePdf, rendreTitrePdfBase64 } from './sortieTitre';
 import { CERTIFICAT_ESSAI, DIPLOME_ESSAI } from './test-support/titres';
 
 const CERTIFICAT = CERTIFICAT_ESSAI;

@@ -17,7 +17,7 @@ import {
 import { exigerEnregistrements } from '../store/enregistrements';
 import { ecrireTombstonesDans, fusionnerListeTombstones, lireTombstonesDans } from '../store/tombstones';
 import type { ElementConflit } from './conflits';
-import { detecterConflits } from './detection_conflits';
+import { detecterConflits } from './detectionConflits';
 
 export interface PaquetSync {
   version_format: 1;

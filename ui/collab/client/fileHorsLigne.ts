@@ -4,7 +4,7 @@
 
 import { lireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
 import type { LigneListe } from '../../workspace/rechercheListe';
-import type { Operation } from './api_wifi';
+import type { Operation } from './apiWifi';
 
 export const CLE_FILE_HORS_LIGNE = 'velkor-wifi-offline-queue';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { apiWifi, MESSAGES_API, type Operation } from './api_wifi';
+import { apiWifi, MESSAGES_API, type Operation } from './apiWifi';
 
 type Appel = { url: string; init: RequestInit };
 

@@ -7,7 +7,7 @@ export type Demande = readonly [secret: string, sel: string];
 
 function dansUnWorker(secret: string, sel: string): Promise<string> {
   return new Promise((resolve, reject) => {
-    const worker = new Worker(new URL('./hachage_worker.ts', import.meta.url), { type: 'module' });
+    const worker = new Worker(new URL('./hachageWorker.ts', import.meta.url), { type: 'module' });
     const finir = () => worker.terminate();
     worker.onmessage = (e: MessageEvent<{ empreinte?: string; erreur?: string }>) => {
       finir();

@@ -1,7 +1,7 @@
 // The host's server commands as the controller sees them: answers read over the defaults, and the
 // stopped status or an empty pull wherever the host is absent or a reading fails.
 import { describe, expect, it } from 'vitest';
-import { HoteWifi, lireStatut, statutParDefaut, type PontHote } from './hote_wifi';
+import { HoteWifi, lireStatut, statutParDefaut, type PontHote } from './hoteWifi';
 
 function pont(reponses: Record<string, unknown>, present = true): PontHote & { appels: string[] } {
   const appels: string[] = [];

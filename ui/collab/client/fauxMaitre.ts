@@ -1,6 +1,6 @@
 // For tests: a main device in memory behind the collaborator's API, with a switch for the network
 // and a hook to answer one call differently (a proxy's error page, a refusal).
-import type { ApiWifi, Objet, Operation, ReponseMutation, ReponseSnapshot } from './api_wifi';
+import type { ApiWifi, Objet, Operation, ReponseMutation, ReponseSnapshot } from './apiWifi';
 import type { LigneListe } from '../../workspace/rechercheListe';
 
 export class FauxMaitre implements ApiWifi {

@@ -6,10 +6,10 @@ import { describe, expect, it } from 'vitest';
 import { lireJournal, ouvrirBase, STORE_COMPTES, type Base } from '../store';
 import { MESSAGE_CHAMPS_COLLABORATEUR, MESSAGE_IDENTIFIANT_EXISTANT, type SaisieCollaborateur } from './collaborateur';
 import type { Compte } from './compte';
-import { lireInvitationsStockees } from './depot_equipe';
+import { lireInvitationsStockees } from './depotEquipe';
 import { DUREE_INVITATION_MS, RAISON_CONSOMMEE, RAISON_EXPIREE } from './invitations';
 import { hacherSecret } from './secret';
-import { MESSAGE_CODE_INTROUVABLE, MESSAGE_CODE_SIX_CHIFFRES, servicesEquipeMagasin } from './services_equipe';
+import { MESSAGE_CODE_INTROUVABLE, MESSAGE_CODE_SIX_CHIFFRES, servicesEquipeMagasin } from './servicesEquipe';
 
 const ITERATIONS_ESSAI = 1_000;
 const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, ITERATIONS_ESSAI);

@@ -1,10 +1,10 @@
 // A certificate or a diploma as PDF bytes, and its save through the application's one save routine.
 import { chargerEcrivainPdf, enregistrerFichier, TYPE_PDF, type EnvironnementSortie, type ResultatEnregistrement } from '../documents';
 import { textesTitre, type DonneesTitre } from './titre';
-import { definitionTitrePdf } from './titre_pdf';
+import { definitionTitrePdf } from './titrePdf';
 
 export async function rendreTitrePdfBase64(d: DonneesTitre): Promise<string> {
-  const [ecrivain, { IMAGES_EDITEUR }] = await Promise.all([chargerEcrivainPdf(), import('./images_editeur')]);
+  const [ecrivain, { IMAGES_EDITEUR }] = await Promise.all([chargerEcrivainPdf(), import('./imagesEditeur')]);
   return ecrivain.ecrireBase64(definitionTitrePdf(d, IMAGES_EDITEUR));
 }
 

@@ -21,8 +21,8 @@ import {
 } from '../store';
 import { appareilEmetteur, CLE_APPAREIL } from './appareil';
 import { ajouterConflits, lireConflits, viderConflits, type ElementConflit } from './conflits';
-import { detecterConflits } from './detection_conflits';
-import { construirePaquet, importerPaquet, messageImport, nomFichierPaquet, serialiserPaquet, type PaquetSync } from './paquet_sync';
+import { detecterConflits } from './detectionConflits';
+import { construirePaquet, importerPaquet, messageImport, nomFichierPaquet, serialiserPaquet, type PaquetSync } from './paquetSync';
 import { messageResolution, resoudreConflit } from './resolution';
 
 const [COMMANDES, CATALOGUE, STOCKS] = MODULES.map((m) => m.table);

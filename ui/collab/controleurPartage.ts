@@ -1,11 +1,11 @@
 // The main device's side of Wi-Fi sharing: starts and stops the host's server, runs the 2-second
 // cycle (pull collaborators' changes, store them, push a fresh snapshot) and revokes devices.
-import type { InvitationAffichee } from '../access/invitation_affichee';
+import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { Structure } from '../documents/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
-import { adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type SessionWifi, type StatutServeur } from './hote_wifi';
-import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutations_en_attente';
+import { adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type SessionWifi, type StatutServeur } from './hoteWifi';
+import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutationsEnAttente';
 import { construireSnapshot } from './snapshot';
 
 export const PERIODE_CYCLE_MS = 2000;

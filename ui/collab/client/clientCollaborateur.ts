@@ -8,12 +8,12 @@ import { lireCle, effacerCle, ecrireCle, type StockageCleValeur } from '../../pl
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
 import type { LigneListe } from '../../workspace/rechercheListe';
 import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
-import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './api_wifi';
+import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './apiWifi';
 import type { ChoixConflit, ElementConflit } from '../../sync/conflits';
-import type { FileConflits } from './conflits_wifi';
+import type { FileConflits } from './conflitsWifi';
 import { detecterModeCollaborateur, type AdressePage } from './detection';
 import type { SessionOuverte } from './connexion';
-import { appartientA, FileHorsLigne, tablesAvecFile } from './file_hors_ligne';
+import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
 
 export const CLE_JETON = 'velkor-wifi-secondary-token';
 export const INTERVALLE_SYNCHRONISATION_MS = 4000;

@@ -17,8 +17,8 @@ import { ajouterConflits, definirResolveurWifi, lireConflits, viderConflits, typ
 import { DialogueConflit } from './DialogueConflit';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
 import { chiffrerSauvegarde, serialiserSauvegarde } from './sauvegarde';
-import { texteUtf8 } from './octets_json';
-import { servicesSyncMagasin, type ServicesSync } from './services_sync';
+import { texteUtf8 } from './octetsJson';
+import { servicesSyncMagasin, type ServicesSync } from './servicesSync';
 
 const [COMMANDES, CATALOGUE] = MODULES.map((m) => m.table);
 

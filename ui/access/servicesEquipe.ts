@@ -4,7 +4,7 @@ import type { Base } from '../store/base';
 import { compteActif, type Compte } from './compte';
 import { compteCollaborateur, verifierCollaborateur, type SaisieCollaborateur } from './collaborateur';
 import { lireComptes } from './depotComptes';
-import { basculerActivation, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depot_equipe';
+import { basculerActivation, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depotEquipe';
 import type { OutilsCompte } from './installation';
 import { creerInvitation, validerInvitation, type Invitation } from './invitations';
 

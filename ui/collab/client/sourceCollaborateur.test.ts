@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { messageDeSource, RefusSource } from '../../workspace/sourceEnregistrements';
-import type { Changement, ResultatSoumission } from './client_collaborateur';
-import { MESSAGES_SOURCE, sourceCollaborateur } from './source_collaborateur';
+import type { Changement, ResultatSoumission } from './clientCollaborateur';
+import { MESSAGES_SOURCE, sourceCollaborateur } from './sourceCollaborateur';
 
 const T = 'commandes_ferronnerie';
 

@@ -1,6 +1,6 @@
 // The backup file's fast JSON writer and reader agree with the generic ones on every input.
 import { describe, expect, it } from 'vitest';
-import { base64DeOctets, jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octets_json';
+import { base64DeOctets, jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octetsJson';
 
 /** What JSON.parse gives, with every array of bytes as a Uint8Array. */
 function attendu(texte: string): unknown {

@@ -2,7 +2,7 @@
 // content → store), with the messages the settings screen shows.
 import { enregistrerFichier, type ResultatEnregistrement } from '../documents/enregistrer';
 import type { Base } from '../store';
-import { base64DeOctets } from './octets_json';
+import { base64DeOctets } from './octetsJson';
 import {
   chiffrerEnOctets,
   construireContenuSauvegarde,

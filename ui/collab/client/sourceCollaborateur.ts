@@ -5,7 +5,7 @@
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
 import type { LigneListe } from '../../workspace/rechercheListe';
 import { avecMessage, RefusSource, type SourceEnregistrements } from '../../workspace/sourceEnregistrements';
-import type { ClientCollaborateur } from './client_collaborateur';
+import type { ClientCollaborateur } from './clientCollaborateur';
 
 export const MESSAGES_SOURCE = {
   conflit: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.',

@@ -2,15 +2,15 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { InvitationAffichee } from '../access/invitation_affichee';
+import { InvitationAffichee } from '../access/invitationAffichee';
 import { creerInvitation } from '../access/invitations';
 import { MODULES } from '../catalogue';
 import {
   ecrireDirect, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, STORE_COMPTES, STORE_META, type Base,
 } from '../store';
-import { ControleurPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE, messageDemarrage, PREFIXE_ECHEC_BASCULE } from './controleur_partage';
-import { HoteWifi, type MutationWifi, type PontHote, type SessionWifi } from './hote_wifi';
-import { lireEnAttente } from './mutations_en_attente';
+import { ControleurPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE, messageDemarrage, PREFIXE_ECHEC_BASCULE } from './controleurPartage';
+import { HoteWifi, type MutationWifi, type PontHote, type SessionWifi } from './hoteWifi';
+import { lireEnAttente } from './mutationsEnAttente';
 import type { SnapshotWifi } from './snapshot';
 
 const COMMANDES = MODULES[0].table;

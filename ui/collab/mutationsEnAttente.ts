@@ -2,13 +2,13 @@
 // first written here (meta "mutations_wifi_en_attente"), then applied one by one, each leaving the
 // list once stored. What a failure or a closed window leaves behind is applied at the next cycle or
 // start-up; the record save's `op_uuid` check keeps a retried change from being stored twice.
-import { ecrireInvitationsDans } from '../access/depot_equipe';
+import { ecrireInvitationsDans } from '../access/depotEquipe';
 import { listeInvitations } from '../access/invitations';
 import { dansTransaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
 import { enregistrer, estObjet, lireEnregistrement, supprimerGroupe } from '../store/enregistrements';
 import { estTableModule } from '../store/tables';
 import { cleTombstone, lireTombstones } from '../store/tombstones';
-import type { MutationWifi, TirageWifi } from './hote_wifi';
+import type { MutationWifi, TirageWifi } from './hoteWifi';
 
 export const CLE_MUTATIONS_EN_ATTENTE = 'mutations_wifi_en_attente';
 /** Acting user of a change whose collaborator the server did not name. */

@@ -5,9 +5,9 @@ import { stockageAppareil } from '../platform/stockageLocal';
 import type { Base } from '../store';
 import { appareilEmetteur } from './appareil';
 import type { ChoixConflit, ElementConflit } from './conflits';
-import { base64DeOctets, octetsUtf8 } from './octets_json';
-import { exporterSauvegarde, restaurerDepuisFichier } from './operations_sauvegarde';
-import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, serialiserPaquet, type ResultatImport } from './paquet_sync';
+import { base64DeOctets, octetsUtf8 } from './octetsJson';
+import { exporterSauvegarde, restaurerDepuisFichier } from './operationsSauvegarde';
+import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, serialiserPaquet, type ResultatImport } from './paquetSync';
 import { messageResolution, resoudreConflit } from './resolution';
 import { TYPE_JSON, type ResultatRestaurationSauvegarde } from './sauvegarde';
 

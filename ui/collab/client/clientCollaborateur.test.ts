@@ -2,10 +2,10 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
 import type { ElementConflit, ResolveurWifi } from '../../sync/conflits';
-import { CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './client_collaborateur';
-import { FauxMaitre } from './faux_maitre';
-import { CLE_FILE_HORS_LIGNE } from './file_hors_ligne';
-import type { Operation } from './api_wifi';
+import { CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './clientCollaborateur';
+import { FauxMaitre } from './fauxMaitre';
+import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
+import type { Operation } from './apiWifi';
 
 const T = MODULES[0].table;
 const AIME = { id: 'c-aime', identifiant: 'aime', nom_complet: 'Aimé Nkounkou', role: 'gestionnaire' };

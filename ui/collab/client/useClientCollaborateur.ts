@@ -1,8 +1,8 @@
 // The collaborator client's state as the shell draws it: re-rendered at every change.
 import { useEffect, useState } from 'preact/hooks';
 import { MODULES } from '../../catalogue';
-import type { CompteCollaborateur } from './api_wifi';
-import type { ClientCollaborateur, EtatCollaborateur } from './client_collaborateur';
+import type { CompteCollaborateur } from './apiWifi';
+import type { ClientCollaborateur, EtatCollaborateur } from './clientCollaborateur';
 import type { LigneListe } from '../../workspace/rechercheListe';
 
 export function useEtatCollaborateur(client: ClientCollaborateur | undefined): EtatCollaborateur | null {

@@ -8,8 +8,8 @@ import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
 import { App } from '../../shell/App';
 import type { ServicesEcrans } from '../../shell/servicesEcrans';
-import { ClientCollaborateur } from './client_collaborateur';
-import { FauxMaitre } from './faux_maitre';
+import { ClientCollaborateur } from './clientCollaborateur';
+import { FauxMaitre } from './fauxMaitre';
 
 const AIME = { id: 'c-aime', identifiant: 'aime', nom_complet: 'Aimé Nkounkou', role: 'operateur' };
 
