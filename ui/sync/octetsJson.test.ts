@@ -1,6 +1,7 @@
 // The backup file's fast JSON writer and reader agree with the generic ones on every input.
 import { describe, expect, it } from 'vitest';
-import { base64DeOctets, jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octetsJson';
+import { encoderBase64 } from '../documents/enregistrer';
+import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octetsJson';
 
 /** What JSON.parse gives, with every array of bytes as a Uint8Array. */
 function attendu(texte: string): unknown {
@@ -60,7 +61,7 @@ describe('byte-array JSON writer and base64', () => {
   it('encodes base64 as the platform does', () => {
     for (const n of [0, 1, 2, 3, 100_001]) {
       const octets = Uint8Array.from({ length: n }, (_, i) => (i * 37) % 256);
-      expect(base64DeOctets(octets)).toBe(Buffer.from(octets).toString('base64'));
+      expect(encoderBase64(octets)).toBe(Buffer.from(octets).toString('base64'));
     }
   });
 });

@@ -1,9 +1,7 @@
-// Text ⇄ bytes helpers of the backup file: UTF-8, base64 for the save routine, and the JSON writing
+// Text ⇄ bytes helpers of the backup file: UTF-8, and the JSON writing
 // and reading of byte arrays, which a backup of a full database makes millions of numbers long.
 
 const ENCODEUR = new TextEncoder();
-const ALPHABET_BASE64 = ENCODEUR.encode('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
-const EGAL = 0x3d;
 
 export function octetsUtf8(texte: string): Uint8Array {
   return ENCODEUR.encode(texte);
@@ -11,34 +9,6 @@ export function octetsUtf8(texte: string): Uint8Array {
 
 export function texteUtf8(octets: Uint8Array): string {
   return new TextDecoder('utf-8', { fatal: true }).decode(octets);
-}
-
-/** Standard base64 (with padding) of `octets`; the engine's own encoder where it has one. */
-export function base64DeOctets(octets: Uint8Array): string {
-  const natif = (octets as Uint8Array & { toBase64?: () => string }).toBase64;
-  if (typeof natif === 'function') return natif.call(octets);
-  // Elsewhere the ASCII text is built as bytes and decoded at once: joining millions of
-  // one-character strings for btoa takes many times longer on a large backup.
-  const a = ALPHABET_BASE64;
-  const n = octets.length;
-  const sortie = new Uint8Array(Math.ceil(n / 3) * 4);
-  let p = 0;
-  let i = 0;
-  for (; i + 2 < n; i += 3) {
-    const v = (octets[i] << 16) | (octets[i + 1] << 8) | octets[i + 2];
-    sortie[p++] = a[v >> 18];
-    sortie[p++] = a[(v >> 12) & 63];
-    sortie[p++] = a[(v >> 6) & 63];
-    sortie[p++] = a[v & 63];
-  }
-  if (i < n) {
-    const v = (octets[i] << 16) | (i + 1 < n ? octets[i + 1] << 8 : 0);
-    sortie[p++] = a[v >> 18];
-    sortie[p++] = a[(v >> 12) & 63];
-    sortie[p++] = i + 1 < n ? a[(v >> 6) & 63] : EGAL;
-    sortie[p++] = EGAL;
-  }
-  return new TextDecoder('latin1').decode(sortie);
 }
 
 const ESPACE = 0x20;

@@ -2,7 +2,7 @@
 // content → store), with the messages the settings screen shows.
 import { enregistrerFichier, type ResultatEnregistrement } from '../documents/enregistrer';
 import type { Base } from '../store';
-import { base64DeOctets } from './octetsJson';
+import { encoderBase64 } from '../documents/enregistrer';
 import {
   chiffrerEnOctets,
   construireContenuSauvegarde,
@@ -34,7 +34,7 @@ export async function exporterSauvegarde(
 ): Promise<{ succes: boolean; message: string }> {
   const contenu = await construireContenuSauvegarde(base, structure, maintenant);
   const fichier = await chiffrerEnOctets(contenu, phrase);
-  const r = await enregistrer(nomFichierSauvegarde(maintenant.getTime()), TYPE_JSON, base64DeOctets(serialiserSauvegarde(fichier)));
+  const r = await enregistrer(nomFichierSauvegarde(maintenant.getTime()), TYPE_JSON, encoderBase64(serialiserSauvegarde(fichier)));
   return r.succes ? { succes: true, message: PREFIXE_SAUVEGARDE_CREEE + r.message } : { succes: false, message: r.message };
 }
 

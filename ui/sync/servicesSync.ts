@@ -5,7 +5,8 @@ import { stockageAppareil } from '../platform/stockageLocal';
 import type { Base } from '../store';
 import { appareilEmetteur } from './appareil';
 import type { ChoixConflit, ElementConflit } from './conflits';
-import { base64DeOctets, octetsUtf8 } from './octetsJson';
+import { encoderBase64 } from '../documents/enregistrer';
+import { octetsUtf8 } from './octetsJson';
 import { exporterSauvegarde, restaurerDepuisFichier } from './operationsSauvegarde';
 import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, serialiserPaquet, type ResultatImport } from './paquetSync';
 import { messageResolution, resoudreConflit } from './resolution';
@@ -47,7 +48,7 @@ export function servicesSyncMagasin(base: () => Promise<Base>): ServicesSync {
     async exporterPaquet() {
       const maintenant = new Date();
       const paquet = await construirePaquet(await base(), appareilEmetteur(stockageAppareil()), maintenant);
-      const contenu = base64DeOctets(octetsUtf8(serialiserPaquet(paquet)));
+      const contenu = encoderBase64(octetsUtf8(serialiserPaquet(paquet)));
       const r = await enregistrerFichier(nomFichierPaquet(maintenant.getTime()), TYPE_JSON, contenu);
       return { succes: r.succes, message: r.succes ? messageExport(paquet.tombstones.length, r.message) : r.message };
     },
