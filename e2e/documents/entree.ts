@@ -53,7 +53,8 @@ async function pdfFicheAvecWebp(): Promise<{ typeLogo: string; base64: string }>
 }
 
 async function impression(): Promise<{ message: string; titre: string; imprime: number; retireApres: boolean; cadreVisible: string }> {
-  const message = imprimerPage('<!DOCTYPE html><html><head><title>Essai impression</title></head><body><p>A4</p></body></html>');
+  // The frame is in place as soon as the call returns; its message comes once print() has returned.
+  const resultat = imprimerPage('<!DOCTYPE html><html><head><title>Essai impression</title></head><body><p>A4</p></body></html>');
   const cadre = document.querySelector('iframe')!;
   let imprime = 0;
   cadre.contentWindow!.print = () => {
@@ -61,6 +62,7 @@ async function impression(): Promise<{ message: string; titre: string; imprime: 
   };
   const titre = cadre.contentDocument?.title ?? '';
   const cadreVisible = getComputedStyle(cadre).visibility;
+  const message = await resultat;
   await new Promise((ok) => setTimeout(ok, 3400));
   return { message, titre, imprime, retireApres: document.querySelector('iframe') === null, cadreVisible };
 }

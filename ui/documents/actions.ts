@@ -75,10 +75,10 @@ export async function partagerPdf(d: DescriptionDocument, idModule: string, env?
   };
 }
 
-/** "Imprimer": the print of the description, with the orientation in the message. */
-export function imprimer(d: DescriptionDocument, env?: EnvironnementSortie): ResultatAction {
+/** "Imprimer": the print of the description once its dialog has closed, with the orientation in the message. */
+export async function imprimer(d: DescriptionDocument, env?: EnvironnementSortie): Promise<ResultatAction> {
   try {
-    return { succes: true, message: avecLibelleOrientation(imprimerDescription(d, env), d.orientation) };
+    return { succes: true, message: avecLibelleOrientation(await imprimerDescription(d, env), d.orientation) };
   } catch (erreur) {
     return { succes: false, message: `Erreur impression : ${raison(erreur)}` };
   }

@@ -1,5 +1,7 @@
 // Printing a description: its print page goes into a hidden frame whose print dialog
 // covers that page alone; without a usable frame the whole window is printed.
+// print() returns once the dialog has closed (browsers and the desktop window alike), so the
+// message is given only then; the desktop host also tells whether a dialog really opened.
 import type { DescriptionDocument } from './description';
 import { environnementNavigateur, type EnvironnementSortie } from './environnement';
 import { pageImpression } from './renduImpression';
@@ -10,13 +12,68 @@ export const MESSAGE_FENETRE_IMPRESSION = "Fenêtre d'impression ouverte.";
 export const DELAI_AVANT_IMPRESSION_MS = 180;
 /** Delay after which the frame is removed. */
 export const DELAI_RETRAIT_CADRE_MS = 3000;
+/** Host command: what became of the window's print requests since it opened. */
+export const COMMANDE_ETAT_IMPRESSION = 'etat_impression';
 
-function imprimerFenetre(env: EnvironnementSortie): void {
-  env.fenetre?.print();
+export const RAISON_SANS_FENETRE = "aucune fenêtre ne peut imprimer";
+export const RAISON_DIALOGUE_ABSENT = "la fenêtre d'impression du système ne s'est pas ouverte";
+export const RAISON_ECHEC_INCONNU = "l'impression a échoué";
+
+/** The host's answer to `etat_impression`: counts since the window opened. */
+export interface EtatImpression {
+  fenetres_ouvertes: number;
+  echecs: number;
+  derniere_erreur: string;
 }
 
-/** Prints a print page; answers the result message. May throw only if even the window cannot print. */
-export function imprimerPage(html: string, env: EnvironnementSortie = environnementNavigateur()): string {
+/** A print that reached the dialog and failed afterwards: printing the window instead would not help. */
+class ErreurTravailImpression extends Error {}
+
+function estEtatImpression(v: unknown): v is EtatImpression {
+  const e = v as Partial<EtatImpression> | null;
+  return !!e && Number.isInteger(e.fenetres_ouvertes) && Number.isInteger(e.echecs) && typeof e.derniere_erreur === 'string';
+}
+
+/** The host's print record, or null where nobody keeps one (a browser, a host without it). */
+async function lireEtat(env: EnvironnementSortie): Promise<EtatImpression | null> {
+  if (!env.hotePresent()) return null;
+  try {
+    const etat = await env.invoquer<unknown>(COMMANDE_ETAT_IMPRESSION, {});
+    return estEtatImpression(etat) ? etat : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Calls `imprimer` (a print() that returns once its dialog has closed) and settles only then:
+ * rejects when it throws, or when the host saw no dialog open or the print fail.
+ */
+async function imprimerConstate(env: EnvironnementSortie, imprimer: () => void): Promise<void> {
+  const avant = await lireEtat(env);
+  imprimer();
+  if (!avant) return;
+  const apres = await lireEtat(env);
+  if (!apres) return;
+  if (apres.echecs > avant.echecs) throw new ErreurTravailImpression(apres.derniere_erreur || RAISON_ECHEC_INCONNU);
+  if (apres.fenetres_ouvertes <= avant.fenetres_ouvertes) throw new Error(RAISON_DIALOGUE_ABSENT);
+}
+
+async function imprimerFenetre(env: EnvironnementSortie): Promise<string> {
+  const fenetre = env.fenetre;
+  if (!fenetre) throw new Error(RAISON_SANS_FENETRE);
+  await imprimerConstate(env, () => fenetre.print());
+  return MESSAGE_FENETRE_IMPRESSION;
+}
+
+const patienter = (env: EnvironnementSortie, ms: number) => new Promise<void>((fin) => env.attendre(ms, fin));
+
+/**
+ * Prints a print page; resolves with the result message once the print dialog has closed.
+ * Rejects with the reason in French when even the window cannot print, or when the print
+ * failed after its dialog.
+ */
+export async function imprimerPage(html: string, env: EnvironnementSortie = environnementNavigateur()): Promise<string> {
   let cadre: HTMLIFrameElement | undefined;
   try {
     const doc = env.document;
@@ -33,24 +90,26 @@ export function imprimerPage(html: string, env: EnvironnementSortie = environnem
     docCadre.close();
   } catch {
     cadre?.remove();
-    imprimerFenetre(env);
-    return MESSAGE_FENETRE_IMPRESSION;
+    return imprimerFenetre(env);
   }
   const cadreImpression = cadre;
-  env.attendre(DELAI_AVANT_IMPRESSION_MS, () => {
-    try {
+  await patienter(env, DELAI_AVANT_IMPRESSION_MS);
+  try {
+    await imprimerConstate(env, () => {
       const fenetreCadre = cadreImpression.contentWindow;
       if (!fenetreCadre) throw new Error('cadre sans fenêtre');
       fenetreCadre.focus();
       fenetreCadre.print();
-    } catch {
-      imprimerFenetre(env);
-    }
+    });
+    return MESSAGE_IMPRESSION_ENVOYEE;
+  } catch (erreur) {
+    if (erreur instanceof ErreurTravailImpression) throw erreur;
+    return await imprimerFenetre(env);
+  } finally {
     env.attendre(DELAI_RETRAIT_CADRE_MS, () => cadreImpression.remove());
-  });
-  return MESSAGE_IMPRESSION_ENVOYEE;
+  }
 }
 
-export function imprimerDescription(d: DescriptionDocument, env?: EnvironnementSortie): string {
+export function imprimerDescription(d: DescriptionDocument, env?: EnvironnementSortie): Promise<string> {
   return imprimerPage(pageImpression(d), env);
 }

@@ -5,7 +5,14 @@ import { construireFiche } from './construire';
 import { decoderBase64, encoderBase64, enregistrerFichier } from './enregistrer';
 import type { EnvironnementSortie } from './environnement';
 import { structureParDefaut } from './identite';
-import { imprimerPage, MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE } from './imprimer';
+import {
+  imprimerPage,
+  MESSAGE_FENETRE_IMPRESSION,
+  MESSAGE_IMPRESSION_ENVOYEE,
+  RAISON_DIALOGUE_ABSENT,
+  RAISON_ECHEC_INCONNU,
+  RAISON_SANS_FENETRE,
+} from './imprimer';
 import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './nomsFichiers';
 import { adresseWhatsApp, ouvrirWhatsApp, partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
 import { exemples, module } from './test-support/enregistrements';
@@ -173,12 +180,56 @@ describe('base64 of saved contents', () => {
   });
 });
 
+/** What a print call does in the fake window: what the real dialog would have left in the host's record. */
+type Issue = 'dialogue' | 'sans-dialogue' | 'exception' | { echec: string };
+
+/**
+ * A page that prints: a frame and a window whose print() ends as `cadre` and `fenetre` say, and a
+ * host (or none, or one without the print record) whose record those prints update.
+ */
+function pageQuiImprime(o: { hote: 'avec-etat' | 'sans-etat' | 'absent'; cadre?: Issue; fenetre: Issue; sansDocument?: boolean }) {
+  const etat = { fenetres_ouvertes: 2, echecs: 1, derniere_erreur: 'ancienne erreur' };
+  const journal: string[] = [];
+  const imprimerSelon = (qui: string, issue: Issue) => () => {
+    journal.push(qui);
+    if (issue === 'exception') throw new Error(`${qui} bloqué`);
+    if (issue === 'sans-dialogue') return;
+    etat.fenetres_ouvertes++;
+    if (typeof issue === 'object') {
+      etat.echecs++;
+      etat.derniere_erreur = issue.echec;
+    }
+  };
+  const base = environnement({ hote: o.hote !== 'absent' });
+  const { doc, cadres } = documentAvecCadres();
+  const env: EnvironnementSortie = {
+    ...base.env,
+    document: o.sansDocument ? undefined : doc,
+    fenetre: { print: imprimerSelon('fenêtre', o.fenetre), open: () => null },
+    invoquer: async <T,>(commande: string) => {
+      journal.push(commande);
+      if (o.hote === 'sans-etat') throw new Error(`Commande hôte inconnue : ${commande}`);
+      return { ...etat } as T;
+    },
+    attendre: (_ms, action) => {
+      setTimeout(action, 0);
+    },
+  };
+  const creer = doc.createElement.bind(doc);
+  (doc as { createElement: unknown }).createElement = (nom: string) => {
+    const cadre = creer(nom) as unknown as { imprimer: () => void };
+    cadre.imprimer = imprimerSelon('cadre', o.cadre ?? 'dialogue');
+    return cadre;
+  };
+  return { env, journal, cadres };
+}
+
 describe('printing', () => {
-  it('writes the page into a hidden frame, prints it 180 ms later and removes it 3 s after', () => {
+  it('writes the page into a hidden frame, prints it 180 ms later, answers once print() returned and removes it 3 s after', async () => {
     const { env, temporisations, fenetre } = environnement();
     const { doc, cadres } = documentAvecCadres();
-    const message = imprimerPage('<p>Bon</p>', { ...env, document: doc });
-    expect(message).toBe(MESSAGE_IMPRESSION_ENVOYEE);
+    let message: string | undefined;
+    const resultat = imprimerPage('<p>Bon</p>', { ...env, document: doc }).then((m) => (message = m));
     expect(cadres).toHaveLength(1);
     const [cadre] = cadres;
     expect(cadre.style.cssText).toContain('visibility:hidden');
@@ -187,7 +238,11 @@ describe('printing', () => {
     expect(cadre.ferme).toBe(true);
     expect(cadre.imprime).toBe(0);
     expect(temporisations.map((t) => t.ms)).toEqual([180]);
+    await Promise.resolve();
+    expect(message).toBeUndefined(); // nothing is claimed before print() has run
     temporisations.shift()!.action();
+    await resultat;
+    expect(message).toBe(MESSAGE_IMPRESSION_ENVOYEE);
     expect(cadre.imprime).toBe(1);
     expect(fenetre.print).not.toHaveBeenCalled();
     expect(temporisations.map((t) => t.ms)).toEqual([3000]);
@@ -196,34 +251,59 @@ describe('printing', () => {
     expect(cadre.retire).toBe(true);
   });
 
-  it('a frame that cannot print falls back to the whole window', () => {
-    const { env, temporisations, fenetre } = environnement();
-    const { doc, cadres } = documentAvecCadres();
-    imprimerPage('<p>x</p>', { ...env, document: doc });
-    cadres[0].imprimer = () => {
-      throw new Error('bloqué');
-    };
-    temporisations.shift()!.action();
-    expect(fenetre.print).toHaveBeenCalledTimes(1);
+  // The message says only what happened: in a browser, that print() returned; in the desktop
+  // window, that the host saw the dialog open (and the print not fail).
+  it.each<[string, Parameters<typeof pageQuiImprime>[0], string, string[]]>([
+    ['browser: the frame prints', { hote: 'absent', fenetre: 'dialogue' }, MESSAGE_IMPRESSION_ENVOYEE, ['cadre']],
+    ['browser: a frame that throws falls back to the window', { hote: 'absent', cadre: 'exception', fenetre: 'dialogue' }, MESSAGE_FENETRE_IMPRESSION, ['cadre', 'fenêtre']],
+    ['browser: window alone when there is no document', { hote: 'absent', sansDocument: true, fenetre: 'dialogue' }, MESSAGE_FENETRE_IMPRESSION, ['fenêtre']],
+    ['host: the frame\'s dialog opened', { hote: 'avec-etat', fenetre: 'dialogue' }, MESSAGE_IMPRESSION_ENVOYEE, ['etat_impression', 'cadre', 'etat_impression']],
+    [
+      'host: no dialog for the frame, the window\'s opened',
+      { hote: 'avec-etat', cadre: 'sans-dialogue', fenetre: 'dialogue' },
+      MESSAGE_FENETRE_IMPRESSION,
+      ['etat_impression', 'cadre', 'etat_impression', 'etat_impression', 'fenêtre', 'etat_impression'],
+    ],
+    ['host without the print record: print() returning is all that is known', { hote: 'sans-etat', fenetre: 'dialogue' }, MESSAGE_IMPRESSION_ENVOYEE, ['etat_impression', 'cadre']],
+  ])('%s', async (_cas, options, attendu, appels) => {
+    const { env, journal, cadres } = pageQuiImprime(options);
+    await expect(imprimerPage('<p>x</p>', env)).resolves.toBe(attendu);
+    expect(journal).toEqual(appels);
+    await vi.waitFor(() => expect(cadres.every((c) => c.retire)).toBe(true));
   });
 
-  it('without a document to write into: the whole window, "Fenêtre d\'impression ouverte."', () => {
-    for (const document of [undefined, documentAvecCadres({ sansDocument: true }).doc]) {
-      const { env, fenetre, temporisations } = environnement();
-      expect(imprimerPage('<p>x</p>', { ...env, document })).toBe(MESSAGE_FENETRE_IMPRESSION);
-      expect(fenetre.print).toHaveBeenCalledTimes(1);
-      expect(temporisations).toEqual([]);
-    }
+  it.each<[string, Parameters<typeof pageQuiImprime>[0], string, string[]]>([
+    ['no dialog anywhere', { hote: 'avec-etat', cadre: 'sans-dialogue', fenetre: 'sans-dialogue' }, RAISON_DIALOGUE_ABSENT, ['cadre', 'fenêtre']],
+    ['the print failed after its dialog: the window is not printed again', { hote: 'avec-etat', cadre: { echec: 'Imprimante hors ligne' }, fenetre: 'dialogue' }, 'Imprimante hors ligne', ['cadre']],
+    ['the window fails too', { hote: 'absent', cadre: 'exception', fenetre: 'exception' }, 'fenêtre bloqué', ['cadre', 'fenêtre']],
+    ['no document and a window that fails after its dialog', { hote: 'avec-etat', sansDocument: true, fenetre: { echec: '' } }, RAISON_ECHEC_INCONNU, ['fenêtre']],
+  ])('fails with its reason when %s', async (_cas, options, raison, impressions) => {
+    const { env, journal } = pageQuiImprime(options);
+    await expect(imprimerPage('<p>x</p>', env)).rejects.toThrow(raison);
+    expect(journal.filter((j) => j !== 'etat_impression')).toEqual(impressions);
   });
 
-  it('workspace message carries the orientation label; a print that fails entirely is an error', () => {
-    const d = construireFiche(module('module1'), exemples('module1')[0], 'portrait', structureParDefaut());
+  it('without a document nor a window, nothing can print', async () => {
     const { env } = environnement();
+    await expect(imprimerPage('<p>x</p>', { ...env, document: documentAvecCadres({ sansDocument: true }).doc, fenetre: undefined })).rejects.toThrow(
+      RAISON_SANS_FENETRE,
+    );
+  });
+
+  it('workspace message carries the orientation label; a print that fails entirely is an error', async () => {
+    const d = construireFiche(module('module1'), exemples('module1')[0], 'portrait', structureParDefaut());
+    const { env, temporisations } = environnement();
     const { doc, cadres } = documentAvecCadres();
-    expect(imprimer(d, { ...env, document: doc }).message).toBe("Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))");
+    const resultat = imprimer(d, { ...env, document: doc });
+    temporisations.shift()!.action();
+    expect((await resultat).message).toBe("Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))");
     expect(cadres[0].ecrit).toContain('<title>Commande ferronnerie</title>');
     const casse = { ...env, document: undefined, fenetre: { print: () => { throw new Error('pas d’imprimante'); }, open: () => null } };
-    expect(imprimer(d, casse as EnvironnementSortie)).toEqual({ succes: false, message: 'Erreur impression : pas d’imprimante' });
+    expect(await imprimer(d, casse as EnvironnementSortie)).toEqual({ succes: false, message: 'Erreur impression : pas d’imprimante' });
+    expect(await imprimer(d, { ...env, document: undefined, fenetre: undefined })).toEqual({
+      succes: false,
+      message: `Erreur impression : ${RAISON_SANS_FENETRE}`,
+    });
     expect(avecLibelleOrientation('Fichier enregistré dans : C:\\x.pdf', 'landscape')).toBe(
       'Fichier enregistré dans : C:\\x.pdf (Paysage (A4 horizontal))',
     );

@@ -125,7 +125,7 @@ export function Visualiseur(p: PropsVisualiseur) {
 
   const imprimerApercu = () =>
     executer(statutImpression(d.orientation), async () => {
-      const r = imprimer(d, p.env);
+      const r = await imprimer(d, p.env);
       setEtat((e) => ({ ...e, statut: '' }));
       p.onMessage(r.message);
     });

@@ -52,7 +52,7 @@ export interface DocumentsEspace {
   fermerVisualiseur(): void;
   ficheVierge(): Promise<void>;
   exporterSelection(affiches: readonly ValeursDocument[], selection: ReadonlySet<string>): Promise<void>;
-  imprimerFiche(e: ValeursDocument): void;
+  imprimerFiche(e: ValeursDocument): Promise<void>;
   exporterFiche(e: ValeursDocument): Promise<void>;
   whatsAppFiche(e: ValeursDocument): Promise<string>;
 }
@@ -107,8 +107,8 @@ export function useDocumentsEspace(
       const d = construireListe(module, choisis, orientations.liste, structure, tableau, { selection: true });
       await avecRapport(exporterPdfHorodate(d, module.id, false, env));
     },
-    imprimerFiche(e) {
-      annoncer(imprimer(construireFiche(module, e, orientations.fiche, structure), env).message);
+    async imprimerFiche(e) {
+      annoncer((await imprimer(construireFiche(module, e, orientations.fiche, structure), env)).message);
     },
     exporterFiche: (e) => avecRapport(exporterPdfHorodate(construireFiche(module, e, orientations.fiche, structure), module.id, false, env)),
     whatsAppFiche: (e) => partagerFicheWhatsApp(module, e, structure, env),
