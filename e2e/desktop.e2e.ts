@@ -138,6 +138,40 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await expect.poll(async () => (await wd.trouverTous(xpath(visualiseur))).length, ATTENTE).toBe(0);
   });
 
+  it("prints the order's sheet through the system print dialog, answered here with GTK's print-to-file printer", async () => {
+    const pdf = fenetre().impressionPdf;
+    expect(existsSync(pdf)).toBe(false);
+    // A print() that opens no dialog is reported as such, never as sent to the printer.
+    await wd.cliquer(await wd.trouver(bouton('Imprimer')));
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain(
+      "Erreur impression : la fenêtre d'impression du système ne s'est pas ouverte",
+    );
+    expect(existsSync(pdf)).toBe(false);
+
+    // WebKit ignores window.print() in a page that WebDriver drives. The engine's own print command
+    // asks the window for the same dialog, for the same frame: the print frame uses it here.
+    await wd.executer(`new MutationObserver((changements) => {
+      for (const c of changements) for (const n of c.addedNodes) {
+        const fenetre = n instanceof HTMLIFrameElement ? n.contentWindow : null;
+        if (fenetre) fenetre.print = () => void fenetre.document.execCommand('print');
+      }
+    }).observe(document.body, { childList: true });`);
+    await wd.cliquer(await wd.trouver(bouton('Imprimer')));
+    // The message comes once print() has returned and the host has seen its dialog open.
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain(
+      "Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))",
+    );
+    // GTK's file printer writes the file once the page has been drawn: read it when it is whole.
+    await expect.poll(() => (existsSync(pdf) ? readFileSync(pdf).subarray(-8).toString('latin1') : ''), ATTENTE).toContain('%%EOF');
+    expect(readFileSync(pdf).subarray(0, 5).toString('latin1')).toBe('%PDF-');
+    const texte = (await promisify(execFile)('pdftotext', ['-layout', '-enc', 'UTF-8', pdf, '-'])).stdout;
+    // The print frame's page, not the window around it.
+    expect(texte).toContain('COMMANDE FERRONNERIE');
+    expect(texte).toContain(CLIENT);
+    expect(texte).not.toContain('Paramètres');
+    expect(texte).not.toContain('WhatsApp');
+  });
+
   it('lists the journal newest first and verifies the SHA-256 chain as intact', async () => {
     await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Audit']")));
     await expect.poll(() => textes('//h2'), ATTENTE).toContain("Journal d'audit chaîné (SHA-256)");

@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     if (command_line.screenshot) options.screenshot = *command_line.screenshot;
     const char* automation = std::getenv("VELKOR_WEBVIEW_AUTOMATION");
     options.allow_automation = automation != nullptr && std::string_view(automation) == "1";
+    const char* print_to_pdf = std::getenv("VELKOR_IMPRESSION_PDF");
+    if (options.allow_automation && print_to_pdf != nullptr && print_to_pdf[0] != '\0') {
+      options.print_to_pdf = std::filesystem::path(print_to_pdf);
+    }
     return velkor::platform::run_desktop_app(options, dispatcher);
   });
 }

@@ -26,6 +26,8 @@ export interface FenetreBureau {
   session: SessionWebDriver;
   /** The temporary folder holding the device's home, data and documents. */
   dossier: string;
+  /** Where the window's prints go (GTK's print-to-file printer, its dialog answered by the program). */
+  impressionPdf: string;
   /** What the driver and the program wrote, for a failure's report. */
   journal(): string;
   /** Ends the session, the driver, the program and the display, then removes the folder. */
@@ -184,6 +186,8 @@ async function lancerPilote(env: NodeJS.ProcessEnv, sortie: string[], processus:
   }
 }
 
+const cheminImpression = (dossier: string) => join(dossier, 'impression.pdf');
+
 /** The environment of a fresh device: nothing of the user's home, data, settings or session bus. */
 async function environnementNeuf(dossier: string, affichage: string): Promise<NodeJS.ProcessEnv> {
   const maison = join(dossier, 'maison');
@@ -202,6 +206,8 @@ async function environnementNeuf(dossier: string, affichage: string): Promise<No
     XDG_CACHE_HOME: join(dossier, 'cache'),
     XDG_DOCUMENTS_DIR: documents,
     VELKOR_WEBVIEW_AUTOMATION: '1',
+    // A print dialog nobody answers would hold the page: the automated window prints to a file.
+    VELKOR_IMPRESSION_PDF: cheminImpression(dossier),
     NO_AT_BRIDGE: '1',
   };
   for (const nom of ['WAYLAND_DISPLAY', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS', 'XAUTHORITY']) delete env[nom];
@@ -241,7 +247,7 @@ export async function ouvrir_fenetre_bureau(executable: string): Promise<Fenetre
       timeouts: { pageLoad: DELAI_DEMARRAGE_MS, script: 30_000 },
     }, ATTENTE_ELEMENT_MS);
     const ouverte = session;
-    return { session: ouverte, dossier, journal: () => sortie.join(''), fermer };
+    return { session: ouverte, dossier, impressionPdf: cheminImpression(dossier), journal: () => sortie.join(''), fermer };
   } catch (erreur) {
     const trace = sortie.join('').slice(-4000);
     await fermer();

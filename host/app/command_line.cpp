@@ -17,7 +17,8 @@ std::string help_text() {
          "  --version           affiche la version\n"
          "  --help              affiche cette aide\n"
          "\n"
-         "Variable d'environnement : VELKOR_WEBVIEW_AUTOMATION=1 autorise le pilotage par WebKitWebDriver.\n";
+         "Variables d'environnement : VELKOR_WEBVIEW_AUTOMATION=1 autorise le pilotage par WebKitWebDriver ;\n"
+         "avec lui, VELKOR_IMPRESSION_PDF=FICHIER imprime dans ce fichier PDF (dialogue validé seul).\n";
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {

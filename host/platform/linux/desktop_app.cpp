@@ -33,6 +33,7 @@ struct Session {
   bool report_received = false;
   bool screenshot_taken = false;
   bool finished = false;
+  Printing printing;
 };
 
 void finish(Session& session, int status) {
@@ -91,8 +92,11 @@ gboolean on_self_check_timeout(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// The host's own commands: the interface calls them only when the script below asks it to.
+// The host's own commands: the interface calls them only when the script below asks it to, except
+// the print record, which tells the page whether its print request really opened the dialog.
 void add_session_commands(commands::Dispatcher& dispatcher, Session& session) {
+  dispatcher.add_command("etat_impression",
+                         [&session](const nlohmann::json&) { return session.printing.record.status(); });
   if (session.options.measure_startup || session.options.screenshot) {
     dispatcher.add_command("signaler_premier_affichage", [&session](const nlohmann::json&) {
       run_on_main_loop([&session] { on_first_frame(session); });
@@ -221,6 +225,8 @@ int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatc
   guard_navigation(session.view);
   g_signal_connect(session.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &session);
   g_signal_connect(session.view, "load-failed", G_CALLBACK(on_load_failed), &session);
+  session.printing.pdf_output = options.print_to_pdf;
+  const gulong print_hook = connect_printing(session.view, session.printing);
   if (options.allow_automation) {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), session.view);
   }
@@ -254,6 +260,7 @@ int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatc
   gtk_main();
 
   if (session.window != nullptr) gtk_widget_destroy(session.window);
+  disconnect_printing(print_hook);
   g_object_unref(context);
   return session.exit_status;
 }
