@@ -33,19 +33,28 @@ interface Appel {
 function hoteFactice() {
   const appels: Appel[] = [];
   const imprime: string[] = [];
+  // The window's print record: a print() whose dialog opens counts in it, unless `sansDialogue`.
+  const impression = { fenetres_ouvertes: 0, echecs: 0, derniere_erreur: '', sansDialogue: false };
   const env: EnvironnementSortie = {
     hotePresent: () => true,
     invoquer: async <T,>(commande: string, args: Record<string, unknown>) => {
       appels.push({ commande, args });
+      if (commande === 'etat_impression') return { ...impression } as T;
       return (commande === 'enregistrer_fichier_local' ? `/home/a/Documents/VELKOR Ferlando Pro/${String(args.nomFichier)}` : null) as T;
     },
     // No page to write a print frame into: printing falls back to the whole window.
     document: undefined,
-    fenetre: { print: () => imprime.push('fenetre'), open: () => null },
+    fenetre: {
+      print: () => {
+        imprime.push('fenetre');
+        if (!impression.sansDialogue) impression.fenetres_ouvertes++;
+      },
+      open: () => null,
+    },
     URL,
     attendre: () => undefined,
   };
-  return { env, appels, imprime };
+  return { env, appels, imprime, impression };
 }
 
 let montage: Montage | undefined;
@@ -207,6 +216,19 @@ describe('viewer', () => {
 });
 
 describe('failures', () => {
+  it('a print whose dialog never opened is an error, in the viewer and in the workspace', async () => {
+    hote.impression.sansDialogue = true;
+    const m = await monterModule1();
+    await cliquer(m.racine.querySelector('tbody tr[data-ligne] .velkor-actions-ligne button'));
+    await cliquer(bouton(m.racine, 'Aperçu'));
+    await cliquer(bouton(visualiseur()!, 'Imprimer'));
+    const erreur = "Erreur impression : la fenêtre d'impression du système ne s'est pas ouverte";
+    await jusqua(() => message() === erreur);
+    expect(visualiseur()?.querySelector('[role="status"]')?.textContent).toBe(erreur);
+    expect(hote.imprime).toEqual(['fenetre']);
+  });
+
+
   it('a PDF the writer refuses is reported, nothing is saved, the viewer stays open', async () => {
     const m = await monterModule1({ organisme: 'Refus' });
     await cliquer(bouton(m.racine, 'Aperçu'));
