@@ -208,9 +208,15 @@ async function environnementNeuf(dossier: string, affichage: string): Promise<No
     VELKOR_WEBVIEW_AUTOMATION: '1',
     // A print dialog nobody answers would hold the page: the automated window prints to a file.
     VELKOR_IMPRESSION_PDF: cheminImpression(dossier),
+    // GTK's own texts in French, as on the workshop's computers (the print-to-file printer's name
+    // among them); C.UTF-8 is the one locale every system has that lets LANGUAGE apply.
+    LANG: 'C.UTF-8',
+    LANGUAGE: 'fr',
     NO_AT_BRIDGE: '1',
   };
-  for (const nom of ['WAYLAND_DISPLAY', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS', 'XAUTHORITY']) delete env[nom];
+  for (const nom of ['WAYLAND_DISPLAY', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS', 'XAUTHORITY', 'LC_ALL', 'LC_MESSAGES']) {
+    delete env[nom];
+  }
   return env;
 }
 
