@@ -125,6 +125,9 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
 
   useEffect(() => bindBackRequests(window, () => nav.back()), []);
 
+  // The counts follow every change of records as it is written, whoever writes.
+  useEffect(() => (ready ? services.followCounts?.(setCounts) : undefined), [ready]);
+
   const lock = (reason: string) => {
     acces?.verrouiller();
     nav.closeMenus();

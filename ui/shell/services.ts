@@ -18,6 +18,8 @@ export interface ShellServices {
   /** Opens the record store; rejects with a French message when it cannot. */
   open(): Promise<void>;
   countRecords(): Promise<ModuleCounts>;
+  /** Calls `listener` with fresh counts after every change of records, whoever made it; answers the unsubscribe. */
+  followCounts?(listener: (counts: ModuleCounts) => void): () => void;
   /** Generates the example records in the name of `utilisateur`; answers the number created. */
   generateExamples(utilisateur: string): Promise<number>;
   /** The `limit` most recent journal entries, newest first. */

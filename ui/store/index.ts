@@ -52,3 +52,5 @@ export {
 } from './journal';
 export { empreinte_sha256 } from './empreinte';
 export { nouvel_uuid, maintenant_iso } from './identifiants';
+export { ecouterEcritures, type ChangementTable, type EcouteurEcritures, type OperationEcriture } from './avis_ecritures';
+export { CopieEnregistrements, type EcouteurCopie } from './copie_enregistrements';

@@ -2,8 +2,8 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import { DEVISE_PAR_DEFAUT, STATUS_KEY, fieldByKey, showsAsMoney, type ModuleDefinition } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
 import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type Enregistrement } from './list_search';
-import { derniereListe, memoriserListe } from './loaded_records_memory';
-import { ordreDeChargement, trierEnregistrements, triApresClic, type SensTri } from './list_sort';
+import { derniereListe, listeDuMode, memoriserListe, triMemorise } from './loaded_records_memory';
+import { trierEnregistrements, triApresClic, type SensTri } from './list_sort';
 import { etatListeMemorise, memoriserEtatListe } from './list_state_memory';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
 import { enregistrementsPourIndicateurs, ligneDecompte } from './list_header';
@@ -127,7 +127,7 @@ function EspaceModule(props: ModuleWorkspaceProps) {
     try {
       const tous = await source.lireTout(module.table);
       if (numero !== derniereLecture.current) return;
-      const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
+      const gardes = listeDuMode(tous, formation);
       memoriserListe(module.table, formation, gardes);
       if (monte.current) setEnregistrements(gardes);
     } catch {
@@ -144,6 +144,9 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       monte.current = false;
     };
   }, []);
+
+  // Records changed by another writer, window or snapshot: the list is read again.
+  useEffect(() => source.suivre?.(() => void charger()), [source]);
 
   useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 
@@ -167,7 +170,10 @@ function EspaceModule(props: ModuleWorkspaceProps) {
   // Sorting all records once and filtering the sorted list gives the same order as filtering first
   // (the filter keeps order), and a keystroke in the search field then costs no sort.
   const tries = useMemo(
-    () => trierEnregistrements(enregistrements, fieldByKey(module, tri.colonne), tri.colonne, tri.sens, showsAsMoney),
+    () =>
+      triMemorise(enregistrements, `${tri.colonne}|${tri.sens}`, () =>
+        trierEnregistrements(enregistrements, fieldByKey(module, tri.colonne), tri.colonne, tri.sens, showsAsMoney),
+      ),
     [enregistrements, tri, module],
   );
   const affiches = useMemo(

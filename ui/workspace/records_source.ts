@@ -1,21 +1,30 @@
 // Where the workspace reads and writes a module's records. On the main device this is the record
-// store; collaborator mode can hand the workspace another source with the same three operations.
+// store, read through its in-memory copy; collaborator mode can hand the workspace another source
+// with the same operations.
 
-import { enregistrer, lire_enregistrements, ouvrir_base, supprimer_groupe, type Base } from '../store';
+import { CopieEnregistrements, enregistrer, ouvrir_base, supprimer_groupe, type Base } from '../store';
 import type { Enregistrement } from './list_search';
 
 export interface SourceEnregistrements {
-  lireTout(table: string): Promise<Enregistrement[]>;
+  /** The list answered may be shared with other readers: never change it. */
+  lireTout(table: string): Promise<readonly Enregistrement[]>;
   enregistrer(table: string, enregistrement: Enregistrement, utilisateur: string, formation: boolean): Promise<Enregistrement>;
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
+  /** Sources whose records change on their own (a snapshot arriving) call `ecouteur` then; answers the unsubscribe. */
+  suivre?(ecouteur: () => void): () => void;
 }
 
-/** The record store behind a database connection. */
-export function sourceMagasin(base: () => Promise<Base>): SourceEnregistrements {
+/**
+ * The record store behind a database connection. Lists come from `copie` (one per connection),
+ * which every write to the store keeps current, whoever makes it; the list answered is shared and
+ * must not be changed.
+ */
+export function sourceMagasin(base: () => Promise<Base>, copie = new CopieEnregistrements(base)): SourceEnregistrements {
   return {
-    lireTout: async (table) => lire_enregistrements(await base(), table),
+    lireTout: async (table) => copie.lire(table),
     enregistrer: async (table, e, utilisateur, formation) => enregistrer(await base(), table, e, utilisateur, formation),
     supprimerGroupe: async (table, ids, utilisateur) => supprimer_groupe(await base(), table, ids, utilisateur),
+    suivre: (ecouteur) => copie.suivre(() => ecouteur()),
   };
 }
 
