@@ -21,16 +21,26 @@ export interface ChangementTable {
 
 export type EcouteurEcritures = (changements: readonly ChangementTable[]) => void;
 
+/** The channel on which the pages of a profile tell each other which tables they wrote. */
+export function canalEcritures(nomBase: string): string {
+  return `velkor-ecritures:${nomBase}`;
+}
+
+/** The message of that channel: the module stores that one committed transaction wrote. */
+export interface MessageEcritures {
+  tables: string[];
+}
+
 /** The listeners of one connection and its channel towards the other pages of the profile. */
 class Diffusion {
   private readonly ecouteurs = new Set<EcouteurEcritures>();
   private readonly canal: BroadcastChannel | null;
 
   constructor(nomBase: string) {
-    this.canal = typeof BroadcastChannel === 'function' ? new BroadcastChannel(`velkor-ecritures:${nomBase}`) : null;
+    this.canal = typeof BroadcastChannel === 'function' ? new BroadcastChannel(canalEcritures(nomBase)) : null;
     if (this.canal) {
       this.canal.onmessage = (evenement: MessageEvent) => {
-        const tables = (evenement.data as { tables?: unknown } | null)?.tables;
+        const tables = (evenement.data as Partial<MessageEcritures> | null)?.tables;
         if (!Array.isArray(tables)) return;
         this.avertir(tables.filter(est_table_module).map((table) => ({ table, operations: null })));
       };
@@ -48,7 +58,7 @@ class Diffusion {
     if (changements.length === 0) return;
     this.avertir(changements);
     try {
-      this.canal?.postMessage({ tables: changements.map((c) => c.table) });
+      this.canal?.postMessage({ tables: changements.map((c) => c.table) } satisfies MessageEcritures);
     } catch {
       // a closed channel: the other pages will read the store when they next open
     }
