@@ -1,10 +1,14 @@
 // @vitest-environment happy-dom
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { App } from './App';
+import { enregistrer, ouvrir_base, supprimer_groupe, type Base } from '../store';
 import type { JournalEntry, ModuleCounts, ShellServices } from './services';
+import { storeServices } from './store_services';
 import type { SessionDecision } from './startup';
 
 class FakeServices implements ShellServices {
@@ -86,6 +90,28 @@ describe('home dashboard', () => {
     expect(services.generatedBy).toEqual(['proprietaire']);
     expect(indicator('Total enregistrements')).toBe('15');
     expect(buttons('Charger des exemples (5 modules)')).toHaveLength(0);
+  });
+
+  it('follows every write to the store without a recount, whoever writes', async () => {
+    const ouverture = ouvrir_base({ fabrique: new IDBFactory(), nom: 'essai-accueil' });
+    const base: Base = await ouverture;
+    try {
+      await mount(storeServices(() => ouverture));
+      expect(indicator('Total enregistrements')).toBe('0');
+      // what a collaborator's change or an import does: the store written directly
+      await act(async () => {
+        await enregistrer(base, MODULES[0].table, { id: 'a' }, 'collab_wifi');
+        await enregistrer(base, MODULES[1].table, { id: 'b' }, 'collab_wifi');
+        await enregistrer(base, MODULES[1].table, { id: 'c' }, 'patron', true);
+      });
+      await settle();
+      expect(indicator('Total enregistrements')).toBe('2');
+      await act(() => supprimer_groupe(base, MODULES[0].table, ['a'], 'patron'));
+      await settle();
+      expect(indicator('Total enregistrements')).toBe('1');
+    } finally {
+      base.close();
+    }
   });
 
   it('a reader sees neither the examples button nor the journal', async () => {
