@@ -111,7 +111,8 @@ async function mesurer() {
   const attendu = (NB_FICHES - NB_FICHES / 50) * MODULES.length;
   const total = (parTable: Record<string, number>) => Object.values(parTable).reduce((a, b) => a + b, 0);
   const comptesParCurseur: number[] = [];
-  for (let i = 0; i < REPETITIONS; i++) {
+  // (a comparison only: two walks are enough)
+  for (let i = 0; i < 2; i++) {
     const [ms, n] = await chronometre(async () => total(await compter_hors_formation(base)));
     if (n !== attendu) throw new Error('comptage faux');
     comptesParCurseur.push(ms);

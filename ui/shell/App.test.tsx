@@ -106,7 +106,7 @@ describe('home dashboard', () => {
       });
       await settle();
       expect(indicator('Total enregistrements')).toBe('2');
-      await act(() => supprimer_groupe(base, MODULES[0].table, ['a'], 'patron'));
+      await act(async () => void (await supprimer_groupe(base, MODULES[0].table, ['a'], 'patron')));
       await settle();
       expect(indicator('Total enregistrements')).toBe('1');
     } finally {

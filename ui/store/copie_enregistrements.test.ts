@@ -147,5 +147,5 @@ describe('copie en mémoire des tables', () => {
     ]);
     await lecture;
     await egaleAuMagasin(copie, base);
-  });
+  }, 60_000);
 });

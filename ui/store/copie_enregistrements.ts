@@ -20,11 +20,26 @@ function ordreCles(a: Cle, b: Cle): number {
 }
 
 interface EtatTable {
-  fiches: Map<Cle, Enregistrement>;
-  /** The records in key order, as getAll answers them; rebuilt after a change. */
+  /** The records in key order, as getAll answers them, changed in place by every write. */
+  ordonnees: Enregistrement[];
+  /** What `lire` answers: a frozen copy of `ordonnees`, made again after a change. */
   liste: readonly Enregistrement[] | null;
   /** Records whose `est_formation` is not true. */
   horsFormation: number;
+}
+
+/** Position of `cle` in records sorted by key: where it is, or where it would go. */
+function position(ordonnees: readonly Enregistrement[], cle: Cle): { index: number; present: boolean } {
+  let bas = 0;
+  let haut = ordonnees.length;
+  while (bas < haut) {
+    const milieu = (bas + haut) >>> 1;
+    const c = ordreCles(ordonnees[milieu].id as Cle, cle);
+    if (c === 0) return { index: milieu, present: true };
+    if (c < 0) bas = milieu + 1;
+    else haut = milieu;
+  }
+  return { index: bas, present: false };
 }
 
 function horsFormation(e: Enregistrement | undefined): number {
@@ -48,7 +63,7 @@ export class CopieEnregistrements {
   /** Every record of a module store, in key order. The list is shared: never change it. */
   async lire(table: string): Promise<readonly Enregistrement[]> {
     const etat = await this.etat(exiger_table_module(table));
-    etat.liste ??= Object.freeze([...etat.fiches.entries()].sort((a, b) => ordreCles(a[0], b[0])).map(([, e]) => e));
+    etat.liste ??= Object.freeze(etat.ordonnees.slice());
     return etat.liste;
   }
 
@@ -104,15 +119,15 @@ export class CopieEnregistrements {
     for (;;) {
       this.aRelire.delete(table);
       this.enAttente.set(table, []);
-      let fiches: Map<Cle, Enregistrement>;
+      let ordonnees: Enregistrement[];
       try {
-        fiches = await lireParLots(base, table);
+        ordonnees = await lireParLots(base, table);
       } catch (erreur) {
         this.enAttente.delete(table);
         throw erreur;
       }
-      const etat: EtatTable = { fiches, liste: null, horsFormation: 0 };
-      for (const e of fiches.values()) etat.horsFormation += horsFormation(e);
+      const etat: EtatTable = { ordonnees, liste: null, horsFormation: 0 };
+      for (const e of ordonnees) etat.horsFormation += horsFormation(e);
       // Writes committed while the table was read: replaying them in order over what was read
       // gives the store as it is now (a write the read already saw is replayed to the same value).
       const attente = this.enAttente.get(table) ?? [];
@@ -159,31 +174,35 @@ export class CopieEnregistrements {
 }
 
 function appliquer(etat: EtatTable, operations: readonly OperationEcriture[]): void {
+  const liste = etat.ordonnees;
   for (const o of operations) {
     if (o.type === 'vidage') {
-      etat.fiches.clear();
+      liste.length = 0;
       etat.horsFormation = 0;
-    } else if (o.type === 'suppression') {
-      const cle = o.cle as Cle;
-      etat.horsFormation -= horsFormation(etat.fiches.get(cle));
-      etat.fiches.delete(cle);
+      continue;
+    }
+    const cle = (o.type === 'suppression' ? o.cle : o.valeur.id) as Cle;
+    const { index, present } = position(liste, cle);
+    if (present) etat.horsFormation -= horsFormation(liste[index]);
+    if (o.type === 'suppression') {
+      if (present) liste.splice(index, 1);
     } else {
       const e = o.valeur as Enregistrement;
-      const cle = e.id as Cle;
-      etat.horsFormation += horsFormation(e) - horsFormation(etat.fiches.get(cle));
-      etat.fiches.set(cle, e);
+      etat.horsFormation += horsFormation(e);
+      if (present) liste[index] = e;
+      else liste.splice(index, 0, e);
     }
   }
   etat.liste = null;
 }
 
 /** Every record of `table`, in batches within one read-only transaction (one consistent view). */
-async function lireParLots(base: Base, table: string): Promise<Map<Cle, Enregistrement>> {
-  const fiches = new Map<Cle, Enregistrement>();
+async function lireParLots(base: Base, table: string): Promise<Enregistrement[]> {
+  const fiches: Enregistrement[] = [];
   const store = base.transaction(table).store;
   let lot = (await store.getAll(undefined, LOT_CHARGEMENT)) as Enregistrement[];
   for (;;) {
-    for (const e of lot) fiches.set(e.id as Cle, e);
+    for (const e of lot) fiches.push(e);
     if (lot.length < LOT_CHARGEMENT) return fiches;
     lot = (await store.getAll(IDBKeyRange.lowerBound(lot[lot.length - 1].id as Cle, true), LOT_CHARGEMENT)) as Enregistrement[];
   }

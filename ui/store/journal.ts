@@ -114,25 +114,19 @@ export async function lire_journal_recent(base: Base, nombre = ENTREES_RECENTES)
   return resultat;
 }
 
-/** Follows the chain one entry at a time; answers false at the first entry that fails. */
-function suiviChaine() {
-  let attendu = HASH_ORIGINE;
-  return (e: EntreeJournal): boolean => {
-    if (e.hash_precedent !== attendu || empreinte_sha256_immediate(contenu_chaine(e)) !== e.hash_courant) return false;
-    attendu = e.hash_courant;
-    return true;
-  };
-}
-
 /**
  * Checks a list of entries given in chain order; reports the first position that fails. Hashes with
  * the writer's own digest function, and lets the page breathe between batches of a long journal.
  */
 export async function verifier_chaine(entrees: readonly EntreeJournal[]): Promise<ResultatVerification> {
   const total = entrees.length;
-  const suivre = suiviChaine();
+  let attendu = HASH_ORIGINE;
   for (let i = 0; i < total; i++) {
-    if (!suivre(entrees[i])) return { intact: false, total, anomalieIndex: i };
+    const e = entrees[i];
+    if (e.hash_precedent !== attendu || empreinte_sha256_immediate(contenu_chaine(e)) !== e.hash_courant) {
+      return { intact: false, total, anomalieIndex: i };
+    }
+    attendu = e.hash_courant;
     if ((i + 1) % LOT_VERIFICATION === 0) await new Promise((suite) => setTimeout(suite, 0));
   }
   return { intact: true, total };
@@ -141,62 +135,35 @@ export async function verifier_chaine(entrees: readonly EntreeJournal[]): Promis
 /** Entries read per request while verifying. */
 export const LOT_LECTURE_VERIFICATION = 2000;
 
-/** An entry the `horodatage` index orders as the chain does: text stamp and text id. */
-function ordonneeParIndex(e: EntreeJournal): boolean {
-  return typeof e.horodatage === 'string' && typeof e.id === 'string';
-}
-
 /**
- * Reads the whole journal in chain order and checks every link. Never repairs anything.
+ * Reads the whole journal and checks every link, reporting the first failing position in chain
+ * order. Never repairs anything.
  *
- * The entries come through the `horodatage` index in batches, within one read-only transaction (so
- * appends made meanwhile wait for the end), and the next batch is asked for before the current
- * one is hashed, so reading and hashing overlap. Each batch starts at the last stamp seen,
- * included, and skips what was already examined: entries sharing a stamp are never lost at a
- * batch boundary. An entry the index misses or orders otherwise than the chain (a stamp or an
- * id that is not text, only possible by tampering) sends the check to the whole-store read, which
- * still examines it at its place.
+ * An entry's own seal does not depend on where it stands, so the entries are hashed as they arrive:
+ * the store is read in batches (key order, within one read-only transaction, so appends made
+ * meanwhile wait), the next batch asked for before the current one is hashed, and reading overlaps
+ * hashing. Once all are in, they are put in chain order and the links are followed: the first entry
+ * whose `hash_precedent` differs from the previous seal, or whose own seal failed, is the anomaly —
+ * the very position a pass in chain order stops at. Every entry is examined, whatever its stamp.
  */
 export async function verifier_journal(base: Base, lot = LOT_LECTURE_VERIFICATION): Promise<ResultatVerification> {
   const store = base.transaction(STORE_JOURNAL).store;
-  const index = store.index('horodatage');
-  const [total, indexees] = await Promise.all([store.count(), index.count()]);
-  const parLectureComplete = async () => verifier_chaine(await lire_journal(base));
-  if (indexees !== total) return parLectureComplete();
-
-  const suivre = suiviChaine();
-  let position = 0;
-  let dernier: EntreeJournal | null = null;
-  let taille = lot;
-  let demande = index.getAll(undefined, taille) as Promise<EntreeJournal[]>;
+  const scellees: { entree: EntreeJournal; intacte: boolean }[] = [];
+  let demande = store.getAll(undefined, lot) as Promise<EntreeJournal[]>;
   for (;;) {
     const entrees = await demande;
-    let debut = 0;
-    if (dernier) {
-      const d: EntreeJournal = dernier;
-      while (debut < entrees.length && entrees[debut].horodatage === d.horodatage && entrees[debut].id <= d.id) debut++;
-    }
-    const nouvelles = entrees.length - debut;
-    const finDuJournal = entrees.length < taille;
-    if (nouvelles === 0) {
-      if (finDuJournal) break;
-      // A whole batch of one stamp already examined: ask for more at once.
-      taille *= 2;
-      demande = index.getAll(IDBKeyRange.lowerBound(dernier!.horodatage), taille) as Promise<EntreeJournal[]>;
-      continue;
-    }
-    const fin = entrees[entrees.length - 1];
-    if (!finDuJournal && ordonneeParIndex(fin)) {
-      demande = index.getAll(IDBKeyRange.lowerBound(fin.horodatage), taille) as Promise<EntreeJournal[]>;
-    }
-    for (let i = debut; i < entrees.length; i++) {
-      const e = entrees[i];
-      if (!ordonneeParIndex(e)) return parLectureComplete();
-      if (!suivre(e)) return { intact: false, total, anomalieIndex: position };
-      position++;
-    }
-    dernier = fin;
-    if (finDuJournal) break;
+    const encore = entrees.length === lot;
+    if (encore) demande = store.getAll(IDBKeyRange.lowerBound(entrees[lot - 1].id, true), lot) as Promise<EntreeJournal[]>;
+    for (const e of entrees) scellees.push({ entree: e, intacte: empreinte_sha256_immediate(contenu_chaine(e)) === e.hash_courant });
+    if (!encore) break;
+  }
+  scellees.sort((a, b) => ordre_chaine(a.entree, b.entree));
+  const total = scellees.length;
+  let attendu = HASH_ORIGINE;
+  for (let i = 0; i < total; i++) {
+    const { entree, intacte } = scellees[i];
+    if (entree.hash_precedent !== attendu || !intacte) return { intact: false, total, anomalieIndex: i };
+    attendu = entree.hash_courant;
   }
   return { intact: true, total };
 }

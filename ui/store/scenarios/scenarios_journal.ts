@@ -21,7 +21,7 @@ async function ecrire(base: Base, n: number): Promise<EntreeJournal[]> {
 
 /**
  * A chain of `n` entries stored as they are, groups of three sharing one stamp (as an imported or
- * older journal may hold), so that batches of a streamed verification end inside a group.
+ * older journal may hold): chain order then rests on the ids too.
  */
 async function chaine_a_horodatages_partages(base: Base, n: number): Promise<EntreeJournal[]> {
   const entrees = Array.from({ length: n }, (_, i) => ({
@@ -111,7 +111,7 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const entrees = await chaine_a_horodatages_partages(base, 23);
-      // batches of 4 and 1 cut the groups of equal stamps everywhere; 2000 reads it in one batch
+      // batches of 1 and 4 entries, and one batch for all
       for (const lot of [1, 4, 2000]) {
         egal(await verifier_journal(base, lot), { intact: true, total: 23 }, `intacte, lots de ${lot}`);
         for (const position of [0, 3, 4, 11, 22]) {
@@ -123,7 +123,7 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       }
       await base.delete(STORE_JOURNAL, entrees[9].id);
       egal(await verifier_journal(base, 4), { intact: false, total: 22, anomalieIndex: 9 }, 'entrée retirée dans un lot suivant');
-      // a stamp turned into a number is still a key of the index, ordered otherwise than the chain
+      // a stamp turned into a number: the entry still takes its place by the chain's text order
       await base.put(STORE_JOURNAL, { ...entrees[9], horodatage: 5 as unknown as string });
       egal(await verifier_journal(base, 4), { intact: false, total: 23, anomalieIndex: 9 }, 'horodatage devenu un nombre');
     },
