@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { DEVISE_PAR_DEFAUT, STATUS_KEY, fieldByKey, showsAsMoney, type ModuleDefinition } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type Enregistrement } from './list_search';
+import { FILTRE_TOUS, filtrageSuivant, preparerRecherche, type Enregistrement, type Filtrage } from './list_search';
 import { derniereListe, listeDuMode, memoriserListe, triMemorise } from './loaded_records_memory';
 import { trierEnregistrements, triApresClic, type SensTri } from './list_sort';
 import { etatListeMemorise, memoriserEtatListe } from './list_state_memory';
@@ -176,10 +176,11 @@ function EspaceModule(props: ModuleWorkspaceProps) {
       ),
     [enregistrements, tri, module],
   );
-  const affiches = useMemo(
-    () => filtrerEnregistrements(tries, recherche, filtreStatut, cleStatut),
-    [tries, recherche, filtreStatut, cleStatut],
-  );
+  const dernierFiltrage = useRef<Filtrage<Enregistrement> | null>(null);
+  const affiches = useMemo(() => {
+    dernierFiltrage.current = filtrageSuivant(dernierFiltrage.current, tries, recherche, filtreStatut, cleStatut);
+    return dernierFiltrage.current.resultat;
+  }, [tries, recherche, filtreStatut, cleStatut]);
   const pourIndicateurs = useMemo(() => enregistrementsPourIndicateurs(affiches), [affiches]);
   const idsAffiches = useMemo(() => affiches.map((e) => String(e.id ?? '')), [affiches]);
   const colonnesListe = module.colonnes.slice(0, COLONNES_TABLE_MAX);
