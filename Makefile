@@ -3,8 +3,12 @@ SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
 EXE := $(BUILD)/velkor
+FUZZ_BUILD := build-fuzz
+# `make fuzz` runs each target this long (seconds); `make test` runs each for TEST_FUZZ_SECONDS.
+FUZZ_SECONDS ?= 3600
+TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build ui host run test test-ui test-host test-e2e test-desktop bench clean
+.PHONY: all deps build ui host run test test-ui test-host test-fuzz test-e2e test-desktop fuzz fuzz-build bench clean
 
 all: build
 
@@ -34,6 +38,7 @@ run: build
 test: build
 	@$(MAKE) --no-print-directory test-ui
 	@$(MAKE) --no-print-directory test-host
+	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-e2e
 	@$(MAKE) --no-print-directory test-desktop
 
@@ -42,6 +47,17 @@ test-ui:
 
 test-host:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer (clang; no display, no UI build).
+fuzz-build: deps
+	cmake -S host/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+
+fuzz: fuzz-build
+	scripts/run-fuzzers $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+test-fuzz: fuzz-build
+	scripts/run-fuzzers $(TEST_FUZZ_SECONDS) $(FUZZ_BUILD)
 
 test-e2e:
 	npx vitest run --config e2e/vitest.config.ts
@@ -53,4 +69,4 @@ bench: build
 	@for b in bench/*/run; do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD) dist
+	rm -rf $(BUILD) $(FUZZ_BUILD) dist

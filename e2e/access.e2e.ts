@@ -1,7 +1,7 @@
 // Owner setup, PIN unlock and locks in Chromium, on the built application.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { generer_sel, hacher_secret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/access/secret';
 import { NOM_BASE } from '../ui/store/schema';
 import { servir_application, TITRE_ACCUEIL as ACCUEIL, type ApplicationServie } from './support/application';
 import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
@@ -92,10 +92,10 @@ describe('setup, unlock and locks (Chromium)', () => {
   });
 
   it('a revoked account cannot unlock; once active again it unlocks with its own PIN and role', async () => {
-    const sel_hex = generer_sel();
+    const sel_hex = genererSel();
     const collaborateur = {
       id: 'ffffffff-0000-4000-8000-000000000001', identifiant: 'awa', nom_affiche: 'awa', nom_complet: 'Awa Nkounkou',
-      role: 'operateur', sel_hex, pin_hash_hex: await hacher_secret('246810', sel_hex), actif: false,
+      role: 'operateur', sel_hex, pin_hash_hex: await hacherSecret('246810', sel_hex), actif: false,
       premier_acces: true, cree_le: new Date().toISOString(),
     };
     const ecrire = (page: Page, compte: typeof collaborateur) =>

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../ui/catalogue';
-import { generer_sel, hacher_secret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/access/secret';
 import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 
 const RACINE = resolve(import.meta.dirname, '..');
@@ -64,12 +64,12 @@ function enregistrement_commande(): Objet {
 
 /** What the main device's interface pushes: identity, accounts, invitations, tables, tombstones. */
 async function construire_snapshot() {
-  const selProprietaire = generer_sel();
-  const selCollaborateur = generer_sel();
+  const selProprietaire = genererSel();
+  const selCollaborateur = genererSel();
   const [pinProprietaire, pinCollaborateur, mdpCollaborateur] = await Promise.all([
-    hacher_secret('246810', selProprietaire),
-    hacher_secret(COLLABORATEUR.pin, selCollaborateur),
-    hacher_secret(COLLABORATEUR.mot_de_passe, selCollaborateur),
+    hacherSecret('246810', selProprietaire),
+    hacherSecret(COLLABORATEUR.pin, selCollaborateur),
+    hacherSecret(COLLABORATEUR.mot_de_passe, selCollaborateur),
   ]);
   const proprietaire = {
     id: randomUUID(), identifiant: 'patron', nom_affiche: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire',
@@ -246,12 +246,12 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(sel.corps).toEqual({ ok: true, sel_hex: selInitial, a_mot_de_passe: true, premier_acces: true });
 
     const [pin, mdp, mauvaisPin] = await Promise.all([
-      hacher_secret(COLLABORATEUR.pin, selInitial),
-      hacher_secret(COLLABORATEUR.mot_de_passe, selInitial),
-      hacher_secret('000000', selInitial),
+      hacherSecret(COLLABORATEUR.pin, selInitial),
+      hacherSecret(COLLABORATEUR.mot_de_passe, selInitial),
+      hacherSecret('000000', selInitial),
     ]);
-    nouveauSel = generer_sel();
-    const [nPin, nMdp] = await Promise.all([hacher_secret(NOUVEAUX.pin, nouveauSel), hacher_secret(NOUVEAUX.mot_de_passe, nouveauSel)]);
+    nouveauSel = genererSel();
+    const [nPin, nMdp] = await Promise.all([hacherSecret(NOUVEAUX.pin, nouveauSel), hacherSecret(NOUVEAUX.mot_de_passe, nouveauSel)]);
     nouveauPin = nPin;
     nouveauMdp = nMdp;
     const connexion = {

@@ -2,12 +2,12 @@
 // the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
 import { execFile } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { litteral_xpath, type Element, type SessionWebDriver } from './support/webdriver';
-import { ouvrir_fenetre_bureau, type FenetreBureau } from './support/webdriver_bureau';
+import { champEtiquete, fenetrePourLaSuite, textesRendus } from './support/webdriver_bureau';
 
 const RACINE = resolve(import.meta.dirname, '..');
 const EXECUTABLE = resolve(RACINE, process.env.VELKOR_EXE ?? 'build/velkor');
@@ -23,26 +23,14 @@ const NBSP = '\u00a0';
 /** The interface reacts within this delay even on two loaded cores (PIN hashing included). */
 const ATTENTE = { timeout: 30_000, interval: 200 };
 
-let fenetre: FenetreBureau;
 let wd: SessionWebDriver;
 
 const xpath = (x: string) => ({ xpath: x });
 const bouton = (nom: string) =>
   xpath(`//button[normalize-space()=${litteral_xpath(nom)} or @aria-label=${litteral_xpath(nom)}]`);
 
-/** The control a visible label names (through its `for`). */
-async function champ(libelle: string): Promise<Element> {
-  const etiquette = await wd.trouver(xpath(`//label[normalize-space()=${litteral_xpath(libelle)}]`));
-  const id = await wd.attribut(etiquette, 'for');
-  if (!id) throw new Error(`Le libellé « ${libelle} » ne désigne aucun champ`);
-  return wd.trouver(xpath(`//*[@id=${litteral_xpath(id)}]`));
-}
-
-/** Rendered texts of every element matching, read afresh (the interface re-renders as it goes). */
-async function textes(x: string): Promise<string[]> {
-  const elements = await wd.trouverTous(xpath(x));
-  return Promise.all(elements.map((e) => wd.texte(e).then((t) => t.replace(/\s+/g, ' ').trim())));
-}
+const champ = (libelle: string) => champEtiquete(wd, libelle);
+const textes = (x: string) => textesRendus(wd, x);
 
 const valeur = async (element: Element) => String(await wd.propriete(element, 'value'));
 
@@ -50,33 +38,12 @@ const INDICATEUR_TOTAL =
   "//div[@role='group'][div[normalize-space()='Total enregistrements']]/div[contains(@class,'velkor-indicateur-valeur')]";
 const DECOMPTE_LISTE = "//header[contains(@class,'velkor-espace-entete')]//p";
 const MESSAGE = "//*[@role='status']";
+const MESSAGE_PARAMETRES = "//section[contains(@class,'velkor-parametres')]/*[@role='status']/p";
 
 describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (fresh device)', () => {
-  beforeAll(async () => {
-    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
-    wd = fenetre.session;
-  }, 150_000);
-
-  afterAll(async () => {
-    await fenetre?.fermer();
-  }, 60_000);
-
-  // A failure leaves a picture of the window and the end of the program's output for a person.
-  beforeEach(({ task, onTestFailed }) => {
-    onTestFailed(async () => {
-      const dossier = resolve(EXECUTABLE, '..');
-      const nom = join(dossier, `desktop-e2e-echec-${task.name.replace(/\W+/g, '-').slice(0, 40)}.png`);
-      try {
-        await mkdir(dossier, { recursive: true });
-        const capture = wd.capture();
-        capture.catch(() => undefined);
-        await writeFile(nom, await Promise.race([capture, new Promise<never>((_, ko) => setTimeout(() => ko(new Error('délai dépassé')), 15_000))]));
-        console.error(`Capture de la fenêtre au moment de l'échec : ${nom}`);
-      } catch (e) {
-        console.error('Capture impossible :', e);
-      }
-      console.error('--- sortie du pilote et du programme ---\n' + fenetre.journal().slice(-4000));
-    });
+  const fenetre = fenetrePourLaSuite(EXECUTABLE, 'desktop-e2e-echec');
+  beforeAll(() => {
+    wd = fenetre().session;
   });
 
   it('opens on the application origin, in a secure context, with the setup screen', async () => {
@@ -155,7 +122,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     const message = await statut();
     const chemin = /Fichier enregistré dans : (.+\.pdf) \(Portrait \(A4 vertical\)\)$/.exec(message)?.[1];
     expect(chemin, message).toBeDefined();
-    const dossier = join(fenetre.dossier, 'documents', 'VELKOR Ferlando Pro');
+    const dossier = join(fenetre().dossier, 'documents', 'VELKOR Ferlando Pro');
     expect(dirname(chemin!)).toBe(dossier);
     expect(basename(chemin!)).toMatch(/^module1-portrait-\d{13}\.pdf$/);
     expect(readdirSync(dossier)).toEqual([basename(chemin!)]);
@@ -183,14 +150,80 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await expect.poll(() => textes(MESSAGE), ATTENTE).toEqual(['Chaîne SHA-256 intacte (3 entrées).']);
   });
 
+  it('saves an encrypted backup into the documents folder and restores it after the data were cleared', async () => {
+    const phrase = 'Forge-Bacongo 2026';
+    await wd.cliquer(await wd.trouver(bouton('Paramètres')));
+    await expect.poll(() => textes('//h2'), ATTENTE).toContain('Paramètres');
+    await wd.cliquer(await wd.trouver(bouton('Exporter sauvegarde AES-256-GCM')));
+    await wd.saisir(await champ('Phrase secrète *'), phrase);
+    await wd.cliquer(await wd.trouver(bouton('Chiffrer et enregistrer')));
+    await expect.poll(async () => (await textes(MESSAGE_PARAMETRES)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
+    const message = (await textes(MESSAGE_PARAMETRES)).join(' | ');
+    const chemin = /Fichier enregistré dans : (.+\.velkor\.json)/.exec(message)?.[1];
+    expect(chemin, message).toBeDefined();
+    expect(dirname(chemin!)).toBe(join(fenetre().dossier, 'documents', 'VELKOR Ferlando Pro'));
+    expect(basename(chemin!)).toMatch(/^zqv-sauvegarde-\d{13}\.velkor\.json$/);
+    const fichier = JSON.parse(readFileSync(chemin!, 'utf8'));
+    expect(Object.keys(fichier)).toEqual(['version', 'algorithme', 'kdf', 'iterations', 'sel', 'iv', 'donnees']);
+
+    await wd.cliquer(await wd.trouver(bouton('Effacer les exemples')));
+    await expect.poll(() => textes(MESSAGE_PARAMETRES), ATTENTE).toEqual(['15 exemples supprimés (vos fiches réelles sont préservées).']);
+
+    // the chooser's file input takes the path as typed keys, as a person picking the file would
+    await wd.saisir(await wd.trouver({ css: 'input[type="file"][aria-label="Fichier de sauvegarde à restaurer"]' }), chemin!);
+    await wd.trouver(xpath("//*[@role='dialog'][@aria-label='Sauvegarde chiffrée AES-256-GCM']"));
+    await wd.saisir(await champ('Phrase secrète *'), phrase);
+    await wd.cliquer(await wd.trouver(bouton('Déchiffrer et restaurer')));
+    await expect.poll(() => textes(MESSAGE_PARAMETRES), ATTENTE).toEqual(['Sauvegarde restaurée : 5 module(s), 16 fiche(s).']);
+
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Accueil']")));
+    await expect.poll(() => textes(INDICATEUR_TOTAL), ATTENTE).toEqual(['16']);
+  });
+
   it('takes a screenshot of the window that is not blank', async () => {
     const image = await wd.capture();
-    const nom = join(fenetre.dossier, 'journal.png');
+    const nom = join(fenetre().dossier, 'journal.png');
     await writeFile(nom, image);
     const [largeur, hauteur] = await wd.executer<[number, number]>('return [innerWidth, innerHeight];');
     expect(image.readUInt32BE(16)).toBe(largeur);
     expect(image.readUInt32BE(20)).toBe(hauteur);
     // Exits non-zero (and the call throws) when the picture is blank.
     await promisify(execFile)(process.execPath, [join(RACINE, 'scripts/screenshot-is-not-blank.mjs'), nom]);
+  });
+
+  it('passes the evaluation of module 1 and saves its certificate through the host into the documents folder', async () => {
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Formation']")));
+    await expect.poll(() => textes('//h2'), ATTENTE).toContain('Formation officielle — VELKOR Ferlando Pro');
+    const carte = "//article[@aria-label='Commandes portails, grilles, charrettes et devis clients']";
+    await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()="Passer l'évaluation (/20)"]`)));
+    // The right answers stand in positions 1, 2, 2, 1, 2.
+    for (const [i, position] of [1, 2, 2, 1, 2].entries()) {
+      await wd.cliquer(await wd.trouver(xpath(`(//form//fieldset)[${i + 1}]//label[${position}]//input`)));
+    }
+    await wd.cliquer(await wd.trouver(bouton('Corriger et noter (/20)')));
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('20/20 (5/5 bonnes réponses). Certificat officiel débloqué !');
+    expect(await textes(`${carte}//*[contains(@class,'velkor-badge')]`)).toEqual(['Réussi']);
+
+    await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()='Certificat officiel']`)));
+    const dialogue = "//*[@role='dialog'][@aria-label='Titre officiel VELKOR']";
+    expect(await textes(`${dialogue}//h2`)).toEqual(['Certificat de réussite VELKOR']);
+    await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Télécharger en PDF officiel']`)));
+    const statut = () => textes(`${dialogue}//*[@role='status']`).then((t) => t.join(' | '));
+    await expect.poll(statut, ATTENTE).toMatch(/Fichier enregistré dans : /);
+    const message = await statut();
+    const chemin = /Fichier enregistré dans : (.+\.pdf)$/.exec(message)?.[1];
+    expect(chemin, message).toBeDefined();
+    expect(dirname(chemin!)).toBe(join(fenetre().dossier, 'documents', 'VELKOR Ferlando Pro'));
+    expect(basename(chemin!)).toMatch(/^Certificat-VELKOR-CERT-ZQV-MODULE1-\d{4}\.pdf$/);
+    const executer = promisify(execFile);
+    const info = (await executer('pdfinfo', [chemin!])).stdout;
+    expect(Number(/^Pages:\s+(\d+)/m.exec(info)?.[1])).toBe(1);
+    const texte = (await executer('pdftotext', ['-layout', '-enc', 'UTF-8', chemin!, '-'])).stdout.replace(/\s+/g, ' ');
+    expect(texte).toContain('CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE');
+    expect(texte).toContain('Note 20/20');
+    expect(texte).toContain(`Réf. : ${basename(chemin!).slice('Certificat-VELKOR-'.length, -'.pdf'.length)}`);
+
+    await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Fermer']`)));
+    await expect.poll(async () => (await wd.trouverTous(xpath(dialogue))).length, ATTENTE).toBe(0);
   });
 });

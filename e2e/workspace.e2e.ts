@@ -159,7 +159,7 @@ describe('module workspace on a phone (390×844)', () => {
 describe('what a reader sees (rights given to the workspace)', () => {
   let page: Page;
   beforeAll(async () => {
-    const paquet = await empaqueter('ui/workspace/harness/espace_seul.tsx');
+    const paquet = await empaqueter('ui/workspace/harness/espaceSeul.tsx');
     const serveur = await servir_dossier(paquet.dossier);
     aFermerEnsuite.push(serveur.fermer, paquet.nettoyer);
     page = await nouvelle_page(navigateur, 1280, 800);

@@ -1,12 +1,12 @@
 // Browser entry of the documents benchmark: times inside the page, from the call to the PDF bytes.
-import { computeFields, moduleById } from '../../ui/catalogue';
+import { calculerChamps, moduleParId } from '../../ui/catalogue';
 import { chargerEcrivainPdf, construireFiche, construireListe, rendrePdfBase64, structureParDefaut } from '../../ui/documents';
 
-const m1 = moduleById('module1')!;
+const m1 = moduleParId('module1')!;
 
 function commandes(n: number) {
   return Array.from({ length: n }, (_, i) =>
-    computeFields(m1, {
+    calculerChamps(m1, {
       ...m1.exemples[i % 3],
       id: `bench-${i + 1}`,
       numero_commande: `FER-B-${String(i + 1).padStart(4, '0')}`,

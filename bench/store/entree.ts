@@ -1,12 +1,12 @@
 // Browser side of the store benchmark: fills a database and times the operations that matter.
-import { STORE_JOURNAL, dans_transaction, type Base } from '../../ui/store/base';
-import { compter_hors_formation } from '../../ui/store/comptage';
-import { CopieEnregistrements } from '../../ui/store/copie_enregistrements';
-import { empreinte_sha256_immediate } from '../../ui/store/empreinte';
-import { ecrire_direct, enregistrer, lire_enregistrements, type Enregistrement } from '../../ui/store/enregistrements';
-import { nouvel_uuid } from '../../ui/store/identifiants';
-import { HASH_ORIGINE, contenu_chaine, lire_journal, verifier_chaine, verifier_journal, type EntreeJournal } from '../../ui/store/journal';
-import { ouvrir_base } from '../../ui/store/schema';
+import { STORE_JOURNAL, dansTransaction, type Base } from '../../ui/store/base';
+import { compterHorsFormation } from '../../ui/store/comptage';
+import { CopieEnregistrements } from '../../ui/store/copieEnregistrements';
+import { empreinteSha256Immediate } from '../../ui/store/empreinte';
+import { ecrireDirect, enregistrer, lireEnregistrements, type Enregistrement } from '../../ui/store/enregistrements';
+import { nouvelUuid } from '../../ui/store/identifiants';
+import { HASH_ORIGINE, contenuChaine, lireJournal, verifierChaine, verifierJournal, type EntreeJournal } from '../../ui/store/journal';
+import { ouvrirBase } from '../../ui/store/schema';
 import { MODULES } from '../../ui/catalogue';
 
 const TABLE = 'commandes_ferronnerie';
@@ -34,7 +34,7 @@ async function chronometre<T>(travail: () => Promise<T>): Promise<[number, T]> {
 function base_neuve(nom: string): Promise<Base> {
   return new Promise((ok, ko) => {
     const r = indexedDB.deleteDatabase(nom);
-    r.onsuccess = () => ouvrir_base({ nom }).then(ok, ko);
+    r.onsuccess = () => ouvrirBase({ nom }).then(ok, ko);
     r.onerror = () => ko(r.error);
   });
 }
@@ -44,8 +44,8 @@ function fiches(): Enregistrement[] {
   const maintenant = new Date().toISOString();
   return Array.from({ length: NB_FICHES }, (_, i) => ({
     ...exemples[i % exemples.length],
-    id: nouvel_uuid(),
-    op_uuid: nouvel_uuid(),
+    id: nouvelUuid(),
+    op_uuid: nouvelUuid(),
     version_enregistrement: 1,
     cree_le: maintenant,
     modifie_le: maintenant,
@@ -75,11 +75,11 @@ function chaine(nombre: number): EntreeJournal[] {
       horodatage: new Date(debut + i).toISOString(),
       utilisateur: 'proprietaire',
       action: i % 3 ? 'MODIFICATION' : 'CREATION',
-      cible: `${TABLE}:${nouvel_uuid()}`,
+      cible: `${TABLE}:${nouvelUuid()}`,
       details: `version=${(i % 5) + 1}`,
     };
-    precedent = empreinte_sha256_immediate(contenu_chaine(partielle));
-    entrees.push({ id: nouvel_uuid(), ...partielle, hash_courant: precedent });
+    precedent = empreinteSha256Immediate(contenuChaine(partielle));
+    entrees.push({ id: nouvelUuid(), ...partielle, hash_courant: precedent });
   }
   return entrees;
 }
@@ -87,14 +87,14 @@ function chaine(nombre: number): EntreeJournal[] {
 async function mesurer() {
   const base = await base_neuve('banc_magasin');
   // 20 000 records in every module store (the home counts cover all five)
-  for (const m of MODULES) await ecrire_direct(base, m.table, fiches());
+  for (const m of MODULES) await ecrireDirect(base, m.table, fiches());
 
   const collateur = new Intl.Collator('fr', { sensitivity: 'base', numeric: true });
   const lectures: number[] = [];
   const lecturesSeules: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
     const debut = performance.now();
-    const toutes = await lire_enregistrements(base, TABLE);
+    const toutes = await lireEnregistrements(base, TABLE);
     lecturesSeules.push(performance.now() - debut);
     // keys computed once per record, as a list screen would
     const liste = toutes
@@ -113,7 +113,7 @@ async function mesurer() {
   const comptesParCurseur: number[] = [];
   // (a comparison only: two walks are enough)
   for (let i = 0; i < 2; i++) {
-    const [ms, n] = await chronometre(async () => total(await compter_hors_formation(base)));
+    const [ms, n] = await chronometre(async () => total(await compterHorsFormation(base)));
     if (n !== attendu) throw new Error('comptage faux');
     comptesParCurseur.push(ms);
   }
@@ -142,13 +142,13 @@ async function mesurer() {
   const journal = await base_neuve('banc_journal');
   const entrees = chaine(NB_ENTREES);
   for (let i = 0; i < entrees.length; i += 10_000) {
-    await dans_transaction(journal, [STORE_JOURNAL], async (tx) => {
+    await dansTransaction(journal, [STORE_JOURNAL], async (tx) => {
       await Promise.all(entrees.slice(i, i + 10_000).map((e) => tx.objectStore(STORE_JOURNAL).put(e)));
     });
   }
-  const [msLecture, lues] = await chronometre(() => lire_journal(journal));
-  const [msHachage, resultatChaine] = await chronometre(() => verifier_chaine(lues));
-  const [msVerification, resultat] = await chronometre(() => verifier_journal(journal));
+  const [msLecture, lues] = await chronometre(() => lireJournal(journal));
+  const [msHachage, resultatChaine] = await chronometre(() => verifierChaine(lues));
+  const [msVerification, resultat] = await chronometre(() => verifierJournal(journal));
   if (!resultat.intact || resultat.total !== NB_ENTREES || !resultatChaine.intact) throw new Error('chaîne du banc rompue');
 
   base.close();

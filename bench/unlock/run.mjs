@@ -79,8 +79,8 @@ async function mesures_chromium(adresse) {
     const contexteSur = await page.evaluate(() => window.isSecureContext && !!crypto.subtle);
     const dans_la_page = (forcerJs) => page.evaluate(
       ([pin, sel, iterations, js]) => js
-        ? window.secret.hacher_secret_avec(undefined, pin, sel, iterations)
-        : window.secret.hacher_secret(pin, sel, iterations),
+        ? window.secret.hacherSecretAvec(undefined, pin, sel, iterations)
+        : window.secret.hacherSecret(pin, sel, iterations),
       [PIN, SEL, ITERATIONS, forcerJs]);
     return {
       version: navigateur.version(),
@@ -111,7 +111,7 @@ async function principal() {
     const natifNet = { nom: 'openssl kdf (natif, hors lancement)', ms: natif.ms - lancement.ms, empreinte: natif.empreinte };
     const chromium = await mesures_chromium(`http://127.0.0.1:${port}/`);
     const node = await mesurer(`Node ${process.version}, pur JS`,
-      () => secret.hacher_secret_avec(undefined, PIN, SEL, ITERATIONS));
+      () => secret.hacherSecretAvec(undefined, PIN, SEL, ITERATIONS));
 
     console.log(`PBKDF2-HMAC-SHA-256, ${ITERATIONS} itérations, sel de 16 octets — médiane de ${MESURES} mesures`);
     console.log(`Chromium ${chromium.version}, contexte sécurisé avec crypto.subtle : ${chromium.contexteSur ? 'oui' : 'non'}`);

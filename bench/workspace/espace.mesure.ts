@@ -8,8 +8,8 @@ import { existsSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { it } from 'vitest';
-import { installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
-import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
+import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
+import { lancer_chromium } from '../../e2e/support/chromium';
 import { litteral_xpath, type SessionWebDriver } from '../../e2e/support/webdriver';
 import { ouvrir_fenetre_bureau, type FenetreBureau } from '../../e2e/support/webdriver_bureau';
 import { MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes } from './scenarios_page';
@@ -88,9 +88,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
 async function chromium(application: ApplicationServie): Promise<string[]> {
   const navigateur = await lancer_chromium();
   try {
-    const page = await nouvelle_page(navigateur, 1280, 800);
-    await page.goto(application.url);
-    await installer_proprietaire(page);
+    const page = await page_proprietaire(navigateur, application.url);
     return await mesurer({
       nom: 'Chromium (Playwright, 1280×800)',
       executer: (fonction, arg) => page.evaluate(fonction as (a: unknown) => Promise<never>, arg as never),

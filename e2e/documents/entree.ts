@@ -1,6 +1,6 @@
 // Browser entry of the documents suite: the real browser build of the PDF writer, the print
 // frame, the download and the host bridge, exposed to the Chromium run.
-import { computeFields, moduleById, type ModuleDefinition } from '../../ui/catalogue';
+import { calculerChamps, moduleParId, type DefinitionModule } from '../../ui/catalogue';
 import {
   construireFiche,
   construireListe,
@@ -9,22 +9,22 @@ import {
   imprimerPage,
   rendrePdfBase64,
   structureParDefaut,
-  type Enregistrement,
+  type ValeursDocument,
   type Structure,
 } from '../../ui/documents';
 
 const JOUR = new Date(2026, 11, 5, 9, 30);
 
-function module(id: string): ModuleDefinition {
-  const m = moduleById(id);
+function module(id: string): DefinitionModule {
+  const m = moduleParId(id);
   if (!m) throw new Error(`module ${id} absent`);
   return m;
 }
 
-function commandes(n: number): Enregistrement[] {
+function commandes(n: number): ValeursDocument[] {
   const m = module('module1');
   return Array.from({ length: n }, (_, i) =>
-    computeFields(m, { ...m.exemples[i % 3], id: `cmd-${i + 1}`, numero_commande: `FER-E-${String(i + 1).padStart(4, '0')}` }),
+    calculerChamps(m, { ...m.exemples[i % 3], id: `cmd-${i + 1}`, numero_commande: `FER-E-${String(i + 1).padStart(4, '0')}` }),
   );
 }
 

@@ -1,5 +1,5 @@
 // Browser entry of the store suite: exposes the shared scenarios to the Chromium run.
-import { ouvrir_base } from '../../ui/store/schema';
+import { ouvrirBase } from '../../ui/store/schema';
 import { SCENARIOS } from '../../ui/store/scenarios';
 
 let compteur = 0;
@@ -13,7 +13,7 @@ async function executer(nom: string): Promise<string | null> {
       ouvrir: () => {
         const base = `essai_magasin_${++compteur}`;
         bases.push(base);
-        return ouvrir_base({ nom: base });
+        return ouvrirBase({ nom: base });
       },
     });
     return null;

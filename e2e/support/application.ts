@@ -5,7 +5,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { JSHandle, Page } from 'playwright-core';
 import { build } from 'vite';
-import { canalEcritures, type MessageEcritures } from '../../ui/store/avis_ecritures';
+import { canalEcritures, type MessageEcritures } from '../../ui/store/avisEcritures';
+import { nouvelle_page, type Navigateur } from './chromium';
 import { servir_dossier } from './serveur_statique';
 
 const RACINE_PROJET = resolve(import.meta.dirname, '..', '..');
@@ -56,6 +57,14 @@ export async function installer_proprietaire(
   await page.locator('#installation-pin').fill(pin);
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
+}
+
+/** A new tab of `navigateur` on the application at `url`, its owner account created (no examples). */
+export async function page_proprietaire(navigateur: Navigateur, url: string, largeur = 1280, hauteur = 800): Promise<Page> {
+  const page = await nouvelle_page(navigateur, largeur, hauteur);
+  await page.goto(url);
+  await installer_proprietaire(page);
+  return page;
 }
 
 /**

@@ -25,15 +25,15 @@ export interface Navigateur {
   fermer(): Promise<void>;
 }
 
-/** Starts Chromium headless with a throw-away user-data directory. */
-export async function lancer_chromium(): Promise<Navigateur> {
+/** Starts Chromium headless with a throw-away user-data directory; `argumentsEnPlus` are added to the usual ones. */
+export async function lancer_chromium(argumentsEnPlus: readonly string[] = []): Promise<Navigateur> {
   const profil = await mkdtemp(join(tmpdir(), 'velkor-chromium-'));
   let contexte: BrowserContext;
   try {
     contexte = await chromium.launchPersistentContext(profil, {
       executablePath: CHEMIN_CHROMIUM,
       headless: true,
-      args: ARGUMENTS_CHROMIUM,
+      args: [...ARGUMENTS_CHROMIUM, ...argumentsEnPlus],
     });
   } catch (erreur) {
     await rm(profil, { recursive: true, force: true });

@@ -7,7 +7,8 @@ import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { SessionWebDriver } from './webdriver';
+import { afterAll, beforeAll, beforeEach } from 'vitest';
+import { litteral_xpath, SessionWebDriver, type Element } from './webdriver';
 
 export const CHEMIN_WEBKITWEBDRIVER = '/usr/bin/WebKitWebDriver';
 export const CHEMIN_XVFB = '/usr/bin/Xvfb';
@@ -248,4 +249,58 @@ export async function ouvrir_fenetre_bureau(executable: string): Promise<Fenetre
       cause: erreur,
     });
   }
+}
+
+/** The control a visible label names (through its `for`). */
+export async function champEtiquete(wd: SessionWebDriver, libelle: string): Promise<Element> {
+  const etiquette = await wd.trouver({ xpath: `//label[normalize-space()=${litteral_xpath(libelle)}]` });
+  const id = await wd.attribut(etiquette, 'for');
+  if (!id) throw new Error(`Le libellé « ${libelle} » ne désigne aucun champ`);
+  return wd.trouver({ xpath: `//*[@id=${litteral_xpath(id)}]` });
+}
+
+/** Rendered texts of every element matching, read afresh (the interface re-renders as it goes), spaces folded. */
+export async function textesRendus(wd: SessionWebDriver, xpath: string): Promise<string[]> {
+  const elements = await wd.trouverTous({ xpath });
+  return Promise.all(elements.map((e) => wd.texte(e).then((t) => t.replace(/\s+/g, ' ').trim())));
+}
+
+/**
+ * After a failed test: a picture of the window beside the executable (`nom` + ".png") and the end of
+ * the program's output, for a person to look at. Never throws.
+ */
+export async function garderTraceEchec(fenetre: FenetreBureau | undefined, dossier: string, nom: string): Promise<void> {
+  if (!fenetre) return;
+  const fichier = join(dossier, `${nom.replace(/\W+/g, '-').slice(0, 60)}.png`);
+  try {
+    await mkdir(dossier, { recursive: true });
+    const capture = fenetre.session.capture();
+    capture.catch(() => undefined);
+    await writeFile(fichier, await Promise.race([capture, expiration(15_000, 'délai dépassé')]));
+    console.error(`Capture de la fenêtre au moment de l'échec : ${fichier}`);
+  } catch (e) {
+    console.error('Capture impossible :', e);
+  }
+  console.error('--- sortie du pilote et du programme ---\n' + fenetre.journal().slice(-4000));
+}
+
+/**
+ * One desktop window for a whole suite: opened before its tests, closed after them, a trace kept of
+ * each failed test (`prefixeTrace` names the pictures). Answers the window once it is open.
+ */
+export function fenetrePourLaSuite(executable: string, prefixeTrace: string): () => FenetreBureau {
+  let fenetre: FenetreBureau | undefined;
+  beforeAll(async () => {
+    fenetre = await ouvrir_fenetre_bureau(executable);
+  }, 150_000);
+  afterAll(async () => {
+    await fenetre?.fermer();
+  }, 60_000);
+  beforeEach(({ task, onTestFailed }) => {
+    onTestFailed(() => garderTraceEchec(fenetre, resolve(executable, '..'), `${prefixeTrace}-${task.name}`));
+  });
+  return () => {
+    if (!fenetre) throw new Error('La fenêtre de bureau n\'est pas ouverte.');
+    return fenetre;
+  };
 }

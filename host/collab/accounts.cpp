@@ -25,6 +25,17 @@ Json without_secrets(const Json& account) {
   return copy;
 }
 
+std::string role_of(const Json& account) {
+  const std::string role = text_field(account, "role");
+  return role.empty() ? "operateur" : role;
+}
+
+RoleRights rights_of_role(std::string_view role) {
+  if (role == "proprietaire" || role == "gestionnaire") return {true, true};
+  if (role == "operateur") return {true, false};
+  return {};
+}
+
 Json public_login_data(const Json& account) {
   return {
       {"sel_hex", text_field(account, "sel_hex")},

@@ -12,12 +12,25 @@ std::string_view reason_phrase(int code) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
-    case 429: return "Too Many Requests";  // login throttling
+    case 429: return "Too Many Requests";    // login and invitation throttling, one device's connections
+    case 503: return "Service Unavailable";  // queue of changes or connection threads full
     default: return "Internal Server Error";
   }
 }
 
+std::string_view answer_body(const HttpAnswer& answer) {
+  if (!answer.prepared) return answer.body;
+  const std::string_view all = *answer.prepared;
+  const std::size_t split = all.find("\r\n\r\n");
+  return split == std::string_view::npos ? std::string_view() : all.substr(split + 4);
+}
+
+HttpAnswer prepared_answer(const HttpAnswer& answer) {
+  return {answer.code, answer.media_type, {}, std::make_shared<const std::string>(serialize_answer(answer))};
+}
+
 std::string serialize_answer(const HttpAnswer& answer) {
+  if (answer.prepared) return *answer.prepared;
   std::string out;
   out.reserve(answer.body.size() + 160);
   out += "HTTP/1.1 ";

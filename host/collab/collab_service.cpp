@@ -15,11 +15,6 @@ namespace {
 constexpr const char* kDefaultDeviceLabel = "Appareil collaborateur";
 constexpr std::size_t kDeviceLabelCharacters = 80;
 
-std::string role_of(const Json& account) {
-  const std::string role = text_field(account, "role");
-  return role.empty() ? "operateur" : role;
-}
-
 Json new_session(const Json& account, const std::string& device_label, std::int64_t now) {
   return {
       {"token", new_session_token()},
@@ -43,17 +38,29 @@ std::string device_label_of(const Json& body) {
 
 }  // namespace
 
-HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request) {
+std::optional<Json> read_api_body(ApiRoute route, const HttpRequest& request) {
+  const bool takes_body = route == ApiRoute::rejoindre || route == ApiRoute::login || route == ApiRoute::mutate;
+  if (!takes_body) return Json::object();
+  return read_body(request.body);
+}
+
+HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request, const Json& body) {
   switch (route) {
     case ApiRoute::info: return answer_info(state);
     case ApiRoute::salt: return answer_salt(state, request);
-    case ApiRoute::rejoindre: return redeem_invitation(state, body_object(request.body));
-    case ApiRoute::login: return open_session(state, body_object(request.body));
+    case ApiRoute::rejoindre: return redeem_invitation(state, body, request.client_address);
+    case ApiRoute::login: return open_session(state, body, request.client_address);
     case ApiRoute::snapshot: return answer_snapshot(state, request);
-    case ApiRoute::mutate: return apply_mutation(state, request, body_object(request.body));
+    case ApiRoute::mutate: return apply_mutation(state, request, body);
     case ApiRoute::logout: return close_session(state, request);
   }
   return refusal(500, "Route inconnue.");
+}
+
+HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request) {
+  const auto body = read_api_body(route, request);
+  if (!body) return refusal(400, kTooDeepMessage);
+  return handle_api(state, route, request, *body);
 }
 
 HttpAnswer answer_info(const CollabState& state) {
@@ -78,7 +85,9 @@ HttpAnswer answer_salt(CollabState& state, const HttpRequest& request) {
   return json_answer(200, answer);
 }
 
-HttpAnswer redeem_invitation(CollabState& state, const Json& body) {
+HttpAnswer redeem_invitation(CollabState& state, const Json& body, const std::string& client_address) {
+  const std::int64_t now = state.now_ms();
+  if (throttled(state.redeem_failures, client_address, now)) return refusal(429, kRedeemThrottledMessage);
   const std::string code = trim(text_field(body, "code"));
   Json* invitation = nullptr;
   for (auto& candidate : state.invitations) {
@@ -88,6 +97,7 @@ HttpAnswer redeem_invitation(CollabState& state, const Json& body) {
     }
   }
   if (invitation == nullptr || !invitation->is_object()) {
+    record_failure(state.redeem_failures, client_address, now);
     return refusal(404, "Code d'invitation introuvable sur l'appareil maître.");
   }
   const std::string status = text_field(*invitation, "statut");
@@ -95,7 +105,7 @@ HttpAnswer redeem_invitation(CollabState& state, const Json& body) {
   if (status == "annulee") return refusal(400, "Cette invitation a été annulée.");
 
   const std::uint64_t expiry = non_negative_integer_field(*invitation, "expire_le_ms").value_or(0);
-  if (expiry != 0 && static_cast<std::int64_t>(expiry) < state.now_ms()) {
+  if (expiry != 0 && static_cast<std::int64_t>(expiry) < now) {
     (*invitation)["statut"] = "expiree";
     state.invitations_changed_on_server = true;
     return refusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
@@ -124,7 +134,7 @@ HttpAnswer redeem_invitation(CollabState& state, const Json& body) {
   return json_answer(200, answer);
 }
 
-HttpAnswer open_session(CollabState& state, const Json& body) {
+HttpAnswer open_session(CollabState& state, const Json& body, const std::string& client_address) {
   const std::string identifier = normalized_identifier(text_field(body, "identifiant"));
   Json* account = find_account_by_identifier(state, identifier);
   if (account == nullptr || !account->is_object()) {
@@ -133,20 +143,21 @@ HttpAnswer open_session(CollabState& state, const Json& body) {
   if (!is_true(*account, "actif")) return refusal(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
 
   const std::int64_t now = state.now_ms();
-  if (login_throttled(state, identifier, now)) return refusal(429, kThrottledMessage);
+  const std::string throttle_key = login_key(identifier, client_address);
+  if (throttled(state.login_failures, throttle_key, now)) return refusal(429, kThrottledMessage);
 
   const std::string pin = text_field(body, "pin_hash_hex");
   const std::string stored_pin = text_field(*account, "pin_hash_hex");
   if (pin.empty() || !secrets_match(pin, stored_pin)) {
-    record_login_failure(state, identifier, now);
+    record_failure(state.login_failures, throttle_key, now);
     return refusal(401, "Code PIN incorrect.");
   }
   const std::string stored_password = text_field(*account, "mot_de_passe_hash_hex");
   if (!stored_password.empty() && !secrets_match(text_field(body, "mot_de_passe_hash_hex"), stored_password)) {
-    record_login_failure(state, identifier, now);
+    record_failure(state.login_failures, throttle_key, now);
     return refusal(401, "Mot de passe incorrect.");
   }
-  record_login_success(state, identifier);
+  record_success(state.login_failures, throttle_key);
 
   if (is_true(*account, "premier_acces")) {
     const std::string new_salt = text_field(body, "nouveau_sel_hex");
@@ -178,7 +189,7 @@ HttpAnswer open_session(CollabState& state, const Json& body) {
   const std::string token = session["token"].get<std::string>();
   const Json account_copy = without_secrets(*account);
   state.sessions.push_back(std::move(session));
-  write_state_file(state);
+  note_state_change(state);
   return json_answer(200, {
                               {"ok", true},
                               {"token", token},
@@ -206,17 +217,16 @@ HttpAnswer answer_snapshot(CollabState& state, const HttpRequest& request) {
 
 void revoke_token(CollabState& state, const std::string& token) {
   for (auto& session : state.sessions) {
-    if (session.is_object() && text_field(session, "token") == token) session["revoquee"] = true;
+    if (session.is_object() && text_field(session, "token") == token && !is_true(session, "revoquee")) {
+      session["revoquee"] = true;
+      note_state_change(state);
+    }
   }
-  write_state_file(state);
 }
 
+// Answers ok whatever the token; only a revocation that changes something reaches the state file.
 HttpAnswer close_session(CollabState& state, const HttpRequest& request) {
-  if (!request.bearer_token.empty()) {
-    revoke_token(state, request.bearer_token);
-  } else {
-    write_state_file(state);
-  }
+  if (!request.bearer_token.empty()) revoke_token(state, request.bearer_token);
   return json_answer(200, {{"ok", true}});
 }
 
@@ -229,6 +239,7 @@ Json pull_mutations(CollabState& state) {
       {"revision", state.revision},
   };
   state.pending_mutations = Json::array();
+  state.pending_bytes = 0;
   state.accounts_changed_on_server = false;
   state.invitations_changed_on_server = false;
   return pull;

@@ -1,22 +1,41 @@
 #pragma once
 // The collaboration API behind "/api/wifi/". Every function runs with the state lock held by the caller.
+#include <optional>
+
 #include "collab/collab_state.h"
 #include "collab/http_message.h"
 #include "collab/router.h"
 
 namespace velkor::collab {
 
+// Accepted changes waiting for the main device's pull.
+inline constexpr std::size_t kMaxPendingMutations = 5000;
+inline constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;
+inline constexpr const char* kQueueFullMessage =
+    "Trop de modifications en attente sur l'appareil principal : réessayez dans quelques instants.";
+
+inline constexpr const char* kTooDeepMessage =
+    "Requête refusée : données JSON trop imbriquées (64 niveaux au plus).";
+
+// The JSON body of the routes that take one, read before the state lock is taken (an empty object
+// for the others and for a body that is not a JSON object); nullopt when it is nested too deeply.
+std::optional<Json> read_api_body(ApiRoute route, const HttpRequest& request);
+
+HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request, const Json& body);
+
+// Reads the body itself: 400 with kTooDeepMessage when it is nested too deeply.
 HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request);
 
 HttpAnswer answer_info(const CollabState& state);
 HttpAnswer answer_salt(CollabState& state, const HttpRequest& request);
-HttpAnswer redeem_invitation(CollabState& state, const Json& body);
-HttpAnswer open_session(CollabState& state, const Json& body);
+HttpAnswer redeem_invitation(CollabState& state, const Json& body, const std::string& client_address);
+HttpAnswer open_session(CollabState& state, const Json& body, const std::string& client_address);
 HttpAnswer answer_snapshot(CollabState& state, const HttpRequest& request);
 HttpAnswer apply_mutation(CollabState& state, const HttpRequest& request, const Json& body);
 HttpAnswer close_session(CollabState& state, const HttpRequest& request);
 
-// Marks every session with this token revoked and writes the state file (logout and host command).
+// Marks every session with this token revoked; the state file is written by the caller's next save
+// (logout and host command).
 void revoke_token(CollabState& state, const std::string& token);
 
 // The pull of the main device: pending mutations, server-side account / invitation changes and

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -27,7 +29,7 @@ inline std::int64_t system_now_ms() {
       .count();
 }
 
-// Failed logins of one identifier (throttling of PIN / password guessing).
+// Failed attempts under one key (throttling of PIN, password and invitation code guessing).
 struct LoginFailures {
   int consecutive = 0;
   std::int64_t blocked_until_ms = 0;
@@ -38,6 +40,13 @@ struct LoginFailures {
 struct SnapshotAnswerCache {
   std::uint64_t revision = 0;
   std::string text;
+};
+
+// Serialises writes of the state file, which happen after the state lock is released; a write
+// never replaces the content of a later change.
+struct StateFileWriter {
+  std::mutex mutex;
+  std::uint64_t written_change = 0;
 };
 
 struct CollabState {
@@ -58,8 +67,19 @@ struct CollabState {
   bool accounts_changed_on_server = false;
   bool invitations_changed_on_server = false;
 
-  // Keyed by the trimmed, lower-cased identifier; only identifiers of existing accounts get an entry.
+  // Keyed by the trimmed, lower-cased identifier and the client address: failures from one
+  // device never lock the account on another.
   std::map<std::string, LoginFailures> login_failures;
+  // Failed invitation codes per client address.
+  std::map<std::string, LoginFailures> redeem_failures;
+
+  // Mutations waiting for the main device's pull, and the bytes they hold (capped).
+  std::size_t pending_bytes = 0;
+
+  // Raised by every change that belongs in the state file; the file is written only when it moved.
+  std::uint64_t state_changes = 0;
+  std::uint64_t state_changes_taken = 0;
+  std::shared_ptr<StateFileWriter> state_file_writer = std::make_shared<StateFileWriter>();
 
   SnapshotAnswerCache snapshot_cache;
 

@@ -9,7 +9,8 @@
 #include "collab/json_fields.h"
 #include "collab/snapshot.h"
 #include "collab/state_file.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
+#include "common/json_limits.h"
 #include "platform/user_folders.h"
 
 namespace velkor::collab {
@@ -40,14 +41,11 @@ std::string etat_serveur_wifi(WifiRuntime& runtime) { return server_status(runti
 
 std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json) {
   ensure_state_file_location(runtime);
-  Json snapshot;
-  try {
-    snapshot = Json::parse(snapshot_json);
-  } catch (const Json::parse_error& error) {
-    throw commands::CommandError(std::string("Snapshot JSON invalide : ") + error.what());
-  }
+  const auto reading = common::read_json_limited(snapshot_json, common::kMaxBridgeRequestBytes);
+  if (!reading.ok()) throw common::CommandError("Snapshot JSON invalide : " + reading.error);
+  const Json& snapshot = reading.value;
   if (!snapshot.is_object()) {
-    throw commands::CommandError("Snapshot JSON invalide : un objet JSON est attendu.");
+    throw common::CommandError("Snapshot JSON invalide : un objet JSON est attendu.");
   }
   std::lock_guard lock(runtime.state_mutex);
   apply_snapshot(runtime.state, snapshot);
@@ -61,8 +59,11 @@ std::string tirer_mutations_wifi(WifiRuntime& runtime) {
 
 void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token) {
   ensure_state_file_location(runtime);
-  std::lock_guard lock(runtime.state_mutex);
-  revoke_token(runtime.state, token);
+  {
+    std::lock_guard lock(runtime.state_mutex);
+    revoke_token(runtime.state, token);
+  }
+  save_state_changes(runtime.state_mutex, runtime.state);
 }
 
 }  // namespace velkor::collab

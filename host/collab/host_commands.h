@@ -1,6 +1,6 @@
 #pragma once
 // The six server commands of the bridge. Each returns its result text or throws
-// velkor::commands::CommandError with the French text.
+// velkor::common::CommandError with the French text.
 #include <cstdint>
 #include <string>
 

@@ -2,6 +2,7 @@
 // One parsed request and one answer: the only things that travel between the reader, the
 // router and the writer.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velkor::collab {
@@ -13,12 +14,16 @@ struct HttpRequest {
   std::string bearer_token;  // possibly empty
   std::uint64_t declared_length = 0;
   std::string body;
+  std::string client_address;  // the peer's IPv4 address in dotted decimal, empty when unknown
 };
 
 struct HttpAnswer {
   int code = 200;
   std::string media_type;
   std::string body;
+  // The complete answer (status line, headers and body) serialised once and shared: static files
+  // kept in memory. When set, it is what goes on the wire and `body` stays empty.
+  std::shared_ptr<const std::string> prepared{};
 };
 
 inline constexpr const char* kJsonMediaType = "application/json; charset=utf-8";

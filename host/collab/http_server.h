@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/connection.h"
 #include "collab/static_files.h"
 #include "collab/wifi_runtime.h"
 
@@ -14,12 +15,22 @@ inline constexpr std::uint16_t kDefaultPort = 47820;
 inline constexpr int kPortsTried = 10;
 inline constexpr std::chrono::milliseconds kAcceptPollInterval{30};
 inline constexpr std::chrono::milliseconds kAcceptErrorPause{60};
-inline constexpr std::chrono::milliseconds kConnectionTimeout{5000};
-inline constexpr int kMaxConnectionThreads = 64;
+inline constexpr std::chrono::milliseconds kRefusedSweepInterval{5};
+inline constexpr int kMaxConnectionThreads = 128;
+// No single device may hold more connection threads than this (slow or idle connections).
+inline constexpr int kMaxConnectionsPerAddress = 16;
+// A refused connection stays open this long at most, so that its short answer is read.
+inline constexpr std::chrono::milliseconds kRefusedLinger{1000};
+
+inline constexpr const char* kServerBusyText = "Serveur Wi-Fi occupé : réessayez dans un instant.";
+inline constexpr const char* kAddressBusyText =
+    "Trop de connexions ouvertes depuis cet appareil : réessayez dans un instant.";
 
 struct ServerOptions {
   StaticFiles files;
-  std::chrono::milliseconds io_timeout = kConnectionTimeout;  // read and write time-outs per connection
+  ConnectionDeadlines deadlines;
+  int max_connections = kMaxConnectionThreads;
+  int max_connections_per_address = kMaxConnectionsPerAddress;
 };
 
 // Ports tried in turn: the requested one (0 means 47820) and the following ones, ten in all,
@@ -28,7 +39,7 @@ std::vector<std::uint16_t> candidate_ports(std::uint16_t requested);
 
 // Applies the snapshot (when it is JSON) and the state file, then opens the listener and starts
 // the accepting thread unless the server already runs. Answers the status text; throws
-// commands::CommandError with the French text when no port can be opened.
+// common::CommandError with the French text when no port can be opened.
 std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshot_json,
                          const ServerOptions& options = {});
 

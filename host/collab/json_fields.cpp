@@ -1,5 +1,7 @@
 #include "collab/json_fields.h"
 
+#include "common/json_limits.h"
+
 namespace velkor::collab {
 
 std::string text_field(const Json& object, std::string_view key) {
@@ -23,6 +25,21 @@ std::optional<std::uint64_t> non_negative_integer(const Json& value) {
   return std::nullopt;
 }
 
+std::optional<std::int64_t> time_ms_field(const Json& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_number()) return std::nullopt;
+  if (const auto whole = non_negative_integer(*it)) {
+    if (*whole > kMaxSafeInteger) return std::nullopt;
+    return static_cast<std::int64_t>(*whole);
+  }
+  if (!it->is_number_float()) return std::nullopt;  // a negative integer
+  const double value = it->get<double>();
+  // Written so that NaN fails both comparisons.
+  if (!(value >= 0.0 && value <= static_cast<double>(kMaxSafeInteger))) return std::nullopt;
+  return static_cast<std::int64_t>(value);
+}
+
 std::optional<std::uint64_t> non_negative_integer_field(const Json& object, std::string_view key) {
   if (!object.is_object()) return std::nullopt;
   const auto it = object.find(key);
@@ -35,10 +52,20 @@ std::string compact_text(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json body_object(std::string_view body) {
+std::optional<Json> read_body(std::string_view body) {
+  if (common::json_depth(body) > common::kMaxJsonDepth) return std::nullopt;
   Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return Json::object();
   return parsed;
 }
+
+std::optional<Json> parse_bounded(std::string_view text, std::size_t max_bytes) {
+  if (text.size() > max_bytes || common::json_depth(text) > common::kMaxJsonDepth) return std::nullopt;
+  Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+Json body_object(std::string_view body) { return read_body(body).value_or(Json::object()); }
 
 }  // namespace velkor::collab

@@ -1,22 +1,17 @@
 // Load tool for the LAN server: starts a server in this process on a free port with a generated
-// snapshot, then measures GET /api/wifi/info and GET /api/wifi/snapshot under concurrent clients.
-// Prints figures only.
+// snapshot, then measures GET /api/wifi/info and GET /api/wifi/snapshot under concurrent clients,
+// each from its own loopback address. Prints figures only.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "collab/http_server.h"
 #include "collab/json_fields.h"
-#include "collab/socket_layer.h"
+#include "collab/load_measure.h"
 
 namespace collab = velkor::collab;
-namespace net = velkor::collab::net;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -56,67 +51,19 @@ std::string snapshot_text(int records) {
   });
 }
 
-// One request on a fresh connection; answers the full response, empty on failure.
-std::string round_trip(std::uint16_t port, const std::string& request) {
-  std::string error;
-  net::Socket socket = net::connect_loopback(port, error);
-  if (!socket.valid()) return {};
-  net::send_all(socket, request);
-  std::string response;
-  char buffer[16384];
-  while (true) {
-    const long got = net::receive_some(socket, buffer, sizeof buffer);
-    if (got <= 0) break;
-    response.append(buffer, static_cast<std::size_t>(got));
-  }
-  return response;
-}
-
 std::string login_token(std::uint16_t port) {
   const std::string body = R"({"identifiant":"mesure","pin_hash_hex":"pin","device_label":"banc"})";
-  const std::string response = round_trip(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " +
-                                                  std::to_string(body.size()) + "\r\n\r\n" + body);
+  const std::string response = collab::bench::round_trip(
+      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   const auto start = response.find("\r\n\r\n");
   if (start == std::string::npos) return {};
   return collab::text_field(collab::body_object(response.substr(start + 4)), "token");
 }
 
 void measure(const char* label, std::uint16_t port, const std::string& request, const Options& options) {
-  std::atomic<bool> stop{false};
-  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
-  std::atomic<long> failures{0};
-  std::vector<std::thread> clients;
-  const auto started = Clock::now();
-  for (int c = 0; c < options.connections; ++c) {
-    clients.emplace_back([&, c] {
-      auto& mine = latencies[static_cast<std::size_t>(c)];
-      while (!stop.load()) {
-        const auto before = Clock::now();
-        const std::string response = round_trip(port, request);
-        const auto after = Clock::now();
-        if (response.rfind("HTTP/1.1 200", 0) != 0) {
-          ++failures;
-          continue;
-        }
-        mine.push_back(std::chrono::duration<double, std::milli>(after - before).count());
-      }
-    });
-  }
-  std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
-  stop.store(true);
-  for (auto& client : clients) client.join();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-
-  std::vector<double> all;
-  for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
-  std::sort(all.begin(), all.end());
-  const auto percentile = [&](double p) {
-    if (all.empty()) return 0.0;
-    return all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
-  };
+  const auto m = collab::bench::measure(port, request, options.connections, options.seconds);
   std::printf("%-22s %3d connexions  %8.0f req/s  p50 %7.2f ms  p99 %7.2f ms  (%zu réponses, %ld échecs)\n", label,
-              options.connections, static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99),
-              all.size(), failures.load());
+              options.connections, m.requests_per_second, m.p50_ms, m.p99_ms, m.answers, m.failures);
 }
 
 }  // namespace

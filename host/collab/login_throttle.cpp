@@ -4,22 +4,30 @@
 
 namespace velkor::collab {
 
-bool login_throttled(const CollabState& state, const std::string& identifier, std::int64_t now_ms) {
-  const auto it = state.login_failures.find(identifier);
-  return it != state.login_failures.end() && now_ms < it->second.blocked_until_ms;
+std::string login_key(std::string_view identifier, std::string_view client_address) {
+  std::string key(identifier);
+  key += '\n';  // never part of a trimmed identifier nor of an address
+  key += client_address;
+  return key;
 }
 
-void record_login_failure(CollabState& state, const std::string& identifier, std::int64_t now_ms) {
-  LoginFailures& failures = state.login_failures[identifier];
-  ++failures.consecutive;
-  if (failures.consecutive < kFailuresBeforeThrottle) return;
-  const int doublings = std::min(failures.consecutive - kFailuresBeforeThrottle, 10);
+bool throttled(const FailureCounts& failures, const std::string& key, std::int64_t now_ms) {
+  const auto it = failures.find(key);
+  return it != failures.end() && now_ms < it->second.blocked_until_ms;
+}
+
+void record_failure(FailureCounts& failures, const std::string& key, std::int64_t now_ms) {
+  if (failures.size() >= kThrottleKeysKept && !failures.contains(key)) {
+    std::erase_if(failures, [&](const auto& entry) { return entry.second.blocked_until_ms <= now_ms; });
+  }
+  LoginFailures& entry = failures[key];
+  ++entry.consecutive;
+  if (entry.consecutive < kFailuresBeforeThrottle) return;
+  const int doublings = std::min(entry.consecutive - kFailuresBeforeThrottle, 10);
   const std::int64_t delay = std::min(kFirstThrottleMs << doublings, kMaxThrottleMs);
-  failures.blocked_until_ms = now_ms + delay;
+  entry.blocked_until_ms = now_ms + delay;
 }
 
-void record_login_success(CollabState& state, const std::string& identifier) {
-  state.login_failures.erase(identifier);
-}
+void record_success(FailureCounts& failures, const std::string& key) { failures.erase(key); }
 
 }  // namespace velkor::collab

@@ -2,6 +2,7 @@
 // then queued for the main device.
 #include <algorithm>
 
+#include "collab/accounts.h"
 #include "collab/api_answers.h"
 #include "collab/collab_service.h"
 #include "collab/json_fields.h"
@@ -13,6 +14,19 @@ namespace velkor::collab {
 namespace {
 
 constexpr std::size_t kAppliedOperationsKept = 1000;
+// Identifiers are UUIDs (36 characters); anything much longer only grows the state and its file.
+constexpr std::size_t kMaxIdentifierBytes = 128;
+constexpr const char* kIdentifierTooLong = "Identifiant trop long (128 caractères au plus).";
+// Versions travel to the interface as JavaScript numbers: above 2^53 - 1 they lose their exactness.
+constexpr std::uint64_t kMaxVersion = kMaxSafeInteger;
+
+// `base_version` when it is a non-negative integer; nullopt otherwise. `too_large` tells a number
+// above kMaxVersion, which is refused rather than ignored.
+std::optional<std::uint64_t> base_version_of(const Json& body, bool& too_large) {
+  const auto version = non_negative_integer_field(body, "base_version");
+  too_large = version && *version > kMaxVersion;
+  return too_large ? std::nullopt : version;
+}
 
 bool already_applied(const CollabState& state, const std::string& op_uuid) {
   return std::any_of(state.applied_op_uuids.begin(), state.applied_op_uuids.end(),
@@ -35,18 +49,21 @@ void remove_tombstones(CollabState& state, const std::string& table, const std::
               items.end());
 }
 
-// Records an accepted change: operation remembered, mutation queued, revision raised, file written.
+// Records an accepted change: operation remembered, mutation queued, revision raised, state file
+// to be written once the lock is released.
 void accept_change(CollabState& state, const std::string& op_uuid, Json mutation) {
   remember_operation(state, op_uuid);
+  state.pending_bytes += compact_text(mutation).size();
   state.pending_mutations.push_back(std::move(mutation));
   ++state.revision;
-  write_state_file(state);
+  note_state_change(state);
 }
 
 HttpAnswer apply_delete(CollabState& state, const Json& body, const std::string& table, const std::string& op_uuid,
                         const std::string& user) {
   const std::string id = text_field(body, "id");
   if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+  if (id.size() > kMaxIdentifierBytes) return refusal(400, kIdentifierTooLong);
   auto& records = state.tables[table].get_ref<Json::array_t&>();
   records.erase(std::remove_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; }),
                 records.end());
@@ -65,7 +82,10 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
   Json record = *record_it;
   const std::string id = text_field(record, "id");
   if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
-  const auto base_version = non_negative_integer_field(body, "base_version");
+  if (id.size() > kMaxIdentifierBytes) return refusal(400, kIdentifierTooLong);
+  bool too_large = false;
+  const auto base_version = base_version_of(body, too_large);
+  if (too_large) return refusal(400, "Version de base invalide : un entier de 0 à 9007199254740991 est attendu.");
 
   auto& records = state.tables[table].get_ref<Json::array_t&>();
   const auto found = std::find_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; });
@@ -84,7 +104,8 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
                                   {"revision", state.revision},
                               });
     }
-    new_version = std::max(stored_version, base_version.value_or(0)) + 1;
+    const std::uint64_t highest = std::max(stored_version, base_version.value_or(0));
+    new_version = highest >= kMaxVersion ? kMaxVersion : highest + 1;
     if (const auto it = found->find("cree_le"); it != found->end() && it->is_string()) created = it->get<std::string>();
   }
   record["version_enregistrement"] = new_version;
@@ -108,7 +129,8 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
 HttpAnswer apply_mutation(CollabState& state, const HttpRequest& request, const Json& body) {
   const SessionCheck check = check_session(state, request.bearer_token);
   if (check.code != 200) return refusal(check.code, check.error);
-  const std::string session_role = text_field(*check.session, "role");
+  // Rights follow the account as the main device last pushed it, not the role copied at login.
+  const RoleRights rights = rights_of_role(role_of(*check.account));
   const std::string session_user = text_field(*check.session, "identifiant");
 
   const std::string type = text_field(body, "type");
@@ -116,12 +138,12 @@ HttpAnswer apply_mutation(CollabState& state, const HttpRequest& request, const 
   const std::string op_uuid = text_field(body, "op_uuid");
   const bool force = is_true(body, "force");
 
-  const std::string role = session_role.empty() ? "lecteur" : session_role;
-  if (role == "lecteur") return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
-  if (type == "delete" && role == "operateur") {
+  if (!rights.write) return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
+  if (type == "delete" && !rights.remove) {
     return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
   }
   if (table.empty() || op_uuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
+  if (op_uuid.size() > kMaxIdentifierBytes) return refusal(400, kIdentifierTooLong);
   if (already_applied(state, op_uuid)) {
     return json_answer(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
   }
@@ -129,6 +151,10 @@ HttpAnswer apply_mutation(CollabState& state, const HttpRequest& request, const 
   // Only the tables the main device shares may be written (no new stores created from the network).
   const auto table_it = state.tables.find(table);
   if (table_it == state.tables.end() || !table_it->is_array()) return refusal(400, "Table de mutation inconnue.");
+  // Until the main device pulls, the queue is held in memory: past its cap, changes wait on the phone.
+  if (state.pending_mutations.size() >= kMaxPendingMutations || state.pending_bytes >= kMaxPendingBytes) {
+    return refusal(503, kQueueFullMessage);
+  }
 
   const std::string user = session_user.empty() ? "collab" : session_user;
   if (type == "delete") return apply_delete(state, body, table, op_uuid, user);

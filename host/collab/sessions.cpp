@@ -6,17 +6,14 @@
 namespace velkor::collab {
 namespace {
 
+// A missing or out-of-range last activity counts as "never active" (idle since the epoch).
 std::int64_t idle_time(const Json& session, std::int64_t now) {
-  const auto it = session.find("derniere_activite_ms");
-  if (it == session.end() || !it->is_number()) return now;
-  const auto last = it->get<double>();
-  return last > static_cast<double>(now) ? 0 : now - static_cast<std::int64_t>(last);
+  const auto last = time_ms_field(session, "derniere_activite_ms");
+  if (!last) return now;
+  return *last > now ? 0 : now - *last;
 }
 
-std::int64_t expiry_of(const Json& session) {
-  const auto expiry = non_negative_integer_field(session, "expire_le_ms");
-  return expiry ? static_cast<std::int64_t>(*expiry) : 0;
-}
+std::int64_t expiry_of(const Json& session) { return time_ms_field(session, "expire_le_ms").value_or(0); }
 
 SessionCheck refusal(std::string message) { return {401, std::move(message), nullptr, nullptr}; }
 
@@ -86,11 +83,8 @@ Json active_sessions(const CollabState& state, std::int64_t now_ms) {
   Json active = Json::array();
   for (const auto& session : state.sessions) {
     if (is_true(session, "revoquee")) continue;
-    const auto expiry = non_negative_integer_field(session, "expire_le_ms");
-    if (!expiry || static_cast<std::int64_t>(*expiry) <= now_ms) continue;
-    const auto it = session.find("derniere_activite_ms");
-    if (it == session.end() || !it->is_number()) continue;
-    if (now_ms - static_cast<std::int64_t>(it->get<double>()) > kSessionIdleMs) continue;
+    if (expiry_of(session) <= now_ms) continue;
+    if (!time_ms_field(session, "derniere_activite_ms") || idle_time(session, now_ms) > kSessionIdleMs) continue;
     active.push_back(session);
   }
   return active;

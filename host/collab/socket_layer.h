@@ -46,14 +46,34 @@ std::optional<std::uint16_t> bound_port(const Socket& socket, std::string& error
 
 bool set_non_blocking(const Socket& socket, bool non_blocking, std::string& error);
 
+// Waits up to `timeout` for the socket to have something to read (a listener: a connection).
+bool wait_readable(const Socket& socket, std::chrono::milliseconds timeout);
+
 enum class AcceptStatus { connection, nothing_waiting, failed };
-AcceptStatus accept_connection(const Socket& listener, Socket& connection);
+// The accepted connection is in blocking mode; `peer_address` (when given) receives the client's
+// IPv4 address in dotted decimal.
+AcceptStatus accept_connection(const Socket& listener, Socket& connection, std::string* peer_address = nullptr);
 
 // Read and write time-outs of a blocking connection.
 bool set_io_timeouts(const Socket& socket, std::chrono::milliseconds timeout);
+bool set_receive_timeout(const Socket& socket, std::chrono::milliseconds timeout);
+bool set_send_timeout(const Socket& socket, std::chrono::milliseconds timeout);
 
 // > 0 bytes read, 0 peer closed, < 0 failure or time-out.
 long receive_some(const Socket& socket, char* buffer, std::size_t capacity);
+
+// Without waiting: > 0 bytes read, 0 peer closed, kNothingYet when nothing is there, other < 0 failure.
+inline constexpr long kNothingYet = -2;
+long receive_waiting(const Socket& socket, char* buffer, std::size_t capacity);
+
+// Sends what fits now without waiting; false on failure.
+bool send_now(const Socket& socket, std::string_view bytes);
+
+// Tells the peer that nothing more will be sent (FIN), keeping the socket readable.
+void shutdown_sending(const Socket& socket);
+
+// One blocking send: bytes sent (> 0), or <= 0 on failure or time-out.
+long send_some(const Socket& socket, std::string_view bytes);
 
 // Writes everything it can; failures are ignored by the callers.
 bool send_all(const Socket& socket, std::string_view bytes);
@@ -62,7 +82,9 @@ bool send_all(const Socket& socket, std::string_view bytes);
 // (selects the outgoing interface; nothing is sent).
 std::optional<std::string> local_address_towards(const std::string& ip, std::uint16_t port);
 
-// TCP client connection to 127.0.0.1:port (tests and the load tool).
-Socket connect_loopback(std::uint16_t port, std::string& error);
+// TCP client connection to 127.0.0.1:port (tests and the load tool). With `from`, the client
+// socket is bound to that loopback address first (127.0.0.2 ...), so that the server sees
+// distinct client addresses.
+Socket connect_loopback(std::uint16_t port, std::string& error, const char* from = nullptr);
 
 }  // namespace velkor::collab::net

@@ -1,10 +1,12 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,28 +82,81 @@ bool set_non_blocking(const Socket& socket, bool non_blocking, std::string& erro
   return true;
 }
 
-AcceptStatus accept_connection(const Socket& listener, Socket& connection) {
-  const int accepted = ::accept4(fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
+bool wait_readable(const Socket& socket, std::chrono::milliseconds timeout) {
+  pollfd entry{fd(socket), POLLIN, 0};
+  return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
+}
+
+AcceptStatus accept_connection(const Socket& listener, Socket& connection, std::string* peer_address) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  // On Linux an accepted socket does not inherit the listener's O_NONBLOCK: it is blocking already.
+  const int accepted = ::accept4(fd(listener), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
   if (accepted >= 0) {
     connection = Socket(accepted);
+    if (peer_address != nullptr) {
+      char text[INET_ADDRSTRLEN] = {};
+      const bool ipv4 = peer.sin_family == AF_INET && ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+      *peer_address = ipv4 ? text : "";
+    }
     return AcceptStatus::connection;
   }
   return (errno == EAGAIN || errno == EWOULDBLOCK) ? AcceptStatus::nothing_waiting : AcceptStatus::failed;
 }
 
-bool set_io_timeouts(const Socket& socket, std::chrono::milliseconds timeout) {
+namespace {
+
+bool set_timeout(const Socket& socket, int option, std::chrono::milliseconds timeout) {
+  // A zero time-out would mean "wait for ever": the smallest wait stands for "no time left".
+  const auto ms = std::max<std::chrono::milliseconds::rep>(timeout.count(), 1);
   timeval value{};
-  value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-  value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-  return ::setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) == 0 &&
-         ::setsockopt(fd(socket), SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value) == 0;
+  value.tv_sec = static_cast<time_t>(ms / 1000);
+  value.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+  return ::setsockopt(fd(socket), SOL_SOCKET, option, &value, sizeof value) == 0;
 }
+
+}  // namespace
+
+bool set_receive_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
+  return set_timeout(socket, SO_RCVTIMEO, timeout);
+}
+
+bool set_send_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
+  return set_timeout(socket, SO_SNDTIMEO, timeout);
+}
+
+bool set_io_timeouts(const Socket& socket, std::chrono::milliseconds timeout) {
+  return set_receive_timeout(socket, timeout) && set_send_timeout(socket, timeout);
+}
+
+long receive_waiting(const Socket& socket, char* buffer, std::size_t capacity) {
+  while (true) {
+    const ssize_t got = ::recv(fd(socket), buffer, capacity, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingYet;
+    return static_cast<long>(got);
+  }
+}
+
+bool send_now(const Socket& socket, std::string_view bytes) {
+  return ::send(fd(socket), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0;
+}
+
+void shutdown_sending(const Socket& socket) { ::shutdown(fd(socket), SHUT_WR); }
 
 long receive_some(const Socket& socket, char* buffer, std::size_t capacity) {
   while (true) {
     const ssize_t got = ::recv(fd(socket), buffer, capacity, 0);
     if (got < 0 && errno == EINTR) continue;
     return static_cast<long>(got);
+  }
+}
+
+long send_some(const Socket& socket, std::string_view bytes) {
+  while (true) {
+    const ssize_t sent = ::send(fd(socket), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    return static_cast<long>(sent);
   }
 }
 
@@ -132,11 +187,18 @@ std::optional<std::string> local_address_towards(const std::string& ip, std::uin
   return std::string(text);
 }
 
-Socket connect_loopback(std::uint16_t port, std::string& error) {
+Socket connect_loopback(std::uint16_t port, std::string& error, const char* from) {
   Socket client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!client.valid()) {
     error = last_error_text();
     return {};
+  }
+  if (from != nullptr) {
+    const sockaddr_in local = ipv4_address(from, 0);
+    if (::bind(fd(client), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+      error = last_error_text();
+      return {};
+    }
   }
   const sockaddr_in target = ipv4_address("127.0.0.1", port);
   if (::connect(fd(client), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {

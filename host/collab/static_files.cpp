@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "collab/answer_writer.h"
 #include "collab/utf8_text.h"
 
 namespace velkor::collab {
@@ -34,21 +35,50 @@ std::optional<assets::Asset> read_from_dist(const StaticFiles& files, std::strin
   return assets::Asset{std::string(relative), bytes.str(), assets::media_type_for(name)};
 }
 
-std::optional<assets::Asset> look_up(const StaticFiles& files, std::string_view relative) {
-  if (files.lookup) {
-    if (auto found = files.lookup(relative)) return found;
-  }
-  return read_from_dist(files, relative);
+std::optional<HttpAnswer> cached(const StaticFiles& files, std::string_view stored_path) {
+  if (!files.cache) return std::nullopt;
+  std::lock_guard lock(files.cache->mutex);
+  const auto it = files.cache->answers.find(stored_path);
+  if (it == files.cache->answers.end()) return std::nullopt;
+  return it->second;
+}
+
+HttpAnswer remember(const StaticFiles& files, const std::string& stored_path, const HttpAnswer& answer) {
+  if (!files.cache) return answer;
+  HttpAnswer prepared = prepared_answer(answer);
+  std::lock_guard lock(files.cache->mutex);
+  return files.cache->answers.try_emplace(stored_path, std::move(prepared)).first->second;
 }
 
 HttpAnswer index_answer(const assets::Asset& index) {
   return {200, kHtmlMediaType, with_collaborator_marker(to_valid_utf8(index.bytes))};
 }
 
+// The store's answer for a stored path, from memory after the first request.
+HttpAnswer store_answer(const StaticFiles& files, const assets::Asset& asset) {
+  if (auto hit = cached(files, asset.path)) return *hit;
+  // The store answers its index page for unknown names; every copy of it carries the marker.
+  const HttpAnswer answer =
+      asset.path == kIndexName ? index_answer(asset) : HttpAnswer{200, asset.media_type, asset.bytes, nullptr};
+  return remember(files, asset.path, answer);
+}
+
+// The embedded store first (answers kept in memory), then the fallback folder (read each time).
+std::optional<HttpAnswer> file_answer(const StaticFiles& files, std::string_view relative) {
+  if (auto hit = cached(files, relative)) return hit;
+  if (files.lookup) {
+    if (const auto found = files.lookup(relative)) return store_answer(files, *found);
+  }
+  const auto from_dist = read_from_dist(files, relative);
+  if (!from_dist) return std::nullopt;
+  if (from_dist->path == kIndexName) return index_answer(*from_dist);
+  return HttpAnswer{200, from_dist->media_type, from_dist->bytes, nullptr};
+}
+
 HttpAnswer index_page(const StaticFiles& files) {
-  const auto index = look_up(files, kIndexName);
+  auto index = file_answer(files, kIndexName);
   if (!index) return not_found("index.html introuvable");
-  return index_answer(*index);
+  return *index;
 }
 
 }  // namespace
@@ -84,11 +114,9 @@ HttpAnswer serve_static(const StaticFiles& files, std::string_view path) {
   while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
   if (relative.find("..") != std::string_view::npos) return not_found("Not Found");
 
-  const auto asset = look_up(files, relative);
-  if (!asset) return not_found("Not Found");
-  // The store answers its index page for unknown names; every copy of it carries the marker.
-  if (asset->path == kIndexName) return index_answer(*asset);
-  return {200, asset->media_type, asset->bytes};
+  auto answer = file_answer(files, relative);
+  if (!answer) return not_found("Not Found");
+  return *answer;
 }
 
 }  // namespace velkor::collab

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "collab/collab_state.h"
 
@@ -16,6 +18,7 @@ struct ServerThreads {
   std::condition_variable changed;  // notified when a thread ends
   bool accepting = false;           // an accepting thread is alive
   int connections = 0;              // connection threads alive
+  std::map<std::string, int> connections_by_address;  // the same, per client address (no zero entries)
   std::atomic<std::uint64_t> generation{0};  // raised by each start; an older accepting thread stops
 };
 

@@ -1,6 +1,6 @@
 #include "commands/base64_decoder.h"
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 
 namespace velkor::commands {
 namespace {
@@ -27,7 +27,7 @@ std::string decode_base64(std::string_view text) {
     if (ignored(c)) continue;
     if (c == '=') break;
     const int value = sextet(c);
-    if (value < 0) throw CommandError(std::string(kInvalidBase64));
+    if (value < 0) throw common::CommandError(std::string(kInvalidBase64));
     buffer = (buffer << 6) | static_cast<unsigned int>(value);
     buffered_bits += 6;
     if (buffered_bits >= 8) {

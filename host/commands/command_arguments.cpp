@@ -1,19 +1,19 @@
 #include "commands/command_arguments.h"
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 
 namespace velkor::commands {
 namespace {
 
 const nlohmann::json& required(const nlohmann::json& args, const char* name) {
-  if (!args.is_object()) throw CommandError("Arguments de commande invalides : objet JSON attendu.");
+  if (!args.is_object()) throw common::CommandError("Arguments de commande invalides : objet JSON attendu.");
   const auto it = args.find(name);
-  if (it == args.end() || it->is_null()) throw CommandError(std::string("Argument « ") + name + " » manquant.");
+  if (it == args.end() || it->is_null()) throw common::CommandError(std::string("Argument « ") + name + " » manquant.");
   return *it;
 }
 
 [[noreturn]] void mistyped(const char* name, const char* expected) {
-  throw CommandError(std::string("Argument « ") + name + " » invalide : " + expected + " attendu.");
+  throw common::CommandError(std::string("Argument « ") + name + " » invalide : " + expected + " attendu.");
 }
 
 }  // namespace

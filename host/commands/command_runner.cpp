@@ -1,15 +1,13 @@
 #include "commands/command_runner.h"
 
+#include "common/json_limits.h"
+
 namespace velkor::commands {
 
 std::string run_request_text(const Dispatcher& dispatcher, std::string_view request_json) {
-  nlohmann::json request;
-  try {
-    request = nlohmann::json::parse(request_json);
-  } catch (const nlohmann::json::exception& error) {
-    return reply_text(error_reply(std::string("Requête JSON illisible : ") + error.what()));
-  }
-  return reply_text(dispatcher.call_request(request));
+  const auto request = common::read_json_limited(request_json, common::kMaxBridgeRequestBytes);
+  if (!request.ok()) return reply_text(error_reply("Requête JSON illisible : " + request.error));
+  return reply_text(dispatcher.call_request(request.value));
 }
 
 CommandRunner::CommandRunner(const Dispatcher& dispatcher, std::size_t worker_count) : dispatcher_(dispatcher) {

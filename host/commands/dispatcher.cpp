@@ -1,7 +1,7 @@
 #include "commands/dispatcher.h"
 
 #include "commands/command_arguments.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "commands/external_links.h"
 #include "commands/file_saving.h"
 
@@ -59,7 +59,7 @@ json Dispatcher::call(const std::string& commande, const json& args) const {
   if (it == handlers_.end()) return error_reply("Commande hôte inconnue : " + commande);
   try {
     return json{{"ok", true}, {"resultat", it->second(args)}};
-  } catch (const CommandError& error) {
+  } catch (const common::CommandError& error) {
     return error_reply(error.what());
   } catch (const std::exception& error) {
     // Whatever went wrong inside a command reaches the interface as a failure, never as a crash.

@@ -14,7 +14,7 @@ namespace velkor::commands {
 class Dispatcher {
  public:
   // Receives the JSON arguments object; answers the result (null for "nothing") or throws
-  // CommandError with the French text.
+  // common::CommandError with the French text.
   using Handler = std::function<nlohmann::json(const nlohmann::json& args)>;
 
   explicit Dispatcher(collab::WifiRuntime& runtime);

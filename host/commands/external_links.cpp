@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "platform/system_opener.h"
 
 namespace velkor::commands {
@@ -15,11 +15,11 @@ bool is_allowed_external_url(std::string_view url) {
 }
 
 void ouvrir_url_externe(const std::string& url) {
-  if (!is_allowed_external_url(url)) throw CommandError(std::string(kUrlRefused));
+  if (!is_allowed_external_url(url)) throw common::CommandError(std::string(kUrlRefused));
   try {
     platform::open_with_default_application(url);
   } catch (const std::system_error& error) {
-    throw CommandError("Ouverture externe impossible : " + error.code().message());
+    throw common::CommandError("Ouverture externe impossible : " + error.code().message());
   }
 }
 

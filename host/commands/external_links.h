@@ -18,7 +18,7 @@ inline constexpr std::string_view kUrlRefused =
 
 bool is_allowed_external_url(std::string_view url);
 
-// Hands an allowed address to the system browser; throws CommandError otherwise or when the
+// Hands an allowed address to the system browser; throws common::CommandError otherwise or when the
 // browser cannot be started ("Ouverture externe impossible : ...").
 void ouvrir_url_externe(const std::string& url);
 

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "commands/base64_decoder.h"
-#include "commands/command_error.h"
-#include "commands/name_sanitiser.h"
+#include "common/command_error.h"
+#include "common/name_sanitiser.h"
 #include "platform/system_opener.h"
 #include "platform/user_folders.h"
 
@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 constexpr std::string_view kFolderFailure = "Création dossier impossible : ";
 constexpr std::string_view kWriteFailure = "Écriture fichier impossible : ";
 
+// A short name of its own: built from the target's name, it would pass the system's limit on
+// name length for names of 240 bytes and more, which save fine themselves.
 fs::path temporary_name_beside(const fs::path& target) {
   std::random_device random;
-  return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
+  return target.parent_path() / (".velkor-" + std::to_string(random()) + ".tmp");
 }
 
 // The content goes to a temporary file first and replaces the target only once complete, so a
@@ -53,8 +55,8 @@ void write_replacing(const fs::path& target, const std::string& bytes) {
 
 std::string enregistrer_fichier_local(const std::string& dossier_app, const std::string& nom_fichier,
                                       const std::string& contenu_base64, bool ouvrir_apres) {
-  const std::string folder_name = sanitise_name(dossier_app, kDefaultFolderName);
-  const std::string file_name = sanitise_name(nom_fichier, kDefaultFileName);
+  const std::string folder_name = common::sanitise_name(dossier_app, common::kDefaultFolderName);
+  const std::string file_name = common::sanitise_name(nom_fichier, common::kDefaultFileName);
   const std::string bytes = decode_base64(contenu_base64);
 
   fs::path folder;
@@ -62,7 +64,7 @@ std::string enregistrer_fichier_local(const std::string& dossier_app, const std:
     folder = fs::absolute(platform::documents_base_folder() / folder_name);
     fs::create_directories(folder);
   } catch (const fs::filesystem_error& error) {
-    throw CommandError(std::string(kFolderFailure) + error.code().message());
+    throw common::CommandError(std::string(kFolderFailure) + error.code().message());
   }
 
   const fs::path target = folder / file_name;
@@ -70,7 +72,7 @@ std::string enregistrer_fichier_local(const std::string& dossier_app, const std:
     errno = 0;
     write_replacing(target, bytes);
   } catch (const std::system_error& error) {
-    throw CommandError(std::string(kWriteFailure) + error.code().message());
+    throw common::CommandError(std::string(kWriteFailure) + error.code().message());
   }
 
   if (ouvrir_apres) {

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 
 namespace velkor::commands {
 
 SelfCheckOutcome read_self_check_report(const nlohmann::json& args) {
   const auto probes = args.is_object() ? args.find("sondes") : args.end();
   if (!args.is_object() || probes == args.end() || !probes->is_array()) {
-    throw CommandError("Argument « sondes » invalide : liste attendue.");
+    throw common::CommandError("Argument « sondes » invalide : liste attendue.");
   }
   SelfCheckOutcome outcome;
   std::size_t failures = 0;
   for (const auto& probe : *probes) {
     if (!probe.is_object() || !probe.value("nom", nlohmann::json()).is_string() ||
         !probe.value("ok", nlohmann::json()).is_boolean()) {
-      throw CommandError("Argument « sondes » invalide : chaque sonde a un « nom » et un « ok ».");
+      throw common::CommandError("Argument « sondes » invalide : chaque sonde a un « nom » et un « ok ».");
     }
     const auto name = probe["nom"].get<std::string>();
     const bool ok = probe["ok"].get<bool>();

@@ -7,7 +7,7 @@
 
 namespace velkor::commands {
 
-// What the interface must have probed (ui/platform/self_check.ts).
+// What the interface must have probed (ui/platform/autoVerification.ts).
 inline const std::vector<std::string> kRequiredProbes = {
     "origine",        "indexeddb",    "crypto-sha256",  "crypto-pbkdf2",
     "crypto-aes-gcm", "localstorage", "sessionstorage", "ressource-integree", "pont-hote",
@@ -18,7 +18,7 @@ struct SelfCheckOutcome {
   bool passed = false;             // every required probe reported and passed
 };
 
-// `args` is {"sondes": [{"nom", "ok", "detail"}, ...]}; throws CommandError when malformed.
+// `args` is {"sondes": [{"nom", "ok", "detail"}, ...]}; throws common::CommandError when malformed.
 SelfCheckOutcome read_self_check_report(const nlohmann::json& args);
 
 }  // namespace velkor::commands

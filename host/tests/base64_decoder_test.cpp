@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 
-using velkor::commands::CommandError;
+using velkor::common::CommandError;
 using velkor::commands::decode_base64;
 
 TEST(Base64Decoding, DecodesStandardAlphabetAndStopsAtPadding) {

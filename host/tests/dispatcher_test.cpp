@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "commands/command_runner.h"
 #include "test_support.h"
 
@@ -52,7 +52,7 @@ TEST_F(DispatcherTest, RequestShapesAreChecked) {
 
 TEST_F(DispatcherTest, HostCommandsAnswerResultsAndUnexpectedFailuresBecomeErrors) {
   dispatcher.add_command("double", [](const json& args) { return json(args.at("n").get<int>() * 2); });
-  dispatcher.add_command("refus", [](const json&) -> json { throw velkor::commands::CommandError("Refus : motif"); });
+  dispatcher.add_command("refus", [](const json&) -> json { throw velkor::common::CommandError("Refus : motif"); });
   EXPECT_EQ(dispatcher.call("double", {{"n", 21}}), (json{{"ok", true}, {"resultat", 42}}));
   EXPECT_EQ(dispatcher.call("refus", json::object()), (json{{"ok", false}, {"erreur", "Refus : motif"}}));
   const auto crash = dispatcher.call("double", json::object());  // json::out_of_range inside the command

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "test_support.h"
 
 using velkor::commands::is_allowed_external_url;
@@ -35,7 +35,7 @@ TEST_F(ExternalLinkOpening, RefusedAddressStartsNothing) {
   try {
     ouvrir_url_externe("http://wa.me/242");
     FAIL() << "plain HTTP accepted";
-  } catch (const velkor::commands::CommandError& error) {
+  } catch (const velkor::common::CommandError& error) {
     EXPECT_EQ(error.what(), velkor::commands::kUrlRefused);
   }
   EXPECT_EQ(velkor::testing::wait_for_file(record, std::chrono::milliseconds(300)), std::nullopt);
@@ -54,7 +54,7 @@ TEST_F(ExternalLinkOpening, MissingOpenerIsReportedWithSystemText) {
   try {
     ouvrir_url_externe("https://velkor.com/");
     FAIL() << "no error without an opener";
-  } catch (const velkor::commands::CommandError& error) {
+  } catch (const velkor::common::CommandError& error) {
     EXPECT_EQ(std::string(error.what()), "Ouverture externe impossible : No such file or directory");
   }
 }

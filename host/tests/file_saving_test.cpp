@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "test_support.h"
 
-using velkor::commands::CommandError;
+using velkor::common::CommandError;
 using velkor::commands::enregistrer_fichier_local;
 using velkor::testing::read_text;
 using velkor::testing::ScopedEnv;
@@ -79,4 +79,18 @@ TEST_F(FileSaving, OpeningAfterSaveHandsThePathToTheOpenerAndIgnoresItsAbsence) 
   ScopedEnv no_opener{{"PATH", (tools.path() / "vide").string()}};
   EXPECT_NO_THROW(enregistrer_fichier_local("VELKOR Ferlando Pro", "b.pdf", "QUJD", true));
   EXPECT_EQ(read_text(folder() / "b.pdf"), "ABC");
+}
+
+TEST_F(FileSaving, NamesUpToTheSystemsLimitSaveAndLeaveNoTemporaryFile) {
+  // 255 bytes is the longest name a folder entry may have; the temporary file must not exceed it.
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".pdf";
+    const auto path = enregistrer_fichier_local("VELKOR Ferlando Pro", name, "QUJD", false);
+    EXPECT_EQ(fs::path(path).filename().string(), name) << length;
+    EXPECT_EQ(read_text(path), "ABC") << length;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3);
+  // Past the limit the system refuses, and the error says so in the usual form.
+  EXPECT_TRUE(error_of("VELKOR Ferlando Pro", std::string(300, 'n') + ".pdf", "QUJD")
+                  .starts_with("Écriture fichier impossible : "));
 }

@@ -1,10 +1,10 @@
-#include "commands/name_sanitiser.h"
+#include "common/name_sanitiser.h"
 
 #include <gtest/gtest.h>
 
-using velkor::commands::kDefaultFileName;
-using velkor::commands::kDefaultFolderName;
-using velkor::commands::sanitise_name;
+using velkor::common::kDefaultFileName;
+using velkor::common::kDefaultFolderName;
+using velkor::common::sanitise_name;
 
 struct SanitiseCase {
   std::string input;

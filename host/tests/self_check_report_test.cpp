@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_error.h"
+#include "common/command_error.h"
 
 using nlohmann::json;
 using velkor::commands::kRequiredProbes;
@@ -42,6 +42,6 @@ TEST(SelfCheckReport, MissingProbeIsAFailure) {
 TEST(SelfCheckReport, MalformedReportIsRefused) {
   for (const json& bad : {json::object(), json{{"sondes", "x"}}, json{{"sondes", {{{"nom", 1}, {"ok", true}}}}},
                           json{{"sondes", {{{"nom", "origine"}}}}}}) {
-    EXPECT_THROW(read_self_check_report(bad), velkor::commands::CommandError) << bad.dump();
+    EXPECT_THROW(read_self_check_report(bad), velkor::common::CommandError) << bad.dump();
   }
 }

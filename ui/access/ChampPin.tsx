@@ -1,7 +1,7 @@
 // A masked six-digit PIN field: numeric keypad, non-digits dropped as they are typed.
-import { chiffres_pin, LONGUEUR_PIN } from './saisie_pin';
+import { chiffresPin, LONGUEUR_PIN } from './saisiePin';
 
-export interface ChampPinProps {
+export interface PropsChampPin {
   id: string;
   valeur: string;
   onChange(pin: string): void;
@@ -10,7 +10,7 @@ export interface ChampPinProps {
   autoFocus?: boolean;
 }
 
-export function ChampPin(props: ChampPinProps) {
+export function ChampPin(props: PropsChampPin) {
   return (
     <input
       id={props.id}
@@ -26,7 +26,7 @@ export function ChampPin(props: ChampPinProps) {
       autoFocus={props.autoFocus}
       onInput={(e) => {
         const champ = e.currentTarget;
-        const pin = chiffres_pin(champ.value);
+        const pin = chiffresPin(champ.value);
         // The state may not change (a letter typed): the field itself must drop it.
         if (champ.value !== pin) champ.value = pin;
         props.onChange(pin);

@@ -21,32 +21,32 @@ export interface Compte {
 }
 
 /** Lookups compare identifiers trimmed and in lower case; stored identifiers keep their case. */
-export function identifiant_compare(identifiant: unknown): string {
+export function identifiantCompare(identifiant: unknown): string {
   return typeof identifiant === 'string' ? identifiant.trim().toLowerCase() : '';
 }
 
 /** The account (active or not) whose identifier matches the typed one, or undefined. */
-export function chercher_compte(comptes: readonly Compte[], saisie: string): Compte | undefined {
-  const cherche = identifiant_compare(saisie);
+export function chercherCompte(comptes: readonly Compte[], saisie: string): Compte | undefined {
+  const cherche = identifiantCompare(saisie);
   if (!cherche) return undefined;
-  return comptes.find((c) => identifiant_compare(c.identifiant) === cherche);
+  return comptes.find((c) => identifiantCompare(c.identifiant) === cherche);
 }
 
 /** Only `actif` exactly true counts: a damaged record never opens the device. */
-export function compte_actif(compte: Compte | undefined | null): compte is Compte {
+export function compteActif(compte: Compte | undefined | null): compte is Compte {
   return !!compte && compte.actif === true;
 }
 
-export function comptes_actifs(comptes: readonly Compte[]): Compte[] {
-  return comptes.filter(compte_actif);
+export function comptesActifs(comptes: readonly Compte[]): Compte[] {
+  return comptes.filter(compteActif);
 }
 
 /** Store order is the order of the primary key `id`. */
-export function par_ordre_du_store(comptes: readonly Compte[]): Compte[] {
+export function parOrdreDuStore(comptes: readonly Compte[]): Compte[] {
   return [...comptes].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
 }
 
 /** How an account is offered in the unlock list. */
-export function libelle_compte(compte: Compte): string {
+export function libelleCompte(compte: Compte): string {
   return `${compte.nom_complet} (${compte.identifiant})`;
 }

@@ -1,7 +1,7 @@
 // Checking an unlock attempt: identifier, PIN, account state, then the digest.
-import { chercher_compte, compte_actif, identifiant_compare, type Compte } from './compte';
-import { hacher_secret } from './secret';
-import { pin_complet } from './saisie_pin';
+import { chercherCompte, compteActif, identifiantCompare, type Compte } from './compte';
+import { hacherSecret } from './secret';
+import { pinComplet } from './saisiePin';
 
 export const MESSAGE_IDENTIFIANT_VIDE = 'Sélectionnez ou saisissez votre identifiant.';
 export const MESSAGE_PIN_INCOMPLET = 'Saisissez votre code PIN personnel à 6 chiffres.';
@@ -15,20 +15,20 @@ export type ResultatDeverrouillage =
   /** `viderPin`: the PIN field is emptied (wrong PIN only). */
   | { ok: false; message: string; viderPin: boolean };
 
-type Hacheur = (secret: string, sel_hex: string) => Promise<string>;
+type Hacheur = (secret: string, selHex: string) => Promise<string>;
 
 /**
  * Checks one attempt against all accounts, in the fixed order of the messages. The digest is
  * computed once per attempt and only when every other check has passed.
  */
-export async function verifier_deverrouillage(
-  comptes: readonly Compte[], identifiantSaisi: string, pin: string, hacher: Hacheur = hacher_secret,
+export async function verifierDeverrouillage(
+  comptes: readonly Compte[], identifiantSaisi: string, pin: string, hacher: Hacheur = hacherSecret,
 ): Promise<ResultatDeverrouillage> {
-  if (!identifiant_compare(identifiantSaisi)) return echec(MESSAGE_IDENTIFIANT_VIDE);
-  if (!pin_complet(pin)) return echec(MESSAGE_PIN_INCOMPLET);
-  const compte = chercher_compte(comptes, identifiantSaisi);
+  if (!identifiantCompare(identifiantSaisi)) return echec(MESSAGE_IDENTIFIANT_VIDE);
+  if (!pinComplet(pin)) return echec(MESSAGE_PIN_INCOMPLET);
+  const compte = chercherCompte(comptes, identifiantSaisi);
   if (!compte) return echec(MESSAGE_IDENTIFIANT_INCONNU);
-  if (!compte_actif(compte)) return echec(MESSAGE_COMPTE_REVOQUE);
+  if (!compteActif(compte)) return echec(MESSAGE_COMPTE_REVOQUE);
   let empreinte: string;
   try {
     empreinte = await hacher(pin, compte.sel_hex);

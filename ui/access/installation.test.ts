@@ -1,30 +1,30 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { STORE_PARAMETRES, lire_journal, ouvrir_base, verifier_journal } from '../store';
+import { STORE_PARAMETRES, lireJournal, ouvrirBase, verifierJournal } from '../store';
 import {
-  brouillon_par_defaut, CLE_BROUILLON_INSTALLATION, ecrire_brouillon, effacer_brouillon, lire_brouillon,
+  brouillonParDefaut, CLE_BROUILLON_INSTALLATION, ecrireBrouillon, effacerBrouillon, lireBrouillon,
   type BrouillonInstallation,
-} from './brouillon_installation';
-import { verifier_deverrouillage } from './deverrouillage';
-import { enregistrer_installation, lire_comptes } from './depot_comptes';
+} from './brouillonInstallation';
+import { verifierDeverrouillage } from './deverrouillage';
+import { enregistrerInstallation, lireComptes } from './depotComptes';
 import {
-  installer, MESSAGE_IDENTIFIANT_OBLIGATOIRE, type DependancesInstallation, MESSAGE_PIN_SIX_CHIFFRES, structure_installation,
+  installer, MESSAGE_IDENTIFIANT_OBLIGATOIRE, type DependancesInstallation, MESSAGE_PIN_SIX_CHIFFRES, structureInstallation,
 } from './installation';
-import { CLE_SESSION_UID } from './marqueur_session';
-import { ouvrir_session } from './session';
-import { hacher_secret } from './secret';
-import { MemoryStorage, brokenStorage } from '../platform/test_storage';
+import { CLE_SESSION_UID } from './marqueurSession';
+import { ouvrirSession } from './session';
+import { hacherSecret } from './secret';
+import { StockageMemoire, stockageEnPanne } from '../platform/stockageEssai';
 
-const hacher = (secret: string, sel: string) => hacher_secret(secret, sel, 1_000);
+const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, 1_000);
 
 function brouillon(champs: Partial<BrouillonInstallation> = {}): BrouillonInstallation {
-  return { ...brouillon_par_defaut(), ...champs };
+  return { ...brouillonParDefaut(), ...champs };
 }
 
 describe('identity built by the setup', () => {
   it('step 1 only: the defaults of the form', () => {
-    expect(structure_installation(brouillon())).toEqual({
+    expect(structureInstallation(brouillon())).toEqual({
       nomOrganisme: 'Mon Entreprise',
       niveaux: [],
       paysCode: 'CG',
@@ -41,7 +41,7 @@ describe('identity built by the setup', () => {
   });
 
   it('trims the typed fields and fills emptied ones', () => {
-    const s = structure_installation(brouillon({
+    const s = structureInstallation(brouillon({
       nomOrganisme: '  Soudure Mavoungou ', villeSignature: '   ', signataireNom: ' Jean M. ', signataireFonction: '  ',
       paysCode: 'CD',
     }));
@@ -55,13 +55,13 @@ describe('identity built by the setup', () => {
 
 describe('setup draft', () => {
   it('round-trips the six fields and the step, never a PIN', () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     const saisi = { ...brouillon({ etape: 2, identifiant: 'Atelier', nomOrganisme: 'Forge' }), pin: '123456' };
-    ecrire_brouillon(stockage, saisi);
+    ecrireBrouillon(stockage, saisi);
     expect(stockage.getItem(CLE_BROUILLON_INSTALLATION)).not.toContain('123456');
-    expect(lire_brouillon(stockage)).toEqual(brouillon({ etape: 2, identifiant: 'Atelier', nomOrganisme: 'Forge' }));
-    effacer_brouillon(stockage);
-    expect(lire_brouillon(stockage)).toEqual(brouillon_par_defaut());
+    expect(lireBrouillon(stockage)).toEqual(brouillon({ etape: 2, identifiant: 'Atelier', nomOrganisme: 'Forge' }));
+    effacerBrouillon(stockage);
+    expect(lireBrouillon(stockage)).toEqual(brouillonParDefaut());
   });
 
   it.each([
@@ -69,38 +69,38 @@ describe('setup draft', () => {
     ['a list', '[1,2]'],
     ['null', 'null'],
   ])('an unreadable draft (%s) gives the defaults', (_cas, brut) => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     stockage.setItem(CLE_BROUILLON_INSTALLATION, brut);
-    expect(lire_brouillon(stockage)).toEqual(brouillon_par_defaut());
+    expect(lireBrouillon(stockage)).toEqual(brouillonParDefaut());
   });
 
   it('keeps only values of the expected type, and only known countries', () => {
-    const stockage = new MemoryStorage();
+    const stockage = new StockageMemoire();
     stockage.setItem(CLE_BROUILLON_INSTALLATION, JSON.stringify({
       etape: 3, identifiant: 42, nomOrganisme: 'Forge', paysCode: 'XX', villeSignature: null, signataireNom: 'Awa',
     }));
-    expect(lire_brouillon(stockage)).toEqual(brouillon({ nomOrganisme: 'Forge', signataireNom: 'Awa' }));
+    expect(lireBrouillon(stockage)).toEqual(brouillon({ nomOrganisme: 'Forge', signataireNom: 'Awa' }));
   });
 
   it('storage that refuses access is ignored', () => {
-    ecrire_brouillon(brokenStorage, brouillon());
-    effacer_brouillon(brokenStorage);
-    expect(lire_brouillon(brokenStorage)).toEqual(brouillon_par_defaut());
+    ecrireBrouillon(stockageEnPanne, brouillon());
+    effacerBrouillon(stockageEnPanne);
+    expect(lireBrouillon(stockageEnPanne)).toEqual(brouillonParDefaut());
   });
 });
 
 describe('setup submit', () => {
   async function preparer() {
-    const base = await ouvrir_base({ fabrique: new IDBFactory() });
-    const session = new MemoryStorage();
-    const local = new MemoryStorage();
-    ecrire_brouillon(local, brouillon());
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
+    const session = new StockageMemoire();
+    const local = new StockageMemoire();
+    ecrireBrouillon(local, brouillon());
     const dependances: DependancesInstallation = {
       hacher,
-      enregistrer: (compte, structure) => enregistrer_installation(base, compte, structure),
+      enregistrer: (compte, structure) => enregistrerInstallation(base, compte, structure),
       apresEnregistrement: (compte) => {
-        ouvrir_session(compte, session);
-        effacer_brouillon(local);
+        ouvrirSession(compte, session);
+        effacerBrouillon(local);
       },
     };
     return { base, session, local, dependances };
@@ -114,7 +114,7 @@ describe('setup submit', () => {
   ])('"%s" / "%s" is refused and stores nothing', async (identifiant, pin, message) => {
     const { base, local, dependances } = await preparer();
     expect(await installer(brouillon({ identifiant }), pin, dependances)).toEqual({ ok: false, message });
-    expect(await lire_comptes(base)).toEqual([]);
+    expect(await lireComptes(base)).toEqual([]);
     expect(local.getItem(CLE_BROUILLON_INSTALLATION)).not.toBeNull();
   });
 
@@ -123,7 +123,7 @@ describe('setup submit', () => {
     const resultat = await installer(brouillon({ identifiant: '  Atelier ' }), '123456', dependances);
     expect(resultat.ok).toBe(true);
 
-    const [proprietaire] = await lire_comptes(base);
+    const [proprietaire] = await lireComptes(base);
     expect(proprietaire).toMatchObject({
       identifiant: 'Atelier', nom_affiche: 'Atelier', nom_complet: 'Atelier', role: 'proprietaire', actif: true,
     });
@@ -131,13 +131,13 @@ describe('setup submit', () => {
     expect(proprietaire.sel_hex).toMatch(/^[0-9a-f]{32}$/);
     expect(proprietaire.cree_le).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     expect(JSON.stringify(proprietaire)).not.toContain('123456');
-    expect((await verifier_deverrouillage([proprietaire], 'ATELIER', '123456', hacher)).ok).toBe(true);
+    expect((await verifierDeverrouillage([proprietaire], 'ATELIER', '123456', hacher)).ok).toBe(true);
 
     expect((await base.get(STORE_PARAMETRES, 'structure'))?.valeur).toMatchObject({ nomOrganisme: 'Mon Entreprise' });
-    const journal = await lire_journal(base);
+    const journal = await lireJournal(base);
     expect(journal.map((e) => [e.utilisateur, e.action, e.cible, e.details]))
       .toEqual([['Atelier', 'INITIALISATION', 'appareil_maitre', 'Mon Entreprise']]);
-    expect((await verifier_journal(base)).intact).toBe(true);
+    expect((await verifierJournal(base)).intact).toBe(true);
 
     expect(session.getItem(CLE_SESSION_UID)).toBe(proprietaire.id);
     expect(local.getItem(CLE_BROUILLON_INSTALLATION)).toBeNull();
@@ -155,9 +155,9 @@ describe('setup submit', () => {
     const second = await installer(brouillon({ identifiant: 'autre', nomOrganisme: 'Autre' }), '654321', dependances);
     expect(second.ok).toBe(false);
     expect(second.ok || second.message).toMatch(/^Initialisation impossible : /);
-    expect((await lire_comptes(base)).map((c) => c.identifiant)).toEqual(['proprietaire']);
+    expect((await lireComptes(base)).map((c) => c.identifiant)).toEqual(['proprietaire']);
     expect((await base.get(STORE_PARAMETRES, 'structure'))?.valeur.nomOrganisme).toBe('Mon Entreprise');
-    expect(await lire_journal(base)).toHaveLength(1);
+    expect(await lireJournal(base)).toHaveLength(1);
     expect(local.getItem(CLE_BROUILLON_INSTALLATION)).not.toBeNull();
   });
 });

@@ -1,11 +1,11 @@
 // Owner setup on first start: the checks, the organisation identity and the owner account.
 import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, type Structure } from '../documents/identite';
 import { mentionsDuPays, paysParCode } from '../documents/pays';
-import type { BrouillonInstallation } from './brouillon_installation';
+import type { BrouillonInstallation } from './brouillonInstallation';
 import type { Compte } from './compte';
-import { pin_complet } from './saisie_pin';
-import { generer_sel, hacher_secret } from './secret';
-import { nouvel_uuid } from '../store/identifiants';
+import { pinComplet } from './saisiePin';
+import { genererSel, hacherSecret } from './secret';
+import { nouvelUuid } from '../store/identifiants';
 
 export const MESSAGE_IDENTIFIANT_OBLIGATOIRE = "L'identifiant Propriétaire est obligatoire.";
 export const MESSAGE_PIN_SIX_CHIFFRES = 'Le code PIN doit comporter exactement 6 chiffres.';
@@ -14,14 +14,14 @@ const NOM_ORGANISME_PAR_DEFAUT = 'Mon Entreprise';
 const VILLE_PAR_DEFAUT = 'Brazzaville';
 
 /** The first refusal of a submit, or null when it may go on. */
-export function verifier_installation(identifiant: string, pin: string): string | null {
+export function verifierInstallation(identifiant: string, pin: string): string | null {
   if (!identifiant.trim()) return MESSAGE_IDENTIFIANT_OBLIGATOIRE;
-  if (!pin_complet(pin)) return MESSAGE_PIN_SIX_CHIFFRES;
+  if (!pinComplet(pin)) return MESSAGE_PIN_SIX_CHIFFRES;
   return null;
 }
 
 /** The organisation identity the setup stores, from the draft's fields and country. */
-export function structure_installation(brouillon: BrouillonInstallation): Structure {
+export function structureInstallation(brouillon: BrouillonInstallation): Structure {
   const pays = paysParCode(brouillon.paysCode);
   return appliquerStructure({
     nomOrganisme: brouillon.nomOrganisme.trim() || NOM_ORGANISME_PAR_DEFAUT,
@@ -40,27 +40,27 @@ export function structure_installation(brouillon: BrouillonInstallation): Struct
 }
 
 export interface OutilsCompte {
-  hacher?: (secret: string, sel_hex: string) => Promise<string>;
+  hacher?: (secret: string, selHex: string) => Promise<string>;
   nouvelId?: () => string;
   maintenant?: () => Date;
 }
 
 /** The owner account: identifier kept as typed (trimmed, case kept), PIN only as a salted digest. */
-export async function compte_proprietaire(
+export async function compteProprietaire(
   identifiant: string, pin: string, signataireNom: string, outils: OutilsCompte = {},
 ): Promise<Compte> {
-  const hacher = outils.hacher ?? hacher_secret;
-  const sel_hex = generer_sel();
-  const pin_hash_hex = await hacher(pin, sel_hex);
+  const hacher = outils.hacher ?? hacherSecret;
+  const selHex = genererSel();
+  const pinHashHex = await hacher(pin, selHex);
   const nettoye = identifiant.trim();
   return {
-    id: (outils.nouvelId ?? nouvel_uuid)(),
+    id: (outils.nouvelId ?? nouvelUuid)(),
     identifiant: nettoye,
     nom_affiche: nettoye,
     nom_complet: signataireNom.trim() || nettoye,
     role: 'proprietaire',
-    sel_hex,
-    pin_hash_hex,
+    sel_hex: selHex,
+    pin_hash_hex: pinHashHex,
     actif: true,
     cree_le: (outils.maintenant ?? (() => new Date()))().toISOString(),
   };
@@ -81,11 +81,11 @@ export interface DependancesInstallation extends OutilsCompte {
 export async function installer(
   brouillon: BrouillonInstallation, pin: string, dependances: DependancesInstallation,
 ): Promise<ResultatInstallation> {
-  const refus = verifier_installation(brouillon.identifiant, pin);
+  const refus = verifierInstallation(brouillon.identifiant, pin);
   if (refus) return { ok: false, message: refus };
   try {
-    const structure = structure_installation(brouillon);
-    const compte = await compte_proprietaire(brouillon.identifiant, pin, brouillon.signataireNom, dependances);
+    const structure = structureInstallation(brouillon);
+    const compte = await compteProprietaire(brouillon.identifiant, pin, brouillon.signataireNom, dependances);
     await dependances.enregistrer(compte, structure);
     dependances.apresEnregistrement(compte);
     return { ok: true, compte, structure };

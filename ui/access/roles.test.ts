@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CODES_ROLES, droits_courants, droits_du_role, libelle_du_role } from './roles';
+import { CODES_ROLES, droitsCourants, droitsDuRole, libelleDuRole } from './roles';
 
 // The table of roles, written out column by column: code, label, write, delete, team, settings, journal.
 const TABLE: [string, string, boolean, boolean, boolean, boolean, boolean][] = [
@@ -15,8 +15,8 @@ const LECTEUR = {
 
 describe('rôles et droits', () => {
   it.each(TABLE)('%s : libellé %s et droits de la table', (code, libelle, ecrire, supprimer, equipe, parametres, audit) => {
-    expect(libelle_du_role(code)).toBe(libelle);
-    expect(droits_du_role(code)).toEqual({
+    expect(libelleDuRole(code)).toBe(libelle);
+    expect(droitsDuRole(code)).toEqual({
       peutEcrire: ecrire, peutSupprimer: supprimer, peutGererEquipe: equipe,
       peutGererParametres: parametres, peutVoirAudit: audit,
     });
@@ -31,21 +31,21 @@ describe('rôles et droits', () => {
     'Proprietaire', 'PROPRIETAIRE', ' proprietaire', 'propriétaire', 'admin', '', 'constructor', '__proto__',
     'toString', 'hasOwnProperty', undefined, null, 1, true, {}, ['proprietaire'],
   ])('unknown role %j behaves and reads as "lecteur"', (role) => {
-    expect(droits_du_role(role)).toEqual(LECTEUR);
-    expect(libelle_du_role(role)).toBe('Lecteur');
+    expect(droitsDuRole(role)).toEqual(LECTEUR);
+    expect(libelleDuRole(role)).toBe('Lecteur');
   });
 
   it('hands out rights that callers cannot alter for everyone else', () => {
-    const droits = droits_du_role('lecteur') as { peutEcrire: boolean };
+    const droits = droitsDuRole('lecteur') as { peutEcrire: boolean };
     expect(() => { droits.peutEcrire = true; }).toThrow();
-    expect(droits_du_role('lecteur').peutEcrire).toBe(false);
+    expect(droitsDuRole('lecteur').peutEcrire).toBe(false);
   });
 
   it('runs with the owner rights while no account is given, then with the account role', () => {
-    expect(droits_courants()).toEqual(droits_du_role('proprietaire'));
-    expect(droits_courants(null)).toEqual(droits_du_role('proprietaire'));
-    expect(droits_courants({ role: 'gestionnaire' })).toEqual(droits_du_role('gestionnaire'));
-    expect(droits_courants({ role: 'inconnu' })).toEqual(LECTEUR);
-    expect(droits_courants({})).toEqual(LECTEUR);
+    expect(droitsCourants()).toEqual(droitsDuRole('proprietaire'));
+    expect(droitsCourants(null)).toEqual(droitsDuRole('proprietaire'));
+    expect(droitsCourants({ role: 'gestionnaire' })).toEqual(droitsDuRole('gestionnaire'));
+    expect(droitsCourants({ role: 'inconnu' })).toEqual(LECTEUR);
+    expect(droitsCourants({})).toEqual(LECTEUR);
   });
 });

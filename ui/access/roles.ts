@@ -47,19 +47,19 @@ export const ROLE_PAR_DEFAUT: CodeRole = 'lecteur';
 export const ROLE_SANS_COMPTE: CodeRole = 'proprietaire';
 
 /** Maps any stored value to a known role code; anything but the four exact codes reads as "lecteur". */
-export function role_normalise(role: unknown): CodeRole {
+export function roleNormalise(role: unknown): CodeRole {
   // A Map (not an object literal) so that "constructor" or "__proto__" never match an inherited key.
   return typeof role === 'string' && TABLE_ROLES.has(role as CodeRole) ? (role as CodeRole) : ROLE_PAR_DEFAUT;
 }
 
 /** The five rights of a role (a frozen object shared by every caller). */
-export function droits_du_role(role: unknown): DroitsRole {
-  return TABLE_ROLES.get(role_normalise(role))!.droits;
+export function droitsDuRole(role: unknown): DroitsRole {
+  return TABLE_ROLES.get(roleNormalise(role))!.droits;
 }
 
 /** The French label of a role. */
-export function libelle_du_role(role: unknown): string {
-  return TABLE_ROLES.get(role_normalise(role))!.libelle;
+export function libelleDuRole(role: unknown): string {
+  return TABLE_ROLES.get(roleNormalise(role))!.libelle;
 }
 
 /** The part of an account record that decides its rights. */
@@ -72,6 +72,6 @@ export interface CompteAvecRole {
  * (accounts not in use yet on this device) the owner's rights apply; once accounts exist the
  * start-up always makes one of them current, so the shell always passes it.
  */
-export function droits_courants(compte?: CompteAvecRole | null): DroitsRole {
-  return droits_du_role(compte == null ? ROLE_SANS_COMPTE : compte.role);
+export function droitsCourants(compte?: CompteAvecRole | null): DroitsRole {
+  return droitsDuRole(compte == null ? ROLE_SANS_COMPTE : compte.role);
 }

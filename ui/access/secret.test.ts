@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { generer_sel, hacher_secret, hacher_secret_avec } from './secret';
+import { genererSel, hacherSecret, hacherSecretAvec } from './secret';
 
 // Expected digests computed outside this code, with Python:
 //   hashlib.pbkdf2_hmac('sha256', secret.encode('utf-8'), bytes.fromhex(sel_hex), iterations).hex()
@@ -29,9 +29,9 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacher_secret (%s)', (_moteur, subtle) => {
+describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacherSecret (%s)', (_moteur, subtle) => {
   it.each(VECTEURS)('%s', async (_cas, secret, sel, iterations, attendu) => {
-    expect(await hacher_secret_avec(subtle, secret, sel, iterations)).toBe(attendu);
+    expect(await hacherSecretAvec(subtle, secret, sel, iterations)).toBe(attendu);
   });
 
   it.each([
@@ -42,25 +42,25 @@ describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacher_secr
     ['a fractional iteration count', SEL_A, 1.5],
     ['NaN iterations', SEL_A, Number.NaN],
   ])('refuses %s with a French message', async (_cas, sel, iterations) => {
-    await expect(hacher_secret_avec(subtle, '123456', sel, iterations)).rejects.toThrow(/invalide/);
+    await expect(hacherSecretAvec(subtle, '123456', sel, iterations)).rejects.toThrow(/invalide/);
   });
 });
 
-describe('hacher_secret on the page', () => {
+describe('hacherSecret on the page', () => {
   it('gives the same digest by both paths for varied secrets and salts', async () => {
     for (let i = 0; i < 12; i++) {
       const secret = String.fromCodePoint(...Array.from({ length: i * 3 }, (_, k) => 32 + ((k * 7919 + i) % 0x2fff)));
-      const sel = generer_sel(1 + i * 3);
+      const sel = genererSel(1 + i * 3);
       const iterations = 1 + i * 37;
-      expect(await hacher_secret_avec(undefined, secret, sel, iterations))
-        .toBe(await hacher_secret_avec(WEB_CRYPTO, secret, sel, iterations));
+      expect(await hacherSecretAvec(undefined, secret, sel, iterations))
+        .toBe(await hacherSecretAvec(WEB_CRYPTO, secret, sel, iterations));
     }
   });
 
   it('uses Web Crypto with 600 000 iterations by default when the page has it', async () => {
     const deriveBits = vi.spyOn(WEB_CRYPTO, 'deriveBits');
     try {
-      expect(await hacher_secret('123456', SEL_A)).toBe(VECTEURS[0][4]);
+      expect(await hacherSecret('123456', SEL_A)).toBe(VECTEURS[0][4]);
       expect(deriveBits).toHaveBeenCalledTimes(1);
       expect(deriveBits.mock.calls[0][0]).toMatchObject({ name: 'PBKDF2', hash: 'SHA-256', iterations: 600_000 });
     } finally {
@@ -71,27 +71,27 @@ describe('hacher_secret on the page', () => {
   it('falls back to pure JS on a page without crypto.subtle', async () => {
     vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
     expect(globalThis.crypto.subtle).toBeUndefined();
-    expect(await hacher_secret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
+    expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
   });
 });
 
-describe('generer_sel', () => {
+describe('genererSel', () => {
   it('gives 16 random bytes as 32 lower-case hex characters by default', () => {
-    const sels = new Set(Array.from({ length: 20 }, () => generer_sel()));
+    const sels = new Set(Array.from({ length: 20 }, () => genererSel()));
     for (const sel of sels) expect(sel).toMatch(/^[0-9a-f]{32}$/);
     expect(sels.size).toBe(20);
   });
 
   it.each([1, 32, 65_536])('gives %i bytes on request', (n) => {
-    expect(generer_sel(n)).toMatch(new RegExp(`^[0-9a-f]{${2 * n}}$`));
+    expect(genererSel(n)).toMatch(new RegExp(`^[0-9a-f]{${2 * n}}$`));
   });
 
   it.each([0, -1, 2.5, 65_537, Number.NaN])('refuses a size of %s', (n) => {
-    expect(() => generer_sel(n)).toThrow('Taille de sel invalide');
+    expect(() => genererSel(n)).toThrow('Taille de sel invalide');
   });
 
   it('refuses to make a salt without a secure random source', () => {
     vi.stubGlobal('crypto', undefined);
-    expect(() => generer_sel()).toThrow('Générateur aléatoire sécurisé indisponible');
+    expect(() => genererSel()).toThrow('Générateur aléatoire sécurisé indisponible');
   });
 });

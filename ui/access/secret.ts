@@ -12,57 +12,57 @@ const BITS_EMPREINTE = 256;
 // getRandomValues refuses more than this in one call.
 const OCTETS_ALEATOIRES_MAX = 65_536;
 
-function hex_en_octets(hex: string): Uint8Array {
+function hexEnOctets(hex: string): Uint8Array {
   if (typeof hex !== 'string' || hex.length % 2 !== 0 || !/^[0-9a-fA-F]*$/.test(hex)) {
     throw new Error('Sel invalide : un nombre pair de caractères hexadécimaux est attendu.');
   }
   return hexToBytes(hex);
 }
 
-async function pbkdf2_web_crypto(subtle: SubtleCrypto, secret: Uint8Array, sel: Uint8Array, iterations: number) {
+async function pbkdf2WebCrypto(subtle: SubtleCrypto, secret: Uint8Array, sel: Uint8Array, iterations: number) {
   const cle = await subtle.importKey('raw', secret as BufferSource, 'PBKDF2', false, ['deriveBits']);
   const bits = await subtle.deriveBits(
     { name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations }, cle, BITS_EMPREINTE);
   return new Uint8Array(bits);
 }
 
-function pbkdf2_js(secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
+function pbkdf2Js(secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
   // The asynchronous form hands control back to the page now and then, so the screen stays alive.
   return pbkdf2Async(sha256, secret, sel, { c: iterations, dkLen: BITS_EMPREINTE / 8 });
 }
 
 /** The Web Crypto of this page, or undefined where the page has none (then the pure-JS path runs). */
-export function web_crypto_de_la_page(): SubtleCrypto | undefined {
+export function webCryptoDeLaPage(): SubtleCrypto | undefined {
   return globalThis.crypto?.subtle ?? undefined;
 }
 
 /**
- * `hacher_secret` with the engine chosen by the caller: `subtle` undefined forces the pure-JS path.
+ * `hacherSecret` with the engine chosen by the caller: `subtle` undefined forces the pure-JS path.
  * Kept separate so that both paths can be compared on the same page.
  */
-export async function hacher_secret_avec(
-  subtle: SubtleCrypto | undefined, secret: string, sel_hex: string, iterations: number = ITERATIONS_PBKDF2,
+export async function hacherSecretAvec(
+  subtle: SubtleCrypto | undefined, secret: string, selHex: string, iterations: number = ITERATIONS_PBKDF2,
 ): Promise<string> {
   if (typeof secret !== 'string') throw new Error('Secret invalide : un texte est attendu.');
   if (!Number.isSafeInteger(iterations) || iterations < 1) {
     throw new Error('Nombre d\'itérations invalide : un entier positif est attendu.');
   }
-  const sel = hex_en_octets(sel_hex);
+  const sel = hexEnOctets(selHex);
   // The text exactly as typed: no trimming, no normalisation.
   const octetsSecret = new TextEncoder().encode(secret);
   const empreinte = subtle
-    ? await pbkdf2_web_crypto(subtle, octetsSecret, sel, iterations)
-    : await pbkdf2_js(octetsSecret, sel, iterations);
+    ? await pbkdf2WebCrypto(subtle, octetsSecret, sel, iterations)
+    : await pbkdf2Js(octetsSecret, sel, iterations);
   return bytesToHex(empreinte);
 }
 
 /** PBKDF2-HMAC-SHA-256 of the secret's UTF-8 bytes with the salt's bytes: 64 lower-case hex characters. */
-export function hacher_secret(secret: string, sel_hex: string, iterations: number = ITERATIONS_PBKDF2): Promise<string> {
-  return hacher_secret_avec(web_crypto_de_la_page(), secret, sel_hex, iterations);
+export function hacherSecret(secret: string, selHex: string, iterations: number = ITERATIONS_PBKDF2): Promise<string> {
+  return hacherSecretAvec(webCryptoDeLaPage(), secret, selHex, iterations);
 }
 
 /** `octets` bytes from the platform's cryptographic random source, as lower-case hex. */
-export function generer_sel(octets: number = OCTETS_SEL): string {
+export function genererSel(octets: number = OCTETS_SEL): string {
   if (!Number.isSafeInteger(octets) || octets < 1 || octets > OCTETS_ALEATOIRES_MAX) {
     throw new Error('Taille de sel invalide : entre 1 et 65536 octets.');
   }

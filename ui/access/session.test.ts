@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { Compte } from './compte';
-import { CLE_SESSION_UID } from './marqueur_session';
+import { CLE_SESSION_UID } from './marqueurSession';
 import {
-  decider_au_demarrage, decision_demarrage, issue_demarrage, ouvrir_session, RAISON_DEMARRAGE,
+  deciderAuDemarrage, decisionDemarrage, issueDemarrage, ouvrirSession, RAISON_DEMARRAGE,
 } from './session';
-import { MemoryStorage, brokenStorage } from '../platform/test_storage';
+import { StockageMemoire, stockageEnPanne } from '../platform/stockageEssai';
 
 function compte(id: string, identifiant: string, actif = true): Compte {
   return {
@@ -23,36 +23,36 @@ describe('start-up decision', () => {
     ['marker of a revoked account', 'b-2', 'verrouille', 'a-1'],
     ['marker of a deleted account', 'x-9', 'verrouille', 'a-1'],
   ])('%s', (_cas, uid, issue, idCourant) => {
-    const etat = decision_demarrage(COMPTES, uid);
-    expect(issue_demarrage(etat)).toBe(issue);
+    const etat = decisionDemarrage(COMPTES, uid);
+    expect(issueDemarrage(etat)).toBe(issue);
     expect(etat.compte?.id).toBe(idCourant);
     expect(etat.raison).toBe(issue === 'verrouille' ? RAISON_DEMARRAGE : '');
   });
 
   it('no account: setup', () => {
-    expect(issue_demarrage(decision_demarrage([], 'a-1'))).toBe('installation');
+    expect(issueDemarrage(decisionDemarrage([], 'a-1'))).toBe('installation');
   });
 
   it('a stale marker is dropped, a valid one kept; unreadable storage means locked', async () => {
-    const session = new MemoryStorage();
+    const session = new StockageMemoire();
     session.setItem(CLE_SESSION_UID, 'b-2');
-    expect((await decider_au_demarrage(async () => COMPTES, session)).verrouille).toBe(true);
+    expect((await deciderAuDemarrage(async () => COMPTES, session)).verrouille).toBe(true);
     expect(session.getItem(CLE_SESSION_UID)).toBeNull();
 
     session.setItem(CLE_SESSION_UID, 'c-3');
-    expect((await decider_au_demarrage(async () => COMPTES, session)).verrouille).toBe(false);
+    expect((await deciderAuDemarrage(async () => COMPTES, session)).verrouille).toBe(false);
     expect(session.getItem(CLE_SESSION_UID)).toBe('c-3');
 
-    const etat = await decider_au_demarrage(async () => COMPTES, brokenStorage);
+    const etat = await deciderAuDemarrage(async () => COMPTES, stockageEnPanne);
     expect(etat).toMatchObject({ verrouille: true, raison: RAISON_DEMARRAGE });
   });
 });
 
 describe('opening a session', () => {
   it('opening remembers the account in the window, even where storage refuses it', () => {
-    const session = new MemoryStorage();
-    expect(ouvrir_session(COMPTES[0], session)).toEqual({ compte: COMPTES[0], verrouille: false, raison: '' });
+    const session = new StockageMemoire();
+    expect(ouvrirSession(COMPTES[0], session)).toEqual({ compte: COMPTES[0], verrouille: false, raison: '' });
     expect(session.getItem(CLE_SESSION_UID)).toBe('c-3');
-    expect(ouvrir_session(COMPTES[0], brokenStorage).verrouille).toBe(false);
+    expect(ouvrirSession(COMPTES[0], stockageEnPanne).verrouille).toBe(false);
   });
 });

@@ -1,7 +1,7 @@
-import type { ApplicationIdentity } from './types';
+import type { IdentiteApplication } from './types';
 
 /** The application identity: window title, About screen, database name, backups and snapshots. */
-export const APPLICATION: ApplicationIdentity = Object.freeze({
+export const APPLICATION: IdentiteApplication = Object.freeze({
   nom: 'VELKOR Ferlando Pro',
   finalite:
     'Pilotez hors ligne votre atelier de soudure et ferronnerie : commandes de portails, grilles, fenêtres métalliques et charrettes, catalogue tarifs/marges, stocks acier et baguettes, carnet clients/apprentis et caisse atelier.',

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BADGE_HEX, MODULES, statusBadgeColour } from './index';
+import { HEX_BADGE, MODULES, couleurBadgeStatut } from './index';
 
 describe('status badge colours', () => {
   it.each([
@@ -28,11 +28,11 @@ describe('status badge colours', () => {
     ['import', '', 'blue'],
   ])('%s "%s" is %s', (id, status, colour) => {
     if (id !== 'import') expect(MODULES.find((m) => m.id === id)!.champs.find((c) => c.cle === 'statut')!.options).toContain(status);
-    expect(statusBadgeColour(status)).toBe(colour);
+    expect(couleurBadgeStatut(status)).toBe(colour);
   });
 
   it('gives green precedence over the other words', () => {
-    expect(statusBadgeColour('Validation en attente')).toBe('green');
-    expect(BADGE_HEX[statusBadgeColour('Archivé')]).toBe('#6B7280');
+    expect(couleurBadgeStatut('Validation en attente')).toBe('green');
+    expect(HEX_BADGE[couleurBadgeStatut('Archivé')]).toBe('#6B7280');
   });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { dateCheck, dateMask, isoDateToFrench, liveDateCheck, today } from './index';
+import { controleDate, masqueDate, dateIsoEnFrancais, controleDateEnCours, aujourdhui } from './index';
 
 const FORMAT = 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).';
 const MONTH = 'Le mois doit être compris entre 01 et 12.';
@@ -31,7 +31,7 @@ describe('date check', () => {
     ['', { ok: false, message: FORMAT }],
     ['20/11/2026x', { ok: false, message: FORMAT }],
   ])('%j', (text, expected) => {
-    expect(dateCheck(text)).toEqual(expected);
+    expect(controleDate(text)).toEqual(expected);
   });
 });
 
@@ -50,7 +50,7 @@ describe('live date check', () => {
     ['29/02/2024', false, { ok: true }],
     ['01/01/2101', true, { ok: false, message: YEAR }],
   ])('%j (required %s)', (text, required, expected) => {
-    expect(liveDateCheck(text, required)).toEqual(expected);
+    expect(controleDateEnCours(text, required)).toEqual(expected);
   });
 });
 
@@ -59,7 +59,7 @@ describe('date mask', () => {
     const shown: string[] = [];
     let value = '';
     for (const key of '20112026') {
-      value = dateMask(value + key);
+      value = masqueDate(value + key);
       shown.push(value);
     }
     expect(shown).toEqual(['2', '20', '20/1', '20/11', '20/11/2', '20/11/20', '20/11/202', '20/11/2026']);
@@ -73,7 +73,7 @@ describe('date mask', () => {
     ['ab', ''],
     ['20/11/2026', '20/11/2026'],
   ])('%j becomes %j', (typed, expected) => {
-    expect(dateMask(typed)).toBe(expected);
+    expect(masqueDate(typed)).toBe(expected);
   });
 });
 
@@ -85,11 +85,11 @@ describe('ISO and local dates', () => {
     ['', ''],
     ['bientôt', 'bientôt'],
   ])('%j gives %j', (text, expected) => {
-    expect(isoDateToFrench(text)).toBe(expected);
+    expect(dateIsoEnFrancais(text)).toBe(expected);
   });
 
   it('writes today with two-digit day and month on the local clock', () => {
-    expect(today(new Date(2026, 0, 5, 23, 59))).toBe('05/01/2026');
-    expect(today()).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
+    expect(aujourdhui(new Date(2026, 0, 5, 23, 59))).toBe('05/01/2026');
+    expect(aujourdhui()).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
   });
 });

@@ -3,33 +3,33 @@ export type * from './types';
 export { APPLICATION, ABREVIATION_PRODUIT } from './application';
 export {
   MODULES,
-  PRIMARY_MODULES,
-  SECONDARY_MODULES,
-  STATUS_KEY,
-  moduleById,
-  moduleByTable,
-  statusField,
-  fieldByKey,
-  firstDocument,
-  examples,
+  MODULES_PRINCIPAUX,
+  MODULES_SECONDAIRES,
+  CLE_STATUT,
+  moduleParId,
+  moduleParTable,
+  champStatut,
+  champParCle,
+  premierDocument,
+  exemplesDuModule,
 } from './catalogue';
-export { MODES_PAIEMENT } from './modules/payment-modes';
+export { MODES_PAIEMENT } from './modules/modesPaiement';
 export { STATUT_ANNULEE } from './modules/module1';
-export { evaluateFormula, computeFieldValue, computeFields } from './formulas';
-export { evaluateIndicator, matchesCondition } from './indicators';
-export { autoValue, initialValue, initialValues } from './defaults';
-export { numericValue, parseNumericEntry, groupedEntryText } from './numbers';
+export { evaluerFormule, calculerChamp, calculerChamps } from './formules';
+export { evaluerIndicateur, respecteCondition } from './indicateurs';
+export { valeurAutomatique, valeurInitiale, valeursInitiales } from './valeursInitiales';
+export { valeurNumerique, lireSaisieNumerique, texteSaisieGroupee } from './nombres';
 export * from './dates';
-export { DEVISE_PAR_DEFAUT, moneyText, labelNamesCurrency, showsAsMoney, showsAsMoneyOnPhone, labelTakesCurrency } from './money';
-export { type FieldPresentation, HALF_COLUMN_MAX_EM, fieldPresentation, shortLabel, labelWidthEm, isPhoneKey } from './presentation';
+export { DEVISE_PAR_DEFAUT, texteArgent, libelleNommeDevise, afficheEnMontant, afficheEnMontantSurTelephone, libellePrendDevise } from './montants';
+export { type PresentationChamp, DEMI_COLONNE_MAX_EM, presentationChamp, libelleCourt, largeurLibelleEm, estCleTelephone } from './presentation';
 export {
-  type WidthProfile,
-  type FieldPlacement,
-  PROFILE_WEIGHTS,
-  widthProfile,
-  rowPercentages,
-  phonePairing,
-  formLayout,
-} from './layout';
-export { type BadgeColour, BADGE_HEX, statusBadgeColour } from './badges';
-export { fieldCheck, recordChecks } from './checks';
+  type ProfilLargeur,
+  type PlacementChamp,
+  POIDS_PROFILS,
+  profilLargeur,
+  pourcentagesLigne,
+  appariementTelephone,
+  dispositionFormulaire,
+} from './disposition';
+export { type CouleurBadge, HEX_BADGE, couleurBadgeStatut } from './badges';
+export { controleChamp, controlesEnregistrement } from './controles';

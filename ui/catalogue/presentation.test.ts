@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MODULES, fieldPresentation, formLayout, labelWidthEm, shortLabel } from './index';
+import { MODULES, presentationChamp, dispositionFormulaire, largeurLibelleEm, libelleCourt } from './index';
 
 // Expected presentation of every catalogue field (currency "FCFA"): label, placeholder shown by the
 // control, inline hint line, desktop row / profile / width in percent, phone pairing.
@@ -65,16 +65,16 @@ describe('presentation and layout of the catalogue fields', () => {
   it.each(EXPECTED)('module %i %s', (moduleNumber, cle, label, placeholder, hint, row, profile, width, phone) => {
     const module = MODULES[moduleNumber - 1];
     const field = module.champs.find((f) => f.cle === cle)!;
-    const shown = fieldPresentation(field, 'FCFA');
-    const placement = formLayout(module.champs, 'FCFA').find((p) => p.cle === cle)!;
+    const shown = presentationChamp(field, 'FCFA');
+    const placement = dispositionFormulaire(module.champs, 'FCFA').find((p) => p.cle === cle)!;
     expect({
-      label: shown.label,
-      placeholder: shown.inputPlaceholder,
-      hint: shown.hintLine,
-      row: placement.row,
-      profile: placement.profile,
-      width: placement.width,
-      phone: placement.phone,
+      label: shown.libelle,
+      placeholder: shown.indicationSaisie,
+      hint: shown.ligneAide,
+      row: placement.ligne,
+      profile: placement.profil,
+      width: placement.largeur,
+      phone: placement.telephone,
     }).toEqual({ label, placeholder, hint, row, profile, width, phone });
   });
 });
@@ -84,25 +84,25 @@ describe('field presentation details', () => {
   const field = (cle: string) => m1.champs.find((f) => f.cle === cle)!;
 
   it('builds the tooltip from the full label and the hint, and keeps the raw placeholder of dates', () => {
-    const date = fieldPresentation(field('date_commande'));
-    expect(date.tooltip).toBe('Date commande — Renseigner : date commande');
-    expect(date.placeholder).toBe('Saisir date commande');
-    expect(fieldPresentation(field('observations')).tooltip).toBe('Cotes (L×H cm), serrure & lieu pose — L×H cm');
+    const date = presentationChamp(field('date_commande'));
+    expect(date.infobulle).toBe('Date commande — Renseigner : date commande');
+    expect(date.indication).toBe('Saisir date commande');
+    expect(presentationChamp(field('observations')).infobulle).toBe('Cotes (L×H cm), serrure & lieu pose — L×H cm');
   });
 
   it('appends the organisation currency to amount labels', () => {
-    expect(fieldPresentation(field('montant_verse'), 'CDF').label).toBe('Avance reçue (CDF)');
-    expect(fieldPresentation(field('montant_verse'), '').label).toBe('Avance reçue (FCFA)');
+    expect(presentationChamp(field('montant_verse'), 'CDF').libelle).toBe('Avance reçue (CDF)');
+    expect(presentationChamp(field('montant_verse'), '').libelle).toBe('Avance reçue (FCFA)');
   });
 
   it('falls back to the key when the label is empty, and ignores currency parentheses for hints', () => {
-    const bare = fieldPresentation({ cle: 'code_lot', libelle: '  ', type: 'texte' });
-    expect(bare.fullLabel).toBe('code_lot');
-    expect(bare.placeholder).toBe('Saisir code_lot');
-    const priced = fieldPresentation({ cle: 'prix_vente', libelle: 'Prix de vente (FCFA)', type: 'montant' });
-    expect(priced.label).toBe('Prix de vente (FCFA)');
-    expect(priced.hint).toBe('Chiffres uniquement (espaces auto)');
-    expect(fieldPresentation({ cle: 'x', libelle: 'Numéro (auto)', type: 'texte' }).hint).toBe('Renseigner : numéro');
+    const bare = presentationChamp({ cle: 'code_lot', libelle: '  ', type: 'texte' });
+    expect(bare.libelleComplet).toBe('code_lot');
+    expect(bare.indication).toBe('Saisir code_lot');
+    const priced = presentationChamp({ cle: 'prix_vente', libelle: 'Prix de vente (FCFA)', type: 'montant' });
+    expect(priced.libelle).toBe('Prix de vente (FCFA)');
+    expect(priced.aide).toBe('Chiffres uniquement (espaces auto)');
+    expect(presentationChamp({ cle: 'x', libelle: 'Numéro (auto)', type: 'texte' }).aide).toBe('Renseigner : numéro');
   });
 
   it.each([
@@ -131,15 +131,15 @@ describe('field presentation details', () => {
     ['Épaisseur & fournisseur dépôt fer', 'Épaisseur &'],
     ['Anticonstitutionnellement longtemps', 'Anticonstitutionnellement'],
   ])('shortens %j to %j', (full, expected) => {
-    expect(shortLabel(full)).toBe(expected);
+    expect(libelleCourt(full)).toBe(expected);
   });
 
   it('estimates label widths by character class', () => {
-    expect(labelWidthEm('MW@#%')).toBe(4.6);
-    expect(labelWidthEm('AÉ')).toBe(1.36);
-    expect(labelWidthEm('il1!.,;:\'’|()[] ')).toBe(5.12);
-    expect(labelWidthEm('frtj-/')).toBe(2.52);
-    expect(labelWidthEm('mwa°')).toBe(2.68);
-    expect(fieldPresentation(MODULES[2].champs[6]).widthEm).toBe(labelWidthEm('Valeur stock'));
+    expect(largeurLibelleEm('MW@#%')).toBe(4.6);
+    expect(largeurLibelleEm('AÉ')).toBe(1.36);
+    expect(largeurLibelleEm('il1!.,;:\'’|()[] ')).toBe(5.12);
+    expect(largeurLibelleEm('frtj-/')).toBe(2.52);
+    expect(largeurLibelleEm('mwa°')).toBe(2.68);
+    expect(presentationChamp(MODULES[2].champs[6]).largeurEm).toBe(largeurLibelleEm('Valeur stock'));
   });
 });

@@ -1,26 +1,26 @@
 // Short labels, placeholders, hints, tooltips and label widths derived from field definitions.
-import { PLACEHOLDER_DATE } from './dates';
-import { DEVISE_PAR_DEFAUT, labelTakesCurrency } from './money';
-import type { FieldDefinition } from './types';
+import { MODELE_DATE } from './dates';
+import { DEVISE_PAR_DEFAUT, libellePrendDevise } from './montants';
+import type { DefinitionChamp } from './types';
 
-export interface FieldPresentation {
+export interface PresentationChamp {
   /** Short label D, used by narrow layouts, placeholders and hints. */
-  shortLabel: string;
+  libelleCourt: string;
   /** Label shown above the control (without the " *" of required fields). */
-  label: string;
+  libelle: string;
   /** The trimmed full `libelle` (the key when the label is empty). */
-  fullLabel: string;
-  placeholder: string;
-  hint: string;
-  tooltip: string;
+  libelleComplet: string;
+  indication: string;
+  aide: string;
+  infobulle: string;
   /** Estimated width in em of the label followed by " *" when required. */
-  widthEm: number;
+  largeurEm: number;
   /** Whether the field may share a phone row with another. */
-  halfColumn: boolean;
+  demiColonne: boolean;
   /** Placeholder the entry control actually shows (none for drop-downs and calculated fields). */
-  inputPlaceholder: string | null;
+  indicationSaisie: string | null;
   /** Inline hint line under the control (date fields have none). */
-  hintLine: string | null;
+  ligneAide: string | null;
 }
 
 const CURRENCY_GROUP = /\(\s*(?:FCFA|XAF|XOF|CDF|USD|EUR|F CFA)\s*\)/gi;
@@ -30,7 +30,7 @@ const HINTLESS_PARENTHESES = ['fcfa', 'xaf', 'xof', 'cdf', 'auto'];
 const SMALL_WORDS = ['de', 'du', 'des', 'la', 'le', 'les', "d'", "l'", "d’", "l’", 'et', 'ou', 'en', 'à', 'pour'];
 const SHORT_LABEL_CUT = 24;
 const SHORT_LABEL_MAX = 22;
-export const HALF_COLUMN_MAX_EM = 8.6;
+export const DEMI_COLONNE_MAX_EM = 8.6;
 
 // Shortenings of long French labels, applied in order on every occurrence. A pattern starting
 // with a letter starts at a word boundary; "\b" uses exactly the word characters A–Z, a–z, 0–9, _.
@@ -84,7 +84,7 @@ function shortenByWords(text: string): string {
 }
 
 /** The short label of a full label (steps: currency groups out, shortenings, cut, word limit). */
-export function shortLabel(fullLabel: string): string {
+export function libelleCourt(fullLabel: string): string {
   const l0 = fullLabel.replace(CURRENCY_GROUP, '').trim();
   let s = l0;
   for (const [pattern, replacement] of SUBSTITUTIONS) s = s.replace(pattern, replacement);
@@ -104,7 +104,7 @@ const THIN = new Set(['i', 'l', '1', '!', '.', ',', ';', ':', "'", '’', '|', '
 const NARROW = new Set(['f', 'r', 't', 'j', '-', '/']);
 
 /** Estimated width in em of a label as drawn in the form's font. */
-export function labelWidthEm(text: string): number {
+export function largeurLibelleEm(text: string): number {
   let width = 0;
   for (const ch of text) {
     if (WIDE.has(ch)) width += 0.92;
@@ -118,14 +118,14 @@ export function labelWidthEm(text: string): number {
 }
 
 /** Whether a field's key names a telephone number (telephone keyboard, example number placeholder). */
-export function isPhoneKey(cle: string): boolean {
+export function estCleTelephone(cle: string): boolean {
   const k = cle.toLowerCase();
   return PHONE_KEY_WORDS.some((w) => k.includes(w));
 }
 
 /** Whether a field with this estimated label width may take half a phone row. */
-function halfColumnCompatible(field: FieldDefinition, widthEm: number): boolean {
-  if (widthEm > HALF_COLUMN_MAX_EM || field.type === 'textarea') return false;
+function halfColumnCompatible(field: DefinitionChamp, widthEm: number): boolean {
+  if (widthEm > DEMI_COLONNE_MAX_EM || field.type === 'textarea') return false;
   switch (field.type) {
     case 'date':
     case 'montant':
@@ -143,20 +143,20 @@ function halfColumnCompatible(field: FieldDefinition, widthEm: number): boolean 
 }
 
 /** Everything the form needs to label and explain one field. */
-export function fieldPresentation(field: FieldDefinition, devise: string = DEVISE_PAR_DEFAUT): FieldPresentation {
+export function presentationChamp(field: DefinitionChamp, devise: string = DEVISE_PAR_DEFAUT): PresentationChamp {
   const fullLabel = field.libelle.trim() || field.cle;
   const parenthesis = /\(([^()]*)\)/.exec(fullLabel);
   const inParentheses = parenthesis ? parenthesis[1].trim() : '';
-  const d = shortLabel(fullLabel);
+  const d = libelleCourt(fullLabel);
   const currency = String(devise ?? '').trim() || DEVISE_PAR_DEFAUT;
 
   let label = d.replace(CURRENCY_GROUP, '').replace(/\s+/g, ' ').trim();
-  if (labelTakesCurrency(field)) label += ' (' + currency + ')';
+  if (libellePrendDevise(field)) label += ' (' + currency + ')';
 
   let placeholder: string;
   if (field.type === 'montant') placeholder = 'Ex. 25 000';
   else if (field.type === 'entier') placeholder = 'Ex. 1';
-  else if (isPhoneKey(field.cle)) placeholder = PHONE_PLACEHOLDER;
+  else if (estCleTelephone(field.cle)) placeholder = PHONE_PLACEHOLDER;
   else if (field.type === 'textarea') placeholder = 'Précisions ou notes (facultatif)';
   else placeholder = 'Saisir ' + d.toLowerCase();
 
@@ -168,21 +168,21 @@ export function fieldPresentation(field: FieldDefinition, devise: string = DEVIS
   else if (field.type === 'textarea') hint = 'Notes facultatives';
   else hint = 'Renseigner : ' + d.toLowerCase();
 
-  const widthEm = labelWidthEm(label + (field.obligatoire ? ' *' : ''));
+  const widthEm = largeurLibelleEm(label + (field.obligatoire ? ' *' : ''));
   let inputPlaceholder: string | null = null;
-  if (field.type === 'date') inputPlaceholder = PLACEHOLDER_DATE;
+  if (field.type === 'date') inputPlaceholder = MODELE_DATE;
   else if (['texte', 'entier', 'montant', 'textarea'].includes(field.type)) inputPlaceholder = placeholder;
 
   return {
-    shortLabel: d,
-    label,
-    fullLabel,
-    placeholder,
-    hint,
-    tooltip: fullLabel + ' — ' + hint,
-    widthEm,
-    halfColumn: halfColumnCompatible(field, widthEm),
-    inputPlaceholder,
-    hintLine: field.type === 'date' ? null : hint,
+    libelleCourt: d,
+    libelle: label,
+    libelleComplet: fullLabel,
+    indication: placeholder,
+    aide: hint,
+    infobulle: fullLabel + ' — ' + hint,
+    largeurEm: widthEm,
+    demiColonne: halfColumnCompatible(field, widthEm),
+    indicationSaisie: inputPlaceholder,
+    ligneAide: field.type === 'date' ? null : hint,
   };
 }

@@ -1,81 +1,81 @@
 // Shapes of the declarative catalogue. Everything here is plain data: formulas and
 // indicators are expression trees read by generic code, so a module never has code of its own.
 
-export type FieldType = 'texte' | 'date' | 'select' | 'statut' | 'entier' | 'montant' | 'calcule' | 'textarea';
+export type TypeChamp = 'texte' | 'date' | 'select' | 'statut' | 'entier' | 'montant' | 'calcule' | 'textarea';
 
 /** A stored business record: field values keyed by `cle` (plus the store's envelope). */
-export type FieldValues = { [cle: string]: unknown };
+export type ValeursChamps = { [cle: string]: unknown };
 
 /** Arithmetic over the numeric values of a record's fields. */
-export type Formula =
+export type Formule =
   | { champ: string }
   | { nombre: number }
-  | { produit: Formula[] }
-  | { difference: [Formula, Formula] }
-  | { somme: Formula[] }
-  | { auMoinsZero: Formula };
+  | { produit: Formule[] }
+  | { difference: [Formule, Formule] }
+  | { somme: Formule[] }
+  | { auMoinsZero: Formule };
 
 /** A test on one record, used to select the records an indicator counts or adds up. */
 export type Condition =
   | { champ: string; egal: string }
   | { champ: string; different: string }
-  | { auPlus: [Formula, Formula] }
+  | { auPlus: [Formule, Formule] }
   | { ou: Condition[] };
 
 /** How an indicator turns a list of records into one number. */
-export type IndicatorFormula =
+export type FormuleIndicateur =
   | { nombre: 'enregistrements'; filtre?: Condition }
-  | { somme: Formula; filtre?: Condition }
-  | { moyenneArrondie: Formula; filtre?: Condition };
+  | { somme: Formule; filtre?: Condition }
+  | { moyenneArrondie: Formule; filtre?: Condition };
 
 /** Default-value rules evaluated on the device's local clock. */
-export type AutoRule = { numerotation: string } | { aujourdhui: true };
+export type RegleAuto = { numerotation: string } | { aujourdhui: true };
 
-export interface FieldDefinition {
+export interface DefinitionChamp {
   cle: string;
   libelle: string;
-  type: FieldType;
+  type: TypeChamp;
   obligatoire?: boolean;
   court?: boolean;
   options?: readonly string[];
-  auto?: AutoRule;
-  calcule?: Formula;
+  auto?: RegleAuto;
+  calcule?: Formule;
 }
 
-export interface IndicatorDefinition {
+export interface DefinitionIndicateur {
   libelle: string;
   estMontant: boolean;
-  formule: IndicatorFormula;
+  formule: FormuleIndicateur;
 }
 
-export interface DocumentDefinition {
+export interface DefinitionDocument {
   id: string;
   nom: string;
   format: 'A4';
   signable: boolean;
 }
 
-export interface DefaultSort {
+export interface TriParDefaut {
   colonne: string;
   sens: 'asc' | 'desc';
 }
 
-export interface ModuleDefinition {
+export interface DefinitionModule {
   id: string;
   nom: string;
   nomCourt: string;
   icone: string;
   table: string;
   objetCentral: string;
-  champs: readonly FieldDefinition[];
+  champs: readonly DefinitionChamp[];
   colonnes: readonly string[];
-  triDefaut: DefaultSort;
-  indicateurs: readonly IndicatorDefinition[];
-  documents: readonly DocumentDefinition[];
-  exemples: readonly FieldValues[];
+  triDefaut: TriParDefaut;
+  indicateurs: readonly DefinitionIndicateur[];
+  documents: readonly DefinitionDocument[];
+  exemples: readonly ValeursChamps[];
 }
 
-export interface ApplicationIdentity {
+export interface IdentiteApplication {
   nom: string;
   finalite: string;
   identifiantPaquet: string;

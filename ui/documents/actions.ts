@@ -1,13 +1,13 @@
 // What the workspace and the viewer call: each action renders, outputs and answers the
 // message to show, so the screens stay thin.
-import type { ModuleDefinition } from '../catalogue';
+import type { DefinitionModule } from '../catalogue';
 import { construireVierge } from './construire';
 import type { DescriptionDocument } from './description';
 import { raison, type EnvironnementSortie } from './environnement';
 import type { Structure } from './identite';
 import { enregistrerFichier, type ResultatEnregistrement } from './enregistrer';
 import { imprimerDescription } from './imprimer';
-import { avecExtensionPdf, nomFichierPartage, nomFichierPdf, nomFichierVierge, TYPE_PDF } from './noms_fichiers';
+import { avecExtensionPdf, nomFichierPartage, nomFichierPdf, nomFichierVierge, TYPE_PDF } from './nomsFichiers';
 import { LIBELLES_COURTS_ORIENTATION, LIBELLES_ORIENTATION, type Orientation } from './orientation';
 import { rendrePdfBase64 } from './pdf';
 
@@ -51,7 +51,7 @@ export function exporterPdfHorodate(
 
 /** "Fiche vierge": built and saved at once, without the viewer. */
 export function exporterFicheVierge(
-  module: ModuleDefinition,
+  module: DefinitionModule,
   structure: Structure,
   orientation: Orientation,
   env?: EnvironnementSortie,

@@ -10,7 +10,7 @@ import {
   titreMajuscules,
   type DescriptionDocument,
 } from './description';
-import { paddingCss, type AlignementH, type AlignementV } from './format_tableau';
+import { paddingCss, type AlignementH, type AlignementV } from './formatTableau';
 import { cachetActif, logoActif, signatureActive } from './identite';
 import { LIBELLES_ORIENTATION } from './orientation';
 

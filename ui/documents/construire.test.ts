@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { colonnesListe, construireFiche, construireListe, construireVierge } from './construire';
-import { ID_ENTETE, preferencesParDefaut, type PreferencesTableau } from './format_tableau';
+import { ID_ENTETE, preferencesParDefaut, type PreferencesTableau } from './formatTableau';
 import { structureParDefaut } from './identite';
 import { choisirPays } from './pays';
 import { exemples, module } from './test-support/enregistrements';

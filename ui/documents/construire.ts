@@ -1,13 +1,13 @@
 // The three document builders: record sheet, summary list and blank entry form.
-import { numericValue, today, type FieldDefinition, type FieldValues, type ModuleDefinition } from '../catalogue';
+import { valeurNumerique, aujourdhui, type DefinitionChamp, type ValeursChamps, type DefinitionModule } from '../catalogue';
 import { PROFILS, type DescriptionDocument } from './description';
-import { ID_ENTETE, preferencesParDefaut, resoudreFormat, type FormatResolu, type PreferencesTableau } from './format_tableau';
+import { ID_ENTETE, preferencesParDefaut, resoudreFormat, type FormatResolu, type PreferencesTableau } from './formatTableau';
 import type { Structure } from './identite';
 import type { Orientation } from './orientation';
 import { estChampMontant, referenceEnregistrement, texteBrut, texteCellule, texteMontant } from './valeurs';
 
 /** A stored record: field values plus at least its `id`. */
-export type Enregistrement = FieldValues & { id?: unknown };
+export type ValeursDocument = ValeursChamps & { id?: unknown };
 
 function devise(structure: Structure): string {
   return typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
@@ -15,8 +15,8 @@ function devise(structure: Structure): string {
 
 /** Record sheet (`fiche`): one label/value pair per field, in catalogue order. */
 export function construireFiche(
-  module: ModuleDefinition,
-  enregistrement: Enregistrement,
+  module: DefinitionModule,
+  enregistrement: ValeursDocument,
   orientation: Orientation,
   structure: Structure,
   maintenant: Date = new Date(),
@@ -44,7 +44,7 @@ export function construireFiche(
     type: 'fiche',
     titre: module.objetCentral,
     reference: referenceEnregistrement(module, enregistrement),
-    dateDocument: today(maintenant),
+    dateDocument: aujourdhui(maintenant),
     structure,
     entetes,
     lignes,
@@ -57,7 +57,7 @@ export function construireFiche(
 }
 
 /** Columns of a list: the list columns, widened in landscape with short fields up to the maximum. */
-export function colonnesListe(module: ModuleDefinition, orientation: Orientation): string[] {
+export function colonnesListe(module: DefinitionModule, orientation: Orientation): string[] {
   const max = PROFILS[orientation].colonnesListeMax;
   const colonnes = [...module.colonnes];
   if (orientation === 'landscape') {
@@ -77,15 +77,15 @@ export interface OptionsListe {
 
 /** Summary list (`liste`) of the records in display order. */
 export function construireListe(
-  module: ModuleDefinition,
-  enregistrements: readonly Enregistrement[],
+  module: DefinitionModule,
+  enregistrements: readonly ValeursDocument[],
   orientation: Orientation,
   structure: Structure,
   preferences: PreferencesTableau = preferencesParDefaut(),
   options: OptionsListe = {},
 ): DescriptionDocument {
   const cles = colonnesListe(module, orientation);
-  const champs: (FieldDefinition | undefined)[] = cles.map((cle) => module.champs.find((c) => c.cle === cle));
+  const champs: (DefinitionChamp | undefined)[] = cles.map((cle) => module.champs.find((c) => c.cle === cle));
   const alignementsEntetes: FormatResolu[] = cles.map((cle, i) => resoudreFormat(preferences, ID_ENTETE, cle, champs[i]?.type));
   const lignes = enregistrements.map((e) => cles.map((cle, i) => texteCellule(champs[i], e[cle], devise(structure))));
   const alignementsCellules = enregistrements.map((e) =>
@@ -94,7 +94,7 @@ export function construireListe(
   const description: DescriptionDocument = {
     type: 'liste',
     titre: options.selection ? `${module.nom} — Sélection` : `État — ${module.nom}`,
-    dateDocument: today(options.maintenant ?? new Date()),
+    dateDocument: aujourdhui(options.maintenant ?? new Date()),
     structure,
     entetes: cles.map((cle, i) => champs[i]?.libelle ?? cle),
     lignes,
@@ -110,7 +110,7 @@ export function construireListe(
     description.ligneTotaux = cles.map((cle, i) => {
       if (i === 0) return `TOTAL (${enregistrements.length})`;
       if (!colonnesMontant[i]) return '';
-      const somme = enregistrements.reduce((total, e) => total + numericValue(e[cle]), 0);
+      const somme = enregistrements.reduce((total, e) => total + valeurNumerique(e[cle]), 0);
       return texteMontant(somme, devise(structure));
     });
   }
@@ -120,7 +120,7 @@ export function construireListe(
 
 /** Blank entry form (`vierge`): numbered empty rows to fill in by hand on site. */
 export function construireVierge(
-  module: ModuleDefinition,
+  module: DefinitionModule,
   structure: Structure,
   orientation: Orientation,
   maintenant: Date = new Date(),
@@ -132,7 +132,7 @@ export function construireVierge(
   return {
     type: 'vierge',
     titre: `Fiche de saisie vierge — ${module.nom}`,
-    dateDocument: today(maintenant),
+    dateDocument: aujourdhui(maintenant),
     structure,
     entetes,
     lignes,

@@ -1,7 +1,7 @@
 // The neutral description of one A4 document. The PDF, the print page and the preview
 // read only this, so the three renderings show the same cells, formats and signature.
 import type { Structure } from './identite';
-import type { AlignementH, Densite, FormatResolu } from './format_tableau';
+import type { AlignementH, Densite, FormatResolu } from './formatTableau';
 import type { Orientation } from './orientation';
 
 export type TypeDocument = 'fiche' | 'liste' | 'vierge';

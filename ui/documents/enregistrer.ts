@@ -1,7 +1,7 @@
 // The one routine through which the application writes a file: the host command on the
 // main device, a browser download on a collaborator's device.
 import { environnementNavigateur, raison, type EnvironnementSortie } from './environnement';
-import { nomDossierApplication } from './noms_fichiers';
+import { nomDossierApplication } from './nomsFichiers';
 
 export interface ResultatEnregistrement {
   succes: boolean;
@@ -13,8 +13,27 @@ export interface ResultatEnregistrement {
 /** Time after which the temporary download address is released. */
 export const DELAI_LIBERATION_TELECHARGEMENT_MS = 1500;
 
-function decoderBase64(contenu: string): Uint8Array<ArrayBuffer> {
-  const binaire = atob(contenu.replace(/\s+/g, ''));
+/** Bytes per slice of the fallback encoder: a multiple of three, within `fromCharCode`'s argument limit. */
+const TRANCHE_BASE64 = 3 * 0x2aaa;
+
+/** Base64 of bytes: the platform's own encoder where it has one (a 3 MB CSV takes it in milliseconds). */
+export function encoderBase64(octets: Uint8Array): string {
+  const natif = (octets as unknown as { toBase64?: () => string }).toBase64;
+  if (typeof natif === 'function') return natif.call(octets);
+  // Slices of a multiple of three bytes encode to pieces that join without padding in between.
+  let texte = '';
+  for (let i = 0; i < octets.length; i += TRANCHE_BASE64) {
+    texte += btoa(String.fromCharCode.apply(null, octets.subarray(i, i + TRANCHE_BASE64) as unknown as number[]));
+  }
+  return texte;
+}
+
+/** Bytes of a base64 text, white space ignored: the platform's own decoder where it has one. */
+export function decoderBase64(contenu: string): Uint8Array<ArrayBuffer> {
+  const natif = (Uint8Array as unknown as { fromBase64?: (texte: string) => Uint8Array<ArrayBuffer> }).fromBase64;
+  const texte = contenu.replace(/\s+/g, '');
+  if (typeof natif === 'function') return natif(texte);
+  const binaire = atob(texte);
   const octets = new Uint8Array(binaire.length);
   for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
   return octets;

@@ -1,5 +1,5 @@
 // What the output routines need from the platform, gathered so tests can stand in for it.
-import { hostPresent, invoke } from '../platform/bridge';
+import { hotePresent, invoquer } from '../platform/pont';
 
 export interface EnvironnementSortie {
   hotePresent(): boolean;
@@ -13,8 +13,8 @@ export interface EnvironnementSortie {
 export function environnementNavigateur(): EnvironnementSortie {
   const g = globalThis as { document?: Document; window?: Window };
   return {
-    hotePresent: hostPresent,
-    invoquer: invoke,
+    hotePresent: hotePresent,
+    invoquer: invoquer,
     document: g.document,
     fenetre: g.window,
     URL,

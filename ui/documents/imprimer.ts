@@ -2,7 +2,7 @@
 // covers that page alone; without a usable frame the whole window is printed.
 import type { DescriptionDocument } from './description';
 import { environnementNavigateur, type EnvironnementSortie } from './environnement';
-import { pageImpression } from './rendu_impression';
+import { pageImpression } from './renduImpression';
 
 export const MESSAGE_IMPRESSION_ENVOYEE = "Aperçu d'impression A4 envoyé vers l'imprimante.";
 export const MESSAGE_FENETRE_IMPRESSION = "Fenêtre d'impression ouverte.";

@@ -1,5 +1,5 @@
 // Preferred A4 orientation of each kind of document, per device.
-import { deviceStorage, readJsonObject, removeKey, writeJson, type KeyValueStorage } from '../platform/local_storage';
+import { stockageAppareil, lireObjetJson, effacerCle, ecrireJson, type StockageCleValeur } from '../platform/stockageLocal';
 
 export type Orientation = 'portrait' | 'landscape';
 export type TypeOrientation = 'fiche' | 'liste' | 'vierge' | 'contrat' | 'derniere';
@@ -30,8 +30,8 @@ export function estOrientation(v: unknown): v is Orientation {
   return v === 'portrait' || v === 'landscape';
 }
 
-export function lireOrientations(stockage: KeyValueStorage | null = deviceStorage()): PreferencesOrientation {
-  const stocke = readJsonObject(stockage, CLE_ORIENTATION);
+export function lireOrientations(stockage: StockageCleValeur | null = stockageAppareil()): PreferencesOrientation {
+  const stocke = lireObjetJson(stockage, CLE_ORIENTATION);
   const resultat = { ...ORIENTATIONS_RECOMMANDEES };
   if (!stocke) return resultat;
   for (const type of Object.keys(resultat) as TypeOrientation[]) {
@@ -41,7 +41,7 @@ export function lireOrientations(stockage: KeyValueStorage | null = deviceStorag
   return resultat;
 }
 
-export function orientationDe(type: TypeOrientation, stockage = deviceStorage()): Orientation {
+export function orientationDe(type: TypeOrientation, stockage = stockageAppareil()): Orientation {
   return lireOrientations(stockage)[type];
 }
 
@@ -49,15 +49,15 @@ export function orientationDe(type: TypeOrientation, stockage = deviceStorage())
 export function choisirOrientation(
   type: TypeOrientation,
   o: Orientation,
-  stockage = deviceStorage(),
+  stockage = stockageAppareil(),
 ): PreferencesOrientation {
   const prefs = { ...lireOrientations(stockage), [type]: o, derniere: o };
-  writeJson(stockage, CLE_ORIENTATION, prefs);
+  ecrireJson(stockage, CLE_ORIENTATION, prefs);
   return prefs;
 }
 
-export function reinitialiserOrientations(stockage = deviceStorage()): PreferencesOrientation {
-  removeKey(stockage, CLE_ORIENTATION);
+export function reinitialiserOrientations(stockage = stockageAppareil()): PreferencesOrientation {
+  effacerCle(stockage, CLE_ORIENTATION);
   return { ...ORIENTATIONS_RECOMMANDEES };
 }
 

@@ -12,7 +12,7 @@ import {
   lirePreferencesTableau,
   reinitialiserPreferencesTableau,
   resoudreFormat,
-} from './format_tableau';
+} from './formatTableau';
 import {
   choisirOrientation,
   CLE_ORIENTATION,
@@ -22,24 +22,24 @@ import {
   ORIENTATIONS_RECOMMANDEES,
   reinitialiserOrientations,
 } from './orientation';
-import { brokenStorage, MemoryStorage } from '../platform/test_storage';
+import { stockageEnPanne, StockageMemoire } from '../platform/stockageEssai';
 
 describe('orientation preferences', () => {
   it('reads defaults when absent, unparsable or storage is unusable', () => {
-    expect(lireOrientations(new MemoryStorage())).toEqual(ORIENTATIONS_RECOMMANDEES);
-    expect(lireOrientations(new MemoryStorage({ [CLE_ORIENTATION]: '{pas du json' }))).toEqual(ORIENTATIONS_RECOMMANDEES);
-    expect(lireOrientations(new MemoryStorage({ [CLE_ORIENTATION]: '["portrait"]' }))).toEqual(ORIENTATIONS_RECOMMANDEES);
-    expect(lireOrientations(brokenStorage)).toEqual(ORIENTATIONS_RECOMMANDEES);
+    expect(lireOrientations(new StockageMemoire())).toEqual(ORIENTATIONS_RECOMMANDEES);
+    expect(lireOrientations(new StockageMemoire({ [CLE_ORIENTATION]: '{pas du json' }))).toEqual(ORIENTATIONS_RECOMMANDEES);
+    expect(lireOrientations(new StockageMemoire({ [CLE_ORIENTATION]: '["portrait"]' }))).toEqual(ORIENTATIONS_RECOMMANDEES);
+    expect(lireOrientations(stockageEnPanne)).toEqual(ORIENTATIONS_RECOMMANDEES);
     expect(lireOrientations(null)).toEqual(ORIENTATIONS_RECOMMANDEES);
   });
 
   it('a value that is not exactly portrait/landscape takes its default, the others stay', () => {
-    const s = new MemoryStorage({ [CLE_ORIENTATION]: JSON.stringify({ liste: 'paysage', fiche: 'landscape', vierge: 'Portrait' }) });
+    const s = new StockageMemoire({ [CLE_ORIENTATION]: JSON.stringify({ liste: 'paysage', fiche: 'landscape', vierge: 'Portrait' }) });
     expect(lireOrientations(s)).toEqual({ ...ORIENTATIONS_RECOMMANDEES, fiche: 'landscape' });
   });
 
   it('setting a kind also sets the last choice and writes the whole object', () => {
-    const s = new MemoryStorage();
+    const s = new StockageMemoire();
     const prefs = choisirOrientation('fiche', 'landscape', s);
     expect(prefs.fiche).toBe('landscape');
     expect(prefs.derniere).toBe('landscape');
@@ -48,13 +48,13 @@ describe('orientation preferences', () => {
   });
 
   it('storage failures are ignored: the new values still come back', () => {
-    const prefs = choisirOrientation('liste', 'portrait', brokenStorage);
+    const prefs = choisirOrientation('liste', 'portrait', stockageEnPanne);
     expect(prefs.liste).toBe('portrait');
-    expect(reinitialiserOrientations(brokenStorage)).toEqual(ORIENTATIONS_RECOMMANDEES);
+    expect(reinitialiserOrientations(stockageEnPanne)).toEqual(ORIENTATIONS_RECOMMANDEES);
   });
 
   it('reset removes the entry', () => {
-    const s = new MemoryStorage();
+    const s = new StockageMemoire();
     choisirOrientation('vierge', 'portrait', s);
     expect(reinitialiserOrientations(s)).toEqual(ORIENTATIONS_RECOMMANDEES);
     expect(s.values.has(CLE_ORIENTATION)).toBe(false);
@@ -92,7 +92,7 @@ describe('default column alignment', () => {
 
 describe('table format preferences', () => {
   it('a cell overrides its column, the header keeps its own setting or the column one', () => {
-    const s = new MemoryStorage();
+    const s = new StockageMemoire();
     definirFormatColonne('module1', 'nom_client', { h: 'right' }, s);
     const prefs = definirFormatCellule('module1', 'r2', 'nom_client', { h: 'center' }, s);
     expect(resoudreFormat(prefs, 'r2', 'nom_client', 'texte').h).toBe('center');
@@ -103,7 +103,7 @@ describe('table format preferences', () => {
   });
 
   it('merges a choice into the existing entry and counts the settings', () => {
-    const s = new MemoryStorage();
+    const s = new StockageMemoire();
     definirFormatCellule('module2', 'r1', 'designation', { h: 'right' }, s);
     const prefs = definirFormatCellule('module2', 'r1', 'designation', { v: 'bottom' }, s);
     expect(prefs.cellules['r1::designation']).toEqual({ h: 'right', v: 'bottom' });
@@ -111,7 +111,7 @@ describe('table format preferences', () => {
   });
 
   it('global spacing alone counts one; back to normal counts none; reset clears', () => {
-    const s = new MemoryStorage();
+    const s = new StockageMemoire();
     expect(libelleBoutonAlignement(definirDensiteGlobale('module3', 'compact', s))).toBe('Alignement (1)');
     expect(libelleBoutonAlignement(definirDensiteGlobale('module3', 'normal', s))).toBe('Alignement');
     definirFormatColonne('module3', 'designation', { h: 'center' }, s);
@@ -128,7 +128,7 @@ describe('table format preferences', () => {
       },
       module2: 'n/a',
     };
-    const s = new MemoryStorage({ [CLE_FORMAT_TABLEAU]: JSON.stringify(brut) });
+    const s = new StockageMemoire({ [CLE_FORMAT_TABLEAU]: JSON.stringify(brut) });
     expect(lireMagasinFormats(s)).toEqual({
       module1: { densiteGlobale: 'normal', colonnes: { b: { v: 'top' } }, cellules: { 'r1::a': { pad: 'confort' } } },
       module2: { densiteGlobale: 'normal', colonnes: {}, cellules: {} },
@@ -136,12 +136,12 @@ describe('table format preferences', () => {
     const prefs = lirePreferencesTableau('module1', s);
     // "justify" was dropped: the column falls back to the default alignment.
     expect(resoudreFormat(prefs, 'r9', 'a', 'montant').h).toBe('right');
-    expect(lireMagasinFormats(new MemoryStorage({ [CLE_FORMAT_TABLEAU]: 'null' }))).toEqual({});
-    expect(lireMagasinFormats(new MemoryStorage({ [CLE_FORMAT_TABLEAU]: '{' }))).toEqual({});
+    expect(lireMagasinFormats(new StockageMemoire({ [CLE_FORMAT_TABLEAU]: 'null' }))).toEqual({});
+    expect(lireMagasinFormats(new StockageMemoire({ [CLE_FORMAT_TABLEAU]: '{' }))).toEqual({});
   });
 
   it('sanitises on write and keeps the other modules', () => {
-    const s = new MemoryStorage();
+    const s = new StockageMemoire();
     definirFormatColonne('module4', 'telephone', { h: 'center' }, s);
     ecrirePreferencesTableau('module5', { densiteGlobale: 'confort', colonnes: { x: { h: 'nowhere' } }, cellules: null }, s);
     expect(JSON.parse(s.values.get(CLE_FORMAT_TABLEAU)!)).toEqual({
@@ -151,7 +151,7 @@ describe('table format preferences', () => {
   });
 
   it('a storage that refuses writes keeps working from memory', () => {
-    const prefs = definirDensiteGlobale('module1', 'confort', brokenStorage);
+    const prefs = definirDensiteGlobale('module1', 'confort', stockageEnPanne);
     expect(prefs.densiteGlobale).toBe('confort');
   });
 });

@@ -2,8 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { feuilleApercu, nombrePagesApercu } from './apercu';
 import { construireFiche, construireListe, construireVierge } from './construire';
 import { structureParDefaut, type Structure } from './identite';
-import { echapperHtml, pageImpression } from './rendu_impression';
-import { definitionPdf, margeVerticale, paddingHorizontal, taillePoliceTableau, textePiedPdf } from './rendu_pdf';
+import { echapperHtml, pageImpression } from './renduImpression';
+import { definitionPdf, margeVerticale, paddingHorizontal, taillePoliceTableau, textePiedPdf } from './renduPdf';
 import { commandes, exemples, module } from './test-support/enregistrements';
 
 const m1 = module('module1');

@@ -2,11 +2,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { avecLibelleOrientation, imprimer } from './actions';
 import { construireFiche } from './construire';
-import { enregistrerFichier } from './enregistrer';
+import { decoderBase64, encoderBase64, enregistrerFichier } from './enregistrer';
 import type { EnvironnementSortie } from './environnement';
 import { structureParDefaut } from './identite';
 import { imprimerPage, MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE } from './imprimer';
-import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './noms_fichiers';
+import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './nomsFichiers';
 import { adresseWhatsApp, ouvrirWhatsApp, partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
 import { exemples, module } from './test-support/enregistrements';
 
@@ -162,6 +162,16 @@ function documentAvecCadres(options: { sansDocument?: boolean } = {}) {
   };
   return { doc: doc as unknown as Document, cadres };
 }
+
+describe('base64 of saved contents', () => {
+  // Node has no native Uint8Array base64 methods: this runs the fallback, sliced, against Buffer's.
+  it.each([0, 1, 2, 3, 32766, 32767, 100_001])('%d bytes encode as Buffer does and decode back', (taille) => {
+    const octets = Uint8Array.from({ length: taille }, (_, i) => (i * 131 + 7) % 256);
+    const texte = encoderBase64(octets);
+    expect(texte).toBe(Buffer.from(octets).toString('base64'));
+    expect(decoderBase64(texte.replace(/(.{76})/g, '$1\n'))).toEqual(octets);
+  });
+});
 
 describe('printing', () => {
   it('writes the page into a hidden frame, prints it 180 ms later and removes it 3 s after', () => {

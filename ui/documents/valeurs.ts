@@ -1,14 +1,14 @@
 // How a field's value is written in documents and record summaries.
-import { moneyText, showsAsMoney, type FieldDefinition, type FieldValues, type ModuleDefinition } from '../catalogue';
+import { texteArgent, afficheEnMontant, type DefinitionChamp, type ValeursChamps, type DefinitionModule } from '../catalogue';
 
 /** A field is written as money when it is an amount, or a computed total/balance/value/cost. */
-export function estChampMontant(champ: FieldDefinition | undefined): boolean {
-  return champ !== undefined && showsAsMoney(champ);
+export function estChampMontant(champ: DefinitionChamp | undefined): boolean {
+  return champ !== undefined && afficheEnMontant(champ);
 }
 
 /** Money text with the identity's currency label. */
 export function texteMontant(valeur: unknown, devise: string): string {
-  return moneyText(valeur, devise);
+  return texteArgent(valeur, devise);
 }
 
 /** A stored value as text, an absent value giving the empty text. */
@@ -19,12 +19,12 @@ export function texteBrut(valeur: unknown): string {
 }
 
 /** A document cell: money text for money fields (0 when absent), else the stored value as text. */
-export function texteCellule(champ: FieldDefinition | undefined, valeur: unknown, devise: string): string {
+export function texteCellule(champ: DefinitionChamp | undefined, valeur: unknown, devise: string): string {
   return estChampMontant(champ) ? texteMontant(valeur, devise) : texteBrut(valeur);
 }
 
 /** The record's reference: its first list column, else the first 8 characters of its id. */
-export function referenceEnregistrement(module: Pick<ModuleDefinition, 'colonnes'>, enregistrement: FieldValues): string {
+export function referenceEnregistrement(module: Pick<DefinitionModule, 'colonnes'>, enregistrement: ValeursChamps): string {
   const premiere = module.colonnes[0];
   const valeur = premiere === undefined ? undefined : enregistrement[premiere];
   if (valeur !== undefined && valeur !== null && String(valeur).trim() !== '') return String(valeur);

@@ -1,6 +1,7 @@
 // Importing the logo, the handwritten signature or the stamp from a file the user chose.
 // Only PNG, JPEG and WebP images are kept, recognised by their content, stored whole as data URLs.
 import type { Structure } from './identite';
+import { encoderBase64 } from './enregistrer';
 
 export type Visuel = 'logo' | 'signature' | 'cachet';
 
@@ -28,12 +29,6 @@ export function typeImage(octets: Uint8Array): 'image/png' | 'image/jpeg' | 'ima
   return undefined;
 }
 
-function base64(octets: Uint8Array): string {
-  let binaire = '';
-  for (let i = 0; i < octets.length; i += 0x8000) binaire += String.fromCharCode(...octets.subarray(i, i + 0x8000));
-  return btoa(binaire);
-}
-
 export type ResultatLecture = { ok: true; dataUrl: string } | { ok: false; message: string };
 
 /** Reads a chosen file whole as a data URL; anything but a PNG, JPEG or WebP image is refused. */
@@ -43,7 +38,7 @@ export async function lireVisuel(fichier: Blob | null | undefined): Promise<Resu
     const octets = new Uint8Array(await fichier.arrayBuffer());
     const type = typeImage(octets);
     if (!type) return { ok: false, message: MESSAGE_VISUEL_ILLISIBLE };
-    return { ok: true, dataUrl: `data:${type};base64,${base64(octets)}` };
+    return { ok: true, dataUrl: `data:${type};base64,${encoderBase64(octets)}` };
   } catch {
     return { ok: false, message: MESSAGE_VISUEL_ILLISIBLE };
   }

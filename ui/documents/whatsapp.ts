@@ -1,6 +1,6 @@
 // A record summarised as a WhatsApp message, and the click-to-chat address that carries it.
-import type { ModuleDefinition } from '../catalogue';
-import type { Enregistrement } from './construire';
+import type { DefinitionModule } from '../catalogue';
+import type { ValeursDocument } from './construire';
 import { environnementNavigateur, type EnvironnementSortie } from './environnement';
 import type { Structure } from './identite';
 import { estChampMontant, texteBrut, texteMontant } from './valeurs';
@@ -16,7 +16,7 @@ export const NUMERO_SUPPORT_WHATSAPP = '';
 
 export const MESSAGE_WHATSAPP_FICHE = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
-export function resumeWhatsApp(module: ModuleDefinition, enregistrement: Enregistrement, structure: Structure): string {
+export function resumeWhatsApp(module: DefinitionModule, enregistrement: ValeursDocument, structure: Structure): string {
   const nom = typeof structure.nomOrganisme === 'string' ? structure.nomOrganisme : '';
   const devise = typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
   const lignes = [`*${nom} — ${module.objetCentral}*`];
@@ -55,8 +55,8 @@ export async function ouvrirWhatsApp(
 
 /** The record summary sent to WhatsApp; answers the workspace message. */
 export async function partagerFicheWhatsApp(
-  module: ModuleDefinition,
-  enregistrement: Enregistrement,
+  module: DefinitionModule,
+  enregistrement: ValeursDocument,
   structure: Structure,
   env?: EnvironnementSortie,
 ): Promise<string> {

@@ -4,33 +4,38 @@ import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { InvitationAffichee } from '../access/invitation_affichee';
+import { servicesEquipeMagasin } from '../access/services_equipe';
 import { MODULES } from '../catalogue';
-import { App } from './App';
-import { enregistrer, ouvrir_base, supprimer_groupe, type Base } from '../store';
-import type { JournalEntry, ModuleCounts, ShellServices } from './services';
-import { storeServices } from './store_services';
-import type { SessionDecision } from './startup';
+import { ControleurPartage } from '../collab/controleur_partage';
+import { HoteWifi, type PontHote } from '../collab/hote_wifi';
+import { enregistrer, lireJournal, ouvrirBase, supprimerGroupe, type Base, type EntreeJournal } from '../store';
+import { sourceMagasin } from '../workspace/sourceEnregistrements';
+import { App, type EquipeApp } from './App';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
+import type { DecisionSession } from './demarrage';
+import { servicesEcransMagasin } from './servicesEcransMagasin';
 
-class FakeServices implements ShellServices {
-  counts: ModuleCounts = {};
-  journal: JournalEntry[] = [];
+class FakeServices implements ServicesEcrans {
+  counts: NombresParModule = {};
+  journal: EntreeJournal[] = [];
   generatedBy: string[] = [];
-  async open() {}
-  async countRecords() {
+  async ouvrir() {}
+  async compterFiches() {
     return { ...this.counts };
   }
-  async generateExamples(utilisateur: string) {
+  async genererExemples(utilisateur: string) {
     this.generatedBy.push(utilisateur);
     for (const m of MODULES) this.counts[m.id] = 3;
     return 15;
   }
-  async recentJournal(limit: number) {
+  async journalRecent(limit: number) {
     return this.journal.slice(-limit).reverse();
   }
-  async verifyJournal() {
+  async verifierJournal() {
     return { intact: false, total: this.journal.length, anomalieIndex: 1 };
   }
-  recordSource = {
+  sourceEnregistrements = {
     lireTout: async () => [],
     enregistrer: async () => {
       throw new Error('lecture seule');
@@ -45,8 +50,8 @@ async function settle() {
   for (let i = 0; i < 5; i++) await act(() => new Promise((r) => setTimeout(r, 0)));
 }
 
-async function mount(services: ShellServices, decideSession?: () => Promise<SessionDecision>) {
-  await act(() => render(<App services={services} hooks={{ decideSession }} />, root));
+async function mount(services: ServicesEcrans, decideSession?: () => Promise<DecisionSession>, equipe?: EquipeApp) {
+  await act(() => render(<App services={services} crochets={{ deciderSession: decideSession }} equipe={equipe} />, root));
   await settle();
 }
 
@@ -93,10 +98,10 @@ describe('home dashboard', () => {
   });
 
   it('follows every write to the store without a recount, whoever writes', async () => {
-    const ouverture = ouvrir_base({ fabrique: new IDBFactory(), nom: 'essai-accueil' });
+    const ouverture = ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-accueil' });
     const base: Base = await ouverture;
     try {
-      await mount(storeServices(() => ouverture));
+      await mount(servicesEcransMagasin(() => ouverture));
       expect(indicator('Total enregistrements')).toBe('0');
       // what a collaborator's change or an import does: the store written directly
       await act(async () => {
@@ -106,7 +111,7 @@ describe('home dashboard', () => {
       });
       await settle();
       expect(indicator('Total enregistrements')).toBe('2');
-      await act(async () => void (await supprimer_groupe(base, MODULES[0].table, ['a'], 'patron')));
+      await act(async () => void (await supprimerGroupe(base, MODULES[0].table, ['a'], 'patron')));
       await settle();
       expect(indicator('Total enregistrements')).toBe('1');
     } finally {
@@ -171,5 +176,56 @@ describe('journal screen', () => {
     ]);
     await click("Vérifier l'intégrité SHA-256");
     expect(root.querySelector('[role="status"]')?.textContent).toBe("Anomalie détectée à l'index 1.");
+  });
+});
+
+describe('team screen and Wi-Fi sharing', () => {
+  const proprietaire = { id: 'u1', identifiant: 'Atelier', nom_complet: 'Jean Mfilou', role: 'proprietaire' };
+
+  async function partage() {
+    const base = await ouvrirBase({ fabrique: new IDBFactory() });
+    const tirages: unknown[][] = [];
+    // A sharing server that runs and hands over what `tirages` holds.
+    const pont: PontHote = {
+      present: () => true,
+      async invoquer<T>(commande: string) {
+        if (commande === 'etat_serveur_wifi') return JSON.stringify({ actif: true, url_base: 'http://192.168.1.20:47820', sessions: [] }) as T;
+        if (commande === 'tirer_mutations_wifi') return JSON.stringify({ mutations: tirages.shift() ?? [] }) as T;
+        return JSON.stringify({ ok: true, revision: 2 }) as T;
+      },
+    };
+    const controleur = new ControleurPartage({ base: async () => base, hote: new HoteWifi(pont), planificateur: () => () => undefined });
+    const services = new FakeServices();
+    services.sourceEnregistrements = sourceMagasin(async () => base) as FakeServices['sourceEnregistrements'];
+    const equipe: EquipeApp = { services: servicesEquipeMagasin(async () => base), controleur, invitationAffichee: new InvitationAffichee() };
+    return { services, equipe, controleur, tirages, base };
+  }
+
+  it('offers the team screen to the owner only, with the sharing card first', async () => {
+    const { services, equipe } = await partage();
+    await mount(services, async () => ({ kind: 'deverrouille', account: { ...proprietaire, role: 'gestionnaire' } }), equipe);
+    expect(buttons('Équipe')).toHaveLength(0);
+    render(null, root);
+    await mount(services, async () => ({ kind: 'deverrouille', account: proprietaire }), equipe);
+    await click('Équipe');
+    expect(root.querySelector('h2')?.textContent).toBe('Équipe & Wi-Fi local');
+    expect(root.querySelector('h3')?.textContent).toBe('Partage Wi-Fi local multi-appareils');
+    expect(root.textContent).toContain('Actif · http://192.168.1.20:47820');
+  });
+
+  it("a collaborator's change reaches the open module list, in the collaborator's name", async () => {
+    const { services, equipe, controleur, tirages, base } = await partage();
+    await mount(services, async () => ({ kind: 'deverrouille', account: proprietaire }), equipe);
+    await click(MODULES[0].nom);
+    expect(root.querySelector('.velkor-espace-entete p')?.textContent).toBe('0 élément');
+    tirages.push([{
+      op_uuid: 'op-1', type: 'upsert', table: MODULES[0].table, utilisateur: 'aide1',
+      record: { id: 'cmd-1', op_uuid: 'op-1', version_enregistrement: 1, est_exemple: false, est_formation: false, nom_client: 'Mme Okemba' },
+    }]);
+    await act(() => controleur.cycle());
+    await settle();
+    expect(root.querySelector('.velkor-espace-entete p')?.textContent).toBe('1 élément');
+    expect(root.querySelector('tbody')?.textContent).toContain('Mme Okemba');
+    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.cible])).toEqual([['aide1', 'CREATION', `${MODULES[0].table}:cmd-1`]]);
   });
 });

@@ -1,93 +1,166 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { ServicesAcces } from '../access/services_acces';
+import { EcranEquipe, type CarteMontee } from '../access/EcranEquipe';
+import type { InvitationAffichee } from '../access/invitation_affichee';
+import type { ServicesAcces } from '../access/servicesAcces';
+import type { ServicesEquipe } from '../access/services_equipe';
+import { CartePartage } from '../collab/CartePartage';
+import type { ControleurPartage } from '../collab/controleur_partage';
 import { RAISON_MANUELLE, type EtatSession } from '../access/session';
-import { SetupScreen } from '../access/SetupScreen';
-import { UnlockScreen } from '../access/UnlockScreen';
-import { useVerrouillageAutomatique } from '../access/use_verrouillage_auto';
+import { EcranInstallation } from '../access/EcranInstallation';
+import { EcranDeverrouillage } from '../access/EcranDeverrouillage';
+import { useVerrouillageAutomatique } from '../access/useVerrouillageAutomatique';
+import { DELAI_VERROUILLAGE_COLLABORATEUR_MS } from '../access/verrouillageAuto';
+import { BanniereConnexion, RefusRecus } from '../collab/client/BanniereConnexion';
+import type { ClientCollaborateur } from '../collab/client/client_collaborateur';
+import { EcranRejoindre } from '../collab/client/EcranRejoindre';
+import { sourceCollaborateur } from '../collab/client/source_collaborateur';
+import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/use_client_collaborateur';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
+import { prefixeTelephone } from '../documents/pays';
 import { EcranParametres, type ServicesParametres } from '../documents/parametres';
-import { deviceStorage } from '../platform/local_storage';
-import { ModuleWorkspace } from '../workspace';
-import { bindBackRequests } from './back_bindings';
-import { BottomBar } from './BottomBar';
-import { ContextBar } from './ContextBar';
-import { applyFormPreferences, readFormPreferences } from './form_preferences';
-import type { FrameProps } from './frame';
-import { Header, ReducedHeader } from './Header';
-import { HomeScreen } from './HomeScreen';
-import { shellIdentityOf } from './identity';
-import { JournalScreen } from './JournalScreen';
-import { LeaveFormDialog } from './LeaveFormDialog';
-import { ModulesMenu } from './ModulesMenu';
-import { NavigationState } from './navigation_state';
-import { PlusMenu } from './PlusMenu';
-import { bottomBarVisible, mayOpenScreen, SCREENS, screenAvailable } from './screens';
-import type { ModuleCounts, ShellServices } from './services';
-import { lockTexts, sessionDisplay, sessionRights, sessionUser, type ShellAccount } from './session';
-import { Sidebar } from './Sidebar';
-import { runStartup, startupFailureText, type SessionDecision, type StartupHooks } from './startup';
-import { accountTheme, applyTheme, deviceTheme, otherTheme, type Theme } from './theme';
-import { TrainingBanner } from './TrainingBanner';
-import { useDevice } from './use_device';
-import { useNavigation } from './use_navigation';
-import { loadingText, windowContent } from './window_content';
+import { stockageAppareil } from '../platform/stockageLocal';
+import { EcranAide, EcranAPropos } from '../help';
+import { EcranFormation } from '../training';
+import { BoutonsSauvegarde } from '../sync/BoutonsSauvegarde';
+import { CarteSynchronisation } from '../sync/CarteSynchronisation';
+import { lireConflits, viderConflits } from '../sync/conflits';
+import { DialogueConflit } from '../sync/DialogueConflit';
+import { fermerDialogueSauvegarde } from '../sync/fermeture_sauvegarde';
+import type { ServicesSync } from '../sync/services_sync';
+import { EspaceModule } from '../workspace';
+import { lierDemandesRetour } from './liaisonsRetour';
+import { BarreBasse } from './BarreBasse';
+import { BarreContexteEcran } from './BarreContexteEcran';
+import { appliquerPreferencesFormulaire, lirePreferencesFormulaire } from './preferencesFormulaire';
+import type { PropsCadre } from './cadre';
+import { EnTete, EnTeteReduit } from './EnTete';
+import { EcranAccueil } from './EcranAccueil';
+import { identiteAffichee } from './identite';
+import { EcranJournal } from './EcranJournal';
+import { DialogueQuitterFormulaire } from './DialogueQuitterFormulaire';
+import { MenuModules } from './MenuModules';
+import { EtatNavigation } from './etatNavigation';
+import { MenuPlus } from './MenuPlus';
+import { barreBasseVisible, peutOuvrirEcran, ECRANS, ecranDisponible } from './ecrans';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
+import { textesVerrouillage, affichageSession, droitsSession, utilisateurSession, type CompteAffiche } from './session';
+import { BarreLaterale } from './BarreLaterale';
+import { demarrer, texteEchecDemarrage, type DecisionSession, type CrochetsDemarrage } from './demarrage';
+import { themeCompte, appliquerTheme, themeAppareil, autreTheme, type Theme } from './theme';
+import { BanniereFormation } from './BanniereFormation';
+import { useAppareil } from './useAppareil';
+import { useNavigation } from './useNavigation';
+import { texteChargement, contenuFenetre } from './contenuFenetre';
 
-export interface AppProps {
-  services: ShellServices;
-  hooks?: StartupHooks;
+export interface PropsApp {
+  services: ServicesEcrans;
+  crochets?: CrochetsDemarrage;
   /** Accounts of the main device: start-up decision, setup, unlock and lock. */
   acces?: ServicesAcces;
   /** The settings screen's saves; without them the settings screen is not offered. */
   parametres?: ServicesParametres;
+  /** Encrypted backups, sync packages and conflict resolution on the record store. */
+  sync?: ServicesSync;
+  /** The collaborator client, used when start-up finds the page in a collaborator's browser. */
+  collaborateur?: ClientCollaborateur;
+  /** The team screen and Wi-Fi sharing of the main device; without them the team screen shows nothing. */
+  equipe?: EquipeApp;
 }
 
-function sessionDecisionOf(etat: EtatSession): SessionDecision {
+export interface EquipeApp {
+  services: ServicesEquipe;
+  controleur: ControleurPartage;
+  invitationAffichee: InvitationAffichee;
+  /** The sync package actions, mounted at the foot of the team screen. */
+  carteSync?: CarteMontee;
+}
+
+/** Collaborator mode closes the network session (instead of locking) after 5 minutes without input. */
+const RAISONS_COLLABORATEUR = {
+  delaiMs: DELAI_VERROUILLAGE_COLLABORATEUR_MS,
+  raisonInactivite: 'Session Wi-Fi expirée après 5 minutes d\'inactivité.',
+  raisonArrierePlan: 'Session Wi-Fi fermée après 5 minutes d\'inactivité.',
+};
+
+function sessionDecisionOf(etat: EtatSession): DecisionSession {
   if (!etat.compte) return { kind: 'installation' };
   return etat.verrouille
     ? { kind: 'verrouille', account: etat.compte, reason: etat.raison }
     : { kind: 'deverrouille', account: etat.compte };
 }
 
-export function App({ services, hooks, acces, parametres }: AppProps) {
-  const storage = useMemo(deviceStorage, []);
-  const device = useDevice();
+export function App({ services, crochets: hooks, acces, parametres, sync, collaborateur, equipe }: PropsApp) {
+  const storage = useMemo(stockageAppareil, []);
+  const device = useAppareil();
   const [ready, setReady] = useState(false);
   const [failure, setFailure] = useState('');
   const [collaboratorMode, setCollaboratorMode] = useState(false);
-  const [session, setSession] = useState<SessionDecision>({ kind: 'sans_comptes' });
+  const [session, setSession] = useState<DecisionSession>({ kind: 'sans_comptes' });
   const [structure, setStructure] = useState<Structure>(structureParDefaut);
   // Raised at every arrival on the settings screen, which then reads its preferences afresh.
   const [settingsOpenings, setSettingsOpenings] = useState(0);
-  const [counts, setCounts] = useState<ModuleCounts>({});
-  const [theme, setTheme] = useState<Theme>(() => deviceTheme(storage));
+  // The settings screen's message box; the backup tools write to it too.
+  const [settingsMessage, setSettingsMessage] = useState<string | null>(null);
+  // Conflict resolutions report on the team screen, where sync packages are exchanged.
+  const [teamMessage, setTeamMessage] = useState<{ texte: string } | null>(null);
+  const [counts, setCounts] = useState<NombresParModule>({});
+  const [theme, setTheme] = useState<Theme>(() => themeAppareil(storage));
   const [trainingMode, setTrainingMode] = useState(false);
   const [sidebarHidden, setSidebarHidden] = useState(false);
+  // Raised when collaborators' changes or accounts arrive through Wi-Fi sharing.
+  const [dataRevision, setDataRevision] = useState(0);
+  const [accountsRevision, setAccountsRevision] = useState(0);
 
-  const account: ShellAccount | null =
-    session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+  const etatCollaborateur = useEtatCollaborateur(collaborateur);
+  const enCollaboration = collaboratorMode && !!collaborateur && !!etatCollaborateur;
+  const account: CompteAffiche | null = enCollaboration
+    ? compteDuShell(etatCollaborateur.compte)
+    : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+  const sourceCollab = useMemo(() => (collaborateur ? sourceCollaborateur(collaborateur) : undefined), [collaborateur]);
+  const countsShown = useMemo(
+    () => (enCollaboration ? comptesParModule(etatCollaborateur.tables) : counts),
+    [enCollaboration, etatCollaborateur?.tables, counts],
+  );
+  const structureShown = enCollaboration ? etatCollaborateur.structure : structure;
+  // A new snapshot (or a change queued offline) is read again by the open workspace.
+  const tablesCollaborateur = etatCollaborateur?.tables;
+  useEffect(() => {
+    if (enCollaboration) setDataRevision((n) => n + 1);
+  }, [tablesCollaborateur]);
   const accountId = account?.id ?? null;
-  const rights = sessionRights(account);
+  const rights = droitsSession(account);
 
   // The navigation reads the session through refs so that one instance serves the whole run.
   const live = useRef({ rights, collaboratorMode });
   live.current = { rights, collaboratorMode };
 
-  const recount = () => services.countRecords().then(setCounts, () => undefined);
+  // Collaborator mode counts the shared tables; the browser's own record store stays closed.
+  const recount = () =>
+    live.current.collaboratorMode ? Promise.resolve() : services.compterFiches().then(setCounts, () => undefined);
 
   const nav = useMemo(
     () =>
-      new NavigationState(
+      new EtatNavigation(
         {
-          rights: () => live.current.rights,
-          collaboratorMode: () => live.current.collaboratorMode,
-          arrived: (screen) => {
+          droits: () => live.current.rights,
+          modeCollaborateur: () => live.current.collaboratorMode,
+          arrivee: (screen) => {
             if (screen === 'accueil') void recount();
-            if (screen === 'parametres') setSettingsOpenings((n) => n + 1);
+            if (screen === 'parametres') {
+              setSettingsOpenings((n) => n + 1);
+              setSettingsMessage(null);
+            }
           },
-          scrollToTop: () => window.scrollTo(0, 0),
+          remonterEnHaut: () => window.scrollTo(0, 0),
+          fermerDialogueSauvegarde,
+          effacerConflits: () => {
+            if (lireConflits().length === 0) return false;
+            viderConflits();
+            return true;
+          },
         },
         MODULES[0].id,
       ),
@@ -97,183 +170,302 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
 
   useEffect(() => {
     const decideSession = acces ? async () => sessionDecisionOf(await acces.decider()) : undefined;
-    runStartup(services, { decideSession, ...hooks }).then(
+    demarrer(services, { deciderSession: decideSession, ...hooks }).then(
       (outcome) => {
-        setCollaboratorMode(outcome.collaboratorMode);
+        setCollaboratorMode(outcome.modeCollaborateur);
         setSession(outcome.session);
-        setStructure(outcome.identity);
-        setCounts(outcome.counts);
+        setStructure(outcome.identite);
+        setCounts(outcome.nombres);
         setReady(true);
       },
-      (e) => setFailure(startupFailureText(e)),
+      (e) => setFailure(texteEchecDemarrage(e)),
     );
   }, []);
 
   // An account becoming current brings its own theme (or the device's).
   useEffect(() => {
-    if (accountId) setTheme(accountTheme(storage, accountId));
+    if (accountId) setTheme(themeCompte(storage, accountId));
   }, [accountId]);
 
   useEffect(() => {
-    applyTheme(document.documentElement, storage, theme, accountId);
+    appliquerTheme(document.documentElement, storage, theme, accountId);
   }, [theme, accountId]);
 
   useEffect(() => {
-    const prefs = readFormPreferences(storage, device.phone, accountId);
-    applyFormPreferences(document.documentElement, storage, prefs, device.phone, accountId);
-  }, [device.phone, accountId]);
+    const prefs = lirePreferencesFormulaire(storage, device.telephone, accountId);
+    appliquerPreferencesFormulaire(document.documentElement, storage, prefs, device.telephone, accountId);
+  }, [device.telephone, accountId]);
 
-  useEffect(() => bindBackRequests(window, () => nav.back()), []);
+  useEffect(() => lierDemandesRetour(window, () => nav.retour()), []);
 
-  // The counts follow every change of records as it is written, whoever writes.
-  useEffect(() => (ready ? services.followCounts?.(setCounts) : undefined), [ready]);
+  // Wi-Fi sharing runs on the main device only, once the store is open.
+  useEffect(() => {
+    if (!equipe || !ready || collaboratorMode) return;
+    const stop = equipe.controleur.ecouterChangements((changement) => {
+      if (changement === 'donnees') {
+        void recount();
+        setDataRevision((n) => n + 1);
+      } else {
+        setAccountsRevision((n) => n + 1);
+      }
+    });
+    void equipe.controleur.initialiser();
+    return () => {
+      stop();
+      equipe.controleur.fermer();
+    };
+  }, [ready, collaboratorMode]);
+
+  useEffect(() => equipe?.controleur.definirUtilisateur(account?.identifiant), [account?.identifiant]);
+
+  // On the main device the counts follow every change of records as it is written, whoever writes.
+  useEffect(() => (ready && !collaboratorMode ? services.suivreNombres?.(setCounts) : undefined), [ready, collaboratorMode]);
 
   const lock = (reason: string) => {
     acces?.verrouiller();
-    nav.closeMenus();
+    nav.fermerMenus();
     setSession((s) => (s.kind === 'deverrouille' ? { kind: 'verrouille', account: s.account, reason } : s));
   };
-  const unlocked = (account: ShellAccount) => {
+  const unlocked = (account: CompteAffiche) => {
     setSession({ kind: 'deverrouille', account });
-    nav.resetToHome();
+    nav.revenirAccueil();
   };
   useVerrouillageAutomatique(!!acces && !collaboratorMode && session.kind === 'deverrouille', lock);
+  useVerrouillageAutomatique(enCollaboration && account !== null, (raison) => void collaborateur?.deconnecter(raison), RAISONS_COLLABORATEUR);
+  const [synchronisation, setSynchronisation] = useState(false);
 
   // Menus belong to one layout; a change of layout closes them.
-  useEffect(() => nav.closeMenus(), [device.layout]);
+  useEffect(() => nav.fermerMenus(), [device.disposition]);
 
   if (!ready) {
-    return <p class="velkor-chargement" role={failure ? 'alert' : undefined}>{failure || loadingText(APPLICATION.nom)}</p>;
+    return <p class="velkor-chargement" role={failure ? 'alert' : undefined}>{failure || texteChargement(APPLICATION.nom)}</p>;
   }
 
-  const content = windowContent({
-    ready,
-    collaboratorMode,
-    accountsInUse: session.kind !== 'sans_comptes',
-    hasCurrentAccount: account !== null,
-    locked: session.kind === 'verrouille',
+  const content = contenuFenetre({
+    pret: ready,
+    modeCollaborateur: collaboratorMode,
+    comptesEnService: session.kind !== 'sans_comptes',
+    compteCourantPresent: account !== null,
+    verrouille: session.kind === 'verrouille',
   });
   if (content !== 'application') {
-    // The join screen comes with the collaborator client.
     return (
       <div class="velkor-app">
-        <ReducedHeader applicationName={APPLICATION.nom} />
-        {content === 'installation' && acces && (
-          <SetupScreen
+        <EnTeteReduit applicationName={APPLICATION.nom} />
+        {content === 'rejoindre' && collaborateur && etatCollaborateur && (
+          <EcranRejoindre
             applicationName={APPLICATION.nom}
+            structureNom={etatCollaborateur.info?.structure_nom ?? ''}
+            invite={etatCollaborateur.invite}
+            messageInitial={etatCollaborateur.messageRejoindre}
+            api={collaborateur.api}
+            deviceLabel={collaborateur.libelleAppareil}
+            onConnecte={async (ouverte) => {
+              nav.revenirAccueil();
+              await collaborateur.ouvrirSession(ouverte);
+            }}
+          />
+        )}
+        {content === 'installation' && acces && (
+          <EcranInstallation
+            nomApplication={APPLICATION.nom}
             acces={acces}
-            onDone={(account, stored) => {
+            onTermine={(account, stored) => {
               setStructure(appliquerStructure(stored));
               unlocked(account);
             }}
           />
         )}
         {content === 'deverrouillage' && acces && session.kind === 'verrouille' && (
-          <UnlockScreen applicationName={APPLICATION.nom} raison={session.reason} acces={acces} onUnlocked={unlocked} />
+          <EcranDeverrouillage nomApplication={APPLICATION.nom} raison={session.reason} acces={acces} onDeverrouille={unlocked} />
         )}
       </div>
     );
   }
 
-  const frame: FrameProps = {
+  const frame: PropsCadre = {
     nav,
-    snap,
+    instantane: snap,
     modules: MODULES,
-    rights,
-    collaboratorMode,
+    droits: rights,
+    modeCollaborateur: collaboratorMode,
     theme,
-    onToggleTheme: () => setTheme(otherTheme(theme)),
-    // The collaborator's log-out comes with the collaborator client.
-    lock:
-      acces && account && !collaboratorMode
-        ? { texts: lockTexts(false, account.identifiant), onLock: () => lock(RAISON_MANUELLE) }
+    onBasculerTheme: () => setTheme(autreTheme(theme)),
+    verrouillage: enCollaboration && account
+      ? { textes: textesVerrouillage(true, account.identifiant), onVerrouiller: () => void collaborateur?.deconnecter() }
+      : acces && account && !collaboratorMode
+        ? { textes: textesVerrouillage(false, account.identifiant), onVerrouiller: () => lock(RAISON_MANUELLE) }
         : null,
   };
-  const phoneLayout = device.layout === 'telephone';
-  const screen = SCREENS[snap.screen];
+  const phoneLayout = device.disposition === 'telephone';
+  const screen = ECRANS[snap.ecran];
   const module = MODULES.find((m) => m.id === snap.moduleId) ?? MODULES[0];
-  const showBottomBar = phoneLayout && bottomBarVisible(snap.screen, snap.workspaceView) && !device.keyboardOpen;
+  const showBottomBar = phoneLayout && barreBasseVisible(snap.ecran, snap.vueEspace) && !device.clavierOuvert;
   const settingsOpen =
-    parametres && screenAvailable('parametres') && mayOpenScreen('parametres', rights, collaboratorMode)
-      ? () => nav.openScreen('parametres')
+    parametres && ecranDisponible('parametres') && peutOuvrirEcran('parametres', rights, collaboratorMode)
+      ? () => nav.ouvrirEcran('parametres')
       : null;
 
   return (
     <div class="velkor-app">
-      {trainingMode && <TrainingBanner onLeave={() => setTrainingMode(false)} />}
-      <Header
-        frame={frame}
-        layout={device.layout}
-        phone={device.phone}
-        applicationName={APPLICATION.nom}
-        sidebarHidden={sidebarHidden}
-        onToggleSidebar={() => setSidebarHidden(!sidebarHidden)}
-        onBack={() => nav.back()}
-        onOpenSettings={settingsOpen}
+      {enCollaboration && etatCollaborateur.compte && (
+        <>
+          <BanniereConnexion
+            compte={etatCollaborateur.compte}
+            enLigne={etatCollaborateur.enLigne}
+            enAttente={etatCollaborateur.enAttente}
+            synchronisation={synchronisation}
+            onSynchroniser={() => {
+              setSynchronisation(true);
+              void collaborateur!.synchroniser().finally(() => setSynchronisation(false));
+            }}
+            onDeconnexion={() => void collaborateur!.deconnecter()}
+          />
+          <RefusRecus refus={etatCollaborateur.refus} onFermer={(op) => collaborateur!.oublierRefus(op)} />
+        </>
+      )}
+      {trainingMode && <BanniereFormation onLeave={() => setTrainingMode(false)} />}
+      <EnTete
+        cadre={frame}
+        disposition={device.disposition}
+        telephone={device.telephone}
+        nomApplication={APPLICATION.nom}
+        barreLateraleMasquee={sidebarHidden}
+        onBasculerBarreLaterale={() => setSidebarHidden(!sidebarHidden)}
+        onRetour={() => nav.retour()}
+        onOuvrirParametres={settingsOpen}
       />
-      {(snap.modulesMenuOpen || snap.plusMenuOpen) && <div class="velkor-menu-voile" onClick={() => nav.closeMenus()} />}
-      {snap.modulesMenuOpen && device.layout !== 'bureau' && <ModulesMenu {...frame} />}
+      {(snap.menuModulesOuvert || snap.menuPlusOuvert) && <div class="velkor-menu-voile" onClick={() => nav.fermerMenus()} />}
+      {snap.menuModulesOuvert && device.disposition !== 'bureau' && <MenuModules {...frame} />}
       <div class="velkor-corps">
-        {device.layout === 'tablette' && <Sidebar {...frame} wide={false} />}
-        {device.layout === 'bureau' && !sidebarHidden && <Sidebar {...frame} wide />}
+        {device.disposition === 'tablette' && <BarreLaterale {...frame} wide={false} />}
+        {device.disposition === 'bureau' && !sidebarHidden && <BarreLaterale {...frame} wide />}
         <main class={'velkor-principal' + (showBottomBar ? ' avec-barre-basse' : '')}>
           {phoneLayout && screen.barreContexte && (
-            <ContextBar screen={screen} onBack={() => nav.back()} onHome={() => nav.openScreen('accueil', true)} />
+            <BarreContexteEcran screen={screen} onBack={() => nav.retour()} onHome={() => nav.ouvrirEcran('accueil', true)} />
           )}
-          {snap.screen === 'accueil' && (
-            <HomeScreen
-              identity={shellIdentityOf(structure)}
-              session={sessionDisplay(account)}
+          {snap.ecran === 'accueil' && (
+            <EcranAccueil
+              identite={identiteAffichee(structureShown)}
+              session={affichageSession(account)}
               modules={MODULES}
-              counts={counts}
-              phone={device.phone}
-              collaboratorMode={collaboratorMode}
-              canWrite={rights.peutEcrire}
-              onLoadExamples={async () => {
-                await services.generateExamples(sessionUser(account));
+              nombres={countsShown}
+              telephone={device.telephone}
+              modeCollaborateur={collaboratorMode}
+              collaborateurEnLigne={etatCollaborateur?.enLigne}
+              peutEcrire={rights.peutEcrire}
+              onChargerExemples={async () => {
+                await services.genererExemples(utilisateurSession(account));
                 await recount();
               }}
-              onOpenModule={(id) => nav.openModule(id)}
-              onOpenHelp={screenAvailable('aide') ? () => nav.openScreen('aide') : null}
+              onOuvrirModule={(id) => nav.ouvrirModule(id)}
+              onOuvrirAide={ecranDisponible('aide') ? () => nav.ouvrirEcran('aide') : null}
             />
           )}
-          {snap.screen === 'module' && (
-            <ModuleWorkspace
-              key={module.id + ':' + snap.moduleOpenings + ':' + trainingMode}
+          {snap.ecran === 'module' && (
+            <EspaceModule
+              key={module.id + ':' + snap.ouverturesModule + ':' + trainingMode}
               module={module}
-              rights={rights}
-              account={account ? { id: account.id, identifiant: account.identifiant } : null}
-              trainingMode={trainingMode}
-              phone={device.phone}
-              onViewChange={(view) => nav.setWorkspaceView(view)}
-              onUnsavedChange={(unsaved) => nav.setUnsaved(unsaved)}
-              onRecordsChanged={() => void recount()}
-              registerBackHandler={(handler) => nav.registerWorkspaceBackHandler(handler)}
-              devise={structure.devise}
-              structure={structure}
-              onTrainingRequest={() => setTrainingMode(true)}
-              source={services.recordSource}
+              droits={rights}
+              compte={account ? { id: account.id, identifiant: account.identifiant } : null}
+              modeFormation={trainingMode}
+              telephone={device.telephone}
+              onChangementVue={(view) => nav.definirVueEspace(view)}
+              onChangementNonEnregistre={(unsaved) => nav.definirNonEnregistre(unsaved)}
+              onEnregistrementsModifies={() => void recount()}
+              enregistrerGestionnaireRetour={(handler) => nav.enregistrerGestionnaireRetourEspace(handler)}
+              revisionDonnees={dataRevision}
+              devise={structureShown.devise}
+              structure={structureShown}
+              onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
+              source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
             />
           )}
-          {snap.screen === 'journal' && <JournalScreen services={services} />}
-          {snap.screen === 'parametres' && parametres && (
+          {snap.ecran === 'journal' && <EcranJournal services={services} />}
+          {snap.ecran === 'formation' && services.formation && (
+            <EcranFormation
+              apprenant={affichageSession(account).nom}
+              modules={MODULES}
+              services={services.formation}
+              onEntrainer={(id) => {
+                setTrainingMode(true);
+                nav.ouvrirModule(id);
+              }}
+            />
+          )}
+          {snap.ecran === 'aide' && (
+            <EcranAide
+              modules={MODULES}
+              onOuvrirModule={(id) => nav.ouvrirModule(id)}
+              onOuvrirFormation={() => nav.ouvrirEcran('formation')}
+            />
+          )}
+          {snap.ecran === 'apropos' && <EcranAPropos />}
+          {snap.ecran === 'equipe' && equipe && !collaboratorMode && (
+            <EcranEquipe
+              services={equipe.services}
+              nomApplication={APPLICATION.nom}
+              utilisateur={utilisateurSession(account)}
+              nomProprietaire={account?.nom_complet || utilisateurSession(account)}
+              prefixeTelephone={prefixeTelephone(structure.paysCode)}
+              invitationAffichee={equipe.invitationAffichee}
+              partage={{
+                adresseBase: () => equipe.controleur.adresseBase(),
+                pousser: () => equipe.controleur.demanderCycle(),
+                synchroniser: () => equipe.controleur.demanderCycle(),
+              }}
+              carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+              carteSync={
+                equipe.carteSync ??
+                (sync &&
+                  ((afficher) => (
+                    <CarteSynchronisation
+                      services={sync}
+                      droits={rights}
+                      utilisateur={utilisateurSession(account)}
+                      onMessage={afficher}
+                      onDonneesModifiees={() => void recount()}
+                    />
+                  )))
+              }
+              messageExterne={teamMessage}
+              revisionComptes={accountsRevision}
+            />
+          )}
+          {snap.ecran === 'parametres' && parametres && (
             <EcranParametres
               key={settingsOpenings}
               structure={structure}
               onStructure={setStructure}
               services={parametres}
-              utilisateur={sessionUser(account)}
-              phone={device.phone}
-              accountId={accountId}
-              storage={storage}
+              utilisateur={utilisateurSession(account)}
+              message={settingsMessage}
+              onMessage={setSettingsMessage}
+              outilsSauvegarde={
+                sync && (
+                  <BoutonsSauvegarde
+                    services={sync}
+                    structure={structure}
+                    utilisateur={utilisateurSession(account)}
+                    onMessage={setSettingsMessage}
+                    onRestauree={(r) => {
+                      if (r.structure) setStructure(appliquerStructure(r.structure));
+                      void recount();
+                    }}
+                  />
+                )
+              }
+              telephone={device.telephone}
+              idCompte={accountId}
+              stockage={storage}
               racine={document.documentElement}
               genererExemples={async () => {
-                const n = await services.generateExamples(sessionUser(account));
+                const n = await services.genererExemples(utilisateurSession(account));
                 await recount();
                 return n;
               }}
               effacerExemples={async () => {
-                const n = await parametres.effacerExemples(sessionUser(account));
+                const n = await parametres.effacerExemples(utilisateurSession(account));
                 await recount();
                 return n;
               }}
@@ -281,9 +473,16 @@ export function App({ services, hooks, acces, parametres }: AppProps) {
           )}
         </main>
       </div>
-      {showBottomBar && <BottomBar {...frame} />}
-      {snap.plusMenuOpen && phoneLayout && <PlusMenu {...frame} />}
-      {snap.pending && <LeaveFormDialog onStay={() => nav.stayOnForm()} onLeave={() => nav.leaveWithoutSaving()} />}
+      {showBottomBar && <BarreBasse {...frame} />}
+      {snap.menuPlusOuvert && phoneLayout && <MenuPlus {...frame} />}
+      {sync && (
+        <DialogueConflit
+          resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
+          onMessage={(texte) => setTeamMessage({ texte })}
+          onResolu={() => void recount()}
+        />
+      )}
+      {snap.enAttente && <DialogueQuitterFormulaire onStay={() => nav.resterSurFormulaire()} onLeave={() => nav.quitterSansEnregistrer()} />}
     </div>
   );
 }

@@ -1,9 +1,9 @@
 // The session as the shell sees it: the current account (none while accounts are not in use
 // on this device) and the rights it runs with.
 
-import { droits_courants, libelle_du_role, type DroitsRole } from '../access/roles';
+import { droitsCourants, libelleDuRole, type DroitsRole } from '../access/roles';
 
-export interface ShellAccount {
+export interface CompteAffiche {
   id: string;
   identifiant: string;
   nom_complet?: string;
@@ -11,25 +11,25 @@ export interface ShellAccount {
 }
 
 /** User name written in the journal when no account is current. */
-export const USER_WITHOUT_ACCOUNT = 'proprietaire';
+export const UTILISATEUR_SANS_COMPTE = 'proprietaire';
 
-export function sessionRights(account: ShellAccount | null): DroitsRole {
-  return droits_courants(account);
+export function droitsSession(account: CompteAffiche | null): DroitsRole {
+  return droitsCourants(account);
 }
 
-export function sessionUser(account: ShellAccount | null): string {
-  return account?.identifiant ?? USER_WITHOUT_ACCOUNT;
+export function utilisateurSession(account: CompteAffiche | null): string {
+  return account?.identifiant ?? UTILISATEUR_SANS_COMPTE;
 }
 
 /** Full name and role label shown on the home dashboard. */
-export function sessionDisplay(account: ShellAccount | null): { nom: string; role: string } {
+export function affichageSession(account: CompteAffiche | null): { nom: string; role: string } {
   return {
-    nom: account ? account.nom_complet || account.identifiant : USER_WITHOUT_ACCOUNT,
-    role: libelle_du_role(account ? account.role : 'proprietaire'),
+    nom: account ? account.nom_complet || account.identifiant : UTILISATEUR_SANS_COMPTE,
+    role: libelleDuRole(account ? account.role : 'proprietaire'),
   };
 }
 
-export interface LockTexts {
+export interface TextesVerrouillage {
   /** Accessible name of the header button. */
   bouton: string;
   /** Tooltip of the header button. */
@@ -40,7 +40,7 @@ export interface LockTexts {
   plus: string;
 }
 
-export function lockTexts(collaboratorMode: boolean, identifiant: string): LockTexts {
+export function textesVerrouillage(collaboratorMode: boolean, identifiant: string): TextesVerrouillage {
   return collaboratorMode
     ? { bouton: 'Déconnecter la session Wi-Fi', titre: 'Déconnexion (' + identifiant + ')', menu: 'Déconnexion Wi-Fi', plus: 'Déconnexion Wi-Fi' }
     : { bouton: 'Verrouiller la session', titre: 'Verrouiller (' + identifiant + ')', menu: 'Verrouiller la session', plus: 'Verrouiller' };

@@ -19,7 +19,7 @@ export class ErreurMagasin extends Error {
   }
 }
 
-function message_de(erreur: unknown): string {
+function messageDe(erreur: unknown): string {
   if (erreur instanceof Error && erreur.message) return erreur.message;
   if (erreur && typeof erreur === 'object' && 'name' in erreur) return String((erreur as { name: unknown }).name);
   return String(erreur);
@@ -30,7 +30,7 @@ function message_de(erreur: unknown): string {
  * including one thrown by our own code between two requests (which IndexedDB would not notice),
  * aborts the transaction so that none of its writes remain, then reaches the caller.
  */
-export async function dans_transaction<T>(
+export async function dansTransaction<T>(
   base: Base,
   stores: string[],
   travail: (tx: TransactionEcriture) => Promise<T>,
@@ -48,6 +48,6 @@ export async function dans_transaction<T>(
     }
     tx.done.catch(() => undefined);
     if (erreur instanceof ErreurMagasin) throw erreur;
-    throw new ErreurMagasin(`Écriture annulée par la base locale : ${message_de(erreur)}`, { cause: erreur });
+    throw new ErreurMagasin(`Écriture annulée par la base locale : ${messageDe(erreur)}`, { cause: erreur });
   }
 }

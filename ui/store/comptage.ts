@@ -13,13 +13,20 @@ import { TABLES_MODULES } from './tables';
  * in batches: faster than reading every record into a list, nothing kept in memory, and the work
  * comes in short tasks that leave the page responsive.
  */
-export async function compter_hors_formation(base: Base): Promise<Record<string, number>> {
+export async function compterHorsFormation(base: Base): Promise<Record<string, number>> {
   const tx = unwrap(base.transaction([...TABLES_MODULES], 'readonly'));
-  const comptes = await Promise.all(TABLES_MODULES.map((table) => compter_store(tx.objectStore(table))));
+  const comptes = await Promise.all(TABLES_MODULES.map((table) => compterStore(tx.objectStore(table), false)));
   return Object.fromEntries(TABLES_MODULES.map((table, i) => [table, comptes[i]]));
 }
 
-function compter_store(store: IDBObjectStore): Promise<number> {
+/** The number of training records (`est_formation` true) of every module store, keyed by store name. */
+export async function compterFichesFormation(base: Base): Promise<Record<string, number>> {
+  const tx = unwrap(base.transaction([...TABLES_MODULES], 'readonly'));
+  const comptes = await Promise.all(TABLES_MODULES.map((table) => compterStore(tx.objectStore(table), true)));
+  return Object.fromEntries(TABLES_MODULES.map((table, i) => [table, comptes[i]]));
+}
+
+function compterStore(store: IDBObjectStore, formation: boolean): Promise<number> {
   return new Promise((ok, ko) => {
     let nombre = 0;
     const curseur = store.openCursor();
@@ -27,7 +34,7 @@ function compter_store(store: IDBObjectStore): Promise<number> {
     curseur.onsuccess = () => {
       const position = curseur.result;
       if (!position) return ok(nombre);
-      if ((position.value as { est_formation?: unknown } | null)?.est_formation !== true) nombre++;
+      if (((position.value as { est_formation?: unknown } | null)?.est_formation === true) === formation) nombre++;
       position.continue();
     };
   });

@@ -11,9 +11,9 @@ function subtle(): SubtleCrypto | undefined {
 }
 
 /** Hexadecimal SHA-256 of the UTF-8 bytes of `texte`. */
-export async function empreinte_sha256(texte: string): Promise<string> {
+export async function empreinteSha256(texte: string): Promise<string> {
   const s = subtle();
-  if (!s) return empreinte_sha256_immediate(texte);
+  if (!s) return empreinteSha256Immediate(texte);
   const octets = await s.digest('SHA-256', encodeur.encode(texte));
   return bytesToHex(new Uint8Array(octets));
 }
@@ -23,6 +23,6 @@ export async function empreinte_sha256(texte: string): Promise<string> {
  * on anything else than its own requests, so the journal, which hashes inside the transaction of a
  * save, seals and verifies its chain with this one.
  */
-export function empreinte_sha256_immediate(texte: string): string {
+export function empreinteSha256Immediate(texte: string): string {
   return bytesToHex(sha256(utf8ToBytes(texte)));
 }

@@ -1,9 +1,9 @@
 // Business records: reading, the versioned save, bulk deletion and the unversioned direct write.
-import { ErreurMagasin, STORE_JOURNAL, STORE_META, dans_transaction, type Base } from './base';
-import { maintenant_iso, nouvel_uuid } from './identifiants';
-import { journaliser_dans } from './journal';
-import { exiger_table_module } from './tables';
-import { fusionner_liste_tombstones, lire_tombstones_dans, ecrire_tombstones_dans, type Tombstone } from './tombstones';
+import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } from './base';
+import { maintenantIso, nouvelUuid } from './identifiants';
+import { journaliserDans } from './journal';
+import { exigerTableModule } from './tables';
+import { fusionnerListeTombstones, lireTombstonesDans, ecrireTombstonesDans, type Tombstone } from './tombstones';
 
 /** Envelope every business record carries beside its field values. */
 export interface Enveloppe {
@@ -21,30 +21,30 @@ export type Enregistrement = Enveloppe & { [cle: string]: unknown };
 /** Values a caller hands to save: any fields, the envelope optional. */
 export type Saisie = { [cle: string]: unknown };
 
-export function est_objet(valeur: unknown): valeur is Record<string, unknown> {
+export function estObjet(valeur: unknown): valeur is Record<string, unknown> {
   return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 }
 
 /** The value as text, or undefined when absent or empty. */
-function texte_ou_rien(valeur: unknown): string | undefined {
+function texteOuRien(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null) return undefined;
   const texte = String(valeur);
   return texte === '' ? undefined : texte;
 }
 
-function version_de(enregistrement: Record<string, unknown> | undefined): number {
+function versionDe(enregistrement: Record<string, unknown> | undefined): number {
   const v = Number(enregistrement?.version_enregistrement);
   return Number.isFinite(v) && v > 0 ? Math.floor(v) : 0;
 }
 
 /** Every record of a module store, in key order; callers filter and sort. */
-export async function lire_enregistrements(base: Base, table: string): Promise<Enregistrement[]> {
-  return (await base.getAll(exiger_table_module(table))) as Enregistrement[];
+export async function lireEnregistrements(base: Base, table: string): Promise<Enregistrement[]> {
+  return (await base.getAll(exigerTableModule(table))) as Enregistrement[];
 }
 
 /** One record by `id`, or undefined. */
-export async function lire_enregistrement(base: Base, table: string, id: string): Promise<Enregistrement | undefined> {
-  return (await base.get(exiger_table_module(table), String(id))) as Enregistrement | undefined;
+export async function lireEnregistrement(base: Base, table: string, id: string): Promise<Enregistrement | undefined> {
+  return (await base.get(exigerTableModule(table), String(id))) as Enregistrement | undefined;
 }
 
 /**
@@ -59,18 +59,18 @@ export async function enregistrer(
   utilisateur: string,
   formation = false,
 ): Promise<Enregistrement> {
-  exiger_table_module(table);
-  if (!est_objet(enregistrement)) throw new ErreurMagasin('Enregistrement refusé : les valeurs de la fiche sont illisibles.');
-  const maintenant = maintenant_iso();
-  const id = texte_ou_rien(enregistrement.id) ?? nouvel_uuid();
-  const op = texte_ou_rien(enregistrement.op_uuid) ?? nouvel_uuid();
+  exigerTableModule(table);
+  if (!estObjet(enregistrement)) throw new ErreurMagasin('Enregistrement refusé : les valeurs de la fiche sont illisibles.');
+  const maintenant = maintenantIso();
+  const id = texteOuRien(enregistrement.id) ?? nouvelUuid();
+  const op = texteOuRien(enregistrement.op_uuid) ?? nouvelUuid();
 
-  return dans_transaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
+  return dansTransaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
     const stocke = (await store.get(id)) as Enregistrement | undefined;
     if (stocke && stocke.op_uuid === op) return stocke;
 
-    const version = version_de(stocke) + 1;
+    const version = versionDe(stocke) + 1;
     const nouveau: Enregistrement = {
       ...stocke,
       ...enregistrement,
@@ -84,10 +84,10 @@ export async function enregistrer(
     await store.put(nouveau);
 
     if (!formation) {
-      const tombstones = await lire_tombstones_dans(tx);
+      const tombstones = await lireTombstonesDans(tx);
       const restantes = tombstones.filter((t) => !(t.table === table && t.id === id));
-      if (restantes.length !== tombstones.length) await ecrire_tombstones_dans(tx, restantes);
-      await journaliser_dans(tx, utilisateur, stocke ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
+      if (restantes.length !== tombstones.length) await ecrireTombstonesDans(tx, restantes);
+      await journaliserDans(tx, utilisateur, stocke ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
     }
     return nouveau;
   });
@@ -97,19 +97,19 @@ export async function enregistrer(
  * Deletes records of one module store, leaves a tombstone for every id given and audits the
  * deletion, all in one transaction. Returns the number of ids given, found or not.
  */
-export async function supprimer_groupe(
+export async function supprimerGroupe(
   base: Base,
   table: string,
   ids: readonly string[],
   utilisateur: string,
 ): Promise<number> {
-  exiger_table_module(table);
+  exigerTableModule(table);
   if (!Array.isArray(ids)) throw new ErreurMagasin('Suppression refusée : la liste des fiches à supprimer est illisible.');
   if (ids.length === 0) return 0;
-  const maintenant = maintenant_iso();
+  const maintenant = maintenantIso();
   const liste = ids.map(String);
 
-  await dans_transaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
+  await dansTransaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
     await Promise.all(liste.map((id) => store.delete(id)));
     const nouvelles: Tombstone[] = liste.map((id) => ({
@@ -118,19 +118,19 @@ export async function supprimer_groupe(
       deleted_at: maintenant,
       deleted_by: String(utilisateur),
     }));
-    await ecrire_tombstones_dans(tx, fusionner_liste_tombstones(await lire_tombstones_dans(tx), nouvelles));
-    await journaliser_dans(tx, utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${liste.length}`);
+    await ecrireTombstonesDans(tx, fusionnerListeTombstones(await lireTombstonesDans(tx), nouvelles));
+    await journaliserDans(tx, utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${liste.length}`);
   });
   return liste.length;
 }
 
 /** Refuses, before anything is written, a list that holds something other than records with an `id`. */
-export function exiger_enregistrements(enregistrements: unknown, table: string): Enregistrement[] {
+export function exigerEnregistrements(enregistrements: unknown, table: string): Enregistrement[] {
   if (!Array.isArray(enregistrements)) {
     throw new ErreurMagasin(`Table « ${table} » illisible : une liste de fiches est attendue.`);
   }
   enregistrements.forEach((e, position) => {
-    if (!est_objet(e) || texte_ou_rien(e.id) === undefined || !['string', 'number'].includes(typeof e.id)) {
+    if (!estObjet(e) || texteOuRien(e.id) === undefined || !['string', 'number'].includes(typeof e.id)) {
       throw new ErreurMagasin(`Table « ${table} » illisible : la fiche n° ${position + 1} n'a pas d'identifiant.`);
     }
   });
@@ -141,11 +141,11 @@ export function exiger_enregistrements(enregistrements: unknown, table: string):
  * Writes complete records as they are into a module store, without new version, journal entry or
  * tombstone change (sync-package imports and conflict choices). All of them or none.
  */
-export async function ecrire_direct(base: Base, table: string, enregistrements: readonly Enregistrement[]): Promise<number> {
-  exiger_table_module(table);
-  const liste = exiger_enregistrements(enregistrements, table);
+export async function ecrireDirect(base: Base, table: string, enregistrements: readonly Enregistrement[]): Promise<number> {
+  exigerTableModule(table);
+  const liste = exigerEnregistrements(enregistrements, table);
   if (liste.length === 0) return 0;
-  await dans_transaction(base, [table], async (tx) => {
+  await dansTransaction(base, [table], async (tx) => {
     const store = tx.objectStore(table);
     await Promise.all(liste.map((e) => store.put(e)));
   });

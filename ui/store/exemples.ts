@@ -1,28 +1,28 @@
 // Demonstration records: generated from the catalogue's examples, cleared on request.
-import { MODULES, computeFields } from '../catalogue';
-import { dans_transaction, type Base } from './base';
+import { MODULES, calculerChamps } from '../catalogue';
+import { dansTransaction, type Base } from './base';
 import type { Enregistrement } from './enregistrements';
-import { maintenant_iso } from './identifiants';
+import { maintenantIso } from './identifiants';
 import { journaliser } from './journal';
 
 /** Identifier of the n-th example (from 1) of a module, e.g. ex-module1-1. */
-export function id_exemple(moduleId: string, n: number): string {
+export function idExemple(moduleId: string, n: number): string {
   return `ex-${moduleId}-${n}`;
 }
 
 /** Adds the examples missing from their module stores and audits the count, even 0. */
-export async function generer_exemples(base: Base, utilisateur: string): Promise<number> {
-  const maintenant = maintenant_iso();
+export async function genererExemples(base: Base, utilisateur: string): Promise<number> {
+  const maintenant = maintenantIso();
   let crees = 0;
   for (const module of MODULES) {
-    crees += await dans_transaction(base, [module.table], async (tx) => {
+    crees += await dansTransaction(base, [module.table], async (tx) => {
       const store = tx.objectStore(module.table);
       let n = 0;
       for (const [i, exemple] of module.exemples.entries()) {
-        const id = id_exemple(module.id, i + 1);
+        const id = idExemple(module.id, i + 1);
         if ((await store.getKey(id)) !== undefined) continue;
         const enregistrement: Enregistrement = {
-          ...computeFields(module, { ...exemple }),
+          ...calculerChamps(module, { ...exemple }),
           id,
           op_uuid: `op-${id}`,
           version_enregistrement: 1,
@@ -42,10 +42,10 @@ export async function generer_exemples(base: Base, utilisateur: string): Promise
 }
 
 /** Deletes every record whose `est_exemple` is exactly true (no tombstone) and audits the count. */
-export async function effacer_exemples(base: Base, utilisateur: string): Promise<number> {
+export async function effacerExemples(base: Base, utilisateur: string): Promise<number> {
   let effaces = 0;
   for (const module of MODULES) {
-    effaces += await dans_transaction(base, [module.table], async (tx) => {
+    effaces += await dansTransaction(base, [module.table], async (tx) => {
       let n = 0;
       for (let c = await tx.objectStore(module.table).openCursor(); c; c = await c.continue()) {
         if ((c.value as Partial<Enregistrement>).est_exemple === true) {

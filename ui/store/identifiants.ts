@@ -5,7 +5,7 @@ import { bytesToHex } from '@noble/hashes/utils.js';
  * A random version-4 UUID in lower-case hexadecimal with hyphens. Built from getRandomValues,
  * which (unlike randomUUID) browsers also offer on plain-http pages.
  */
-export function nouvel_uuid(): string {
+export function nouvelUuid(): string {
   const o = new Uint8Array(16);
   globalThis.crypto.getRandomValues(o);
   o[6] = (o[6] & 0x0f) | 0x40;
@@ -15,6 +15,6 @@ export function nouvel_uuid(): string {
 }
 
 /** The current time, ISO 8601 in UTC with milliseconds and "Z". */
-export function maintenant_iso(): string {
+export function maintenantIso(): string {
   return new Date().toISOString();
 }

@@ -6,19 +6,19 @@ export {
   STORE_JOURNAL,
   STORE_META,
   STORE_PARAMETRES,
-  dans_transaction,
+  dansTransaction,
   type Base,
   type TransactionEcriture,
 } from './base';
-export { NOM_BASE, VERSION_BASE, STORES, nom_base, index_module, ouvrir_base, type OptionsOuverture, type DefinitionStore } from './schema';
-export { TABLES_MODULES, est_table_module, exiger_table_module } from './tables';
+export { NOM_BASE, VERSION_BASE, STORES, nomBase, indexModule, ouvrirBase, type OptionsOuverture, type DefinitionStore } from './schema';
+export { TABLES_MODULES, estTableModule, exigerTableModule } from './tables';
 export {
-  lire_enregistrements,
-  lire_enregistrement,
+  lireEnregistrements,
+  lireEnregistrement,
   enregistrer,
-  supprimer_groupe,
-  ecrire_direct,
-  est_objet,
+  supprimerGroupe,
+  ecrireDirect,
+  estObjet,
   type Enregistrement,
   type Enveloppe,
   type Saisie,
@@ -26,31 +26,32 @@ export {
 export {
   CLE_TOMBSTONES,
   MAX_TOMBSTONES,
-  cle_tombstone,
-  fusionner_liste_tombstones,
-  lire_tombstones,
-  fusionner_tombstones,
-  appliquer_tombstones_distants,
+  cleTombstone,
+  fusionnerListeTombstones,
+  lireTombstones,
+  fusionnerTombstones,
+  appliquerTombstonesDistants,
   type Tombstone,
 } from './tombstones';
-export { compter_hors_formation } from './comptage';
-export { id_exemple, generer_exemples, effacer_exemples } from './exemples';
-export { CLE_STRUCTURE, restaurer_tables_modules, type ResultatRestauration } from './restauration';
+export { compterHorsFormation, compterFichesFormation } from './comptage';
+export { lireProgressions, ecrireProgression } from './formation';
+export { idExemple, genererExemples, effacerExemples } from './exemples';
+export { CLE_STRUCTURE, restaurerTablesModules, type ResultatRestauration } from './restauration';
 export {
   HASH_ORIGINE,
   ENTREES_RECENTES,
-  contenu_chaine,
+  contenuChaine,
   journaliser,
-  journaliser_dans,
-  lire_journal,
-  ordre_chaine,
-  lire_journal_recent,
-  verifier_chaine,
-  verifier_journal,
+  journaliserDans,
+  lireJournal,
+  ordreChaine,
+  lireJournalRecent,
+  verifierChaine,
+  verifierJournal,
   type EntreeJournal,
   type ResultatVerification,
 } from './journal';
-export { empreinte_sha256 } from './empreinte';
-export { nouvel_uuid, maintenant_iso } from './identifiants';
-export { ecouterEcritures, type ChangementTable, type EcouteurEcritures, type OperationEcriture } from './avis_ecritures';
-export { CopieEnregistrements, type EcouteurCopie } from './copie_enregistrements';
+export { empreinteSha256 } from './empreinte';
+export { nouvelUuid, maintenantIso } from './identifiants';
+export { ecouterEcritures, type ChangementTable, type EcouteurEcritures, type OperationEcriture } from './avisEcritures';
+export { CopieEnregistrements, type EcouteurCopie } from './copieEnregistrements';

@@ -1,8 +1,8 @@
 // The audit journal: an append-only chain of entries, each sealed by the SHA-256 of its content
 // and of the previous entry's seal, so that an edit, insertion or removal inside it is detected.
-import { STORE_JOURNAL, dans_transaction, type Base, type TransactionEcriture } from './base';
-import { empreinte_sha256_immediate } from './empreinte';
-import { nouvel_uuid } from './identifiants';
+import { STORE_JOURNAL, dansTransaction, type Base, type TransactionEcriture } from './base';
+import { empreinteSha256Immediate } from './empreinte';
+import { nouvelUuid } from './identifiants';
 
 export interface EntreeJournal {
   id: string;
@@ -27,7 +27,7 @@ export const ENTREES_RECENTES = 80;
 const LOT_VERIFICATION = 10_000;
 
 /** The text an entry's `hash_courant` seals. */
-export function contenu_chaine(e: Omit<EntreeJournal, 'id' | 'hash_courant'>): string {
+export function contenuChaine(e: Omit<EntreeJournal, 'id' | 'hash_courant'>): string {
   return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].map(String).join('|');
 }
 
@@ -36,7 +36,7 @@ export function contenu_chaine(e: Omit<EntreeJournal, 'id' | 'hash_courant'>): s
  * no two entries may share one: when the clock has not passed the tip (same millisecond, or a
  * clock set back) the entry takes the millisecond after the tip.
  */
-function horodatage_apres(tip: EntreeJournal | undefined): string {
+function horodatageApres(tip: EntreeJournal | undefined): string {
   const maintenant = Date.now();
   const dernier = tip ? Date.parse(tip.horodatage) : NaN;
   return new Date(Number.isFinite(dernier) && dernier >= maintenant ? dernier + 1 : maintenant).toISOString();
@@ -47,7 +47,7 @@ function horodatage_apres(tip: EntreeJournal | undefined): string {
  * tip, hashing and storing happen in that one transaction, and IndexedDB runs read-write
  * transactions over the same store one after the other, so two appends never share a tip.
  */
-export async function journaliser_dans(
+export async function journaliserDans(
   tx: TransactionEcriture,
   utilisateur: string,
   action: string,
@@ -59,17 +59,17 @@ export async function journaliser_dans(
   const tip = curseur?.value as EntreeJournal | undefined;
   const partielle = {
     hash_precedent: tip ? String(tip.hash_courant) : HASH_ORIGINE,
-    horodatage: horodatage_apres(tip),
+    horodatage: horodatageApres(tip),
     utilisateur: String(utilisateur),
     action: String(action),
     cible: String(cible),
     details: String(details),
   };
   const entree: EntreeJournal = {
-    id: nouvel_uuid(),
+    id: nouvelUuid(),
     ...partielle,
     // synchronous on purpose: waiting on Web Crypto here would let the transaction commit
-    hash_courant: empreinte_sha256_immediate(contenu_chaine(partielle)),
+    hash_courant: empreinteSha256Immediate(contenuChaine(partielle)),
   };
   await store.put(entree);
   return entree;
@@ -83,11 +83,11 @@ export async function journaliser(
   cible: string,
   details: string,
 ): Promise<EntreeJournal> {
-  return dans_transaction(base, [STORE_JOURNAL], (tx) => journaliser_dans(tx, utilisateur, action, cible, details));
+  return dansTransaction(base, [STORE_JOURNAL], (tx) => journaliserDans(tx, utilisateur, action, cible, details));
 }
 
 /** Chain order: `horodatage`, then `id`, compared as the store's index compares texts. */
-export function ordre_chaine(a: EntreeJournal, b: EntreeJournal): number {
+export function ordreChaine(a: EntreeJournal, b: EntreeJournal): number {
   const ha = String(a.horodatage);
   const hb = String(b.horodatage);
   if (ha !== hb) return ha < hb ? -1 : 1;
@@ -99,12 +99,12 @@ export function ordre_chaine(a: EntreeJournal, b: EntreeJournal): number {
  * its `horodatage` index: browsers return a whole store several times faster than an index, and an
  * entry whose stamp was damaged into something the index cannot hold is still examined.
  */
-export async function lire_journal(base: Base): Promise<EntreeJournal[]> {
-  return ((await base.getAll(STORE_JOURNAL)) as EntreeJournal[]).sort(ordre_chaine);
+export async function lireJournal(base: Base): Promise<EntreeJournal[]> {
+  return ((await base.getAll(STORE_JOURNAL)) as EntreeJournal[]).sort(ordreChaine);
 }
 
 /** The latest entries, newest first. */
-export async function lire_journal_recent(base: Base, nombre = ENTREES_RECENTES): Promise<EntreeJournal[]> {
+export async function lireJournalRecent(base: Base, nombre = ENTREES_RECENTES): Promise<EntreeJournal[]> {
   const resultat: EntreeJournal[] = [];
   let curseur = await base.transaction(STORE_JOURNAL).store.index('horodatage').openCursor(null, 'prev');
   while (curseur && resultat.length < nombre) {
@@ -118,12 +118,12 @@ export async function lire_journal_recent(base: Base, nombre = ENTREES_RECENTES)
  * Checks a list of entries given in chain order; reports the first position that fails. Hashes with
  * the writer's own digest function, and lets the page breathe between batches of a long journal.
  */
-export async function verifier_chaine(entrees: readonly EntreeJournal[]): Promise<ResultatVerification> {
+export async function verifierChaine(entrees: readonly EntreeJournal[]): Promise<ResultatVerification> {
   const total = entrees.length;
   let attendu = HASH_ORIGINE;
   for (let i = 0; i < total; i++) {
     const e = entrees[i];
-    if (e.hash_precedent !== attendu || empreinte_sha256_immediate(contenu_chaine(e)) !== e.hash_courant) {
+    if (e.hash_precedent !== attendu || empreinteSha256Immediate(contenuChaine(e)) !== e.hash_courant) {
       return { intact: false, total, anomalieIndex: i };
     }
     attendu = e.hash_courant;
@@ -146,7 +146,7 @@ export const LOT_LECTURE_VERIFICATION = 2000;
  * whose `hash_precedent` differs from the previous seal, or whose own seal failed, is the anomaly —
  * the very position a pass in chain order stops at. Every entry is examined, whatever its stamp.
  */
-export async function verifier_journal(base: Base, lot = LOT_LECTURE_VERIFICATION): Promise<ResultatVerification> {
+export async function verifierJournal(base: Base, lot = LOT_LECTURE_VERIFICATION): Promise<ResultatVerification> {
   const store = base.transaction(STORE_JOURNAL).store;
   const scellees: { entree: EntreeJournal; intacte: boolean }[] = [];
   let demande = store.getAll(undefined, lot) as Promise<EntreeJournal[]>;
@@ -154,10 +154,10 @@ export async function verifier_journal(base: Base, lot = LOT_LECTURE_VERIFICATIO
     const entrees = await demande;
     const encore = entrees.length === lot;
     if (encore) demande = store.getAll(IDBKeyRange.lowerBound(entrees[lot - 1].id, true), lot) as Promise<EntreeJournal[]>;
-    for (const e of entrees) scellees.push({ entree: e, intacte: empreinte_sha256_immediate(contenu_chaine(e)) === e.hash_courant });
+    for (const e of entrees) scellees.push({ entree: e, intacte: empreinteSha256Immediate(contenuChaine(e)) === e.hash_courant });
     if (!encore) break;
   }
-  scellees.sort((a, b) => ordre_chaine(a.entree, b.entree));
+  scellees.sort((a, b) => ordreChaine(a.entree, b.entree));
   const total = scellees.length;
   let attendu = HASH_ORIGINE;
   for (let i = 0; i < total; i++) {

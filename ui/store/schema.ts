@@ -1,7 +1,7 @@
 // The application database: its name, version, stores and indexes, and how it is opened.
 import { wrap } from 'idb';
-import { observerEcritures } from './avis_ecritures';
-import { APPLICATION, MODULES, type ModuleDefinition } from '../catalogue';
+import { observerEcritures } from './avisEcritures';
+import { APPLICATION, MODULES, type DefinitionModule } from '../catalogue';
 import {
   ErreurMagasin,
   STORE_COMPTES,
@@ -26,14 +26,14 @@ export interface DefinitionStore {
 }
 
 /** "velkor_" + the package identifier with every character outside a–z, A–Z, 0–9 replaced by "_". */
-export function nom_base(identifiantPaquet: string): string {
+export function nomBase(identifiantPaquet: string): string {
   return 'velkor_' + identifiantPaquet.replace(/[^a-zA-Z0-9]/g, '_');
 }
 
-export const NOM_BASE = nom_base(APPLICATION.identifiantPaquet);
+export const NOM_BASE = nomBase(APPLICATION.identifiantPaquet);
 
 /** Indexes of a module store: the envelope's, then its first list columns not already listed. */
-export function index_module(module: ModuleDefinition): string[] {
+export function indexModule(module: DefinitionModule): string[] {
   const index: string[] = [...INDEX_ENVELOPPE];
   for (const colonne of module.colonnes.slice(0, COLONNES_INDEXEES)) {
     if (!index.includes(colonne)) index.push(colonne);
@@ -48,11 +48,11 @@ export const STORES: readonly DefinitionStore[] = [
   { nom: STORE_JOURNAL, cle: 'id', index: ['horodatage', 'action', 'cible'] },
   { nom: STORE_META, cle: 'cle', index: [] },
   { nom: STORE_FORMATION, cle: 'id', index: ['apprenant_id', 'module_id', 'etat'] },
-  ...MODULES.map((m) => ({ nom: m.table, cle: 'id', index: index_module(m) })),
+  ...MODULES.map((m) => ({ nom: m.table, cle: 'id', index: indexModule(m) })),
 ];
 
 /** Creates whatever store or index is missing, so any older database is brought up to date. */
-function completer_schema(db: IDBDatabase, tx: IDBTransaction): void {
+function completerSchema(db: IDBDatabase, tx: IDBTransaction): void {
   for (const def of STORES) {
     const store = db.objectStoreNames.contains(def.nom)
       ? tx.objectStore(def.nom)
@@ -71,12 +71,12 @@ export interface OptionsOuverture {
 }
 
 /** Opens (creating or upgrading it when needed) the application database. */
-export async function ouvrir_base(options: OptionsOuverture = {}): Promise<Base> {
+export async function ouvrirBase(options: OptionsOuverture = {}): Promise<Base> {
   const fabrique = options.fabrique ?? globalThis.indexedDB;
   if (!fabrique) throw new ErreurMagasin('Stockage local indisponible : ce navigateur ne permet pas IndexedDB.');
   try {
     const requete = fabrique.open(options.nom ?? NOM_BASE, VERSION_BASE);
-    requete.onupgradeneeded = () => completer_schema(requete.result, requete.transaction!);
+    requete.onupgradeneeded = () => completerSchema(requete.result, requete.transaction!);
     return observerEcritures((await wrap(requete)) as Base);
   } catch (erreur) {
     const detail = erreur instanceof Error ? erreur.message : String(erreur);

@@ -2,11 +2,11 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, it } from 'vitest';
-import { ouvrir_base } from './schema';
+import { ouvrirBase } from './schema';
 import { SCENARIOS } from './scenarios';
 
 describe('magasin et journal (fake-indexeddb)', () => {
   for (const scenario of SCENARIOS) {
-    it(scenario.nom, () => scenario.executer({ ouvrir: () => ouvrir_base({ fabrique: new IDBFactory() }) }));
+    it(scenario.nom, () => scenario.executer({ ouvrir: () => ouvrirBase({ fabrique: new IDBFactory() }) }));
   }
 });

@@ -1,7 +1,7 @@
 // Tombstones: the remembered deletions that travel in sync packages and collaboration snapshots.
-import { ErreurMagasin, STORE_META, dans_transaction, type Base, type TransactionEcriture } from './base';
+import { ErreurMagasin, STORE_META, dansTransaction, type Base, type TransactionEcriture } from './base';
 import { journaliser } from './journal';
-import { est_table_module } from './tables';
+import { estTableModule } from './tables';
 
 export interface Tombstone {
   table: string;
@@ -15,11 +15,11 @@ export const CLE_TOMBSTONES = 'tombstones_sync';
 /** Entries the list keeps: the last ones in order of their keys' first addition. */
 export const MAX_TOMBSTONES = 2000;
 
-export function cle_tombstone(t: Pick<Tombstone, 'table' | 'id'>): string {
+export function cleTombstone(t: Pick<Tombstone, 'table' | 'id'>): string {
   return `${t.table}|${t.id}`;
 }
 
-function liste_ou_vide(valeur: unknown): Tombstone[] {
+function listeOuVide(valeur: unknown): Tombstone[] {
   return Array.isArray(valeur) ? (valeur as Tombstone[]) : [];
 }
 
@@ -28,40 +28,40 @@ function liste_ou_vide(valeur: unknown): Tombstone[] {
  * the new entry, a new key going to the end; only the last MAX_TOMBSTONES remain. Anything that is
  * not an object cannot name a deletion and is left out.
  */
-export function fusionner_liste_tombstones(existantes: readonly unknown[], ajouts: readonly unknown[]): Tombstone[] {
+export function fusionnerListeTombstones(existantes: readonly unknown[], ajouts: readonly unknown[]): Tombstone[] {
   const parCle = new Map<string, Tombstone>();
   for (const t of [...existantes, ...ajouts]) {
-    if (typeof t === 'object' && t !== null && !Array.isArray(t)) parCle.set(cle_tombstone(t as Tombstone), t as Tombstone);
+    if (typeof t === 'object' && t !== null && !Array.isArray(t)) parCle.set(cleTombstone(t as Tombstone), t as Tombstone);
   }
   return [...parCle.values()].slice(-MAX_TOMBSTONES);
 }
 
-export async function lire_tombstones_dans(tx: TransactionEcriture): Promise<Tombstone[]> {
+export async function lireTombstonesDans(tx: TransactionEcriture): Promise<Tombstone[]> {
   const entree = (await tx.objectStore(STORE_META).get(CLE_TOMBSTONES)) as { valeur?: unknown } | undefined;
-  return liste_ou_vide(entree?.valeur);
+  return listeOuVide(entree?.valeur);
 }
 
-export async function ecrire_tombstones_dans(tx: TransactionEcriture, liste: Tombstone[]): Promise<void> {
+export async function ecrireTombstonesDans(tx: TransactionEcriture, liste: Tombstone[]): Promise<void> {
   await tx.objectStore(STORE_META).put({ cle: CLE_TOMBSTONES, valeur: liste });
 }
 
 /** The stored list; empty when absent or not a list. */
-export async function lire_tombstones(base: Base): Promise<Tombstone[]> {
+export async function lireTombstones(base: Base): Promise<Tombstone[]> {
   const entree = (await base.get(STORE_META, CLE_TOMBSTONES)) as { valeur?: unknown } | undefined;
-  return liste_ou_vide(entree?.valeur);
+  return listeOuVide(entree?.valeur);
 }
 
-function exiger_liste(liste: unknown): readonly unknown[] {
+function exigerListe(liste: unknown): readonly unknown[] {
   if (!Array.isArray(liste)) throw new ErreurMagasin('Suppressions distantes illisibles : une liste est attendue.');
   return liste;
 }
 
 /** Merges the given entries, stored as they come, into the stored list; returns the new list. */
-export async function fusionner_tombstones(base: Base, liste: readonly Tombstone[]): Promise<Tombstone[]> {
-  const ajouts = exiger_liste(liste);
-  return dans_transaction(base, [STORE_META], async (tx) => {
-    const fusion = fusionner_liste_tombstones(await lire_tombstones_dans(tx), ajouts);
-    await ecrire_tombstones_dans(tx, fusion);
+export async function fusionnerTombstones(base: Base, liste: readonly Tombstone[]): Promise<Tombstone[]> {
+  const ajouts = exigerListe(liste);
+  return dansTransaction(base, [STORE_META], async (tx) => {
+    const fusion = fusionnerListeTombstones(await lireTombstonesDans(tx), ajouts);
+    await ecrireTombstonesDans(tx, fusion);
     return fusion;
   });
 }
@@ -70,25 +70,25 @@ export async function fusionner_tombstones(base: Base, liste: readonly Tombstone
  * Deletes the local records named by remote tombstones (whatever their dates), merges the whole
  * list, and audits when something was deleted. Returns the number of records deleted.
  */
-export async function appliquer_tombstones_distants(
+export async function appliquerTombstonesDistants(
   base: Base,
   liste: readonly Tombstone[],
   utilisateur: string,
 ): Promise<number> {
-  const entrees = exiger_liste(liste);
+  const entrees = exigerListe(liste);
   if (entrees.length === 0) return 0;
 
   const idsParTable = new Map<string, string[]>();
   for (const t of entrees) {
     if (typeof t !== 'object' || t === null) continue;
     const { table, id } = t as Partial<Tombstone>;
-    if (!est_table_module(table) || id === undefined || id === null || String(id) === '') continue;
+    if (!estTableModule(table) || id === undefined || id === null || String(id) === '') continue;
     idsParTable.set(table, [...(idsParTable.get(table) ?? []), String(id)]);
   }
 
   let supprimes = 0;
   for (const [table, ids] of idsParTable) {
-    supprimes += await dans_transaction(base, [table], async (tx) => {
+    supprimes += await dansTransaction(base, [table], async (tx) => {
       const store = tx.objectStore(table);
       let n = 0;
       for (const id of new Set(ids)) {
@@ -101,7 +101,7 @@ export async function appliquer_tombstones_distants(
     });
   }
 
-  await fusionner_tombstones(base, entrees as Tombstone[]);
+  await fusionnerTombstones(base, entrees as Tombstone[]);
   if (supprimes > 0) await journaliser(base, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimes}`);
   return supprimes;
 }

@@ -1,3 +1,3 @@
 // Public face of the module workspace: the screen the shell shows for the current module.
-export { ModuleWorkspace, type ModuleWorkspaceProps, type VueEspace } from './ModuleWorkspace';
-export type { SourceEnregistrements } from './records_source';
+export { EspaceModule, type PropsEspaceModule, type VueEspace } from './EspaceModule';
+export { avecMessage, RefusSource, type SourceEnregistrements } from './sourceEnregistrements';

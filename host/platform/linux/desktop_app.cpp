@@ -6,7 +6,7 @@
 
 #include "app_config.h"
 #include "assets/asset_store.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "commands/self_check_report.h"
 #include "platform/app_origin.h"
 #include "platform/desktop_app.h"

@@ -1,4 +1,4 @@
-// The page's side of the bridge is ui/platform/bridge.ts: it posts {commande, args} to the
+// The page's side of the bridge is ui/platform/pont.ts: it posts {commande, args} to the
 // "velkor" handler and awaits the reply envelope.
 #include <string>
 

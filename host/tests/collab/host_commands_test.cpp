@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "collab/http_server.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
 #include "service_fixture.h"
 
 namespace velkor::collab {
@@ -34,10 +34,10 @@ TEST_F(HostCommands, SnapshotCommandRefusesWhatIsNotAJsonObject) {
   try {
     maj_snapshot_wifi(runtime, "{\"comptes\": [");
     FAIL() << "invalid JSON accepted";
-  } catch (const commands::CommandError& error) {
+  } catch (const common::CommandError& error) {
     EXPECT_EQ(std::string(error.what()).rfind("Snapshot JSON invalide : ", 0), 0u) << error.what();
   }
-  EXPECT_THROW(maj_snapshot_wifi(runtime, "[1,2]"), commands::CommandError);
+  EXPECT_THROW(maj_snapshot_wifi(runtime, "[1,2]"), common::CommandError);
   EXPECT_EQ(runtime.state.revision, 1u);
   EXPECT_EQ(maj_snapshot_wifi(runtime, testing_support::team_snapshot(now).dump()), R"({"ok":true,"revision":2})");
   EXPECT_EQ(runtime.state.app_name, "VELKOR Ferlando Pro");
@@ -69,8 +69,12 @@ TEST(HostCommandsDefaults, StateFileGoesUnderTheLocalApplicationDataFolder) {
   const auto folder = testing_support::fresh_folder("appdata");
   ::setenv("LOCALAPPDATA", folder.c_str(), 1);
   WifiRuntime runtime;
-  maj_snapshot_wifi(runtime, R"({"identifiant_paquet":"com.velkor.ferlando"})");
-  revoquer_session_wifi(runtime, "none");
+  Json snapshot = testing_support::team_snapshot(testing_support::kStart);
+  maj_snapshot_wifi(runtime, snapshot.dump());
+  HttpRequest login;
+  login.body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
+  const std::string token = Json::parse(handle_api(runtime.state, ApiRoute::login, login).body)["token"];
+  revoquer_session_wifi(runtime, token);  // a change: the file is written where it belongs
   ::unsetenv("LOCALAPPDATA");
   EXPECT_TRUE(std::filesystem::exists(folder / "VELKOR" / "com.velkor.ferlando" / "wifi_state.json"));
   std::filesystem::remove_all(folder);

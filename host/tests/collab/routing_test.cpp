@@ -84,12 +84,12 @@ TEST(Router, ChoosesTheRightAnswer) {
     EXPECT_EQ(answer.code, c.code);
     if (c.served == "index") {
       EXPECT_EQ(answer.media_type, "text/html; charset=utf-8");
-      EXPECT_NE(answer.body.find(std::string(kCollaboratorMarker) + "</head>"), std::string::npos);
+      EXPECT_NE(answer_body(answer).find(std::string(kCollaboratorMarker) + "</head>"), std::string::npos);
     } else if (c.served == "file") {
       EXPECT_EQ(answer.media_type, "image/svg+xml");
-      EXPECT_EQ(answer.body, "<svg/>");
+      EXPECT_EQ(answer_body(answer), "<svg/>");
     } else {
-      EXPECT_EQ(answer.body, c.served);
+      EXPECT_EQ(answer_body(answer), c.served);
       if (c.code != 200) {
         EXPECT_EQ(answer.media_type, "text/plain");
       }
@@ -109,6 +109,7 @@ TEST(AnswerWriter, WritesExactlyTheStatusLineAndFourHeaders) {
   const std::map<int, std::string> reasons = {{200, "OK"},           {400, "Bad Request"}, {401, "Unauthorized"},
                                               {403, "Forbidden"},    {404, "Not Found"},   {405, "Method Not Allowed"},
                                               {429, "Too Many Requests"}, {500, "Internal Server Error"},
+                                              {503, "Service Unavailable"},
                                               {418, "Internal Server Error"}};
   for (const auto& [code, reason] : reasons) EXPECT_EQ(reason_phrase(code), reason) << code;
 }
@@ -125,11 +126,11 @@ TEST(StaticFiles, IndexCopiesAlwaysCarryTheMarker) {
   for (const char* path : {"/index.html", "/assets/absent.js"}) {
     const HttpAnswer answer = serve_static(files, path);
     EXPECT_EQ(answer.code, 200) << path;
-    EXPECT_NE(answer.body.find(std::string(kCollaboratorMarker)), std::string::npos) << path;
+    EXPECT_NE(answer_body(answer).find(std::string(kCollaboratorMarker)), std::string::npos) << path;
   }
   // Invalid UTF-8 in the page is replaced.
   const HttpAnswer odd = serve_static(store_with({{"index.html", "<head>\xFF</head>"}}), "/");
-  EXPECT_EQ(odd.body.substr(0, 9), "<head>\xEF\xBF\xBD");
+  EXPECT_EQ(answer_body(odd).substr(0, 9), "<head>\xEF\xBF\xBD");
 }
 
 TEST(StaticFiles, FallsBackToTheDistFolderThenNotFound) {
@@ -143,12 +144,12 @@ TEST(StaticFiles, FallsBackToTheDistFolderThenNotFound) {
   const StaticFiles empty_store = store_with({}, dist);
   const HttpAnswer js = serve_static(empty_store, "//assets/app.js");
   EXPECT_EQ(js.code, 200);
-  EXPECT_EQ(js.body, "console.log(1)");
+  EXPECT_EQ(answer_body(js), "console.log(1)");
   EXPECT_EQ(js.media_type, "application/javascript; charset=utf-8");
 
   const HttpAnswer index = serve_static(empty_store, "/rejoindre-equipe");
   EXPECT_EQ(index.code, 200);
-  EXPECT_NE(index.body.find(std::string(kCollaboratorMarker)), std::string::npos);
+  EXPECT_NE(answer_body(index).find(std::string(kCollaboratorMarker)), std::string::npos);
 
   EXPECT_EQ(serve_static(empty_store, "/assets/missing.js").code, 404);
   EXPECT_EQ(serve_static(empty_store, "/assets").code, 200);  // a route, not a file: index page

@@ -3,89 +3,17 @@
 #include <chrono>
 #include <thread>
 
-#include "collab/http_server.h"
 #include "collab/lan_address.h"
 #include "collab/socket_layer.h"
-#include "commands/command_error.h"
+#include "common/command_error.h"
+#include "live_server.h"
 #include "service_fixture.h"
 
 namespace velkor::collab {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Reply {
-  bool answered = false;
-  std::string head;
-  std::string body;
-};
-
-// Reads until the server closes the connection.
-Reply read_reply(const net::Socket& socket) {
-  std::string all;
-  char buffer[8192];
-  while (true) {
-    const long got = net::receive_some(socket, buffer, sizeof buffer);
-    if (got <= 0) break;
-    all.append(buffer, static_cast<std::size_t>(got));
-  }
-  Reply reply;
-  const auto split = all.find("\r\n\r\n");
-  if (split == std::string::npos) return reply;
-  reply.answered = true;
-  reply.head = all.substr(0, split + 2);
-  reply.body = all.substr(split + 4);
-  return reply;
-}
-
-net::Socket connect_to(std::uint16_t port) {
-  std::string error;
-  net::Socket socket = net::connect_loopback(port, error);
-  EXPECT_TRUE(socket.valid()) << error;
-  net::set_io_timeouts(socket, 10s);
-  return socket;
-}
-
-Reply send_request(std::uint16_t port, const std::string& raw) {
-  net::Socket socket = connect_to(port);
-  net::send_all(socket, raw);
-  return read_reply(socket);
-}
-
-class LiveServer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    runtime.state.state_file_for = [](const std::string&) { return std::optional<std::filesystem::path>(); };
-    options.files.lookup = [](std::string_view path) -> std::optional<assets::Asset> {
-      if (path == "icones/menu.svg") return assets::Asset{"icones/menu.svg", "<svg/>", "image/svg+xml"};
-      return assets::Asset{"index.html", "<html><head></head></html>", "text/html; charset=utf-8"};
-    };
-    options.io_timeout = 400ms;  // short, so the slow-client case runs quickly
-  }
-  void TearDown() override {
-    stop_server(runtime);
-    EXPECT_TRUE(wait_for_server_threads(runtime, 5s));
-  }
-
-  std::uint16_t start(std::uint16_t requested) {
-    const Json status = Json::parse(
-        start_server(runtime, requested, testing_support::team_snapshot(testing_support::kStart).dump(), options));
-    EXPECT_EQ(status["actif"], true);
-    const auto port = status["port"].get<std::uint16_t>();
-    EXPECT_EQ(status["url_base"], "http://" + status["ip"].get<std::string>() + ":" + std::to_string(port));
-    return port;
-  }
-
-  // A port the system says is free right now.
-  static std::uint16_t free_port() {
-    std::string error;
-    net::Socket probe = net::open_tcp_listener(0, error);
-    return *net::bound_port(probe, error);
-  }
-
-  WifiRuntime runtime;
-  ServerOptions options;
-};
+using namespace testing_support;  // the live server and its raw HTTP clients
 
 TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
   const std::uint16_t port = start(free_port());
@@ -149,34 +77,26 @@ TEST_F(LiveServer, SilentSlowAndOversizedClientsGetNoAnswer) {
   EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
 }
 
-TEST_F(LiveServer, ConnectionsOverTheCapAreClosedAtOnce) {
-  options.io_timeout = 5s;
+TEST_F(LiveServer, ConnectionsOverTheCapGetABusyAnswerAtOnce) {
+  options.deadlines.request = 5s;
+  options.max_connections = 8;
   const std::uint16_t port = start(free_port());
+  // Idle connections from several devices fill every connection thread.
   std::vector<net::Socket> idle;
-  for (int i = 0; i < kMaxConnectionThreads; ++i) idle.push_back(connect_to(port));
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    {
-      std::lock_guard lock(runtime.threads.mutex);
-      if (runtime.threads.connections == kMaxConnectionThreads) break;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  {
-    std::lock_guard lock(runtime.threads.mutex);
-    ASSERT_EQ(runtime.threads.connections, kMaxConnectionThreads);
-  }
+  for (int i = 0; i < options.max_connections; ++i) idle.push_back(connect_from(port, 2 + i % 4));
+  ASSERT_TRUE(wait_for_connection_threads(options.max_connections));
+
   net::Socket extra = connect_to(port);
   net::send_all(extra, "GET /api/wifi/info HTTP/1.1\r\n\r\n");
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(read_reply(extra).answered);
+  const Reply busy = read_reply(extra);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_EQ(busy.head.substr(0, 34), "HTTP/1.1 503 Service Unavailable\r\n");
+  EXPECT_NE(busy.head.find("Content-Type: text/plain; charset=utf-8\r\n"), std::string::npos);
+  EXPECT_EQ(busy.body, kServerBusyText);
 
   idle.clear();  // the idle connections end, room comes back
-  ASSERT_TRUE([&] {
-    std::unique_lock lock(runtime.threads.mutex);
-    return runtime.threads.changed.wait_for(lock, 3s, [&] { return runtime.threads.connections == 0; });
-  }());
+  ASSERT_TRUE(wait_for_connection_threads(0));
   EXPECT_TRUE(send_request(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").answered);
 }
 

@@ -194,9 +194,10 @@ TEST_F(ServiceTest, RepeatedFailuresThrottleTheIdentifierWithDoublingDelays) {
 }
 
 TEST_F(ServiceTest, ThrottleDelayIsCappedAtFifteenMinutes) {
-  for (int i = 0; i < 20; ++i) record_login_failure(state, "oper", now);
-  EXPECT_TRUE(login_throttled(state, "oper", now + 899'999));
-  EXPECT_FALSE(login_throttled(state, "oper", now + 900'000));
+  const std::string key = login_key("oper", testing_support::kPhone);
+  for (int i = 0; i < 20; ++i) record_failure(state.login_failures, key, now);
+  EXPECT_TRUE(throttled(state.login_failures, key, now + 899'999));
+  EXPECT_FALSE(throttled(state.login_failures, key, now + 900'000));
 }
 
 TEST_F(ServiceTest, SessionCheckRefusals) {

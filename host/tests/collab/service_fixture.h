@@ -12,10 +12,12 @@
 #include "collab/collab_service.h"
 #include "collab/json_fields.h"
 #include "collab/snapshot.h"
+#include "collab/state_file.h"
 
 namespace velkor::collab::testing_support {
 
 inline constexpr std::int64_t kStart = 1'781'049'600'000;  // 2026-06-10T00:00:00.000Z
+inline constexpr const char* kPhone = "192.168.1.50";
 
 inline std::filesystem::path fresh_folder(const std::string& tag) {
   static std::atomic<int> counter{0};
@@ -71,13 +73,17 @@ class ServiceTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
+  // As the server does it: the answer under the lock, then the state file when something changed.
   HttpAnswer call(ApiRoute route, const Json& body = Json::object(), const std::string& token = "",
-                  const std::string& query = "") {
+                  const std::string& query = "", const std::string& client_address = kPhone) {
     HttpRequest request;
     request.body = body.dump();
     request.bearer_token = token;
     request.query = query;
-    return handle_api(state, route, request);
+    request.client_address = client_address;
+    HttpAnswer answer = handle_api(state, route, request);
+    save_state_changes(state);
+    return answer;
   }
 
   static Json body_of(const HttpAnswer& answer) { return Json::parse(answer.body); }

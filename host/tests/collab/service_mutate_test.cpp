@@ -9,7 +9,7 @@ using testing_support::ServiceTest;
 
 const Json kNewRecord = {{"id", "r2"}, {"client", "Nkounkou"}, {"version_enregistrement", 42}};
 
-TEST_F(ServiceTest, RightsDependOnTheSessionRole) {
+TEST_F(ServiceTest, RightsDependOnTheAccountsRole) {
   const std::string lecteur = login("lect", "p3");
   const std::string operateur = login("oper", "p2");
   const std::string gestionnaire = login("gestion", "p1", "m1");
@@ -27,8 +27,9 @@ TEST_F(ServiceTest, RightsDependOnTheSessionRole) {
   EXPECT_EQ(upsert(operateur, kNewRecord, "u1").code, 200);
   EXPECT_EQ(call(ApiRoute::mutate, del, gestionnaire).code, 200);
 
-  // A session without a role is read-only.
-  state.sessions[2].erase("role");
+  // Rights come from the account, never from the role copied into the session at login.
+  state.sessions[2]["role"] = "proprietaire";
+  state.accounts[0]["role"] = "lecteur";
   EXPECT_EQ(upsert(gestionnaire, kNewRecord, "u2").code, 403);
 }
 

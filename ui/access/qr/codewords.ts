@@ -1,6 +1,6 @@
 // From bytes to the final codeword sequence: byte-mode bit stream, padding, EC blocks, interleaving.
-import { polynome_generateur, reste_reed_solomon } from './reed_solomon';
-import { capacite_octets, type VersionQr } from './versions';
+import { polynomeGenerateur, resteReedSolomon } from './reedSolomon';
+import { capaciteOctets, type VersionQr } from './versions';
 
 const INDICATEUR_MODE_OCTET = 0b0100;
 const OCTETS_DE_REMPLISSAGE = [0xec, 0x11];
@@ -24,7 +24,7 @@ class FluxBits {
     }
   }
 
-  aligner_sur_octet(): void {
+  alignerSurOctet(): void {
     this.position = Math.ceil(this.position / 8) * 8;
   }
 
@@ -39,27 +39,27 @@ class FluxBits {
 }
 
 /** The data codewords of a version: mode, count, bytes (cut to the capacity), terminator, padding. */
-export function codewords_donnees(octets: Uint8Array, version: VersionQr): Uint8Array {
-  const retenus = octets.subarray(0, capacite_octets(version));
+export function codewordsDonnees(octets: Uint8Array, version: VersionQr): Uint8Array {
+  const retenus = octets.subarray(0, capaciteOctets(version));
   const flux = new FluxBits(version.codewordsDonnees);
   flux.ecrire(INDICATEUR_MODE_OCTET, 4);
   flux.ecrire(retenus.length, 8);
   for (const octet of retenus) flux.ecrire(octet, 8);
   flux.ecrire(0, Math.min(4, flux.bitsLibres));
-  flux.aligner_sur_octet();
+  flux.alignerSurOctet();
   return flux.terminer();
 }
 
 /** Data then EC codewords, each interleaved column-wise over the version's equal-length blocks. */
-export function sequence_finale(donnees: Uint8Array, version: VersionQr): Uint8Array {
+export function sequenceFinale(donnees: Uint8Array, version: VersionQr): Uint8Array {
   const longueurBloc = donnees.length / version.blocs;
-  const generateur = polynome_generateur(version.codewordsCorrectionParBloc);
+  const generateur = polynomeGenerateur(version.codewordsCorrectionParBloc);
   const blocsDonnees: Uint8Array[] = [];
   const blocsCorrection: Uint8Array[] = [];
   for (let b = 0; b < version.blocs; b++) {
     const bloc = donnees.subarray(b * longueurBloc, (b + 1) * longueurBloc);
     blocsDonnees.push(bloc);
-    blocsCorrection.push(reste_reed_solomon(bloc, generateur));
+    blocsCorrection.push(resteReedSolomon(bloc, generateur));
   }
   const sortie = new Uint8Array(donnees.length + version.blocs * version.codewordsCorrectionParBloc);
   let n = 0;

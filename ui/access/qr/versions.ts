@@ -34,11 +34,11 @@ export const VERSIONS: readonly VersionQr[] = Object.freeze([
 export const SURCOUT_MODE_OCTET = 2;
 
 /** The smallest version holding `nombreOctets` bytes, else the largest one (the text is then cut). */
-export function choisir_version(nombreOctets: number): VersionQr {
+export function choisirVersion(nombreOctets: number): VersionQr {
   return VERSIONS.find((v) => v.codewordsDonnees >= nombreOctets + SURCOUT_MODE_OCTET) ?? VERSIONS[VERSIONS.length - 1];
 }
 
 /** Largest byte count a version holds. */
-export function capacite_octets(v: VersionQr): number {
+export function capaciteOctets(v: VersionQr): number {
   return v.codewordsDonnees - SURCOUT_MODE_OCTET;
 }

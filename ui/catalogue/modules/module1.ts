@@ -1,14 +1,14 @@
 // Orders and quotes for gates, grilles, windows and hand carts.
-import type { ModuleDefinition } from '../types';
-import { champ, different, fois, max0, moins } from './builders';
-import { MODES_PAIEMENT } from './payment-modes';
+import type { DefinitionModule } from '../types';
+import { champ, different, fois, max0, moins } from './briques';
+import { MODES_PAIEMENT } from './modesPaiement';
 
 const TOTAL = max0(fois(champ('quantite'), champ('prix_unitaire')));
 
 /** Status that only arrives through import, sync or backup; such orders stay out of the sums. */
 export const STATUT_ANNULEE = 'Annulée';
 
-export const module1: ModuleDefinition = {
+export const module1: DefinitionModule = {
   id: 'module1',
   nom: 'Commandes portails, grilles, charrettes et devis clients',
   nomCourt: 'Commandes & Devis',

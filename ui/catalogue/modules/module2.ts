@@ -1,10 +1,10 @@
 // Catalogue of models with their cost, selling price and margin.
-import type { ModuleDefinition } from '../types';
-import { champ, egal, max0, moins } from './builders';
+import type { DefinitionModule } from '../types';
+import { champ, egal, max0, moins } from './briques';
 
 const MARGE = max0(moins(champ('prix_unitaire'), champ('cout_revient')));
 
-export const module2: ModuleDefinition = {
+export const module2: DefinitionModule = {
   id: 'module2',
   nom: 'Catalogue modèles fer, tarifs et marges fabrication',
   nomCourt: 'Modèles & Tarifs',

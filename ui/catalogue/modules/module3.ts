@@ -1,10 +1,10 @@
 // Stock of steel sections, sheet, welding rods and discs.
-import type { ModuleDefinition } from '../types';
-import { auPlus, champ, egal, fois, max0, ou } from './builders';
+import type { DefinitionModule } from '../types';
+import { auPlus, champ, egal, fois, max0, ou } from './briques';
 
 const VALEUR = max0(fois(champ('stock_actuel'), champ('prix_unitaire')));
 
-export const module3: ModuleDefinition = {
+export const module3: DefinitionModule = {
   id: 'module3',
   nom: 'Stocks tubes acier, tôles, baguettes soudure et disques',
   nomCourt: 'Stocks Acier',

@@ -1,8 +1,8 @@
 // Address book of clients, apprentices and suppliers.
-import type { ModuleDefinition } from '../types';
-import { egal } from './builders';
+import type { DefinitionModule } from '../types';
+import { egal } from './briques';
 
-export const module4: ModuleDefinition = {
+export const module4: DefinitionModule = {
   id: 'module4',
   nom: 'Carnet clients, apprentis soudeurs et fournisseurs fer',
   nomCourt: 'Clients & Apprentis',

@@ -1,9 +1,9 @@
 // The workshop's cash book: receipts, expenses and net result.
-import type { ModuleDefinition } from '../types';
-import { champ, egal, moins } from './builders';
-import { MODES_PAIEMENT } from './payment-modes';
+import type { DefinitionModule } from '../types';
+import { champ, egal, moins } from './briques';
+import { MODES_PAIEMENT } from './modesPaiement';
 
-export const module5: ModuleDefinition = {
+export const module5: DefinitionModule = {
   id: 'module5',
   nom: 'Caisse atelier, achats fer, électricité et bénéfice',
   nomCourt: 'Caisse & Résultat',

@@ -1,7 +1,7 @@
 // The alignment editor's bar above the list table: the target, the scope and the three groups of formats.
-import type { ModuleDefinition } from '../../catalogue';
+import type { DefinitionModule } from '../../catalogue';
 import type { AlignementH, AlignementV, Densite, FormatCellule, PreferencesTableau } from '../index';
-import { libelleCible, marquesActives, type CibleAlignement, type Portee } from './editeur_alignement';
+import { libelleCible, marquesActives, type CibleAlignement, type Portee } from './editeurAlignement';
 
 const HORIZONTAL: readonly [AlignementH, string][] = [['left', 'Gauche'], ['center', 'Centré'], ['right', 'Droite']];
 const VERTICAL: readonly [AlignementV, string][] = [['top', 'Haut'], ['middle', 'Milieu'], ['bottom', 'Bas']];
@@ -9,7 +9,7 @@ const MARGES: readonly [Densite, string][] = [['compact', 'Compact'], ['normal',
 const PORTEES: readonly [Portee, string][] = [['cellule', 'Cellule'], ['colonne', 'Colonne']];
 
 export interface PropsBarreAlignement {
-  module: ModuleDefinition;
+  module: DefinitionModule;
   prefs: PreferencesTableau;
   cible: CibleAlignement | null;
   portee: Portee;

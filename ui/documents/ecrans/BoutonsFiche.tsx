@@ -1,11 +1,11 @@
 // The record view's document buttons: WhatsApp, the record-sheet orientation, "Aperçu",
 // "Imprimer" and the primary export ("PDF interne" on phones, which opens the viewer).
 import type { Orientation } from '../index';
-import { Icone } from '../../workspace/Icon';
+import { Icone } from '../../workspace/Icone';
 import { SelecteurOrientation } from './SelecteurOrientation';
 
 export interface PropsBoutonsFiche {
-  phone: boolean;
+  telephone: boolean;
   orientation: Orientation;
   onOrientation(o: Orientation): void;
   onWhatsApp(): void;
@@ -30,9 +30,9 @@ export function BoutonsFiche(p: PropsBoutonsFiche) {
         <Icone nom="imprimer" />
         Imprimer
       </button>
-      <button type="button" class="velkor-bouton velkor-primaire" onClick={p.phone ? p.onApercu : p.onExporter}>
+      <button type="button" class="velkor-bouton velkor-primaire" onClick={p.telephone ? p.onApercu : p.onExporter}>
         <Icone nom="exporter" />
-        {p.phone ? 'PDF interne' : 'Exporter PDF'}
+        {p.telephone ? 'PDF interne' : 'Exporter PDF'}
       </button>
     </>
   );

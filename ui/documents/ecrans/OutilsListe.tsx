@@ -1,12 +1,16 @@
-// The documents' list tools: the list orientation, the alignment editor, the preview and the
-// blank form. On phones they sit in the "Outils" menu; using any of them but the orientation closes it.
-import { Icone } from '../../workspace/Icon';
+// The list tools: the workspace's own first, then the documents' ones (the list orientation, the
+// alignment editor, the preview and the blank form). On phones they sit in the "Outils" menu; using
+// any of them but the orientation closes it.
+import type { ComponentChildren } from 'preact';
+import { Icone } from '../../workspace/Icone';
 import { libelleBoutonAlignement, type Orientation, type PreferencesTableau } from '../index';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import './documents.css';
 
 export interface PropsOutilsListe {
-  phone: boolean;
+  telephone: boolean;
+  /** The workspace's own tools, placed first (the CSV buttons); they close the phone menu themselves. */
+  avant?: ComponentChildren;
   orientationListe: Orientation;
   onOrientationListe(o: Orientation): void;
   tableau: PreferencesTableau;
@@ -27,6 +31,7 @@ export function OutilsListe(p: PropsOutilsListe) {
   };
   const outils = (
     <>
+      {p.avant}
       <SelecteurOrientation type="liste" valeur={p.orientationListe} onChange={p.onOrientationListe} compact />
       <button
         type="button"
@@ -44,7 +49,7 @@ export function OutilsListe(p: PropsOutilsListe) {
       </button>
     </>
   );
-  if (!p.phone) return <div class="velkor-outils-liste">{outils}</div>;
+  if (!p.telephone) return <div class="velkor-outils-liste">{outils}</div>;
   return (
     <div class="velkor-outils-telephone">
       <button type="button" class="velkor-bouton velkor-petit" aria-expanded={p.menuOuvert} onClick={() => p.onMenuOuvert(!p.menuOuvert)}>

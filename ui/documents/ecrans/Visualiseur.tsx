@@ -26,7 +26,7 @@ import {
   pageBornee,
   zoomerPas,
   type MesureScene,
-} from './etat_visualiseur';
+} from './etatVisualiseur';
 import { FeuilleApercuVue } from './FeuilleApercuVue';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import './documents.css';
@@ -43,7 +43,7 @@ export interface PropsVisualiseur {
   /** "Partager" of a single record: its WhatsApp summary; absent for several records. */
   partageWhatsApp?: () => Promise<string>;
   /** Phone layout: the box fills the window. */
-  phone: boolean;
+  telephone: boolean;
   onFermer(): void;
   env?: EnvironnementSortie;
 }
@@ -152,7 +152,7 @@ export function Visualiseur(p: PropsVisualiseur) {
 
   const cadre = cadreZoom(d.orientation, etat.zoom, mesure.hauteurFeuille);
   const ligneStatut = etat.statut || p.messageEspace || '';
-  const plein = etat.pleinEcran || p.phone;
+  const plein = etat.pleinEcran || p.telephone;
 
   return (
     <div class="velkor-voile velkor-voile-visualiseur">

@@ -1,9 +1,9 @@
 // Public face of the documents screens (Preact): the workspace's document buttons, the list tools,
 // the alignment editor bar and the viewer. Kept apart from `../index` so plain-TS code never loads Preact.
-export { useDocumentsEspace } from './use_documents_espace';
+export { useDocumentsEspace } from './useDocumentsEspace';
 export { OutilsListe } from './OutilsListe';
 export { BarreAlignement } from './BarreAlignement';
 export { BoutonsFiche } from './BoutonsFiche';
 export { Visualiseur } from './Visualiseur';
 export { SelecteurOrientation } from './SelecteurOrientation';
-export { cibleValide } from './editeur_alignement';
+export { cibleValide } from './editeurAlignement';

@@ -1,25 +1,26 @@
 // "Affichage des formulaires, sauvegardes chiffrées et exemples": the two form display
 // preferences of this device class and account, and the example records.
+import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
-import type { KeyValueStorage } from '../../platform/local_storage';
+import type { StockageCleValeur } from '../../platform/stockageLocal';
 import {
-  applyFormPreferences,
-  classDefaults,
-  FIELD_HEIGHT_MAX,
-  FIELD_HEIGHT_MIN,
-  LABEL_GAP_MAX,
-  LABEL_GAP_MIN,
-  readFormPreferences,
-  type FormPreferences,
-} from '../../shell/form_preferences';
+  appliquerPreferencesFormulaire,
+  defautsDeClasse,
+  HAUTEUR_CHAMP_MAX,
+  HAUTEUR_CHAMP_MIN,
+  ESPACEMENT_LIBELLE_MAX,
+  ESPACEMENT_LIBELLE_MIN,
+  lirePreferencesFormulaire,
+  type PreferencesFormulaire,
+} from '../../shell/preferencesFormulaire';
 
 export const SUFFIXE_EXEMPLES_CREES = ' exemples créés.';
 export const SUFFIXE_EXEMPLES_SUPPRIMES = ' exemples supprimés (vos fiches réelles sont préservées).';
 
 export interface PropsCarteAffichage {
-  phone: boolean;
-  accountId: string | null;
-  storage: KeyValueStorage | null;
+  telephone: boolean;
+  idCompte: string | null;
+  stockage: StockageCleValeur | null;
   /** Where the preferences show (the page's root element). */
   racine: HTMLElement;
   /** Generates the examples and recounts; answers how many were created. */
@@ -27,6 +28,8 @@ export interface PropsCarteAffichage {
   /** Clears the examples and recounts; answers how many were removed. */
   effacerExemples(): Promise<number>;
   onMessage(m: string): void;
+  /** The encrypted backup buttons, when the screen's caller offers them. */
+  outilsSauvegarde?: ComponentChildren;
 }
 
 function raison(e: unknown): string {
@@ -34,14 +37,14 @@ function raison(e: unknown): string {
 }
 
 export function CarteAffichage(p: PropsCarteAffichage) {
-  const [prefs, setPrefs] = useState<FormPreferences>(() => readFormPreferences(p.storage, p.phone, p.accountId));
+  const [prefs, setPrefs] = useState<PreferencesFormulaire>(() => lirePreferencesFormulaire(p.stockage, p.telephone, p.idCompte));
   const [enCours, setEnCours] = useState(false);
   // A rotation or resize into the other device class brings that class's preferences.
-  useEffect(() => setPrefs(readFormPreferences(p.storage, p.phone, p.accountId)), [p.phone, p.accountId]);
+  useEffect(() => setPrefs(lirePreferencesFormulaire(p.stockage, p.telephone, p.idCompte)), [p.telephone, p.idCompte]);
 
-  const unite = p.phone ? 'dp' : 'px';
-  const appliquer = (suivantes: FormPreferences) =>
-    setPrefs(applyFormPreferences(p.racine, p.storage, suivantes, p.phone, p.accountId));
+  const unite = p.telephone ? 'dp' : 'px';
+  const appliquer = (suivantes: PreferencesFormulaire) =>
+    setPrefs(appliquerPreferencesFormulaire(p.racine, p.stockage, suivantes, p.telephone, p.idCompte));
 
   const exemples = async (action: () => Promise<number>, suffixe: string, echec: string) => {
     if (enCours) return;
@@ -63,8 +66,8 @@ export function CarteAffichage(p: PropsCarteAffichage) {
           <span>{`Hauteur (${prefs.hauteurChampPx} ${unite})`}</span>
           <input
             type="range"
-            min={FIELD_HEIGHT_MIN}
-            max={FIELD_HEIGHT_MAX}
+            min={HAUTEUR_CHAMP_MIN}
+            max={HAUTEUR_CHAMP_MAX}
             step={1}
             value={prefs.hauteurChampPx}
             onInput={(e) => appliquer({ ...prefs, hauteurChampPx: Number(e.currentTarget.value) })}
@@ -74,8 +77,8 @@ export function CarteAffichage(p: PropsCarteAffichage) {
           <span>{`Écart libellé (${prefs.espacementLibellePx} ${unite})`}</span>
           <input
             type="range"
-            min={LABEL_GAP_MIN}
-            max={LABEL_GAP_MAX}
+            min={ESPACEMENT_LIBELLE_MIN}
+            max={ESPACEMENT_LIBELLE_MAX}
             step={1}
             value={prefs.espacementLibellePx}
             onInput={(e) => appliquer({ ...prefs, espacementLibellePx: Number(e.currentTarget.value) })}
@@ -90,14 +93,15 @@ export function CarteAffichage(p: PropsCarteAffichage) {
             class="velkor-controle"
             type="text"
             readOnly
-            value={p.phone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+            value={p.telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
           />
         </label>
       </div>
       <div class="velkor-boutons">
-        <button type="button" class="velkor-bouton" onClick={() => appliquer(classDefaults(p.phone))}>
-          {p.phone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+        <button type="button" class="velkor-bouton" onClick={() => appliquer(defautsDeClasse(p.telephone))}>
+          {p.telephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
+        {p.outilsSauvegarde}
         <button
           type="button"
           class="velkor-bouton"

@@ -6,10 +6,10 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { lireStructure, structureParDefaut, type Structure } from '../index';
-import { lire_journal, ouvrir_base, type Base } from '../../store';
-import { attendre, bouton, choisir, cliquer, jusqua, saisir } from '../../workspace/test_support';
+import { lireJournal, ouvrirBase, type Base } from '../../store';
+import { attendre, bouton, choisir, cliquer, jusqua, saisir } from '../../workspace/outilsEssai';
 import { EcranParametres } from './EcranParametres';
-import { servicesParametresMagasin } from './services_parametres';
+import { servicesParametresMagasin } from './servicesParametres';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]);
 
@@ -31,9 +31,9 @@ async function monter(options: { phone?: boolean; services?: ReturnType<typeof s
         }}
         services={services}
         utilisateur="patron"
-        phone={options.phone ?? false}
-        accountId="compte-1"
-        storage={localStorage}
+        telephone={options.phone ?? false}
+        idCompte="compte-1"
+        stockage={localStorage}
         racine={page}
         genererExemples={async () => {
           exemples.push('generer');
@@ -64,7 +64,7 @@ async function importer(libelle: string, octets: Uint8Array<ArrayBuffer>, type: 
 }
 
 beforeEach(async () => {
-  base = await ouvrir_base({ fabrique: new IDBFactory() });
+  base = await ouvrirBase({ fabrique: new IDBFactory() });
   structure = structureParDefaut();
   exemples = [];
   localStorage.clear();
@@ -92,7 +92,7 @@ describe('identity card', () => {
     await jusqua(() => message() !== '');
     expect(message()).toBe('Identité et préférences documentaires enregistrées.');
     expect(await lireStructure(base)).toEqual(structure);
-    const derniere = (await lire_journal(base)).at(-1)!;
+    const derniere = (await lireJournal(base)).at(-1)!;
     expect(derniere).toMatchObject({ action: 'MAJ_PARAMETRES', cible: 'structure', details: 'Atelier Kibangou', utilisateur: 'patron' });
 
     await cliquer(bouton(racine, 'Fermer'));
@@ -145,7 +145,7 @@ describe('visuals card', () => {
     const stockee = await lireStructure(base);
     expect(stockee).toMatchObject({ apposerSignature: false, apposerCachet: false });
     expect(stockee.signatureDataUrl).toMatch(/^data:image\/png/);
-    expect((await lire_journal(base)).filter((e) => e.action === 'MAJ_PARAMETRES')).toHaveLength(3);
+    expect((await lireJournal(base)).filter((e) => e.action === 'MAJ_PARAMETRES')).toHaveLength(3);
   });
 });
 

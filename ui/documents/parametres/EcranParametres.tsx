@@ -1,12 +1,13 @@
 // The settings screen ("Paramètres"): the message box, the tab links of phones and four
 // cards — identity, visuals, orientations and form display.
+import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import type { ResultatParametres, Structure, Visuel } from '../index';
 import { CarteAffichage, type PropsCarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';
 import { CarteVisuels } from './CarteVisuels';
-import type { ServicesParametres } from './services_parametres';
+import type { ServicesParametres } from './servicesParametres';
 import './parametres.css';
 
 /** The display card's needs come from the screen's caller; its messages go to the screen's status. */
@@ -16,6 +17,14 @@ export interface PropsEcranParametres extends Omit<PropsCarteAffichage, 'onMessa
   onStructure(s: Structure): void;
   services: ServicesParametres;
   utilisateur: string;
+  /**
+   * The message box's text, when the caller keeps it (so that tools living outside the screen,
+   * such as the backup and sync services, can write to it). Without it the screen keeps its own.
+   */
+  message?: string | null;
+  onMessage?(message: string | null): void;
+  /** Further cards placed after the screen's own (the sync package buttons, for now). */
+  cartesSupplementaires?: ComponentChildren;
 }
 
 const ONGLETS: readonly [string, string][] = [
@@ -26,7 +35,9 @@ const ONGLETS: readonly [string, string][] = [
 ];
 
 export function EcranParametres(p: PropsEcranParametres) {
-  const [message, setMessage] = useState<string | null>(null);
+  const [messageInterne, setMessageInterne] = useState<string | null>(null);
+  const message = p.onMessage ? (p.message ?? null) : messageInterne;
+  const setMessage = p.onMessage ?? setMessageInterne;
   const [enCours, setEnCours] = useState(false);
 
   /** Runs one save of the identity; a failure keeps the identity as it is and says why. */
@@ -53,7 +64,7 @@ export function EcranParametres(p: PropsEcranParametres) {
           </button>
         </div>
       )}
-      {p.phone && (
+      {p.telephone && (
         <nav class="velkor-onglets-parametres" aria-label="Sections des paramètres">
           {ONGLETS.map(([cible, libelle]) => (
             <a
@@ -84,14 +95,16 @@ export function EcranParametres(p: PropsEcranParametres) {
       />
       <CarteOrientation onMessage={setMessage} />
       <CarteAffichage
-        phone={p.phone}
-        accountId={p.accountId}
-        storage={p.storage}
+        telephone={p.telephone}
+        idCompte={p.idCompte}
+        stockage={p.stockage}
         racine={p.racine}
         genererExemples={p.genererExemples}
         effacerExemples={p.effacerExemples}
         onMessage={setMessage}
+        outilsSauvegarde={p.outilsSauvegarde}
       />
+      {p.cartesSupplementaires}
     </section>
   );
 }

@@ -1,3 +1,3 @@
 // Public face of the settings screen (Preact) and the services it runs on.
 export { EcranParametres } from './EcranParametres';
-export { servicesParametresMagasin, type ServicesParametres } from './services_parametres';
+export { servicesParametresMagasin, type ServicesParametres } from './servicesParametres';

@@ -1,24 +1,24 @@
 // Records of the catalogue's examples, with their computed fields and ids, for document tests.
-import { computeFields, moduleById, type ModuleDefinition } from '../../catalogue';
-import type { Enregistrement } from '../construire';
+import { calculerChamps, moduleParId, type DefinitionModule } from '../../catalogue';
+import type { ValeursDocument } from '../construire';
 
-export function module(id: string): ModuleDefinition {
-  const m = moduleById(id);
+export function module(id: string): DefinitionModule {
+  const m = moduleParId(id);
   if (!m) throw new Error(`module ${id} absent`);
   return m;
 }
 
-export function exemples(id: string): Enregistrement[] {
+export function exemples(id: string): ValeursDocument[] {
   const m = module(id);
-  return m.exemples.map((e, i) => computeFields(m, { ...e, id: `${id}-exemple-${i + 1}-0000-4000-8000` }));
+  return m.exemples.map((e, i) => calculerChamps(m, { ...e, id: `${id}-exemple-${i + 1}-0000-4000-8000` }));
 }
 
 /** `n` records of module 1, numbered, with varied amounts. */
-export function commandes(n: number): Enregistrement[] {
+export function commandes(n: number): ValeursDocument[] {
   const m = module('module1');
   const base = m.exemples[0];
   return Array.from({ length: n }, (_, i) =>
-    computeFields(m, {
+    calculerChamps(m, {
       ...base,
       id: `cmd-${String(i + 1).padStart(4, '0')}`,
       numero_commande: `FER-T-${String(i + 1).padStart(4, '0')}`,

@@ -17,7 +17,7 @@ export type ModePanne = 'exception' | 'requete';
  * The same database handle, except that writing a journal entry fails: either our code throws
  * between two requests (which IndexedDB alone would not roll back) or the request itself fails.
  */
-export function base_avec_journal_en_panne(base: Base, mode: ModePanne): Base {
+export function baseAvecJournalEnPanne(base: Base, mode: ModePanne): Base {
   const lie = <T extends object>(cible: T, prop: string | symbol) => {
     const v = Reflect.get(cible, prop, cible);
     return typeof v === 'function' ? v.bind(cible) : v;

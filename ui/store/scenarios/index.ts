@@ -1,7 +1,7 @@
 // Every store scenario, for the Vitest run and the Chromium run.
 import type { Scenario } from './contexte';
-import { SCENARIOS_JOURNAL } from './scenarios_journal';
-import { SCENARIOS_MAGASIN } from './scenarios_magasin';
+import { SCENARIOS_JOURNAL } from './scenariosJournal';
+import { SCENARIOS_MAGASIN } from './scenariosMagasin';
 
 export type { Contexte, Scenario } from './contexte';
 export const SCENARIOS: readonly Scenario[] = [...SCENARIOS_MAGASIN, ...SCENARIOS_JOURNAL];

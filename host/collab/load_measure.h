@@ -1,0 +1,27 @@
+#pragma once
+// Load generation for the benchmarks: clients that each open one connection per request, every
+// client from its own loopback address (127.0.1.1, 127.0.1.2, ...) as separate devices would.
+#include <cstdint>
+#include <string>
+
+namespace velkor::collab::bench {
+
+struct Measure {
+  double requests_per_second = 0;
+  double p50_ms = 0;
+  double p99_ms = 0;
+  std::size_t answers = 0;  // 200 answers
+  long failures = 0;        // anything else, or no answer
+};
+
+// The loopback address of client `index` (0-based).
+std::string client_address(int index);
+
+// One request on a fresh connection from `from` (or the default address); the whole response,
+// empty when the connection failed.
+std::string round_trip(std::uint16_t port, const std::string& request, const std::string& from = {});
+
+// `clients` clients repeating `request` against 127.0.0.1:port for `seconds`.
+Measure measure(std::uint16_t port, const std::string& request, int clients, double seconds);
+
+}  // namespace velkor::collab::bench

@@ -1,0 +1,58 @@
+#include "common/json_limits.h"
+
+namespace velkor::common {
+
+std::size_t json_depth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': in_string = true; break;
+      case '[':
+      case '{':
+        if (++depth > deepest) {
+          deepest = depth;
+          if (deepest > limit) return deepest;
+        }
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return deepest;
+}
+
+JsonReading read_json_limited(std::string_view text, std::size_t max_bytes, std::size_t max_depth) {
+  JsonReading reading;
+  if (text.size() > max_bytes) {
+    reading.error = "document JSON trop volumineux (plus de " + std::to_string(max_bytes) + " octets)";
+    return reading;
+  }
+  if (json_depth(text, max_depth) > max_depth) {
+    reading.error = "document JSON trop imbriqué (plus de " + std::to_string(max_depth) + " niveaux)";
+    return reading;
+  }
+  try {
+    reading.value = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& error) {
+    reading.error = error.what();
+  }
+  return reading;
+}
+
+}  // namespace velkor::common

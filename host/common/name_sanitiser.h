@@ -1,0 +1,16 @@
+#pragma once
+// File and folder names coming from the interface, made safe to join to a folder.
+#include <string>
+#include <string_view>
+
+namespace velkor::common {
+
+inline constexpr std::string_view kDefaultFolderName = "VELKOR";
+inline constexpr std::string_view kDefaultFileName = "document-velkor.pdf";
+
+// Every character other than an ASCII letter, digit, space, "_", "-" or "." becomes one "_"
+// (a multi-byte UTF-8 character counts once); white space is trimmed, then every leading and
+// trailing "."; an empty result, or one still holding "..", gives `default_name`.
+std::string sanitise_name(std::string_view text, std::string_view default_name);
+
+}  // namespace velkor::common

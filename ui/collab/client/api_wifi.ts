@@ -1,0 +1,223 @@
+// The main device's HTTP API as the collaborator's browser calls it: same origin as the page,
+// JSON both ways. Each call turns the transport's answers (status, network failure) into the
+// plain objects the collaborator client works with.
+
+import type { LigneListe } from '../../workspace/rechercheListe';
+
+/** A phone whose Wi-Fi drops can wait minutes for a socket error: a call gives up after this. */
+export const DELAI_REQUETE_MS = 10_000;
+
+export type Objet = Record<string, unknown>;
+type Fetch = typeof globalThis.fetch;
+
+export const MESSAGES_API = {
+  snapshotRevoque: 'Session expirée ou révoquée par le Propriétaire.',
+  snapshotReseau: 'Réseau Wi-Fi temporairement inaccessible.',
+  mutationRevoquee: 'Session révoquée ou expirée.',
+  mutationRole: 'Action refusée pour votre rôle.',
+  mutationConflit: 'Conflit de version.',
+  mutationHorsLigne: 'Hors ligne : opération mise en attente de synchronisation.',
+} as const;
+
+/** What `/api/wifi/info` tells about the main device. */
+export interface InfoMaitre {
+  app_nom: string;
+  app_version: string;
+  structure_nom: string;
+  revision: number;
+}
+
+/** The answer to the information request, or why there is none. */
+export type ReponseInfo =
+  | { type: 'reseau' }
+  | { type: 'statut_erreur'; statut: number }
+  | { type: 'pas_json' }
+  | { type: 'json'; corps: Objet };
+
+/** The account as the main device sends it (never with its secrets). */
+export interface CompteCollaborateur {
+  id: string;
+  identifiant: string;
+  nom_complet?: string;
+  role: string;
+  [autre: string]: unknown;
+}
+
+export interface ReponseSnapshot {
+  ok: boolean;
+  revoque?: boolean;
+  erreur?: string;
+  compte?: CompteCollaborateur;
+  structure?: Objet;
+  tables?: Record<string, unknown>;
+  revision?: number;
+}
+
+/** One change as queued and as sent (the main device reads the fields it knows). */
+export interface Operation {
+  op_uuid: string;
+  type: 'upsert' | 'delete';
+  table: string;
+  record?: LigneListe;
+  id?: string;
+  base_version?: number;
+  cree_le: string;
+  /** The account that made the change: only its own sessions send it. */
+  compte_id?: string;
+}
+
+export interface ReponseMutation {
+  /** HTTP status; 0 when no answer came. */
+  statut: number;
+  ok: boolean;
+  revoque?: boolean;
+  horsLigne?: boolean;
+  conflit?: boolean;
+  idempotent?: boolean;
+  current?: LigneListe;
+  record?: LigneListe;
+  revision?: number;
+  erreur?: string;
+}
+
+export interface ApiWifi {
+  info(): Promise<ReponseInfo>;
+  /** Rejects on a network failure. */
+  rejoindre(code: string, deviceLabel: string): Promise<Objet>;
+  /** Rejects on a network failure. */
+  sel(identifiant: string): Promise<Objet>;
+  /** Rejects on a network failure. */
+  login(corps: Objet): Promise<Objet>;
+  snapshot(jeton: string): Promise<ReponseSnapshot>;
+  mutate(jeton: string, operation: Operation, force: boolean): Promise<ReponseMutation>;
+  logout(jeton: string): Promise<void>;
+}
+
+function estObjet(v: unknown): v is Objet {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}
+
+function texteOuRien(v: unknown): string | undefined {
+  return typeof v === 'string' && v !== '' ? v : undefined;
+}
+
+/** The JSON object of an answer, or null when it is not one (another media type, damaged text). */
+async function corpsJson(reponse: Response): Promise<Objet | null> {
+  if (!(reponse.headers.get('content-type') ?? '').includes('application/json')) return null;
+  try {
+    const valeur: unknown = await reponse.json();
+    return estObjet(valeur) ? valeur : null;
+  } catch {
+    return null;
+  }
+}
+
+/** `base` is the main device's origin ('' = the page's own). */
+export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(...a), delaiMs = DELAI_REQUETE_MS): ApiWifi {
+  const appeler = async (chemin: string, init: RequestInit & { jeton?: string } = {}): Promise<Response> => {
+    const entetes: Record<string, string> = { Accept: 'application/json' };
+    if (init.body !== undefined) entetes['Content-Type'] = 'application/json';
+    if (init.jeton !== undefined) entetes.Authorization = 'Bearer ' + init.jeton;
+    const arret = new AbortController();
+    const minuterie = setTimeout(() => arret.abort(), delaiMs);
+    try {
+      return await fetchFn(base + chemin, {
+        method: init.method ?? 'GET',
+        headers: entetes,
+        body: init.body,
+        cache: 'no-store',
+        signal: arret.signal,
+      });
+    } finally {
+      clearTimeout(minuterie);
+    }
+  };
+  const poster = (chemin: string, corps: unknown, jeton?: string) =>
+    appeler(chemin, { method: 'POST', body: JSON.stringify(corps), jeton });
+
+  return {
+    async info() {
+      let reponse: Response;
+      try {
+        reponse = await appeler('/api/wifi/info');
+      } catch {
+        return { type: 'reseau' };
+      }
+      if (!reponse.ok) return { type: 'statut_erreur', statut: reponse.status };
+      const corps = await corpsJson(reponse);
+      return corps ? { type: 'json', corps } : { type: 'pas_json' };
+    },
+
+    async rejoindre(code, deviceLabel) {
+      return (await corpsJson(await poster('/api/wifi/rejoindre', { code: code.trim(), device_label: deviceLabel }))) ?? {};
+    },
+
+    async sel(identifiant) {
+      const cle = encodeURIComponent(identifiant.trim().toLowerCase());
+      return (await corpsJson(await appeler('/api/wifi/salt?identifiant=' + cle))) ?? {};
+    },
+
+    async login(corps) {
+      return (await corpsJson(await poster('/api/wifi/login', corps))) ?? {};
+    },
+
+    async snapshot(jeton) {
+      let reponse: Response;
+      try {
+        reponse = await appeler('/api/wifi/snapshot', { jeton });
+      } catch {
+        return { ok: false, erreur: MESSAGES_API.snapshotReseau };
+      }
+      const corps = await corpsJson(reponse);
+      if (reponse.status === 401 || reponse.status === 403) {
+        return { ok: false, revoque: true, erreur: texteOuRien(corps?.erreur) ?? MESSAGES_API.snapshotRevoque };
+      }
+      // Anything but the main device's JSON (a captive portal's page, a proxy's error) is no snapshot.
+      if (!corps) return { ok: false, erreur: MESSAGES_API.snapshotReseau };
+      return { ...(corps as Partial<ReponseSnapshot>), ok: corps.ok === true };
+    },
+
+    async mutate(jeton, operation, force) {
+      // The account marker stays on this device.
+      const { compte_id: _compte, ...envoi } = operation;
+      let reponse: Response;
+      try {
+        reponse = await poster('/api/wifi/mutate', { ...envoi, force }, jeton);
+      } catch {
+        return { statut: 0, ok: false, horsLigne: true, erreur: MESSAGES_API.mutationHorsLigne };
+      }
+      const corps = (await corpsJson(reponse)) ?? {};
+      const statut = reponse.status;
+      const erreur = texteOuRien(corps.erreur);
+      if (statut === 401) return { statut, ok: false, revoque: true, erreur: erreur ?? MESSAGES_API.mutationRevoquee };
+      if (statut === 403) return { statut, ok: false, erreur: erreur ?? MESSAGES_API.mutationRole };
+      if (statut === 409) {
+        return {
+          statut, ok: false, conflit: true,
+          current: estObjet(corps.current) ? (corps.current as LigneListe) : undefined,
+          revision: typeof corps.revision === 'number' ? corps.revision : undefined,
+          erreur: erreur ?? MESSAGES_API.mutationConflit,
+        };
+      }
+      return { ...(corps as Partial<ReponseMutation>), statut, ok: statut >= 200 && statut < 300 && corps.ok === true, erreur };
+    },
+
+    async logout(jeton) {
+      try {
+        await appeler('/api/wifi/logout', { method: 'POST', jeton });
+      } catch {
+        /* the session ends on this device whatever the main device heard */
+      }
+    },
+  };
+}
+
+/** The main device's information from a JSON answer. */
+export function infoDepuis(corps: Objet): InfoMaitre {
+  return {
+    app_nom: typeof corps.app_nom === 'string' ? corps.app_nom : '',
+    app_version: typeof corps.app_version === 'string' ? corps.app_version : '',
+    structure_nom: typeof corps.structure_nom === 'string' ? corps.structure_nom : '',
+    revision: typeof corps.revision === 'number' ? corps.revision : 0,
+  };
+}

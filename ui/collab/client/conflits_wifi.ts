@@ -1,0 +1,15 @@
+// The door between the collaborator client and the shell's conflict queue: version conflicts met
+// on the main device go there as "wifi" items, and the dialog settles them through the resolver
+// the client registers. Tests hand the client their own door.
+
+import { ajouterConflits, definirResolveurWifi, type ElementConflit, type ResolveurWifi } from '../../sync/conflits';
+
+export interface FileConflits {
+  ajouter(elements: ElementConflit[]): void;
+  definirResolveur(resolveur: ResolveurWifi | null): void;
+}
+
+export const FILE_CONFLITS_DU_SHELL: FileConflits = {
+  ajouter: ajouterConflits,
+  definirResolveur: definirResolveurWifi,
+};

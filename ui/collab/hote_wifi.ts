@@ -1,0 +1,132 @@
+// The six server commands of the host, wrapped: each first checks that the host is there, and
+// answers the stopped status (or an empty pull) where a reading cannot be made.
+import { hotePresent, invoquer } from '../platform/pont';
+
+export const PORT_PAR_DEFAUT = 47820;
+
+export interface SessionWifi {
+  token: string;
+  compte_id?: string;
+  identifiant?: string;
+  nom_complet?: string;
+  role?: string;
+  device_label?: string;
+  derniere_activite_ms?: number;
+  [autre: string]: unknown;
+}
+
+export interface StatutServeur {
+  actif: boolean;
+  ip: string;
+  port: number;
+  url_base: string;
+  sessions: SessionWifi[];
+  revision: number;
+}
+
+export interface MutationWifi {
+  op_uuid: string;
+  type: 'upsert' | 'delete' | string;
+  table: string;
+  record?: Record<string, unknown>;
+  id?: string;
+  utilisateur?: string;
+}
+
+export interface TirageWifi {
+  mutations: MutationWifi[];
+  comptes_maj?: unknown[] | null;
+  invitations_maj?: unknown[] | null;
+  sessions?: SessionWifi[];
+  revision?: number;
+}
+
+/** The door to the host, replaceable in tests. */
+export interface PontHote {
+  present(): boolean;
+  invoquer<T>(commande: string, args?: Record<string, unknown>): Promise<T>;
+}
+
+export const PONT_PAGE: PontHote = { present: hotePresent, invoquer: invoquer };
+
+export function statutParDefaut(): StatutServeur {
+  return { actif: false, ip: '127.0.0.1', port: PORT_PAR_DEFAUT, url_base: '', sessions: [], revision: 0 };
+}
+
+function objet(texte: unknown): Record<string, unknown> {
+  const valeur = typeof texte === 'string' ? JSON.parse(texte) : texte;
+  if (!valeur || typeof valeur !== 'object' || Array.isArray(valeur)) throw new Error('Réponse du serveur Wi-Fi illisible.');
+  return valeur as Record<string, unknown>;
+}
+
+/** A status text read over the defaults, each key kept only with the expected type. */
+export function lireStatut(texte: unknown): StatutServeur {
+  const v = objet(texte);
+  const d = statutParDefaut();
+  return {
+    actif: typeof v.actif === 'boolean' ? v.actif : d.actif,
+    ip: typeof v.ip === 'string' ? v.ip : d.ip,
+    port: typeof v.port === 'number' ? v.port : d.port,
+    url_base: typeof v.url_base === 'string' ? v.url_base : d.url_base,
+    sessions: Array.isArray(v.sessions) ? (v.sessions as SessionWifi[]) : d.sessions,
+    revision: typeof v.revision === 'number' ? v.revision : d.revision,
+  };
+}
+
+/** The address of the page itself (a browser preview of the main device). */
+export function adressePage(): string {
+  const lieu = (globalThis as { location?: Location }).location;
+  return lieu?.origin && lieu.origin !== 'null' ? lieu.origin : '';
+}
+
+export class HoteWifi {
+  constructor(private readonly pont: PontHote = PONT_PAGE) {}
+
+  present(): boolean {
+    return this.pont.present();
+  }
+
+  /** Starts sharing with the snapshot; rejects with the host's French error. */
+  async demarrer(snapshotJson: string, port = PORT_PAR_DEFAUT): Promise<StatutServeur> {
+    if (!this.present()) return { ...statutParDefaut(), url_base: adressePage() };
+    return lireStatut(await this.pont.invoquer<string>('demarrer_serveur_wifi', { port, snapshotJson }));
+  }
+
+  async arreter(): Promise<{ ok: true }> {
+    if (this.present()) await this.pont.invoquer('arreter_serveur_wifi');
+    return { ok: true };
+  }
+
+  /** The status; the stopped status on any error. */
+  async etat(): Promise<StatutServeur> {
+    if (!this.present()) return statutParDefaut();
+    try {
+      return lireStatut(await this.pont.invoquer<string>('etat_serveur_wifi'));
+    } catch {
+      return statutParDefaut();
+    }
+  }
+
+  async pousser(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
+    if (!this.present()) return { ok: false, revision: 0 };
+    const v = objet(await this.pont.invoquer<string>('maj_snapshot_wifi', { snapshotJson }));
+    return { ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0 };
+  }
+
+  async tirer(): Promise<TirageWifi> {
+    if (!this.present()) return { mutations: [], sessions: [], revision: 0 };
+    const v = objet(await this.pont.invoquer<string>('tirer_mutations_wifi'));
+    return {
+      mutations: Array.isArray(v.mutations) ? (v.mutations as MutationWifi[]) : [],
+      comptes_maj: Array.isArray(v.comptes_maj) ? v.comptes_maj : null,
+      invitations_maj: Array.isArray(v.invitations_maj) ? v.invitations_maj : null,
+      sessions: Array.isArray(v.sessions) ? (v.sessions as SessionWifi[]) : undefined,
+      revision: typeof v.revision === 'number' ? v.revision : undefined,
+    };
+  }
+
+  async revoquer(token: string): Promise<{ ok: true }> {
+    if (this.present()) await this.pont.invoquer('revoquer_session_wifi', { token });
+    return { ok: true };
+  }
+}

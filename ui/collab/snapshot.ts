@@ -1,0 +1,111 @@
+// The snapshot the main device pushes to the sharing server: identity, accounts (secrets
+// included, the server checks logins against them), invitations, the five module tables without
+// training records, and the tombstones.
+import type { Compte } from '../access/compte';
+import { CLE_INVITATIONS, expirationMs, listeInvitations, type Invitation } from '../access/invitations';
+import { APPLICATION, MODULES } from '../catalogue';
+import { appliquerStructure, type Structure } from '../documents/identite';
+import { STORE_COMPTES, STORE_META, STORE_PARAMETRES, type Base } from '../store/base';
+import type { Enregistrement } from '../store/enregistrements';
+import { CLE_STRUCTURE } from '../store/restauration';
+import { CLE_TOMBSTONES, type Tombstone } from '../store/tombstones';
+import type { MutationWifi } from './hote_wifi';
+
+export interface SnapshotWifi {
+  app_nom: string;
+  app_version: string;
+  identifiant_paquet: string;
+  structure: Structure;
+  comptes: Compte[];
+  invitations: Invitation[];
+  tables: Record<string, Enregistrement[]>;
+  tombstones: Tombstone[];
+}
+
+export interface DonneesSnapshot {
+  structure: Structure;
+  comptes: Compte[];
+  invitations: Invitation[];
+  /** Every record of each module table, training records included (they are left out here). */
+  tables: Record<string, Enregistrement[]>;
+  tombstones: Tombstone[];
+}
+
+/**
+ * `expire_le_ms` as the server reads it. The server takes 0 for "never expires", so an
+ * invitation whose expiry cannot be read at all goes as long expired instead.
+ */
+function expirationServeur(invitation: Invitation): number {
+  if (typeof invitation.expire_le_ms === 'number' && Number.isFinite(invitation.expire_le_ms)) return invitation.expire_le_ms;
+  const ms = expirationMs(invitation);
+  return Number.isFinite(ms) && ms > 0 ? ms : 1;
+}
+
+/** Changes pulled but not yet stored locally, laid over the tables as the server itself does. */
+function appliquerEnAttente(tables: Record<string, Enregistrement[]>, enAttente: readonly MutationWifi[]): void {
+  for (const m of enAttente) {
+    const liste = tables[m.table];
+    if (!liste) continue;
+    if (m.type === 'upsert' && m.record && typeof m.record.id === 'string') {
+      const i = liste.findIndex((e) => e.id === m.record!.id);
+      if (i >= 0) liste[i] = m.record as Enregistrement;
+      else liste.push(m.record as Enregistrement);
+    } else if (m.type === 'delete' && typeof m.id === 'string') {
+      tables[m.table] = liste.filter((e) => e.id !== m.id);
+    }
+  }
+}
+
+export function assemblerSnapshot(donnees: DonneesSnapshot, enAttente: readonly MutationWifi[] = []): SnapshotWifi {
+  const tables: Record<string, Enregistrement[]> = {};
+  for (const module of MODULES) {
+    tables[module.table] = (donnees.tables[module.table] ?? []).filter((e) => e.est_formation !== true);
+  }
+  appliquerEnAttente(tables, enAttente);
+  return {
+    app_nom: APPLICATION.nom,
+    app_version: APPLICATION.version,
+    identifiant_paquet: APPLICATION.identifiantPaquet,
+    structure: donnees.structure,
+    comptes: donnees.comptes,
+    invitations: donnees.invitations.map((i) => ({ ...i, expire_le_ms: expirationServeur(i) })),
+    tables,
+    tombstones: donnees.tombstones,
+  };
+}
+
+export interface OptionsSnapshot {
+  /** The identity the application runs with, used when none is stored. */
+  structureEnUsage?: () => Structure;
+  /** Pulled changes not stored yet. */
+  enAttente?: readonly MutationWifi[];
+}
+
+/** Reads everything in one read-only transaction, so the snapshot is one consistent state. */
+export async function lireDonneesSnapshot(base: Base, options: OptionsSnapshot = {}): Promise<DonneesSnapshot> {
+  const stores = [STORE_COMPTES, STORE_META, STORE_PARAMETRES, ...MODULES.map((m) => m.table)];
+  const tx = base.transaction(stores, 'readonly');
+  type Entree = { valeur?: unknown } | undefined;
+  const [comptes, tombstones, invitations, structureStockee, ...tables] = await Promise.all([
+    tx.objectStore(STORE_COMPTES).getAll() as Promise<Compte[]>,
+    tx.objectStore(STORE_META).get(CLE_TOMBSTONES) as Promise<Entree>,
+    tx.objectStore(STORE_META).get(CLE_INVITATIONS) as Promise<Entree>,
+    tx.objectStore(STORE_PARAMETRES).get(CLE_STRUCTURE) as Promise<Entree>,
+    ...MODULES.map((m) => tx.objectStore(m.table).getAll() as Promise<Enregistrement[]>),
+  ]);
+  await tx.done;
+  const structure = structureStockee === undefined && options.structureEnUsage
+    ? options.structureEnUsage()
+    : appliquerStructure(structureStockee?.valeur);
+  return {
+    structure,
+    comptes,
+    invitations: listeInvitations(invitations?.valeur),
+    tables: Object.fromEntries(MODULES.map((m, i) => [m.table, tables[i]])),
+    tombstones: Array.isArray(tombstones?.valeur) ? (tombstones.valeur as Tombstone[]) : [],
+  };
+}
+
+export async function construireSnapshot(base: Base, options: OptionsSnapshot = {}): Promise<SnapshotWifi> {
+  return assemblerSnapshot(await lireDonneesSnapshot(base, options), options.enAttente ?? []);
+}

@@ -1,5 +1,0 @@
-// A monochrome icon of the `icones` folder; decorative, the control around it carries the name.
-
-export function Icone({ nom, taille = 18 }: { nom: string; taille?: number }) {
-  return <img class="velkor-icone" src={`/icones/${nom}.svg`} alt="" aria-hidden="true" width={taille} height={taille} />;
-}

@@ -1,0 +1,43 @@
+// The start-up sequence of the interface, up to the point where the window can show something.
+
+import { structureParDefaut, type Structure } from '../documents/identite';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
+import type { CompteAffiche } from './session';
+
+/** Outcome of the session decision taken once the store is open. */
+export type DecisionSession =
+  | { kind: 'sans_comptes' }
+  | { kind: 'installation' }
+  | { kind: 'deverrouille'; account: CompteAffiche }
+  | { kind: 'verrouille'; account: CompteAffiche; reason: string };
+
+export interface CrochetsDemarrage {
+  /** Whether this interface runs on a collaborator's device; the start-up ends there when it does. */
+  detecterModeCollaborateur?(): Promise<boolean>;
+  /** The session decision of the accounts; without it the device runs without accounts. */
+  deciderSession?(): Promise<DecisionSession>;
+  /** The organisation identity laid over its defaults. */
+  lireIdentite?(): Promise<Structure>;
+}
+
+export interface ResultatDemarrage {
+  modeCollaborateur: boolean;
+  session: DecisionSession;
+  identite: Structure;
+  nombres: NombresParModule;
+}
+
+export async function demarrer(services: ServicesEcrans, hooks: CrochetsDemarrage = {}): Promise<ResultatDemarrage> {
+  if (await hooks.detecterModeCollaborateur?.()) {
+    return { modeCollaborateur: true, session: { kind: 'sans_comptes' }, identite: structureParDefaut(), nombres: {} };
+  }
+  await services.ouvrir();
+  const session = (await hooks.deciderSession?.()) ?? { kind: 'sans_comptes' };
+  const identity = (await hooks.lireIdentite?.()) ?? structureParDefaut();
+  const counts = await services.compterFiches();
+  return { modeCollaborateur: false, session, identite: identity, nombres: counts };
+}
+
+export function texteEchecDemarrage(e: unknown): string {
+  return 'Démarrage impossible : ' + (e instanceof Error ? e.message : String(e));
+}

@@ -1,0 +1,20 @@
+// The facts of the organisation the home dashboard shows, taken from the organisation identity
+// that the settings store; until a device has one, these are its defaults.
+import { paysParCode } from '../documents/pays';
+import type { Structure } from '../documents/identite';
+
+export interface IdentiteAffichee {
+  nomOrganisme: string;
+  nomPays: string;
+  devise: string;
+}
+
+export function identiteAffichee(structure: Structure): IdentiteAffichee {
+  return { nomOrganisme: structure.nomOrganisme, nomPays: paysParCode(structure.paysCode).nom, devise: structure.devise };
+}
+
+export const IDENTITE_PAR_DEFAUT: IdentiteAffichee = {
+  nomOrganisme: 'Mon Entreprise',
+  nomPays: 'République du Congo',
+  devise: 'FCFA',
+};

@@ -1,0 +1,73 @@
+// "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog.
+import { useCallback, useState } from 'preact/hooks';
+import { DialogueSauvegarde } from './DialogueSauvegarde';
+import { ECHEC_RESTAURATION, messageRestauration } from './operations_sauvegarde';
+import type { ResultatRestaurationSauvegarde } from './sauvegarde';
+import type { ServicesSauvegarde } from './services_sync';
+import { useChoixFichier } from './use_choix_fichier';
+
+export interface PropsBoutonsSauvegarde {
+  services: ServicesSauvegarde;
+  /** The identity in use, which the backup carries. */
+  structure: Record<string, unknown>;
+  utilisateur: string;
+  onMessage(message: string): void;
+  /** After a restore: take the restored identity (when the backup had one) and recount. */
+  onRestauree(r: ResultatRestaurationSauvegarde): void;
+}
+
+type Ouvert = { mode: 'exporter' } | { mode: 'restaurer'; octets: Uint8Array } | null;
+
+export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
+  const [ouvert, setOuvert] = useState<Ouvert>(null);
+  const fermer = useCallback(() => setOuvert(null), []);
+
+  const fichierChoisi = async (fichier: File) => {
+    try {
+      // read whole before the dialog opens; as bytes, which a large backup parses much faster than text
+      setOuvert({ mode: 'restaurer', octets: new Uint8Array(await fichier.arrayBuffer()) });
+    } catch {
+      p.onMessage(ECHEC_RESTAURATION);
+    }
+  };
+  const choix = useChoixFichier('application/json,.json', 'Fichier de sauvegarde à restaurer', (f) => void fichierChoisi(f));
+
+  const valider = async (phrase: string) => {
+    if (!ouvert) return;
+    if (ouvert.mode === 'restaurer') {
+      let r: ResultatRestaurationSauvegarde;
+      try {
+        r = await p.services.restaurerSauvegarde(ouvert.octets, phrase, p.utilisateur);
+      } catch (erreur) {
+        throw new Error(ECHEC_RESTAURATION, { cause: erreur });
+      }
+      p.onRestauree(r);
+      setOuvert(null);
+      p.onMessage(messageRestauration(r));
+      return;
+    }
+    const r = await p.services.exporterSauvegarde(p.structure, phrase);
+    setOuvert(null);
+    p.onMessage(r.message);
+  };
+
+  return (
+    <>
+      <button type="button" class="velkor-bouton velkor-primaire" onClick={() => setOuvert({ mode: 'exporter' })}>
+        Exporter sauvegarde AES-256-GCM
+      </button>
+      <button type="button" class="velkor-bouton" onClick={choix.ouvrir}>
+        Restaurer sauvegarde
+      </button>
+      {choix.champ}
+      {ouvert && (
+        <DialogueSauvegarde
+          key={ouvert.mode}
+          mode={ouvert.mode}
+          valider={valider}
+          onFermer={fermer}
+        />
+      )}
+    </>
+  );
+}

@@ -1,0 +1,66 @@
+// The conflict queue: records changed on both sides, waiting for a person to choose which
+// version to keep. In memory only, in arrival order; the conflict dialog always shows the first.
+import type { Enregistrement } from '../store';
+
+export interface ElementConflit {
+  table: string;
+  id: string;
+  /** The record as this device has it. */
+  local: Enregistrement;
+  /** The record as the other side has it. */
+  distant: Enregistrement;
+  /** "paquet": a sync package import; "wifi": a local-network conflict (HTTP 409). */
+  source: 'paquet' | 'wifi';
+}
+
+export type ChoixConflit = 'local' | 'distant';
+
+/** Settles a "wifi" item in collaborator mode (the collaborator client plugs it in). */
+export type ResolveurWifi = (element: ElementConflit, choix: ChoixConflit) => Promise<void>;
+
+type Abonne = (file: readonly ElementConflit[]) => void;
+
+let file: readonly ElementConflit[] = [];
+let resolveurWifi: ResolveurWifi | null = null;
+const abonnes = new Set<Abonne>();
+
+function publier(suivante: readonly ElementConflit[]): void {
+  file = Object.freeze(suivante);
+  for (const abonne of [...abonnes]) abonne(file);
+}
+
+/** The queue as it is now (a frozen list, replaced at every change). */
+export function lireConflits(): readonly ElementConflit[] {
+  return file;
+}
+
+/** Appends items at the end; the same record queued twice stays twice. */
+export function ajouterConflits(elements: readonly ElementConflit[]): void {
+  if (elements.length > 0) publier([...file, ...elements]);
+}
+
+/** Empties the whole queue ("Reporter", the back action); nothing is written. */
+export function viderConflits(): void {
+  if (file.length > 0) publier([]);
+}
+
+/** Removes `element` once it is settled (the first item, unless the queue changed meanwhile). */
+export function retirerConflit(element: ElementConflit): void {
+  const position = file.indexOf(element);
+  if (position >= 0) publier([...file.slice(0, position), ...file.slice(position + 1)]);
+}
+
+/** Calls `rappel` with the queue after every change; answers the function that stops it. */
+export function abonnerConflits(rappel: Abonne): () => void {
+  abonnes.add(rappel);
+  return () => abonnes.delete(rappel);
+}
+
+/** Registers (or removes, with null) the collaborator client's resolver of "wifi" items. */
+export function definirResolveurWifi(resolveur: ResolveurWifi | null): void {
+  resolveurWifi = resolveur;
+}
+
+export function lireResolveurWifi(): ResolveurWifi | null {
+  return resolveurWifi;
+}

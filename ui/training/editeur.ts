@@ -1,0 +1,24 @@
+// The publisher's fixed elements, printed on certificates and diplomas and shown by the help and
+// About screens whatever the organisation identity says.
+
+export const EDITEUR = Object.freeze({
+  mot: 'VELKOR',
+  slogan: "L'atelier maîtrisé, du devis à la livraison.",
+  /** WhatsApp support, in international form. */
+  assistance: '+242 06 480 21 57',
+  portail: 'https://velkor.example',
+  titreSignataire: 'Directeur de la formation',
+  nomSignataire: 'Armand Loubaki-Ngoma',
+  lieuDelivrance: 'Brazzaville',
+});
+
+/** Colours of the publisher's documents. */
+export const BLEU_EDITEUR = '#1D3F91';
+export const OR_EDITEUR = '#E8A808';
+
+/** The publisher's images as served with the interface (the PDF embeds the same files inline). */
+export const MEDIAS_EDITEUR = Object.freeze({
+  logo: '/medias/logo-editeur.png',
+  signature: '/medias/signature-editeur.png',
+  cachet: '/medias/cachet-editeur.png',
+});

@@ -1,0 +1,5 @@
+// A monochrome icon of the UI's `icones` folder, decorative: the button or entry around it carries the name.
+
+export function Icone({ nom, taille = 18 }: { nom: string; taille?: number }) {
+  return <img class="velkor-icone" src={`/icones/${nom}.svg`} alt="" aria-hidden="true" width={taille} height={taille} />;
+}

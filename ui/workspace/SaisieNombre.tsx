@@ -1,0 +1,51 @@
+import { useState } from 'preact/hooks';
+import { texteSaisieGroupee, lireSaisieNumerique, type TypeChamp } from '../catalogue';
+
+/**
+ * An integer or amount input: grouped by three while it does not have the focus, parsed on every
+ * keystroke. A lone "-" stays visible while typing so that a negative number can be entered;
+ * the value it stands for is still empty.
+ */
+export function SaisieNombre(props: {
+  id: string;
+  type: TypeChamp;
+  valeur: unknown;
+  placeholder: string;
+  compact: boolean;
+  invalide: boolean;
+  decritPar?: string;
+  onChange: (valeur: number | '') => void;
+}) {
+  const [focus, setFocus] = useState(false);
+  const [signeSeul, setSigneSeul] = useState(false);
+  const affichage = (valeur: unknown, enSaisie: boolean, signe: boolean) =>
+    enSaisie && signe && valeur === '' ? '-' : texteSaisieGroupee(valeur, props.type, enSaisie);
+
+  return (
+    <input
+      id={props.id}
+      type="text"
+      inputMode="numeric"
+      autoComplete="off"
+      class={'velkor-controle' + (props.compact ? ' velkor-centre' : '')}
+      placeholder={props.placeholder}
+      aria-invalid={props.invalide || undefined}
+      aria-describedby={props.decritPar}
+      value={affichage(props.valeur, focus, signeSeul)}
+      onFocus={() => setFocus(true)}
+      onBlur={() => {
+        setFocus(false);
+        setSigneSeul(false);
+      }}
+      onInput={(e) => {
+        const saisi = e.currentTarget.value;
+        const valeur = lireSaisieNumerique(saisi);
+        const signe = saisi.trim() === '-';
+        setSigneSeul(signe);
+        // The input shows the parsed value at once, even when it did not change (a typed letter).
+        e.currentTarget.value = affichage(valeur, true, signe);
+        props.onChange(valeur);
+      }}
+    />
+  );
+}

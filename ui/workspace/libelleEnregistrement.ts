@@ -1,0 +1,35 @@
+// The text naming one record in the phone action sheet, accessible names and deletion confirmation.
+
+import type { LigneListe } from './rechercheListe';
+
+const CLES_PREFEREES = [
+  'numero_evenement',
+  'numero_contrat',
+  'immatriculation',
+  'nom_complet',
+  'designation',
+  'libelle',
+  'numero_dossier',
+  'code_client',
+  'code_produit',
+  'reference_article',
+  'numero',
+];
+
+function texteNonVide(valeur: unknown): string {
+  if (valeur === null || valeur === undefined) return '';
+  return String(valeur).trim();
+}
+
+export function libelleEnregistrement(e: LigneListe): string {
+  for (const cle of CLES_PREFEREES) {
+    const t = texteNonVide(e[cle]);
+    if (t) return t;
+  }
+  for (const [cle, valeur] of Object.entries(e)) {
+    if (!/^(numero|reference|code)/.test(cle)) continue;
+    const t = texteNonVide(valeur);
+    if (t) return t;
+  }
+  return String(e.id ?? '');
+}
