@@ -3,12 +3,13 @@ SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
 EXE := $(BUILD)/velkor
+WINDOWS_BUILD := $(BUILD)/windows
 FUZZ_BUILD := build-fuzz
 # `make fuzz` runs each target this long (seconds); `make test` runs each for TEST_FUZZ_SECONDS.
 FUZZ_SECONDS ?= 3600
 TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build ui host run test test-ui test-host test-fuzz test-e2e test-desktop fuzz fuzz-build bench clean
+.PHONY: all deps build ui host windows-core run test test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
 
 all: build
 
@@ -26,6 +27,15 @@ host:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The portable core for Windows x86-64, cross-built with mingw-w64: velkor.exe (--bridge-stdio, no
+# window yet) and the GoogleTest suites. The asset packer comes from the native build.
+windows-core: build
+	scripts/windows-sources $(WINDOWS_BUILD)/_sources
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVELKOR_ASSET_PACKER=$(abspath $(BUILD))/host/velkor_asset_packer
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
 run: build
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
 	  echo "Aucun écran détecté. Sans affichage, lancez l'application sous Xvfb :"; \
@@ -35,12 +45,13 @@ run: build
 	  $(EXE); \
 	fi
 
-test: build
+test: build windows-core
 	@$(MAKE) --no-print-directory test-ui
 	@$(MAKE) --no-print-directory test-host
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-e2e
 	@$(MAKE) --no-print-directory test-desktop
+	@$(MAKE) --no-print-directory test-windows
 
 test-ui:
 	npx vitest run
@@ -64,6 +75,10 @@ test-e2e:
 
 test-desktop:
 	scripts/desktop-check $(EXE)
+
+# Windows suites and the collaboration check under Wine (prefix kept in $(WINDOWS_BUILD)).
+test-windows:
+	scripts/windows-check $(WINDOWS_BUILD)
 
 bench: build
 	@for b in bench/*/run; do echo "== $$b"; "$$b" || exit 1; done

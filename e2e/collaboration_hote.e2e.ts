@@ -148,7 +148,11 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   }
 
   const muter = (corps: Objet, avecJeton = jeton) => demander('/api/wifi/mutate', { corps, jeton: avecJeton });
-  const fichier_etat = () => join(dossier, 'donnees', 'VELKOR', APPLICATION.identifiantPaquet, 'wifi_state.json');
+  // The Windows build under Wine keeps the profile folders Wine gives it: the caller names the
+  // local application-data folder it sees. The Linux host follows XDG_DATA_HOME (set below).
+  const donnees_locales = () => process.env.VELKOR_DONNEES_LOCALES || join(dossier, 'donnees');
+  const dossier_etat = () => join(donnees_locales(), 'VELKOR', APPLICATION.identifiantPaquet);
+  const fichier_etat = () => join(dossier_etat(), 'wifi_state.json');
   const lire_etat = () => JSON.parse(readFileSync(fichier_etat(), 'utf8')) as Objet;
   const etat_serveur = async () => JSON.parse(await hote.resultat('etat_serveur_wifi') as string) as Objet;
 
@@ -160,6 +164,8 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     env = { ...process.env, HOME: dossier, XDG_DATA_HOME: join(dossier, 'donnees') };
     delete env.LOCALAPPDATA;
     delete env.USERPROFILE;
+    // No state left by an earlier run in a shared folder.
+    await rm(dossier_etat(), { recursive: true, force: true });
     hote = HoteStdio.lancer(env);
   }, 60_000);
 

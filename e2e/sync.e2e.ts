@@ -40,10 +40,17 @@ async function appareil(): Promise<Page> {
 
 const bouton = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
 const message = (page: Page) => page.locator('.velkor-parametres > .velkor-message p').innerText();
+const messageEquipe = (page: Page) => page.locator('.velkor-equipe > .velkor-message').innerText();
 
 async function parametres(page: Page) {
   await bouton(page, 'Paramètres').click();
   await page.getByRole('heading', { name: 'Paramètres', exact: true }).waitFor();
+}
+
+/** The team screen, where sync packages are exchanged and conflicts report. */
+async function equipe(page: Page) {
+  await page.getByRole('navigation', { name: 'Navigation latérale' }).getByRole('button', { name: 'Équipe', exact: true }).click();
+  await page.getByRole('heading', { name: 'Équipe & Wi-Fi local', exact: true }).waitFor();
 }
 
 /** Clicks `nom` and keeps the file the browser downloads. */
@@ -94,17 +101,17 @@ describe('two installations exchanging sync packages', () => {
   it('the second installation takes the first one’s records from its package', async () => {
     await bouton(a, 'Charger des exemples (5 modules)').click();
     await bouton(a, 'Charger des exemples (5 modules)').waitFor({ state: 'detached' });
-    await parametres(a);
+    await equipe(a);
     const paquet = await telecharger(a, 'Exporter paquet sync (.json)');
     expect(paquet.nomFichier).toMatch(/^sync-zqv-\d{13}\.json$/);
-    expect(await message(a)).toMatch(/^Paquet de synchronisation exporté \(incluant 0 suppression\(s\)\)\. Fichier « sync-zqv-\d{13}\.json » téléchargé\.$/);
+    expect(await messageEquipe(a)).toMatch(/^Paquet de synchronisation exporté \(incluant 0 suppression\(s\)\)\. Fichier « sync-zqv-\d{13}\.json » téléchargé\.$/);
     const contenu = JSON.parse(await readFile(paquet.chemin, 'utf8'));
     expect(Object.keys(contenu)).toEqual(['version_format', 'appareil_emetteur', 'genere_le', 'tables', 'tombstones']);
     expect(contenu.appareil_emetteur).toMatch(/^zqv-[0-9a-f]{8}$/);
 
-    await parametres(b);
+    await equipe(b);
     await importer(b, paquet.chemin);
-    await expect.poll(() => message(b)).toBe('Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+    await expect.poll(() => messageEquipe(b)).toBe('Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
     expect(await fiche(b)).toEqual(await fiche(a));
   });
 
@@ -113,7 +120,7 @@ describe('two installations exchanging sync packages', () => {
     await fiche(b, { nom_client: 'Version de B', version_enregistrement: 2 });
     const deA = await telecharger(a, 'Exporter paquet sync (.json)');
     await importer(b, deA.chemin);
-    await expect.poll(() => message(b)).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
+    await expect.poll(() => messageEquipe(b)).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
 
     const dialogue = b.getByRole('dialog', { name: DIALOGUE_CONFLIT });
     await expect.poll(() => dialogue.getByRole('heading').innerText()).toBe('Conflit de synchronisation (1 restant)');
@@ -127,19 +134,20 @@ describe('two installations exchanging sync packages', () => {
 
     await dialogue.getByRole('button', { name: 'Garder ma version locale' }).click();
     await dialogue.waitFor({ state: 'detached' });
-    await expect.poll(() => message(b)).toBe(`Conflit résolu sur ${ID.slice(0, 10)} (version locale conservée).`);
+    await expect.poll(() => messageEquipe(b)).toBe(`Conflit résolu sur ${ID.slice(0, 10)} (version locale conservée).`);
     const resolue = await fiche(b);
     expect(resolue).toMatchObject({ nom_client: 'Version de B', version_enregistrement: 3 });
 
     const deB = await telecharger(b, 'Exporter paquet sync (.json)');
     await importer(a, deB.chemin);
-    await expect.poll(() => message(a)).toBe('Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+    await expect.poll(() => messageEquipe(a)).toBe('Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
     expect(await fiche(a)).toEqual(resolue);
     expect(await a.getByRole('dialog', { name: DIALOGUE_CONFLIT }).count()).toBe(0);
   });
 
   it('a backup restores the data cleared after it was taken', async () => {
     const phrase = 'atelier-secret';
+    await parametres(a);
     await bouton(a, 'Exporter sauvegarde AES-256-GCM').click();
     await a.getByLabel('Phrase secrète *').fill(phrase);
     const sauvegarde = await telecharger(a, 'Chiffrer et enregistrer');

@@ -1,5 +1,6 @@
 // Start-up of the desktop program: options, the collaboration runtime, then the application thread.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -10,13 +11,25 @@
 #include "commands/stdio_bridge.h"
 #include "platform/desktop_app.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef VELKOR_VERSION
 #define VELKOR_VERSION "0.0.0"
 #endif
 
 int main(int argc, char** argv) {
   using velkor::app::RunMode;
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is noticed as a failed write
+#endif
+#ifdef _WIN32
+  // The stdio bridge speaks UTF-8 JSON lines: no "\r\n" translation, no code-page conversion.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
 
   const auto command_line = velkor::app::parse_command_line({argv + 1, argv + argc});
   if (!command_line.error.empty()) {

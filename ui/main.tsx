@@ -2,20 +2,20 @@
 import './shell/styles.css';
 import { render } from 'preact';
 import { servicesAccesMagasin } from './access/servicesAcces';
-import { InvitationAffichee } from './access/invitation_affichee';
-import { servicesEquipeMagasin } from './access/services_equipe';
-import { ControleurPartage } from './collab/controleur_partage';
-import { notifierApres } from './collab/notifier_apres';
+import { InvitationAffichee } from './access/invitationAffichee';
+import { servicesEquipeMagasin } from './access/servicesEquipe';
+import { ControleurPartage } from './collab/controleurPartage';
+import { notifierApres } from './collab/notifierApres';
 import { App } from './shell/App';
 import { lancerTachesModeHote } from './platform/modeHote';
 import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
 import { ouvrirBase, type Base } from './store';
 import { lireStructure } from './documents';
 import { servicesParametresMagasin } from './documents/parametres';
-import { clientDuNavigateur } from './collab/client/client_du_navigateur';
+import { clientDuNavigateur } from './collab/client/clientDuNavigateur';
 import { marqueurPresent } from './collab/client/detection';
 import { hotePresent } from './platform/pont';
-import { servicesSyncMagasin } from './sync/services_sync';
+import { servicesSyncMagasin } from './sync/servicesSync';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;

@@ -3,7 +3,8 @@
 import { MODULES } from '../../ui/catalogue';
 import { ecrireDirect, nouvelUuid, ouvrirBase, type Base, type Enregistrement } from '../../ui/store';
 import { deriverCle } from '../../ui/sync/chiffrement';
-import { base64DeOctets, texteUtf8 } from '../../ui/sync/octets_json';
+import { encoderBase64 } from '../../ui/documents/enregistrer';
+import { texteUtf8 } from '../../ui/sync/octetsJson';
 import {
   chiffrerSauvegarde,
   construireContenuSauvegarde,
@@ -66,7 +67,7 @@ async function mesurer() {
     const [chiffrement, fichier] = await chrono(() => chiffrerSauvegarde(contenu, PHRASE));
     const [ecriture, octets] = await chrono(() => {
       const o = serialiserSauvegarde(fichier);
-      return { o, b64: base64DeOctets(o) };
+      return { o, b64: encoderBase64(o) };
     });
     exports.push({ total: lecture + chiffrement + ecriture, lecture, chiffrement, ecriture, octets: octets.o.length });
 

@@ -3,7 +3,7 @@
 // under Xvfb (skipped, with a word, when the program is not built). Each engine runs the same
 // scenarios (scenarios_page.ts) in the same run, and the goals are ratios or percentiles measured
 // there: first screen of the module ≤ 0.3 × one getAll of its store; search keystroke ≤ 50 ms (95th
-// percentile).
+// percentile); sorting by a heading ≤ 100 ms at 500 records and ≤ 300 ms at 5 000.
 import { existsSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
@@ -12,7 +12,7 @@ import { page_proprietaire, servir_application, type ApplicationServie } from '.
 import { lancer_chromium } from '../../e2e/support/chromium';
 import { litteral_xpath, type SessionWebDriver } from '../../e2e/support/webdriver';
 import { ouvrir_fenetre_bureau, type FenetreBureau } from '../../e2e/support/webdriver_bureau';
-import { MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes } from './scenarios_page';
+import { ENTETES_TRI, MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes, trier } from './scenarios_page';
 
 const NOMBRE = 20_000;
 const OUVERTURES = 5;
@@ -20,6 +20,8 @@ const RECHERCHES = ['kibangou', 'mtn mobile', 'fer-zqv-4'];
 const PAUSE_AVANT_FRAPPE_MS = 1000;
 const OBJECTIF_PREMIER_ECRAN_SUR_GETALL = 0.3;
 const OBJECTIF_FRAPPE_MS = 50;
+/** Sizes at which sorting is timed, with their goals (ms). */
+const TRIS: [number, number][] = [[500, 100], [5000, 300]];
 const EXECUTABLE = resolve(import.meta.dirname, '../..', process.env.VELKOR_EXE ?? 'build/velkor');
 
 /** Runs a scenario function (sent as text) in the engine's page. */
@@ -43,9 +45,25 @@ const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'AU-DESSUS DE L’OB
 
 /** The same scenarios in one engine, on a device whose owner is set up and whose home is shown. */
 async function mesurer(moteur: Moteur): Promise<string[]> {
-  // 20 000 orders written behind the application's back, then a start of the application on them
-  // (which reads them once for the home counts).
-  await moteur.executer(semerCommandes, NOMBRE);
+  // Orders written behind the application's back, then a start of the application on them (which
+  // reads them once for the home counts): first the sizes at which sorting is timed, then 20 000.
+  const tris: string[] = [];
+  let semees = 0;
+  for (const [taille, objectif] of TRIS) {
+    await moteur.executer(semerCommandes, { debut: semees, fin: taille });
+    semees = taille;
+    await moteur.recharger();
+    await moteur.executer(revenirAccueil, taille);
+    await moteur.executer(ouvrirModule, { nom: MODULE1, nombre: taille });
+    const mesures = await moteur.executer(trier, ENTETES_TRI);
+    const rendus = mesures.map((m) => m.rendu);
+    const pire = Math.max(...rendus);
+    tris.push(
+      `    tri par un en-tête, ${taille} fiches (→ liste triée, mise en page), ${mesures.length} clics : médiane ${ms(mediane(rendus))}, max ${ms(pire)}, image suivante médiane ${ms(mediane(mesures.map((m) => m.image)))} — objectif ≤ ${objectif} ms : ${atteint(mediane(rendus) <= objectif)}`,
+    );
+    await moteur.executer(revenirAccueil, taille);
+  }
+  await moteur.executer(semerCommandes, { debut: semees, fin: NOMBRE });
   await moteur.recharger();
   await moteur.executer(revenirAccueil, NOMBRE);
   const brutes = await moteur.executer(lecturesBrutes, 3);
@@ -82,6 +100,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     `    frappe dans la recherche (→ liste à jour, mise en page), ${frappes.length} frappes : médiane ${ms(mediane(frappes))}, 95e centile ${ms(p95)} — objectif ≤ ${OBJECTIF_FRAPPE_MS} ms : ${atteint(p95 <= OBJECTIF_FRAPPE_MS)}`,
     `    frappe (→ image suivante) : médiane ${ms(mediane(images))}, 95e centile ${ms(centile(images, 95))}`,
     ...details,
+    ...tris,
   ];
 }
 

@@ -5,8 +5,8 @@
 export const TABLE = 'commandes_ferronnerie';
 export const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
 
-/** Writes `nombre` orders straight into the application's database (a fresh connection of its own). */
-export async function semerCommandes(nombre: number): Promise<void> {
+/** Writes orders `debut` to `fin` − 1 straight into the application's database (a fresh connection of its own). */
+export async function semerCommandes(arg: { debut: number; fin: number }): Promise<void> {
   const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
   const base = await new Promise<IDBDatabase>((ok, ko) => {
     const r = indexedDB.open(nom);
@@ -21,7 +21,7 @@ export async function semerCommandes(nombre: number): Promise<void> {
   const deux = (n: number) => String(n).padStart(2, '0');
   const tx = base.transaction('commandes_ferronnerie', 'readwrite');
   const store = tx.objectStore('commandes_ferronnerie');
-  for (let i = 0; i < nombre; i++) {
+  for (let i = arg.debut; i < arg.fin; i++) {
     const quantite = 1 + (i % 7);
     const prix = 25000 + ((i * 7919) % 400) * 1000;
     const verse = Math.min(quantite * prix, ((i * 104729) % 500) * 1000);
@@ -153,4 +153,36 @@ export async function revenirAccueil(total: number): Promise<void> {
     await new Promise((ok) => setTimeout(ok, 10));
   }
   throw new Error(`l'accueil n'affiche pas ${total} enregistrements`);
+}
+
+/** Headings clicked in turn (each twice: ascending, then descending). */
+export const ENTETES_TRI = ['Client / Propriétaire', 'Total commande', 'Date commande', 'N° devis / commande', 'Ouvrage métallique'];
+
+/** Time from a click on each list heading until the sorted list is laid out, and until the next frame. */
+export async function trier(entetes: string[]): Promise<{ rendu: number; image: number }[]> {
+  // The store's fresh read applied first: the figure is the sort's, not the loading's.
+  while (document.querySelector('.velkor-chargement-liste') !== null) await new Promise((ok) => setTimeout(ok, 10));
+  await new Promise((ok) => setTimeout(ok, 1000));
+  const tacheSuivante = () =>
+    new Promise<void>((ok) => {
+      const canal = new MessageChannel();
+      canal.port1.onmessage = () => ok();
+      canal.port2.postMessage(null);
+    });
+  const mesures: { rendu: number; image: number }[] = [];
+  for (const entete of entetes) {
+    for (let fois = 0; fois < 2; fois++) {
+      const bouton = [...document.querySelectorAll<HTMLButtonElement>('button.velkor-entete-tri')].find((b) => b.textContent?.startsWith(entete));
+      if (!bouton) throw new Error(`en-tête « ${entete} » introuvable`);
+      const debut = performance.now();
+      bouton.click();
+      await tacheSuivante();
+      void document.body.offsetHeight;
+      const rendu = performance.now() - debut;
+      await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
+      mesures.push({ rendu, image: performance.now() - debut });
+      await new Promise((ok) => setTimeout(ok, 50));
+    }
+  }
+  return mesures;
 }

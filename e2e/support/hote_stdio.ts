@@ -9,6 +9,9 @@ const RACINE = resolve(import.meta.dirname, '..', '..');
 /** The host executable; `VELKOR_EXE` names another build. */
 export const EXECUTABLE_HOTE = process.env.VELKOR_EXE ?? join(RACINE, 'build', 'velkor');
 
+/** A program that runs the executable, such as `wine` for the Windows build; none by default. */
+export const LANCEUR_HOTE = process.env.VELKOR_EXE_LANCEUR || undefined;
+
 /** One answer of the transport: `resultat` when `ok`, `erreur` otherwise. */
 export interface ReponseHote {
   id: unknown;
@@ -50,7 +53,10 @@ export class HoteStdio {
 
   /** Starts the executable with exactly this environment. */
   static lancer(env: NodeJS.ProcessEnv, executable: string = EXECUTABLE_HOTE): HoteStdio {
-    return new HoteStdio(spawn(executable, ['--bridge-stdio'], { env, stdio: 'pipe' }));
+    const [programme, args] = LANCEUR_HOTE
+      ? [LANCEUR_HOTE, [executable, '--bridge-stdio']]
+      : [executable, ['--bridge-stdio']];
+    return new HoteStdio(spawn(programme, args, { env, stdio: 'pipe' }));
   }
 
   /** What the host wrote on its error output so far. */

@@ -1,11 +1,10 @@
 #include "app/app_thread.h"
 
-#include <pthread.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
+
+#include "platform/native_thread.h"
 
 namespace velkor::app {
 namespace {
@@ -19,7 +18,7 @@ namespace {
   std::exit(status);
 }
 
-void* app_thread_main(void* data) {
+void app_thread_main(void* data) {
   auto& application = *static_cast<std::function<int()>*>(data);
   std::string error;
   try {
@@ -36,19 +35,13 @@ void* app_thread_main(void* data) {
 }  // namespace
 
 [[noreturn]] void run_on_app_thread(std::function<int()> application) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kAppThreadStackBytes);
-  pthread_t thread;
-  const int created = pthread_create(&thread, &attributes, app_thread_main, &application);
-  pthread_attr_destroy(&attributes);
-  if (created != 0) {
-    std::cerr << "Erreur au démarrage de l'application VELKOR : fil d'exécution impossible à créer ("
-              << std::strerror(created) << ")\n";
+  std::string error;
+  if (!platform::run_on_thread_with_stack(kAppThreadStackBytes, app_thread_main, &application, error)) {
+    std::cerr << "Erreur au démarrage de l'application VELKOR : fil d'exécution impossible à créer (" << error
+              << ")\n";
     std::exit(EXIT_FAILURE);
   }
-  pthread_join(thread, nullptr);  // the application thread ends the process before this returns
-  std::abort();
+  std::abort();  // the application thread ends the process before the thread returns
 }
 
 }  // namespace velkor::app

@@ -7,6 +7,7 @@
 #include "common/name_sanitiser.h"
 #include "collab/secure_random.h"
 #include "collab/utf8_text.h"
+#include "platform/file_system.h"
 
 namespace velkor::collab {
 namespace {
@@ -75,8 +76,11 @@ void write_content(const fs::path& path, const std::string& content) {
       return;
     }
   }
-  fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
+  try {
+    platform::replace_file(temporary, path);
+  } catch (const std::system_error&) {
+    fs::remove(temporary, error);
+  }
 }
 
 }  // namespace

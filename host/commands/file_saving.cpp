@@ -8,6 +8,9 @@
 #include "commands/base64_decoder.h"
 #include "common/command_error.h"
 #include "common/name_sanitiser.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/system_error_text.h"
 #include "platform/system_opener.h"
 #include "platform/user_folders.h"
 
@@ -42,12 +45,12 @@ void write_replacing(const fs::path& target, const std::string& bytes) {
       throw std::system_error(error, std::generic_category());
     }
   }
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) {
+  try {
+    platform::replace_file(temporary, target);
+  } catch (const std::system_error&) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    throw std::system_error(error);
+    throw;
   }
 }
 
@@ -64,7 +67,7 @@ std::string enregistrer_fichier_local(const std::string& dossier_app, const std:
     folder = fs::absolute(platform::documents_base_folder() / folder_name);
     fs::create_directories(folder);
   } catch (const fs::filesystem_error& error) {
-    throw common::CommandError(std::string(kFolderFailure) + error.code().message());
+    throw common::CommandError(std::string(kFolderFailure) + platform::error_text(error.code()));
   }
 
   const fs::path target = folder / file_name;
@@ -72,17 +75,17 @@ std::string enregistrer_fichier_local(const std::string& dossier_app, const std:
     errno = 0;
     write_replacing(target, bytes);
   } catch (const std::system_error& error) {
-    throw common::CommandError(std::string(kWriteFailure) + error.code().message());
+    throw common::CommandError(std::string(kWriteFailure) + platform::error_text(error.code()));
   }
 
   if (ouvrir_apres) {
     try {
-      platform::open_with_default_application(target.string());
+      platform::open_with_default_application(platform::utf8_text(target));
     } catch (const std::system_error&) {
       // The document is saved; not being able to show it is not a failure of the save.
     }
   }
-  return target.string();
+  return platform::utf8_text(target);
 }
 
 }  // namespace velkor::commands

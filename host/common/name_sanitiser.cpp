@@ -1,5 +1,7 @@
 #include "common/name_sanitiser.h"
 
+#include "platform/file_system.h"
+
 namespace velkor::common {
 namespace {
 
@@ -46,8 +48,9 @@ std::string sanitise_name(std::string_view text, std::string_view default_name) 
   while (!name.empty() && name.front() == '.') name.remove_prefix(1);
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
 
-  if (name.empty() || name.find("..") != std::string_view::npos) return std::string(default_name);
-  return std::string(name);
+  std::string adapted = platform::adapt_name_to_file_system(name);
+  if (adapted.empty() || adapted.find("..") != std::string::npos) return std::string(default_name);
+  return adapted;
 }
 
 }  // namespace velkor::common

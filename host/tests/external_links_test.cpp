@@ -23,6 +23,28 @@ TEST(ExternalLinkAllowList, OnlyWhatsAppAndPublisherOverHttps) {
   }
 }
 
+#ifdef _WIN32
+// The shell's handler of "https" addresses is replaced by a recorder for these tests.
+class ExternalLinkOpening : public ::testing::Test {
+ protected:
+  TempDir tools;
+  std::filesystem::path record = tools.path() / "args.txt";
+};
+
+TEST_F(ExternalLinkOpening, RefusedAddressStartsNothing) {
+  velkor::testing::FakeOpener opener(record);
+  EXPECT_THROW(ouvrir_url_externe("http://wa.me/242"), velkor::common::CommandError);
+  EXPECT_EQ(velkor::testing::wait_for_file(record, std::chrono::milliseconds(300)), std::nullopt);
+}
+
+TEST_F(ExternalLinkOpening, AllowedAddressReachesTheDefaultApplicationUntouchedWithoutCommandInterpreter) {
+  velkor::testing::FakeOpener opener(record);
+  // "&", "|", "^", "<" and ">" would be read by cmd.exe; through the shell they stay characters.
+  const std::string url = "https://wa.me/242?text=a&b|c^d<e>f";
+  ouvrir_url_externe(url);
+  EXPECT_EQ(velkor::testing::wait_for_file(record), url + "\n");
+}
+#else
 class ExternalLinkOpening : public ::testing::Test {
  protected:
   TempDir tools;
@@ -58,3 +80,4 @@ TEST_F(ExternalLinkOpening, MissingOpenerIsReportedWithSystemText) {
     EXPECT_EQ(std::string(error.what()), "Ouverture externe impossible : No such file or directory");
   }
 }
+#endif

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/command_error.h"
+#include "platform/path_text.h"
 #include "test_support.h"
 
 using velkor::common::CommandError;
 using velkor::commands::enregistrer_fichier_local;
+using velkor::platform::path_from_utf8;
+using velkor::platform::utf8_text;
 using velkor::testing::read_text;
 using velkor::testing::ScopedEnv;
 using velkor::testing::TempDir;
@@ -48,6 +51,28 @@ TEST_F(FileSaving, NamesThatTryToLeaveTheFolderStayInside) {
             (folder() / "document-velkor.pdf").string());
 }
 
+TEST(FileSavingInAnyProfile, AccentedAndNonLatinFolderNamesReceiveTheFile) {
+  TempDir root;
+  const fs::path profile = root.path() / path_from_utf8("Aimé Nkounkou 東京");
+  ScopedEnv env{{"USERPROFILE", utf8_text(profile)}};
+  const fs::path expected = profile / "Documents" / "VELKOR Ferlando Pro" / "Re_u.pdf";
+  EXPECT_EQ(enregistrer_fichier_local("VELKOR Ferlando Pro", "Reçu.pdf", "QUJD", false), utf8_text(expected));
+  EXPECT_EQ(read_text(expected), "ABC");
+}
+
+TEST_F(FileSaving, NamesWindowsWouldChangeAreSavedUnderTheAnsweredName) {
+#ifdef _WIN32
+  const std::vector<std::pair<std::string, std::string>> cases = {{"nul.txt", "_nul.txt"}, {"CON", "_CON"}, {"bilan. .", "bilan"}};
+#else
+  const std::vector<std::pair<std::string, std::string>> cases = {{"nul.txt", "nul.txt"}, {"CON", "CON"}, {"bilan. .", "bilan. "}};
+#endif
+  for (const auto& [asked, stored] : cases) {
+    const auto path = enregistrer_fichier_local("VELKOR Ferlando Pro", asked, "QUJD", false);
+    EXPECT_EQ(path, (folder() / stored).string()) << asked;
+    EXPECT_EQ(read_text(folder() / stored), "ABC") << asked;
+  }
+}
+
 TEST_F(FileSaving, InvalidContentWritesNothing) {
   EXPECT_EQ(error_of("VELKOR Ferlando Pro", "x.pdf", "QU*D"), "Caractère base64 invalide");
   EXPECT_FALSE(fs::exists(folder()));
@@ -67,6 +92,20 @@ TEST_F(FileSaving, FailedWriteKeepsWhatWasThere) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
 }
 
+#ifdef _WIN32
+TEST_F(FileSaving, OpeningAfterSaveHandsThePathToTheDefaultApplicationAndIgnoresItsAbsence) {
+  TempDir tools;
+  const auto record = tools.path() / "args.txt";
+  {
+    velkor::testing::FakeOpener opener(record);
+    const auto saved = enregistrer_fichier_local("VELKOR Ferlando Pro", "fiche & del x.pdf", "QUJD", true);
+    EXPECT_EQ(velkor::testing::wait_for_file(record), saved + "\n");
+  }
+  // No application for this type: the document is saved all the same.
+  EXPECT_NO_THROW(enregistrer_fichier_local("VELKOR Ferlando Pro", "b.sansapplication", "QUJD", true));
+  EXPECT_EQ(read_text(folder() / "b.sansapplication"), "ABC");
+}
+#else
 TEST_F(FileSaving, OpeningAfterSaveHandsThePathToTheOpenerAndIgnoresItsAbsence) {
   TempDir tools;
   const auto record = tools.path() / "args.txt";
@@ -80,6 +119,7 @@ TEST_F(FileSaving, OpeningAfterSaveHandsThePathToTheOpenerAndIgnoresItsAbsence) 
   EXPECT_NO_THROW(enregistrer_fichier_local("VELKOR Ferlando Pro", "b.pdf", "QUJD", true));
   EXPECT_EQ(read_text(folder() / "b.pdf"), "ABC");
 }
+#endif
 
 TEST_F(FileSaving, NamesUpToTheSystemsLimitSaveAndLeaveNoTemporaryFile) {
   // 255 bytes is the longest name a folder entry may have; the temporary file must not exceed it.

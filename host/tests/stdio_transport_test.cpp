@@ -24,8 +24,13 @@ std::vector<json> answer_lines(const std::string& output) {
 TEST(StdioTransport, AnswersEveryLineInOrderAndKeepsGoingAfterBadInput) {
   TempDir work;
   const auto record = work.path() / "ouverture.txt";
+#ifdef _WIN32
+  velkor::testing::FakeOpener opener(record);
+  const std::string url = "https://wa.me/242?text=Bonjour&echo|del>x";
+#else
   velkor::testing::install_fake_opener(work.path() / "bin", record);
   const std::string url = "https://wa.me/242?text=Bonjour \"$(id)\"";
+#endif
   const std::string input =
       json{{"id", 1},
            {"commande", "enregistrer_fichier_local"},
@@ -74,6 +79,14 @@ TEST(StdioTransport, VersionHelpAndBadOptions) {
   EXPECT_EQ(run_process({VELKOR_EXECUTABLE, "--nimporte"}, work.path(), "").exit_status, 2);
 }
 
+#ifdef _WIN32
+TEST(StdioTransport, WindowNotYetBuiltEndsWithStartupError) {
+  TempDir work;
+  const auto result = run_process({VELKOR_EXECUTABLE}, work.path(), "");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(result.errors.starts_with("Erreur au démarrage de l'application VELKOR : ")) << result.errors;
+}
+#else
 TEST(StdioTransport, WindowWithoutDisplayEndsWithStartupError) {
   TempDir work;
   const auto result = run_process({"/bin/sh", "-c", std::string(VELKOR_EXECUTABLE) + " 2>&1"}, work.path(), "",
@@ -81,3 +94,4 @@ TEST(StdioTransport, WindowWithoutDisplayEndsWithStartupError) {
   EXPECT_NE(result.exit_status, 0);
   EXPECT_TRUE(result.output.starts_with("Erreur au démarrage de l'application VELKOR : ")) << result.output;
 }
+#endif

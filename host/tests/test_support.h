@@ -1,5 +1,44 @@
 #pragma once
 // Small fixtures shared by the host tests: temporary folders, environment changes, child processes.
+// The Windows versions (run under Wine by `make test`) are in test_support_windows.h.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace velkor::testing {
+
+inline std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void write_text(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Waits for a file that another process writes (a child under Wine can take seconds to start).
+inline std::optional<std::string> wait_for_file(const std::filesystem::path& file,
+                                                std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(file)) return read_text(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+}  // namespace velkor::testing
+
+#ifdef _WIN32
+#include "test_support_windows.h"
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,37 +76,14 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Sets (or, with nullopt, removes) environment variables for one test and restores them after.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> changes) {
-    for (const auto& [name, value] : changes) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-inline std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+inline std::optional<std::string> environment_value(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-inline void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
+inline void set_environment_value(const std::string& name, const std::optional<std::string>& value) {
+  if (value) setenv(name.c_str(), value->c_str(), 1);
+  else unsetenv(name.c_str());
 }
 
 // A fake `xdg-open` that records its arguments, one per line, into `record`.
@@ -78,16 +94,6 @@ inline std::filesystem::path install_fake_opener(const std::filesystem::path& bi
                          record.string() + ".tmp' '" + record.string() + "'\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script;
-}
-
-inline std::optional<std::string> wait_for_file(const std::filesystem::path& file,
-                                                std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::filesystem::exists(file)) return read_text(file);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
 }
 
 struct ProcessResult {
@@ -130,5 +136,27 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, const std
   result.output = read_text(output_file);
   return result;
 }
+
+}  // namespace velkor::testing
+#endif
+
+namespace velkor::testing {
+
+// Sets (or, with nullopt, removes) environment variables for one test and restores them after.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> changes) {
+    for (const auto& [name, value] : changes) {
+      saved_[name] = environment_value(name);
+      set_environment_value(name, value);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_) set_environment_value(name, value);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
 
 }  // namespace velkor::testing

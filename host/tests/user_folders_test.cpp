@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_text.h"
 #include "test_support.h"
 
 using velkor::platform::documents_base_folder;
@@ -10,6 +11,41 @@ using velkor::testing::ScopedEnv;
 using velkor::testing::TempDir;
 using velkor::testing::write_text;
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+using velkor::platform::path_from_utf8;
+
+// The variables first, as on Linux; the known folders of the shell when they are absent.
+class UserFolders : public ::testing::Test {
+ protected:
+  ScopedEnv env{{"USERPROFILE", std::nullopt}, {"LOCALAPPDATA", std::nullopt}};
+};
+
+TEST_F(UserFolders, ProfileVariableWinsWithDriveLettersUncSharesAndAnyLetters) {
+  for (const auto& [profile, documents] : std::vector<std::pair<std::string, std::string>>{
+           {"C:\\Users\\Aimé", "C:\\Users\\Aimé\\Documents"},
+           {"D:\\profils\\Николай 東京", "D:\\profils\\Николай 東京\\Documents"},
+           {"\\\\serveur\\profils\\jean", "\\\\serveur\\profils\\jean\\Documents"}}) {
+    ScopedEnv set{{"USERPROFILE", profile}, {"LOCALAPPDATA", "C:\\local"}};
+    EXPECT_EQ(documents_base_folder(), path_from_utf8(documents)) << profile;
+  }
+}
+
+TEST_F(UserFolders, KnownFoldersWhenTheVariablesAreAbsent) {
+  const fs::path documents = documents_base_folder();
+  const auto local = local_app_data_folder();
+  ASSERT_TRUE(local.has_value());
+  EXPECT_TRUE(documents.is_absolute()) << documents;
+  EXPECT_TRUE(local->is_absolute()) << *local;
+  EXPECT_NE(documents, fs::current_path());
+  EXPECT_NE(documents, *local);
+}
+
+TEST_F(UserFolders, LocalAppDataVariableWinsOverTheKnownFolder) {
+  ScopedEnv set{{"LOCALAPPDATA", "\\\\serveur\\données\\léa"}};
+  EXPECT_EQ(local_app_data_folder(), path_from_utf8("\\\\serveur\\données\\léa"));
+}
+#else
 
 class UserFolders : public ::testing::Test {
  protected:
@@ -70,3 +106,4 @@ TEST_F(UserFolders, NoLocalAppDataFolderWithoutAnyHint) {
   ScopedEnv nothing{{"HOME", std::nullopt}};
   EXPECT_EQ(local_app_data_folder(), std::nullopt);
 }
+#endif

@@ -9,10 +9,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ouvrirBase, STORE_COMPTES, type Base } from '../store';
 import type { Compte } from './compte';
 import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './EcranEquipe';
-import { InvitationAffichee } from './invitation_affichee';
-import { copierTexte } from './presse_papiers';
+import { InvitationAffichee } from './invitationAffichee';
+import { copierTexte } from './pressePapiers';
 import { hacherSecret } from './secret';
-import { servicesEquipeMagasin } from './services_equipe';
+import { servicesEquipeMagasin } from './servicesEquipe';
 
 const PROPRIETAIRE: Compte = {
   id: '0-proprio', identifiant: 'Atelier', nom_affiche: 'Atelier', nom_complet: 'Jean Mfilou', role: 'proprietaire',

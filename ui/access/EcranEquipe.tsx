@@ -8,11 +8,10 @@ import { BlocInvitation } from './BlocInvitation';
 import { ChampPin } from './ChampPin';
 import { ROLE_COLLABORATEUR_DEFAUT, ROLES_COLLABORATEUR } from './collaborateur';
 import type { Compte } from './compte';
-import type { InvitationAffichee } from './invitation_affichee';
+import type { InvitationAffichee } from './invitationAffichee';
 import type { Invitation } from './invitations';
-import { copierTexte } from './presse_papiers';
-import { chiffresPin } from './saisiePin';
-import type { ResultatEquipe, ServicesEquipe } from './services_equipe';
+import { copierTexte } from './pressePapiers';
+import type { ResultatEquipe, ServicesEquipe } from './servicesEquipe';
 import { TableComptes } from './TableComptes';
 import './equipe.css';
 
@@ -220,20 +219,13 @@ export function EcranEquipe(p: PropsEcranEquipe) {
       >
         <h3 id="velkor-titre-verification">Vérifier un code d'invitation (15 minutes)</h3>
         <div class="velkor-rangee-boutons">
-          <input
-            class="velkor-controle"
-            aria-label="Code d'invitation à vérifier"
-            type="text"
-            inputMode="numeric"
-            maxLength={6}
+          <ChampPin
+            id="equipe-code-verification"
+            visible
+            libelleAccessible="Code d'invitation à vérifier"
             placeholder="Code à 6 chiffres"
-            value={code}
-            onInput={(e) => {
-              const champ = e.currentTarget;
-              const chiffres = chiffresPin(champ.value);
-              if (champ.value !== chiffres) champ.value = chiffres;
-              setCode(chiffres);
-            }}
+            valeur={code}
+            onChange={setCode}
           />
           <button type="submit" class="velkor-bouton" disabled={enCours}>Valider l'invitation</button>
         </div>

@@ -30,7 +30,8 @@ afterEach(() => {
 });
 
 describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacherSecret (%s)', (_moteur, subtle) => {
-  it.each(VECTEURS)('%s', async (_cas, secret, sel, iterations, attendu) => {
+  // 600 000 pure-JS iterations take seconds on a busy machine: a generous limit, not a speed check.
+  it.each(VECTEURS)('%s', { timeout: 60_000 }, async (_cas, secret, sel, iterations, attendu) => {
     expect(await hacherSecretAvec(subtle, secret, sel, iterations)).toBe(attendu);
   });
 

@@ -4,8 +4,8 @@ import { useEffect, useState } from 'preact/hooks';
 import { libelleDuRole } from '../access/roles';
 import { HEX_BADGE } from '../catalogue/badges';
 import { Icone } from '../workspace/Icone';
-import type { ControleurPartage } from './controleur_partage';
-import type { SessionWifi, StatutServeur } from './hote_wifi';
+import type { ControleurPartage } from './controleurPartage';
+import type { SessionWifi, StatutServeur } from './hoteWifi';
 
 export const MESSAGE_AUCUN_APPAREIL =
   'Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d\'invitation (15 min).';

@@ -9,7 +9,7 @@ import { STORE_COMPTES, STORE_META, STORE_PARAMETRES, type Base } from '../store
 import type { Enregistrement } from '../store/enregistrements';
 import { CLE_STRUCTURE } from '../store/restauration';
 import { CLE_TOMBSTONES, type Tombstone } from '../store/tombstones';
-import type { MutationWifi } from './hote_wifi';
+import type { MutationWifi } from './hoteWifi';
 
 export interface SnapshotWifi {
   app_nom: string;

@@ -13,19 +13,35 @@ export interface ResultatEnregistrement {
 /** Time after which the temporary download address is released. */
 export const DELAI_LIBERATION_TELECHARGEMENT_MS = 1500;
 
-/** Bytes per slice of the fallback encoder: a multiple of three, within `fromCharCode`'s argument limit. */
-const TRANCHE_BASE64 = 3 * 0x2aaa;
+const ALPHABET_BASE64 = new TextEncoder().encode('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
+const EGAL = 0x3d;
 
 /** Base64 of bytes: the platform's own encoder where it has one (a 3 MB CSV takes it in milliseconds). */
 export function encoderBase64(octets: Uint8Array): string {
-  const natif = (octets as unknown as { toBase64?: () => string }).toBase64;
+  const natif = (octets as Uint8Array & { toBase64?: () => string }).toBase64;
   if (typeof natif === 'function') return natif.call(octets);
-  // Slices of a multiple of three bytes encode to pieces that join without padding in between.
-  let texte = '';
-  for (let i = 0; i < octets.length; i += TRANCHE_BASE64) {
-    texte += btoa(String.fromCharCode.apply(null, octets.subarray(i, i + TRANCHE_BASE64) as unknown as number[]));
+  // Elsewhere the ASCII text is built as bytes and decoded at once: joining millions of
+  // one-character strings for btoa takes many times longer on a large file.
+  const a = ALPHABET_BASE64;
+  const n = octets.length;
+  const sortie = new Uint8Array(Math.ceil(n / 3) * 4);
+  let p = 0;
+  let i = 0;
+  for (; i + 2 < n; i += 3) {
+    const v = (octets[i] << 16) | (octets[i + 1] << 8) | octets[i + 2];
+    sortie[p++] = a[v >> 18];
+    sortie[p++] = a[(v >> 12) & 63];
+    sortie[p++] = a[(v >> 6) & 63];
+    sortie[p++] = a[v & 63];
   }
-  return texte;
+  if (i < n) {
+    const v = (octets[i] << 16) | (i + 1 < n ? octets[i + 1] << 8 : 0);
+    sortie[p++] = a[v >> 18];
+    sortie[p++] = a[(v >> 12) & 63];
+    sortie[p++] = i + 1 < n ? a[(v >> 6) & 63] : EGAL;
+    sortie[p++] = EGAL;
+  }
+  return new TextDecoder('latin1').decode(sortie);
 }
 
 /** Bytes of a base64 text, white space ignored: the platform's own decoder where it has one. */

@@ -2,6 +2,7 @@
 // A WebP visual (accepted at import) is re-encoded to PNG here, in the browser.
 import { cachetActif, logoActif, signatureActive, type Structure } from './identite';
 import type { ImagesPdf } from './renduPdf';
+import { decoderBase64, encoderBase64 } from './enregistrer';
 
 export type ConvertisseurPng = (dataUrl: string) => Promise<string>;
 
@@ -62,19 +63,13 @@ export async function convertirEnPng(dataUrl: string): Promise<string> {
 function dataUrlEnBlob(dataUrl: string): Blob {
   const virgule = dataUrl.indexOf(',');
   const entete = dataUrl.slice(5, virgule);
-  const binaire = atob(dataUrl.slice(virgule + 1));
-  const octets = new Uint8Array(binaire.length);
-  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
+  const octets = decoderBase64(dataUrl.slice(virgule + 1));
   return new Blob([octets], { type: entete.split(';')[0] || 'application/octet-stream' });
 }
 
 async function blobEnDataUrl(blob: Blob): Promise<string> {
   const octets = new Uint8Array(await blob.arrayBuffer());
-  let binaire = '';
-  for (let i = 0; i < octets.length; i += 0x8000) {
-    binaire += String.fromCharCode(...octets.subarray(i, i + 0x8000));
-  }
-  return `data:${blob.type || 'image/png'};base64,${btoa(binaire)}`;
+  return `data:${blob.type || 'image/png'};base64,${encoderBase64(octets)}`;
 }
 
 /** Converts the WebP images of a set; PNG, JPEG and anything else go through unchanged. */

@@ -48,8 +48,9 @@ table { width: 100%; border-collapse: collapse; border: 1pt solid ${c.filetExter
   font-size: ${d.orientation === 'landscape' ? 11 : 12}px; table-layout: auto; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
+th, td { overflow-wrap: anywhere; word-break: break-word; }
 th { background: ${c.bleu}; color: #ffffff; border: 0.75pt solid ${c.bordureEntete}; }
-td { border: 0.75pt solid ${c.filetInterieur}; overflow-wrap: anywhere; word-break: break-word; }
+td { border: 0.75pt solid ${c.filetInterieur}; }
 tbody tr:nth-child(even) td { background: ${c.zebre}; }
 tbody tr.totaux td { font-weight: bold; background: ${c.totaux}; }
 .signature { width: 270px; margin: 24px 0 0 auto; text-align: center; font-size: 12px;

@@ -12,6 +12,7 @@ import {
   titreMajuscules,
   type DescriptionDocument,
 } from './description';
+import { texteCoupable } from './coupureMots';
 import type { AlignementH, Densite, FormatResolu } from './formatTableau';
 import type { Orientation } from './orientation';
 
@@ -64,15 +65,20 @@ function bandeau(largeur: number): Content {
   };
 }
 
+const LARGEUR_LOGO = 108;
+const ECART_ENTETE = 10;
+
 function entete(d: DescriptionDocument, images: ImagesPdf): Content {
+  // The two text columns share what the logo column and the gaps leave.
+  const place = (PROFILS[d.orientation].largeurUtile - LARGEUR_LOGO - 2 * ECART_ENTETE) / 2 - MARGE_SURETE_TEXTE;
   const milieu = (
-    images.logo ? { width: 108, image: 'logo', fit: [96, 54], alignment: 'center' } : { width: 108, text: '' }
+    images.logo ? { width: LARGEUR_LOGO, image: 'logo', fit: [96, 54], alignment: 'center' } : { width: LARGEUR_LOGO, text: '' }
   ) as Content;
   return {
     columns: [
       {
         width: '*',
-        stack: lignesOrganisme(d).map((t) => ({ text: t })),
+        stack: lignesOrganisme(d).map((t) => ({ text: texteCoupable(t, place, 9.5) })),
         fontSize: 9.5,
         bold: true,
         color: COULEURS.bleu,
@@ -81,15 +87,15 @@ function entete(d: DescriptionDocument, images: ImagesPdf): Content {
       milieu,
       {
         width: '*',
-        stack: lignesMentions(d).map((t) => ({ text: t })),
+        stack: lignesMentions(d).map((t) => ({ text: texteCoupable(t, place, 8.5) })),
         fontSize: 8.5,
         color: COULEURS.mentions,
         alignment: 'right',
       },
     ],
-    columnGap: 10,
+    columnGap: ECART_ENTETE,
     margin: [0, 0, 0, 10],
-  };
+  } as Content;
 }
 
 function filets(largeur: number): Content {
@@ -106,13 +112,28 @@ function alignement(...candidats: (AlignementH | undefined)[]): AlignementH {
   return candidats.find((a) => a !== undefined) ?? 'left';
 }
 
+/** Room for text inside each column, in points: its share of the usable width less padding and rules. */
+export function largeursTexteColonnes(d: DescriptionDocument): number[] {
+  const n = d.entetes.length;
+  const utile = PROFILS[d.orientation].largeurUtile;
+  const parts = largeursValides(d)?.map((p) => (p / 100) * utile) ?? Array.from({ length: n }, () => utile / Math.max(1, n));
+  const retrait = 2 * paddingHorizontal(d.densiteTableau, d.orientation) + 0.9 + MARGE_SURETE_TEXTE;
+  return parts.map((l) => Math.max(1, l - retrait));
+}
+
+/** Rounding of the writer's own measures: a word this close to the edge is broken rather than let run over. */
+const MARGE_SURETE_TEXTE = 1.5;
+
 function tableau(d: DescriptionDocument): Content {
   const n = d.entetes.length;
   const largeurs = largeursValides(d);
+  const taille = taillePoliceTableau(d.orientation, n);
+  const place = largeursTexteColonnes(d);
+  const coupable = (texte: string, c: number) => texteCoupable(texte, place[c], taille) as string;
   const entetes: TableCell[] = d.entetes.map((texte, c) => {
     const format = d.alignementsEntetes?.[c];
     return {
-      text: texte,
+      text: coupable(texte, c),
       bold: true,
       color: '#FFFFFF',
       fillColor: COULEURS.bleu,
@@ -124,7 +145,7 @@ function tableau(d: DescriptionDocument): Content {
     d.entetes.map((_, c) => {
       const format = d.alignementsCellules?.[r]?.[c];
       const cellule: TableCell = {
-        text: ligne[c] ?? '',
+        text: coupable(ligne[c] ?? '', c),
         alignment: alignement(format?.h, d.alignements[c]),
         margin: margeVerticale(format, d.densiteTableau),
       };
@@ -137,7 +158,7 @@ function tableau(d: DescriptionDocument): Content {
   if (d.ligneTotaux) {
     lignes.push(
       d.entetes.map((_, c) => ({
-        text: d.ligneTotaux?.[c] ?? '',
+        text: coupable(d.ligneTotaux?.[c] ?? '', c),
         bold: true,
         fillColor: COULEURS.totaux,
         alignment: alignement(d.alignements[c]),
@@ -163,14 +184,16 @@ function tableau(d: DescriptionDocument): Content {
       paddingTop: () => vertical,
       paddingBottom: () => vertical,
     },
-    fontSize: taillePoliceTableau(d.orientation, n),
+    fontSize: taille,
   };
 }
 
+const LARGEUR_SIGNATURE = 240;
+
 function blocSignature(d: DescriptionDocument, images: ImagesPdf): Content {
   const pile: Content[] = [
-    { text: ligneFaitA(d), fontSize: 8.5, color: COULEURS.ligneSignature, margin: [0, 0, 0, 5] },
-    { text: fonctionSignataire(d), fontSize: 10, bold: true, margin: [0, 0, 0, 8] },
+    { text: texteCoupable(ligneFaitA(d), LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 8.5) as string, fontSize: 8.5, color: COULEURS.ligneSignature, margin: [0, 0, 0, 5] },
+    { text: texteCoupable(fonctionSignataire(d), LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 10) as string, fontSize: 10, bold: true, margin: [0, 0, 0, 8] },
   ];
   if (images.signature || images.cachet) {
     const visuels: Content[] = [];
@@ -186,11 +209,11 @@ function blocSignature(d: DescriptionDocument, images: ImagesPdf): Content {
     pile.push({ text: 'Signature et cachet', fontSize: 8, color: COULEURS.pied, margin: [0, 18, 0, 32] });
   }
   const signataire = ligneSignataire(d);
-  if (signataire !== '') pile.push({ text: signataire, fontSize: 10, bold: true, color: COULEURS.bleu });
+  if (signataire !== '') pile.push({ text: texteCoupable(signataire, LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 10) as string, fontSize: 10, bold: true, color: COULEURS.bleu });
   return {
     columns: [
       { width: '*', text: '' },
-      { width: 240, stack: pile, alignment: 'center' },
+      { width: LARGEUR_SIGNATURE, stack: pile, alignment: 'center' },
     ],
     unbreakable: true,
     margin: [0, 22, 0, 0],
@@ -208,7 +231,7 @@ export function definitionPdf(d: DescriptionDocument, images: ImagesPdf = {}): T
     bandeau(profil.largeurUtile),
     entete(d, images),
     filets(profil.largeurUtile),
-    { text: titreMajuscules(d), fontSize: 13.5, bold: true, color: COULEURS.texte, alignment: 'center', margin: [0, 0, 0, 12] },
+    { text: texteCoupable(titreMajuscules(d), profil.largeurUtile - MARGE_SURETE_TEXTE, 13.5) as string, fontSize: 13.5, bold: true, color: COULEURS.texte, alignment: 'center', margin: [0, 0, 0, 12] },
     tableau(d),
   ];
   if (d.signable) contenu.push(blocSignature(d, images));

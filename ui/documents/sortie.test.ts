@@ -247,19 +247,21 @@ describe('WhatsApp record summary', () => {
 
   it('click-to-chat address: recipient digits only, text URL-encoded', () => {
     expect(adresseWhatsApp('*A & B*\nL2', '+242 06 111-22-33')).toBe('https://wa.me/242061112233?text=*A%20%26%20B*%0AL2');
-    expect(adresseWhatsApp('x')).toBe('https://wa.me/?text=x');
+    // No digit given (or none left): the support number, never the bare address.
+    expect(adresseWhatsApp('x')).toBe('https://wa.me/242055550000?text=x');
+    expect(adresseWhatsApp('x', 'sans numéro')).toBe('https://wa.me/242055550000?text=x');
   });
 
   it('through the host when present, else (or when it refuses) a new window without opener', async () => {
     const hote = environnement({ hote: true });
     expect(await partagerFicheWhatsApp(m1, commande, structureParDefaut(), hote.env)).toBe('WhatsApp ouvert avec le récapitulatif de la fiche.');
     expect(hote.appels[0].commande).toBe('ouvrir_url_externe');
-    expect(String(hote.appels[0].args.url)).toMatch(/^https:\/\/wa\.me\/\?text=/);
+    expect(String(hote.appels[0].args.url)).toMatch(/^https:\/\/wa\.me\/242055550000\?text=/);
     expect(hote.ouvertures).toEqual([]);
 
     const refus = environnement({ hote: true, reponse: () => { throw new Error('refusé'); } });
     await ouvrirWhatsApp('x', '', refus.env);
-    expect(refus.ouvertures).toEqual([['https://wa.me/?text=x', '_blank', 'noopener,noreferrer']]);
+    expect(refus.ouvertures).toEqual([['https://wa.me/242055550000?text=x', '_blank', 'noopener,noreferrer']]);
 
     const navigateur = environnement();
     await ouvrirWhatsApp('x', '06', navigateur.env);

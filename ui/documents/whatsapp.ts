@@ -9,10 +9,10 @@ import { estChampMontant, texteBrut, texteMontant } from './valeurs';
 export const ADRESSE_WHATSAPP = 'https://wa.me/';
 
 /**
- * Default recipient of record summaries. Left empty: the click-to-chat address then lets
- * the user pick the contact instead of sending client data to a fixed number.
+ * The publisher's WhatsApp support number, in international form: the default recipient of
+ * record summaries. WhatsApp shows the chat before anything is sent, so the user still chooses.
  */
-export const NUMERO_SUPPORT_WHATSAPP = '';
+export const NUMERO_SUPPORT_WHATSAPP = '+242 05 555 00 00';
 
 export const MESSAGE_WHATSAPP_FICHE = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 

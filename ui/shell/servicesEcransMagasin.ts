@@ -4,7 +4,7 @@
 
 import { MODULES } from '../catalogue';
 import { CopieEnregistrements, genererExemples, lireJournalRecent, ouvrirBase, verifierJournal, type Base } from '../store';
-import { servicesFormationMagasin } from '../training/services_formation';
+import { servicesFormationMagasin } from '../training/servicesFormation';
 import { sourceMagasin } from '../workspace/sourceEnregistrements';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 

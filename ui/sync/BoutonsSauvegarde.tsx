@@ -1,10 +1,10 @@
 // "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog.
 import { useCallback, useState } from 'preact/hooks';
 import { DialogueSauvegarde } from './DialogueSauvegarde';
-import { ECHEC_RESTAURATION, messageRestauration } from './operations_sauvegarde';
+import { ECHEC_RESTAURATION, messageRestauration } from './operationsSauvegarde';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
-import type { ServicesSauvegarde } from './services_sync';
-import { useChoixFichier } from './use_choix_fichier';
+import type { ServicesSauvegarde } from './servicesSync';
+import { useChoixFichier } from './useChoixFichier';
 
 export interface PropsBoutonsSauvegarde {
   services: ServicesSauvegarde;

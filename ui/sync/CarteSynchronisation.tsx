@@ -2,9 +2,9 @@
 // Self-contained, so it can sit on whichever screen holds the team's tools.
 import { useState } from 'preact/hooks';
 import { ajouterConflits } from './conflits';
-import { ECHEC_IMPORT_SYNC, messageImport } from './paquet_sync';
-import type { ServicesPaquets } from './services_sync';
-import { useChoixFichier } from './use_choix_fichier';
+import { ECHEC_IMPORT_SYNC, messageImport } from './paquetSync';
+import type { ServicesPaquets } from './servicesSync';
+import { useChoixFichier } from './useChoixFichier';
 
 export interface PropsCarteSynchronisation {
   services: ServicesPaquets;

@@ -8,9 +8,9 @@ import {
   nomModuleDe,
   titreConflit,
   versionAffichee,
-} from './comparaison_conflit';
+} from './comparaisonConflit';
 import { lireResolveurWifi, retirerConflit, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
-import { useConflits } from './use_conflits';
+import { useConflits } from './useConflits';
 import './sync.css';
 
 export const TEXTE_CONFLIT =

@@ -1,7 +1,7 @@
 // The encrypted backup dialog: one passphrase, then export or restore.
 import { useEffect, useState } from 'preact/hooks';
-import { inscrireFermetureSauvegarde } from './fermeture_sauvegarde';
-import { ECHEC_SAUVEGARDE } from './operations_sauvegarde';
+import { inscrireFermetureSauvegarde } from './fermetureSauvegarde';
+import { ECHEC_SAUVEGARDE } from './operationsSauvegarde';
 import { LONGUEUR_MIN_PHRASE, longueurPhrase } from './sauvegarde';
 import './sync.css';
 

@@ -9,8 +9,8 @@ import { IDBFactory } from 'fake-indexeddb';
 import { afterAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { CLE_STRUCTURE, STORE_PARAMETRES, lireEnregistrements, ouvrirBase } from '../store';
-import { texteUtf8 } from './octets_json';
-import { restaurerDepuisFichier } from './operations_sauvegarde';
+import { texteUtf8 } from './octetsJson';
+import { restaurerDepuisFichier } from './operationsSauvegarde';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, serialiserSauvegarde } from './sauvegarde';
 
 const SCRIPT = join(import.meta.dirname, 'test-support', 'openssl_sauvegarde.py');

@@ -5,8 +5,8 @@ import { describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { CLE_STRUCTURE, STORE_PARAMETRES, ecrireDirect, lireEnregistrements, lireJournal, ouvrirBase, type Base, type Enregistrement } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle } from './chiffrement';
-import { texteUtf8 } from './octets_json';
-import { exporterSauvegarde, messageRestauration, restaurerDepuisFichier } from './operations_sauvegarde';
+import { texteUtf8 } from './octetsJson';
+import { exporterSauvegarde, messageRestauration, restaurerDepuisFichier } from './operationsSauvegarde';
 import {
   ERREUR_PHRASE_COURTE,
   ITERATIONS_SAUVEGARDE,

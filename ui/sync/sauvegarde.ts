@@ -3,7 +3,7 @@
 import { APPLICATION, MODULES } from '../catalogue';
 import { lireEnregistrements, restaurerTablesModules, type Base } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle, moteurDeLaPage, octetsAleatoires } from './chiffrement';
-import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octets_json';
+import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octetsJson';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
 /**

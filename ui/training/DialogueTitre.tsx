@@ -4,7 +4,7 @@ import type { EnvironnementSortie } from '../documents';
 import { empilerFermetureRetour } from '../shell/registreRetour';
 import { EDITEUR, MEDIAS_EDITEUR } from './editeur';
 import { SignatureEditeur } from './SignatureEditeur';
-import { MESSAGE_TITRE_GENERE, enregistrerTitrePdf } from './sortie_titre';
+import { MESSAGE_TITRE_GENERE, enregistrerTitrePdf } from './sortieTitre';
 import { textesTitre, type DonneesTitre } from './titre';
 
 export interface DialogueTitreProps {

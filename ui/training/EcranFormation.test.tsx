@@ -13,10 +13,10 @@ import { bouton, cliquer, jusqua } from '../workspace/outilsEssai';
 import { EcranFormation } from './EcranFormation';
 import { MESSAGE_EVALUATION_INCOMPLETE, type Progression } from './progression';
 import { questionsDuModule } from './questions';
-import { servicesFormationMagasin } from './services_formation';
+import { servicesFormationMagasin } from './servicesFormation';
 
 // The real writer is exercised by the PDF tests; here it answers the document's title as its bytes.
-vi.mock('../documents/ecrivain_pdf', () => ({
+vi.mock('../documents/ecrivainPdf', () => ({
   chargerEcrivainPdf: async () => ({
     ecrireBase64: async (d: { info?: { title?: string } }) => btoa(`%PDF- ${d.info?.title ?? ''}`),
   }),

@@ -18,7 +18,7 @@ import {
   type Suivi,
 } from './progression';
 import { questionsDuModule } from './questions';
-import type { ServicesFormation } from './services_formation';
+import type { ServicesFormation } from './servicesFormation';
 import type { DonneesTitre } from './titre';
 import './formation.css';
 

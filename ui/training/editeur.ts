@@ -1,12 +1,14 @@
 // The publisher's fixed elements, printed on certificates and diplomas and shown by the help and
 // About screens whatever the organisation identity says.
 
+import { NUMERO_SUPPORT_WHATSAPP } from '../documents/whatsapp';
+
 export const EDITEUR = Object.freeze({
   mot: 'VELKOR',
   slogan: "L'atelier maîtrisé, du devis à la livraison.",
   /** WhatsApp support, in international form. */
-  assistance: '+242 06 480 21 57',
-  portail: 'https://velkor.example',
+  assistance: NUMERO_SUPPORT_WHATSAPP,
+  portail: 'https://velkor.com',
   titreSignataire: 'Directeur de la formation',
   nomSignataire: 'Armand Loubaki-Ngoma',
   lieuDelivrance: 'Brazzaville',

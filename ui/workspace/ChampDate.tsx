@@ -97,9 +97,14 @@ export function ChampDate(props: {
 
   return (
     <div class="velkor-champ-date" ref={racine}>
-      <label for={props.id} title={presentation.infobulle} class="velkor-libelle">
-        {presentation.libelle + (requis ? ' *' : '')}
-      </label>
+      <div class="velkor-libelle-ligne">
+        <label for={props.id} title={presentation.infobulle} class="velkor-libelle">
+          {presentation.libelle + (requis ? ' *' : '')}
+        </label>
+        <span class="velkor-marque-aide" title={presentation.aide} aria-hidden="true">
+          ?
+        </span>
+      </div>
       <div class="velkor-date-ligne">
         <input
           ref={saisie}

@@ -1,4 +1,4 @@
-import { useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { dateIsoEnFrancais } from '../catalogue';
 import {
   JOURS_SEMAINE,
@@ -17,6 +17,22 @@ export interface JourActif {
   annee: number;
 }
 
+/** Room kept between the panel and the window's edges. */
+const MARGE_FENETRE_PX = 8;
+
+/**
+ * A field near the right edge would push its panel out of the window: slide it left so it
+ * stays whole. On phones the style sheet makes it a sheet fixed at the bottom instead.
+ */
+function garderDansLaFenetre(el: HTMLElement | null): void {
+  if (!el || getComputedStyle(el).position === 'fixed') return;
+  const cadre = el.getBoundingClientRect();
+  const largeurFenetre = document.documentElement.clientWidth;
+  const depassement = cadre.right - (largeurFenetre - MARGE_FENETRE_PX);
+  const decalage = Math.min(Math.max(0, depassement), Math.max(0, cadre.left - MARGE_FENETRE_PX));
+  if (decalage > 0) el.style.left = `${-decalage}px`;
+}
+
 /** The calendar panel of a date field: month and year lists, ten-year jumps, the month grid. */
 export function PanneauCalendrier(props: {
   annee: number;
@@ -31,7 +47,9 @@ export function PanneauCalendrier(props: {
   onFermer: () => void;
 }) {
   const selecteurSysteme = useRef<HTMLInputElement>(null);
+  const panneau = useRef<HTMLDivElement>(null);
   const annee = props.annee;
+  useLayoutEffect(() => garderDansLaFenetre(panneau.current), []);
   const cellules = grilleDuMois(annee, props.mois0);
 
   const ouvrirSysteme = () => {
@@ -47,7 +65,7 @@ export function PanneauCalendrier(props: {
   };
 
   return (
-    <div class="velkor-calendrier" role="dialog" aria-label="Calendrier">
+    <div ref={panneau} class="velkor-calendrier" role="dialog" aria-label="Calendrier">
       <div class="velkor-calendrier-haut">
         <button type="button" class="velkor-bouton velkor-petit" title="Reculer de 10 ans" onClick={() => props.onAfficher(reculerDixAns(annee), props.mois0)}>
           -10a

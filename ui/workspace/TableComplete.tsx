@@ -1,5 +1,5 @@
 import { useRef } from 'preact/hooks';
-import { champParCle } from '../catalogue';
+import { afficheEnMontant, champParCle } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
 import type { LigneListe } from './rechercheListe';
 import { alignementChamp, texteBrut, texteCellule } from './texteCellule';
@@ -70,7 +70,7 @@ export function TableComplete(p: PropsTableComplete) {
                 </th>
               );
             })}
-            <th>Actions</th>
+            <th class="velkor-actions-ligne">Actions</th>
           </tr>
         </thead>
         <tbody ref={corps}>
@@ -88,7 +88,7 @@ export function TableComplete(p: PropsTableComplete) {
                   return (
                     <td
                       key={cle}
-                      class={`velkor-aligne-${alignementChamp(champ)}`}
+                      class={`velkor-aligne-${alignementChamp(champ)}` + (champ && (afficheEnMontant(champ) || champ.type === 'date') ? ' velkor-sans-retour' : '')}
                       style={styleFormat(f)}
                       onClick={p.formats?.editeurOuvert ? () => p.formats?.onCibler(id, cle) : undefined}
                       onDblClick={p.formats ? () => p.formats?.onCibler(id, cle) : undefined}

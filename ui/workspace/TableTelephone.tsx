@@ -65,17 +65,20 @@ export function TableTelephone(p: PropsTableTelephone) {
                   else if (c.estMontant) contenu = <span class="velkor-sans-retour">{texteArgent(valeur, p.devise)}</span>;
                   else if (typeDe(c.cle) === 'date') contenu = <span class="velkor-sans-retour">{texte}</span>;
                   else contenu = texte;
-                  // Plain texts are cut to the cell, with the whole value as tooltip.
-                  const coupee = !statut && !c.estMontant && typeDe(c.cle) !== 'date';
+                  // The identifying first column wraps whole; other plain texts keep two lines,
+                  // with the whole value as tooltip.
+                  const texteLibre = !statut && !c.estMontant && typeDe(c.cle) !== 'date';
+                  const coupee = texteLibre && i > 0;
+                  const classe = i === 0 && texteLibre ? ' velkor-cellule-identifiant' : coupee ? ' velkor-cellule-coupee' : '';
                   return (
                     <td
                       key={c.cle}
-                      class={`velkor-aligne-${c.alignement} velkor-cellule-touchable` + (coupee ? ' velkor-cellule-coupee' : '')}
+                      class={`velkor-aligne-${c.alignement} velkor-cellule-touchable` + classe}
                       title={coupee ? texte : undefined}
                       onClick={() => p.onOuvrir(e)}
                     >
                       {i === 0 && <MarqueExemple enregistrement={e} court />}
-                      {contenu}
+                      {coupee ? <span class="velkor-deux-lignes">{contenu}</span> : contenu}
                     </td>
                   );
                 })}

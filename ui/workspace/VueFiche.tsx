@@ -45,7 +45,15 @@ export function VueFiche(props: {
           return (
             <div key={champ.cle} class={'velkor-fiche-cellule' + (large ? ' velkor-fiche-large' : '')}>
               <dt>{presentationChamp(champ, devise).libelleCourt}</dt>
-              <dd>{champ.type === 'statut' && !absent && texte ? <BadgeStatut statut={texte} /> : texte}</dd>
+              <dd>
+                {champ.type === 'statut' && !absent && texte ? (
+                  <BadgeStatut statut={texte} />
+                ) : !absent && afficheEnMontant(champ) ? (
+                  <span class="velkor-sans-retour">{texte}</span>
+                ) : (
+                  texte
+                )}
+              </dd>
             </div>
           );
         })}

@@ -4,7 +4,9 @@
 
 #include "collab/http_server.h"
 #include "common/command_error.h"
+#include "platform/path_text.h"
 #include "service_fixture.h"
+#include "tests/test_support.h"
 
 namespace velkor::collab {
 namespace {
@@ -67,15 +69,16 @@ TEST_F(HostCommands, PullAndRevoke) {
 
 TEST(HostCommandsDefaults, StateFileGoesUnderTheLocalApplicationDataFolder) {
   const auto folder = testing_support::fresh_folder("appdata");
-  ::setenv("LOCALAPPDATA", folder.c_str(), 1);
-  WifiRuntime runtime;
-  Json snapshot = testing_support::team_snapshot(testing_support::kStart);
-  maj_snapshot_wifi(runtime, snapshot.dump());
-  HttpRequest login;
-  login.body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
-  const std::string token = Json::parse(handle_api(runtime.state, ApiRoute::login, login).body)["token"];
-  revoquer_session_wifi(runtime, token);  // a change: the file is written where it belongs
-  ::unsetenv("LOCALAPPDATA");
+  {
+    velkor::testing::ScopedEnv local{{"LOCALAPPDATA", platform::utf8_text(folder)}};
+    WifiRuntime runtime;
+    Json snapshot = testing_support::team_snapshot(testing_support::kStart);
+    maj_snapshot_wifi(runtime, snapshot.dump());
+    HttpRequest login;
+    login.body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
+    const std::string token = Json::parse(handle_api(runtime.state, ApiRoute::login, login).body)["token"];
+    revoquer_session_wifi(runtime, token);  // a change: the file is written where it belongs
+  }
   EXPECT_TRUE(std::filesystem::exists(folder / "VELKOR" / "com.velkor.ferlando" / "wifi_state.json"));
   std::filesystem::remove_all(folder);
 }

@@ -10,6 +10,7 @@
 #include "collab/static_files.h"
 #include "collab/wifi_runtime.h"
 #include "collab/connection.h"
+#include "service_fixture.h"
 
 namespace velkor::collab {
 namespace {
@@ -134,11 +135,11 @@ TEST(StaticFiles, IndexCopiesAlwaysCarryTheMarker) {
 }
 
 TEST(StaticFiles, FallsBackToTheDistFolderThenNotFound) {
-  const auto dist = std::filesystem::temp_directory_path() / ("velkor-dist-" + std::to_string(::getpid()));
+  const auto dist = std::filesystem::temp_directory_path() / ("velkor-dist-" + std::to_string(testing_support::process_id()));
   std::filesystem::create_directories(dist / "assets");
   std::ofstream(dist / "assets" / "app.js") << "console.log(1)";
   std::ofstream(dist / "index.html") << "<html><head></head></html>";
-  const auto outside = dist.parent_path() / ("velkor-outside-" + std::to_string(::getpid()) + ".txt");
+  const auto outside = dist.parent_path() / ("velkor-outside-" + std::to_string(testing_support::process_id()) + ".txt");
   std::ofstream(outside) << "secret";
 
   const StaticFiles empty_store = store_with({}, dist);

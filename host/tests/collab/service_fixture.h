@@ -1,7 +1,12 @@
 #pragma once
 // A collaboration state with a movable clock, a private state-file folder and a team of accounts.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -16,13 +21,21 @@
 
 namespace velkor::collab::testing_support {
 
+inline int process_id() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return ::getpid();
+#endif
+}
+
 inline constexpr std::int64_t kStart = 1'781'049'600'000;  // 2026-06-10T00:00:00.000Z
 inline constexpr const char* kPhone = "192.168.1.50";
 
 inline std::filesystem::path fresh_folder(const std::string& tag) {
   static std::atomic<int> counter{0};
   auto folder = std::filesystem::temp_directory_path() /
-                ("velkor-collab-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+                ("velkor-collab-" + tag + "-" + std::to_string(process_id()) + "-" + std::to_string(++counter));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

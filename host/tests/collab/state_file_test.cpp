@@ -81,12 +81,14 @@ TEST_F(ServiceTest, StateFileIsReplacedWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"wifi_state.json"});
 }
 
+#ifndef _WIN32  // on Windows the per-user application-data folder's access list already does this
 TEST_F(ServiceTest, StateFileIsReadableByItsOwnerOnly) {
   login("oper", "p2");
   const auto mode = std::filesystem::status(state_file()).permissions();
   EXPECT_EQ(mode & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+#endif
 
 TEST_F(ServiceTest, NoLocationMeansNothingSavedOrLoaded) {
   state.state_file_for = nullptr;

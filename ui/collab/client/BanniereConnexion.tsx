@@ -2,8 +2,8 @@
 // refused after they waited in the queue.
 import { libelleDuRole } from '../../access/roles';
 import './collaborateur.css';
-import type { RefusSignale } from './client_collaborateur';
-import type { CompteCollaborateur } from './api_wifi';
+import type { RefusSignale } from './clientCollaborateur';
+import type { CompteCollaborateur } from './apiWifi';
 
 export interface BanniereConnexionProps {
   compte: CompteCollaborateur;

@@ -2,7 +2,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, expect, it } from 'vitest';
-import type { Objet } from './api_wifi';
+import type { Objet } from './apiWifi';
 import { EcranRejoindre } from './EcranRejoindre';
 
 let racine: HTMLElement;

@@ -4,9 +4,8 @@ import { useState } from 'preact/hooks';
 import '../../access/access.css';
 import './collaborateur.css';
 import { ChampPin } from '../../access/ChampPin';
-import { chiffresPin } from '../../access/saisiePin';
 import { Icone } from '../../workspace/Icone';
-import type { ApiWifi } from './api_wifi';
+import type { ApiWifi } from './apiWifi';
 import {
   CONTEXTE_INITIAL,
   racheterCode,
@@ -156,24 +155,7 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
           <form key="invitation" onSubmit={valider} noValidate>
             <p>Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de l'appareil maître.</p>
             <Champ id="rejoindre-code" libelle="Code d'invitation à 6 chiffres *">
-              <input
-                id="rejoindre-code"
-                class="velkor-controle"
-                type="text"
-                inputMode="numeric"
-                pattern="[0-9]*"
-                autoComplete="one-time-code"
-                maxLength={6}
-                placeholder="000000"
-                value={code}
-                onInput={(e) => {
-                  const champ = e.currentTarget;
-                  // Like a PIN: digits only, at most six.
-                  const chiffres = chiffresPin(champ.value);
-                  if (champ.value !== chiffres) champ.value = chiffres;
-                  setCode(chiffres);
-                }}
-              />
+              <ChampPin id="rejoindre-code" visible placeholder="000000" valeur={code} onChange={setCode} />
             </Champ>
             <div class="velkor-boutons">
               <button type="submit" class="velkor-bouton velkor-primaire" disabled={attente}>

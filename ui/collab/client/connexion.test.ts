@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Objet } from './api_wifi';
+import type { Objet } from './apiWifi';
 import { CONTEXTE_INITIAL, MESSAGES_CONNEXION, racheterCode, seConnecter, type ContexteConnexion, type SaisieConnexion } from './connexion';
 
 // Digests stand-in: fast and visibly tied to secret and salt (the real PBKDF2 is tested with the access room).

@@ -3,8 +3,8 @@
 // new salt and digests are computed here.
 
 import { genererSel } from '../../access/secret';
-import type { ApiWifi, CompteCollaborateur, Objet } from './api_wifi';
-import { hacherEnParallele, type Demande } from './hachage_parallele';
+import type { ApiWifi, CompteCollaborateur, Objet } from './apiWifi';
+import { hacherEnParallele, type Demande } from './hachageParallele';
 
 export const MESSAGES_CONNEXION = {
   codeInvalide: 'Saisissez le code d\'invitation à 6 chiffres fourni par le Propriétaire.',

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { ReponseInfo } from './api_wifi';
+import type { ReponseInfo } from './apiWifi';
 import { codePrerempli, detecterModeCollaborateur } from './detection';
-import { libelleAppareil } from './libelle_appareil';
+import { libelleAppareil } from './libelleAppareil';
 
 const INFO_MAITRE: ReponseInfo = { type: 'json', corps: { mode_principal: true, app_nom: 'VELKOR', structure_nom: 'Forge', revision: 4 } };
 

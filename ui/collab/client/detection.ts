@@ -1,7 +1,7 @@
 // Whether this interface runs in a collaborator's browser: the page was served by a main device
 // (its marker), or the address is an invitation link. Decided before anything else of the shell.
 
-import { infoDepuis, type ApiWifi, type InfoMaitre } from './api_wifi';
+import { infoDepuis, type ApiWifi, type InfoMaitre } from './apiWifi';
 
 export const CHEMIN_REJOINDRE = '/rejoindre-equipe';
 export const NOM_MARQUEUR = 'velkor-wifi-host';

@@ -126,3 +126,46 @@ export function moyennesParBloc(image: ImageGrise, bloc: number): number[] {
   }
   return sommes.map((s, i) => s / nombres[i]);
 }
+
+export interface MotPlace {
+  texte: string;
+  xMin: number;
+  yMin: number;
+  xMax: number;
+  yMax: number;
+}
+
+export interface PagePlacee {
+  largeur: number;
+  hauteur: number;
+  /** Words in the order the writer drew them. */
+  mots: MotPlace[];
+}
+
+function decoderEntites(texte: string): string {
+  return texte
+    .replace(/&lt;/g, '<')
+    .replace(/&gt;/g, '>')
+    .replace(/&quot;/g, '"')
+    .replace(/&#39;/g, "'")
+    .replace(/&amp;/g, '&');
+}
+
+/** Every word of every page with its box in points (`pdftotext -bbox`). */
+export function motsPlaces(chemin: string): PagePlacee[] {
+  const xhtml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
+  const pages: PagePlacee[] = [];
+  for (const [, largeur, hauteur, corps] of xhtml.matchAll(/<page width="([\d.]+)" height="([\d.]+)">([\s\S]*?)<\/page>/g)) {
+    const mots = [...corps.matchAll(/<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)<\/word>/g)].map(
+      ([, xMin, yMin, xMax, yMax, texte]) => ({
+        texte: decoderEntites(texte),
+        xMin: Number(xMin),
+        yMin: Number(yMin),
+        xMax: Number(xMax),
+        yMax: Number(yMax),
+      }),
+    );
+    pages.push({ largeur: Number(largeur), hauteur: Number(hauteur), mots });
+  }
+  return pages;
+}

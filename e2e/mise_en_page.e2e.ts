@@ -1,0 +1,209 @@
+// Every main screen at phone, tablet and desktop widths: nothing wider than the window and no
+// control out of sight to the side. One table of screens × widths; each screen is kept as a
+// screenshot under build/artefacts/ecrans for a look.
+import { mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
+import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+
+const ARTEFACTS = resolve(import.meta.dirname, '..', 'build', 'artefacts', 'ecrans');
+const LARGEURS = [360, 390, 800, 1366] as const;
+const HAUTEUR = 800;
+/** Each register as the home screen names it: full name on wider screens, short name on phones. */
+const MODULES: { nom: string; nomCourt: string }[] = [
+  { nom: 'Commandes portails, grilles, charrettes et devis clients', nomCourt: 'Commandes & Devis' },
+  { nom: 'Catalogue modèles fer, tarifs et marges fabrication', nomCourt: 'Modèles & Tarifs' },
+  { nom: 'Stocks tubes acier, tôles, baguettes soudure et disques', nomCourt: 'Stocks Acier' },
+  { nom: 'Carnet clients, apprentis soudeurs et fournisseurs fer', nomCourt: 'Clients & Apprentis' },
+  { nom: 'Caisse atelier, achats fer, électricité et bénéfice', nomCourt: 'Caisse & Résultat' },
+];
+/** A client name that used to widen the lists and the documents. */
+const CLIENT_LONG = 'M. Mabiala atelier.mabiala.soudure@gmail.com';
+
+let application: ApplicationServie;
+let navigateur: Navigateur;
+
+beforeAll(async () => {
+  application = await servir_application();
+  navigateur = await lancer_chromium();
+  mkdirSync(ARTEFACTS, { recursive: true });
+}, 120_000);
+
+afterAll(async () => {
+  await navigateur?.fermer();
+  await application?.fermer();
+});
+
+const estTelephone = (largeur: number) => largeur < 640;
+
+async function ouvrirModule(page: Page, largeur: number, module: (typeof MODULES)[number]) {
+  const nom = estTelephone(largeur) ? module.nomCourt : module.nom;
+  // Home cards add the record count to the name.
+  const debut = new RegExp('^' + nom.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '( \\d+)?$');
+  await page.getByRole('button', { name: debut }).first().click();
+  await page.locator('table tbody tr[data-ligne]').first().waitFor();
+}
+
+async function ouvrirPremiereFiche(page: Page, largeur: number) {
+  await ouvrirModule(page, largeur, MODULES[0]);
+  const ligne = page.locator('table tbody tr[data-ligne]').first();
+  if (estTelephone(largeur)) {
+    await ligne.getByRole('button', { name: /^Actions pour / }).click();
+    await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
+  } else {
+    await ligne.getByRole('button', { name: 'Ouvrir' }).click();
+  }
+  await page.getByRole('heading', { name: /^Fiche Commande ferronnerie — / }).waitFor();
+}
+
+/** How to reach each screen from the home screen, at a given width. */
+const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
+  accueil: async () => {},
+  ...Object.fromEntries(MODULES.map((m, i) => [`liste module${i + 1}`, (page: Page, largeur: number) => ouvrirModule(page, largeur, m)])),
+  fiche: ouvrirPremiereFiche,
+  'formulaire et calendrier': async (page, largeur) => {
+    await ouvrirModule(page, largeur, MODULES[0]);
+    await page.getByRole('button', { name: 'Ajouter Commande ferronnerie' }).click();
+    // The second date field stands in the right-hand column where two fit side by side.
+    await page.getByRole('button', { name: /^Choisir dans le calendrier/ }).nth(1).click();
+    await page.getByRole('dialog', { name: 'Calendrier' }).waitFor();
+  },
+  visualiseur: async (page, largeur) => {
+    await ouvrirPremiereFiche(page, largeur);
+    await page.getByRole('button', { name: 'Aperçu', exact: true }).click();
+    await page.getByRole('dialog', { name: /^Visualiseur PDF A4 : / }).waitFor();
+  },
+  parametres: async (page, largeur) => {
+    if (estTelephone(largeur)) {
+      await page.getByRole('button', { name: 'Plus', exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Paramètres' }).click();
+    } else {
+      await page.getByRole('button', { name: 'Paramètres', exact: true }).first().click();
+    }
+    await page.getByRole('heading', { name: 'Paramètres', exact: true }).waitFor();
+  },
+  journal: async (page, largeur) => {
+    if (estTelephone(largeur)) {
+      await page.getByRole('button', { name: 'Plus', exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Audit SHA-256' }).click();
+    } else {
+      await page.getByRole('button', { name: 'Audit', exact: true }).click();
+    }
+    await page.getByRole('heading', { name: "Journal d'audit chaîné (SHA-256)" }).waitFor();
+  },
+};
+
+interface Debord {
+  largeurFenetre: number;
+  largeurDefilement: number;
+  /** Visible controls reaching past the left or right edge: "tag text [left, right]". */
+  horsFenetre: string[];
+}
+
+/** Horizontal overflow of the page and visible controls out of the window's width. */
+function mesurerDebord(page: Page): Promise<Debord> {
+  return page.evaluate(() => {
+    const largeurFenetre = document.documentElement.clientWidth;
+    const largeurDefilement = Math.max(document.documentElement.scrollWidth, document.body.scrollWidth);
+    const selecteur = 'button, a[href], input:not([type="hidden"]), select, textarea, [role="button"], [role="tab"], [role="menuitem"]';
+    const horsFenetre: string[] = [];
+    for (const el of document.querySelectorAll<HTMLElement>(selecteur)) {
+      const style = getComputedStyle(el);
+      if (style.visibility === 'hidden' || style.display === 'none' || Number(style.opacity) === 0) continue;
+      if (el.closest('[aria-hidden="true"], [inert]')) continue;
+      let { left, right, top, bottom } = el.getBoundingClientRect();
+      if (right - left < 1 || bottom - top < 1) continue;
+      // What the user can see of it: ancestors that clip (scrolling areas) cut the box.
+      for (let p = el.parentElement; p && p !== document.body; p = p.parentElement) {
+        const s = getComputedStyle(p);
+        if (s.overflowX !== 'visible' || s.overflowY !== 'visible') {
+          const c = p.getBoundingClientRect();
+          left = Math.max(left, c.left);
+          right = Math.min(right, c.right);
+          top = Math.max(top, c.top);
+          bottom = Math.min(bottom, c.bottom);
+        }
+      }
+      if (right - left < 1 || bottom - top < 1) continue; // scrolled out of its area: reachable by scrolling it
+      if (left < -1 || right > largeurFenetre + 1) {
+        const texte = (el.getAttribute('aria-label') || el.textContent || el.tagName).trim().slice(0, 40);
+        horsFenetre.push(`${el.tagName.toLowerCase()} « ${texte} » [${Math.round(left)}, ${Math.round(right)}]`);
+      }
+    }
+    return { largeurFenetre, largeurDefilement, horsFenetre };
+  });
+}
+
+/** One order's client gets a long e-mail address, as a real workshop types it. */
+async function allongerUnClient(page: Page) {
+  const base = await base_application(page);
+  await base.evaluate(async (base, client) => {
+    const tx = base.transaction('commandes_ferronnerie', 'readwrite');
+    const store = tx.objectStore('commandes_ferronnerie');
+    const r = store.get('ex-module1-1');
+    r.onsuccess = () => store.put({ ...r.result, nom_client: client });
+    await new Promise<void>((ok, ko) => {
+      tx.oncomplete = () => ok();
+      tx.onerror = () => ko(tx.error);
+    });
+    base.close();
+  }, CLIENT_LONG);
+  await base.dispose();
+}
+
+for (const largeur of LARGEURS) {
+  describe(`screens at ${largeur} px`, { timeout: 120_000 }, () => {
+    let page: Page;
+    beforeAll(async () => {
+      page = await nouvelle_page(navigateur, largeur, HAUTEUR);
+      page.setDefaultTimeout(20_000); // a missing control fails its screen, not the whole width
+      await ouvrir_appareil_neuf(page, application.url);
+      await allongerUnClient(page);
+    }, 120_000);
+    afterAll(() => page?.close());
+
+    for (const [ecran, aller] of Object.entries(ECRANS)) {
+      it(`${ecran}: no horizontal overflow, every control within the width`, async () => {
+        await page.reload(); // back to the home screen, the account stays unlocked in this window
+        await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor();
+        await aller(page, largeur);
+        await page.waitForTimeout(150); // panels placed after their first layout
+        await page.screenshot({ path: join(ARTEFACTS, `${ecran.replace(/\s+/g, '-')}-${largeur}.png`) });
+        const mesure = await mesurerDebord(page);
+        expect(mesure.largeurDefilement, 'largeur de défilement').toBeLessThanOrEqual(mesure.largeurFenetre);
+        expect(mesure.horsFenetre).toEqual([]);
+      });
+    }
+
+    it('entry form: every label read whole, date inputs in line with their row', async () => {
+      await page.reload();
+      await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor();
+      await ouvrirModule(page, largeur, MODULES[0]);
+      await page.getByRole('button', { name: 'Ajouter Commande ferronnerie' }).click();
+      const releve = await page.evaluate(() => {
+        const coupes = [...document.querySelectorAll<HTMLElement>('.velkor-formulaire label')]
+          .filter((l) => l.scrollWidth > l.clientWidth + 1 || l.scrollHeight > l.clientHeight + 1)
+          .map((l) => l.textContent);
+        // Controls of fields sharing a row (same top) start at the same height.
+        const champs = [...document.querySelectorAll<HTMLElement>('.velkor-formulaire .velkor-champ')];
+        const decales: string[] = [];
+        for (const champ of champs) {
+          const voisin = champs.find((c) => c !== champ && Math.abs(c.getBoundingClientRect().top - champ.getBoundingClientRect().top) < 1);
+          const a = champ.querySelector('.velkor-controle');
+          const b = voisin?.querySelector('.velkor-controle');
+          const memeLibelle = (c: Element | undefined | null) => c?.querySelector('label')?.getBoundingClientRect().height;
+          if (a && b && memeLibelle(champ) === memeLibelle(voisin) && Math.abs(a.getBoundingClientRect().top - b.getBoundingClientRect().top) > 1) {
+            decales.push(champ.querySelector('label')?.textContent ?? '?');
+          }
+        }
+        const libelles = [...document.querySelectorAll<HTMLElement>('.velkor-formulaire label')].map((l) => l.textContent);
+        return { coupes, decales, libelles };
+      });
+      expect(releve.coupes).toEqual([]);
+      expect(releve.decales).toEqual([]);
+      expect(releve.libelles).toContain('Prix unitaire ouvrage (FCFA) *');
+    });
+  });
+}

@@ -1,0 +1,85 @@
+import { describe, expect, it } from 'vitest';
+import { apiWifi, MESSAGES_API, type Operation } from './apiWifi';
+
+type Appel = { url: string; init: RequestInit };
+
+/** A fetch that answers `reponse` (or fails like a dropped network) and records the call. */
+function fauxFetch(reponse: { statut: number; corps?: unknown; type?: string } | 'reseau') {
+  const appels: Appel[] = [];
+  const fetch = async (url: string | URL | Request, init: RequestInit = {}) => {
+    appels.push({ url: String(url), init });
+    if (reponse === 'reseau') throw new TypeError('Failed to fetch');
+    const texte = typeof reponse.corps === 'string' ? reponse.corps : JSON.stringify(reponse.corps ?? {});
+    return new Response(texte, { status: reponse.statut, headers: { 'content-type': reponse.type ?? 'application/json; charset=utf-8' } });
+  };
+  return { appels, fetch: fetch as typeof globalThis.fetch };
+}
+
+const OPERATION: Operation = {
+  op_uuid: 'op-1', type: 'upsert', table: 'commandes_ferronnerie', record: { id: 'r1' }, base_version: 2,
+  cree_le: '2026-01-01T00:00:00.000Z', compte_id: 'compte-1',
+};
+
+describe('information request', () => {
+  it.each([
+    ['JSON from a main device', { statut: 200, corps: { mode_principal: true } }, 'json'],
+    ['an error status', { statut: 404, corps: {} }, 'statut_erreur'],
+    ['another media type', { statut: 200, corps: '<html></html>', type: 'text/html' }, 'pas_json'],
+    ['no answer', 'reseau' as const, 'reseau'],
+  ])('%s', async (_cas, reponse, type) => {
+    const f = fauxFetch(reponse);
+    expect((await apiWifi('', f.fetch).info()).type).toBe(type);
+    expect(f.appels[0]).toMatchObject({ url: '/api/wifi/info', init: { method: 'GET', cache: 'no-store', headers: { Accept: 'application/json' } } });
+  });
+});
+
+describe('snapshot', () => {
+  it.each([
+    ['401 with its message', { statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } },
+      { ok: false, revoque: true, erreur: 'Session révoquée par le Propriétaire.' }],
+    ['403 without a message', { statut: 403, corps: { ok: false } }, { ok: false, revoque: true, erreur: MESSAGES_API.snapshotRevoque }],
+    ['no answer', 'reseau' as const, { ok: false, erreur: MESSAGES_API.snapshotReseau }],
+    ['a captive portal\'s page', { statut: 200, corps: '<html>Wi-Fi</html>', type: 'text/html' }, { ok: false, erreur: MESSAGES_API.snapshotReseau }],
+    ['the data', { statut: 200, corps: { ok: true, tables: {}, revision: 7 } }, { ok: true, tables: {}, revision: 7 }],
+  ])('%s', async (_cas, reponse, attendu) => {
+    const f = fauxFetch(reponse);
+    expect(await apiWifi('', f.fetch).snapshot('abc')).toEqual(attendu);
+    expect(f.appels[0].init.headers).toMatchObject({ Authorization: 'Bearer abc' });
+  });
+});
+
+describe('mutate', () => {
+  it.each([
+    ['401', { statut: 401, corps: { ok: false } }, { statut: 401, ok: false, revoque: true, erreur: MESSAGES_API.mutationRevoquee }],
+    ['403', { statut: 403, corps: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } },
+      { statut: 403, ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' }],
+    ['409', { statut: 409, corps: { ok: false, conflit: true, current: { id: 'r1', version_enregistrement: 5 }, revision: 9 } },
+      { statut: 409, ok: false, conflit: true, current: { id: 'r1', version_enregistrement: 5 }, revision: 9, erreur: MESSAGES_API.mutationConflit }],
+    ['no answer', 'reseau' as const, { statut: 0, ok: false, horsLigne: true, erreur: MESSAGES_API.mutationHorsLigne }],
+    ['500', { statut: 500, corps: 'Internal', type: 'text/plain' }, { statut: 500, ok: false }],
+    ['200', { statut: 200, corps: { ok: true, record: { id: 'r1' }, revision: 3 } }, { statut: 200, ok: true, record: { id: 'r1' }, revision: 3 }],
+  ])('%s', async (_cas, reponse, attendu) => {
+    const f = fauxFetch(reponse);
+    expect(await apiWifi('', f.fetch).mutate('abc', OPERATION, true)).toMatchObject(attendu);
+  });
+
+  it('sends the operation with forcing, without the account marker', async () => {
+    const f = fauxFetch({ statut: 200, corps: { ok: true } });
+    await apiWifi('', f.fetch).mutate('abc', OPERATION, false);
+    const { compte_id: _c, ...envoi } = OPERATION;
+    expect(f.appels[0]).toMatchObject({ url: '/api/wifi/mutate', init: { method: 'POST', headers: { 'Content-Type': 'application/json' } } });
+    expect(JSON.parse(String(f.appels[0].init.body))).toEqual({ ...envoi, force: false });
+  });
+});
+
+it('asks the salt of the identifier trimmed, lower-cased and encoded', async () => {
+  const f = fauxFetch({ statut: 200, corps: { ok: true, sel_hex: 'ab' } });
+  expect(await apiWifi('', f.fetch).sel('  Aimé&Co ')).toEqual({ ok: true, sel_hex: 'ab' });
+  expect(f.appels[0].url).toBe('/api/wifi/salt?identifiant=aim%C3%A9%26co');
+});
+
+it('gives up a call that hangs', async () => {
+  const pendu = ((_u: unknown, init: RequestInit) =>
+    new Promise((_ok, ko) => init.signal!.addEventListener('abort', () => ko(new DOMException('aborted', 'AbortError'))))) as typeof fetch;
+  expect(await apiWifi('', pendu, 20).mutate('abc', OPERATION, false)).toMatchObject({ horsLigne: true });
+});

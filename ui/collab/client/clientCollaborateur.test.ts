@@ -1,0 +1,291 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { MODULES } from '../../catalogue';
+import { StockageMemoire } from '../../platform/stockageEssai';
+import type { ElementConflit, ResolveurWifi } from '../../sync/conflits';
+import { CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './clientCollaborateur';
+import { FauxMaitre } from './fauxMaitre';
+import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
+import type { Operation } from './apiWifi';
+
+const T = MODULES[0].table;
+const AIME = { id: 'c-aime', identifiant: 'aime', nom_complet: 'Aimé Nkounkou', role: 'gestionnaire' };
+const BELLA = { id: 'c-bella', identifiant: 'bella', nom_complet: 'Bella Mouanda', role: 'operateur' };
+
+function commande(id: string, extra: Record<string, unknown> = {}) {
+  return { id, op_uuid: `op-${id}`, version_enregistrement: 1, modifie_le: '2026-01-01T00:00:00.000Z', est_formation: false, numero_commande: id, ...extra };
+}
+
+interface Banc {
+  maitre: FauxMaitre;
+  client: ClientCollaborateur;
+  session: StockageMemoire;
+  local: StockageMemoire;
+  conflits: ElementConflit[];
+  resolveur: () => ResolveurWifi | null;
+  tic(): Promise<void>;
+}
+
+function banc(local = new StockageMemoire()): Banc {
+  const maitre = new FauxMaitre();
+  maitre.tables = { [T]: [commande('a'), commande('b')] };
+  const session = new StockageMemoire();
+  const conflits: ElementConflit[] = [];
+  let resolveur: ResolveurWifi | null = null;
+  let action: (() => void) | null = null;
+  const client = new ClientCollaborateur({
+    api: maitre,
+    session,
+    local,
+    conflits: { ajouter: (e) => conflits.push(...e), definirResolveur: (r) => (resolveur = r) },
+    libelleAppareil: 'Navigateur collaborateur',
+    minuterie: { repeter: (a) => ((action = a), () => (action = null)) },
+  });
+  return {
+    maitre, client, session, local, conflits,
+    resolveur: () => resolveur,
+    async tic() {
+      action?.();
+      await client.synchroniser();
+    },
+  };
+}
+
+async function connecter(b: Banc, compte = AIME) {
+  if (!b.client.etat.actif) expect(await b.client.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
+  await b.client.ouvrirSession({ token: b.maitre.ouvrirSession(compte), compte });
+}
+
+const fileStockee = (b: Banc) => JSON.parse(b.local.getItem(CLE_FILE_HORS_LIGNE) ?? '[]') as Operation[];
+const ids = (b: Banc) => b.client.etat.tables[T].map((e) => e.id);
+
+describe('collaborator session', () => {
+  it('keeps the token in session storage, reads the shared tables and resumes after a reload', async () => {
+    const b = banc();
+    await connecter(b);
+    expect(b.session.getItem(CLE_JETON)).toMatch(/^jeton-/);
+    expect(ids(b)).toEqual(['a', 'b']);
+    expect(b.client.etat).toMatchObject({ enLigne: true, enAttente: 0, structure: { nomOrganisme: 'Atelier' } });
+
+    // A reload: a new client on the same tab finds the token and resumes without a login.
+    const repris = new ClientCollaborateur({
+      api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
+      conflits: { ajouter: () => undefined, definirResolveur: () => undefined },
+      minuterie: { repeter: () => () => undefined },
+    });
+    expect(await repris.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
+    expect(repris.etat.compte).toMatchObject({ identifiant: 'aime' });
+    expect(repris.etat.tables[T]).toHaveLength(2);
+  });
+
+  it('forgets a refused token at start-up and hands its message to the join screen', async () => {
+    const b = banc();
+    b.session.setItem(CLE_JETON, 'inconnu');
+    expect(await b.client.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
+    expect(b.session.getItem(CLE_JETON)).toBeNull();
+    expect(b.client.etat).toMatchObject({ compte: null, messageRejoindre: 'Session révoquée par le Propriétaire.' });
+    expect(b.resolveur()).toBeTypeOf('function');
+  });
+
+  it('ends the session at the next tick after a revocation, with the main device\'s message; the queue stays', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+    b.maitre.reseau = true;
+    for (const s of b.maitre.sessions.values()) s.revoquee = true;
+    await b.tic();
+    expect(b.client.etat).toMatchObject({ compte: null, tables: {}, messageRejoindre: 'Session révoquée par le Propriétaire.' });
+    expect(b.session.getItem(CLE_JETON)).toBeNull();
+    expect(fileStockee(b).map((o) => o.record?.id)).toEqual(['n']);
+  });
+
+  it('logs out: the main device is told, the token forgotten, the message kept', async () => {
+    const b = banc();
+    await connecter(b);
+    const jeton = b.session.getItem(CLE_JETON)!;
+    await b.client.deconnecter();
+    expect(b.maitre.sessions.get(jeton)?.revoquee).toBe(true);
+    expect(b.client.etat).toMatchObject({ compte: null, messageRejoindre: MESSAGES_CLIENT.deconnexion });
+    expect(b.session.getItem(CLE_JETON)).toBeNull();
+  });
+});
+
+describe('changes and the offline queue', () => {
+  let b: Banc;
+  beforeEach(async () => {
+    b = banc();
+    await connecter(b);
+  });
+
+  it('sends a change and reads the result back', async () => {
+    const r = await b.client.soumettre({ type: 'upsert', table: T, record: commande('a', { nom_client: 'Okemba' }), base_version: 1 });
+    expect(r).toMatchObject({ ok: true, record: { id: 'a', version_enregistrement: 2 } });
+    expect(b.client.etat.tables[T].find((e) => e.id === 'a')).toMatchObject({ nom_client: 'Okemba', version_enregistrement: 2 });
+    expect(b.local.getItem(CLE_FILE_HORS_LIGNE)).toBeNull();
+  });
+
+  it('offline: queues the change for this account, shows it first, then replays it on the next tick', async () => {
+    b.maitre.reseau = false;
+    const r = await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+    expect(r).toEqual({ ok: true, horsLigne: true, record: commande('n'), message: MESSAGES_CLIENT.horsLigne });
+    expect(b.client.etat).toMatchObject({ enLigne: false, enAttente: 1 });
+    expect(ids(b)).toEqual(['n', 'a', 'b']);
+    expect(fileStockee(b)).toEqual([expect.objectContaining({ op_uuid: 'op-n', type: 'upsert', table: T, compte_id: AIME.id })]);
+
+    await b.tic(); // still offline: nothing leaves
+    expect(fileStockee(b)).toHaveLength(1);
+    b.maitre.reseau = true;
+    await b.tic();
+    expect(b.local.getItem(CLE_FILE_HORS_LIGNE)).toBe('[]');
+    expect(b.client.etat).toMatchObject({ enLigne: true, enAttente: 0 });
+    expect(b.maitre.tables[T].map((e) => e.id)).toEqual(['a', 'b', 'n']);
+    // The account marker never leaves the device.
+    expect(b.maitre.recus.every((r) => !('compte_id' in r.operation))).toBe(true);
+  });
+
+  it('five queued changes with the network failing again at the second keep the second to the fifth, in order', async () => {
+    b.maitre.reseau = false;
+    for (const id of ['1', '2', '3', '4', '5']) await b.client.soumettre({ type: 'upsert', table: T, record: commande(id) });
+    b.maitre.reseau = true;
+    b.maitre.reponsesForcees = [undefined, 'reseau'];
+    await b.tic();
+    expect(fileStockee(b).map((o) => o.record?.id)).toEqual(['2', '3', '4', '5']);
+    expect(b.client.etat).toMatchObject({ enLigne: false, enAttente: 4 });
+    await b.tic();
+    expect(fileStockee(b)).toEqual([]);
+    expect(b.maitre.recus.map((r) => r.operation.record?.id)).toEqual(['1', '2', '3', '4', '5']);
+  });
+
+  it.each([
+    ['a server error', { statut: 500, ok: false, erreur: 'Erreur interne' }],
+    ['a page that is not the main device\'s answer', { statut: 200, ok: false }],
+  ])('keeps a queued change that met %s, as after a network failure', async (_cas, reponse) => {
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+    b.maitre.reseau = true;
+    b.maitre.reponsesForcees = [reponse];
+    await b.tic();
+    expect(fileStockee(b).map((o) => o.op_uuid)).toEqual(['op-n']);
+    expect(b.client.etat.refus).toEqual([]);
+  });
+
+  it('drops a queued change the main device refused and tells the collaborator which record and why', async () => {
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+    await b.client.soumettre({ type: 'delete', table: T, id: 'b' });
+    b.maitre.reseau = true;
+    b.maitre.reponsesForcees = [{ statut: 400, ok: false, erreur: 'Table de mutation inconnue.' }, { statut: 403, ok: false, erreur: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' }];
+    await b.tic();
+    expect(fileStockee(b)).toEqual([]);
+    expect(b.client.etat.refus).toEqual([
+      { op_uuid: 'op-n', module: MODULES[0].nom, libelle: 'n', message: 'Table de mutation inconnue.' },
+      expect.objectContaining({ module: MODULES[0].nom, libelle: 'suppression de b', message: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' }),
+    ]);
+    b.client.oublierRefus('op-n');
+    expect(b.client.etat.refus).toHaveLength(1);
+  });
+
+  it('keeps a change queued meanwhile when a replay writes the queue back', async () => {
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('1') });
+    b.maitre.reseau = true;
+    const rejeu = b.client.rejouer();
+    // While the replay waits for its answer, another change is queued.
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('2') });
+    b.maitre.reseau = true;
+    await rejeu;
+    expect(fileStockee(b).map((o) => o.record?.id)).toContain('2');
+  });
+
+  it('counts unreadable queue content as empty', async () => {
+    b.local.setItem(CLE_FILE_HORS_LIGNE, '{pas du json');
+    await b.tic();
+    expect(b.client.etat.enAttente).toBe(0);
+    b.local.setItem(CLE_FILE_HORS_LIGNE, '{"op_uuid":"x"}');
+    await b.tic();
+    expect(b.client.etat.enAttente).toBe(0);
+  });
+});
+
+describe('two accounts on one browser', () => {
+  it('each session sends, shows and counts only its own account\'s queued changes', async () => {
+    const local = new StockageMemoire();
+    const b = banc(local);
+    await connecter(b, AIME);
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('d-aime') });
+    await b.client.deconnecter();
+
+    b.maitre.reseau = true;
+    await connecter(b, BELLA);
+    expect(b.client.etat.enAttente).toBe(0);
+    expect(ids(b)).not.toContain('d-aime');
+    await b.tic();
+    expect(b.maitre.recus).toEqual([]);
+    expect(fileStockee(b).map((o) => o.compte_id)).toEqual([AIME.id]);
+    await b.client.deconnecter();
+
+    await connecter(b, AIME);
+    expect(b.client.etat.enAttente).toBe(1);
+    await b.tic();
+    expect(b.maitre.recus.map((r) => [r.operation.record?.id, r.jeton.includes(AIME.id)])).toEqual([['d-aime', true]]);
+    expect(fileStockee(b)).toEqual([]);
+  });
+});
+
+describe('version conflicts', () => {
+  it('a queued change meeting a newer version becomes a "wifi" conflict item; keeping the local version sends it forced', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.reseau = false;
+    const local = commande('a', { nom_client: 'Version du téléphone' });
+    await b.client.soumettre({ type: 'upsert', table: T, record: local, base_version: 1 });
+    await b.client.soumettre({ type: 'upsert', table: T, record: { ...local, op_uuid: 'op-a-2', observations: 'encore' }, base_version: 1 });
+    // Meanwhile the owner changed the same order on the main device.
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], nom_client: 'Version du patron', version_enregistrement: 3 };
+    b.maitre.reseau = true;
+    b.maitre.reponsesForcees = [undefined, { statut: 500, ok: false }];
+    await b.tic();
+    expect(b.conflits).toEqual([{ table: T, id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }), source: 'wifi' }]);
+    expect(fileStockee(b).map((o) => o.op_uuid)).toEqual(['op-a-2']);
+
+    await b.resolveur()!(b.conflits[0], 'local');
+    const dernier = b.maitre.recus.at(-1)!;
+    expect(dernier).toMatchObject({ force: true, operation: { type: 'upsert', base_version: 3, record: local } });
+    expect(dernier.operation.op_uuid).not.toBe(local.op_uuid);
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du téléphone', version_enregistrement: 4 });
+    // The other pending change of that record left the queue.
+    expect(fileStockee(b)).toEqual([]);
+  });
+
+  it('taking the distant version drops the pending local change without sending anything', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('a', { nom_client: 'local' }), base_version: 1 });
+    b.maitre.reseau = true;
+    const element: ElementConflit = { table: T, id: 'a', local: commande('a') as never, distant: commande('a', { version_enregistrement: 5 }) as never, source: 'wifi' };
+    await b.resolveur()!(element, 'distant');
+    expect(b.maitre.recus).toEqual([]);
+    expect(fileStockee(b)).toEqual([]);
+    expect(b.client.etat.tables[T].find((e) => e.id === 'a')).toMatchObject({ version_enregistrement: 1 });
+  });
+
+  it('a conflict on a direct change is queued for the dialog and answered as not done', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.tables[T][0].version_enregistrement = 4;
+    const r = await b.client.soumettre({ type: 'upsert', table: T, record: commande('a'), base_version: 1 });
+    expect(r).toEqual({ ok: false, conflit: true, message: MESSAGES_CLIENT.conflit });
+    expect(b.conflits).toHaveLength(1);
+  });
+
+  it('a reader cannot submit: the refusal comes back with the main device\'s message', async () => {
+    const b = banc();
+    await connecter(b, { ...BELLA, role: 'lecteur' });
+    const r = await b.client.soumettre({ type: 'upsert', table: T, record: commande('z') });
+    expect(r).toEqual({ ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' });
+    expect(b.local.getItem(CLE_FILE_HORS_LIGNE)).toBeNull();
+  });
+});

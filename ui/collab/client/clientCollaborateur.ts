@@ -1,0 +1,432 @@
+// Collaborator mode: the session with the main device, the shared tables read from its snapshot
+// every few seconds, the changes sent to it, and the queue that keeps them while the Wi-Fi is down.
+// Screens read the state through `etat` and `abonner`; nothing here draws.
+
+import { MODULES } from '../../catalogue';
+import { appliquerStructure, structureParDefaut, type Structure } from '../../documents/identite';
+import { lireCle, effacerCle, ecrireCle, type StockageCleValeur } from '../../platform/stockageLocal';
+import { maintenantIso, nouvelUuid } from '../../store/identifiants';
+import type { LigneListe } from '../../workspace/rechercheListe';
+import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
+import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './apiWifi';
+import type { ChoixConflit, ElementConflit } from '../../sync/conflits';
+import type { FileConflits } from './conflitsWifi';
+import { detecterModeCollaborateur, type AdressePage } from './detection';
+import type { SessionOuverte } from './connexion';
+import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
+
+export const CLE_JETON = 'velkor-wifi-secondary-token';
+export const INTERVALLE_SYNCHRONISATION_MS = 4000;
+
+export const MESSAGES_CLIENT = {
+  sessionInactive: 'Session Wi-Fi non active.',
+  revoqueRafraichissement: 'Votre session a été révoquée ou a expiré.',
+  revoqueSoumission: 'Session révoquée ou expirée par le Propriétaire.',
+  revoqueRejeu: 'Session révoquée ou expirée.',
+  horsLigne: 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.',
+  conflit: 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.',
+  refusee: 'Action refusée par l\'appareil maître.',
+  deconnexion: 'Vous avez été déconnecté de l\'équipe.',
+} as const;
+
+/** A queued change the main device refused: shown to the collaborator until dismissed. */
+export interface RefusSignale {
+  op_uuid: string;
+  module: string;
+  libelle: string;
+  message: string;
+}
+
+export interface EtatCollaborateur {
+  /** This interface runs in a collaborator's browser. */
+  actif: boolean;
+  info: InfoMaitre | null;
+  invite: string;
+  compte: CompteCollaborateur | null;
+  structure: Structure;
+  /** Table name → records, the snapshot with this account's queued changes on top. */
+  tables: Record<string, LigneListe[]>;
+  /** Number of this account's changes waiting in the queue. */
+  enAttente: number;
+  enLigne: boolean;
+  /** Message for the join screen (why the session ended). */
+  messageRejoindre: string;
+  refus: RefusSignale[];
+}
+
+/** A change from the workspace. */
+export interface Changement {
+  type: 'upsert' | 'delete';
+  table: string;
+  record?: LigneListe;
+  id?: string;
+  base_version?: number;
+}
+
+export interface ResultatSoumission {
+  ok: boolean;
+  horsLigne?: boolean;
+  conflit?: boolean;
+  record?: LigneListe;
+  message?: string;
+}
+
+export interface Minuterie {
+  repeter(action: () => void, ms: number): () => void;
+}
+
+export interface DependancesClient {
+  api: ApiWifi;
+  /** Session storage: the token lives as long as the tab. */
+  session: StockageCleValeur | null;
+  /** Local storage: the queue survives restarts. */
+  local: StockageCleValeur | null;
+  conflits: FileConflits;
+  /** Device name sent with a redeemed code and a login. */
+  libelleAppareil: string;
+  minuterie?: Minuterie;
+}
+
+const MINUTERIE_NAVIGATEUR: Minuterie = {
+  repeter(action, ms) {
+    const id = setInterval(action, ms);
+    return () => clearInterval(id);
+  },
+};
+
+const TABLES_MODULES = MODULES.map((m) => m.table);
+
+function nomModule(table: string): string {
+  return MODULES.find((m) => m.table === table)?.nom ?? table;
+}
+
+/** Enough of each record to know whether a list must be redrawn. */
+function signatureTable(table: readonly LigneListe[]): string {
+  return table.map((e) => `${String(e.id)}:${String(e.version_enregistrement)}:${String(e.op_uuid)}:${String(e.modifie_le)}`).join('|');
+}
+
+export class ClientCollaborateur {
+  private etatCourant: EtatCollaborateur = {
+    actif: false,
+    info: null,
+    invite: '',
+    compte: null,
+    structure: structureParDefaut(),
+    tables: {},
+    enAttente: 0,
+    enLigne: true,
+    messageRejoindre: '',
+    refus: [],
+  };
+  private jeton: string | null = null;
+  /** The last tables received, before the queue is laid on top. */
+  private tablesRecues: Record<string, unknown> | undefined;
+  private readonly file: FileHorsLigne;
+  private readonly ecouteurs = new Set<() => void>();
+  private arreterMinuterie: (() => void) | null = null;
+  private travail: Promise<void> | null = null;
+
+  constructor(private readonly deps: DependancesClient) {
+    this.file = new FileHorsLigne(deps.local);
+  }
+
+  get etat(): EtatCollaborateur {
+    return this.etatCourant;
+  }
+
+  get api(): ApiWifi {
+    return this.deps.api;
+  }
+
+  get libelleAppareil(): string {
+    return this.deps.libelleAppareil;
+  }
+
+  get connecte(): boolean {
+    return this.jeton !== null && this.etatCourant.compte !== null;
+  }
+
+  /** Listens to every change of the state; answers the function that stops listening. */
+  abonner(ecouteur: () => void): () => void {
+    this.ecouteurs.add(ecouteur);
+    return () => this.ecouteurs.delete(ecouteur);
+  }
+
+  private changer(partiel: Partial<EtatCollaborateur>): void {
+    this.etatCourant = { ...this.etatCourant, ...partiel };
+    for (const e of [...this.ecouteurs]) e();
+  }
+
+  private compteId(): string {
+    const c = this.etatCourant.compte;
+    return c ? String(c.id || c.identifiant) : '';
+  }
+
+  private fileDuCompte(): Operation[] {
+    const id = this.compteId();
+    return id ? this.file.duCompte(id) : [];
+  }
+
+  // ----- start-up -----
+
+  /** Detection, then resuming a stored session. Answers whether collaborator mode is on. */
+  async demarrer(adresse: AdressePage, marqueur: boolean, hotePresent: boolean): Promise<boolean> {
+    const detection = await detecterModeCollaborateur({ adresse, marqueur, hotePresent, api: this.deps.api });
+    if (!detection.collaborateur) return false;
+    this.changer({ actif: true, info: detection.info, invite: detection.invite });
+    this.deps.conflits.definirResolveur((element, choix) => this.resoudreConflit(element, choix));
+    const stocke = lireCle(this.deps.session, CLE_JETON);
+    if (stocke) {
+      const reponse = await this.deps.api.snapshot(stocke);
+      if (reponse.ok && reponse.compte) {
+        this.jeton = stocke;
+        this.changer({ compte: reponse.compte });
+        this.prendreSnapshot(reponse.structure, reponse.tables);
+        this.demarrerMinuterie();
+      } else {
+        effacerCle(this.deps.session, CLE_JETON);
+        this.changer({ messageRejoindre: reponse.erreur ?? '' });
+      }
+    }
+    return true;
+  }
+
+  /** A successful login: the session is kept and the data read at once. */
+  async ouvrirSession(session: SessionOuverte): Promise<void> {
+    this.jeton = session.token;
+    ecrireCle(this.deps.session, CLE_JETON, session.token);
+    this.changer({
+      compte: session.compte,
+      messageRejoindre: '',
+      enLigne: true,
+      structure: appliquerStructure(session.structure ?? {}),
+    });
+    this.demarrerMinuterie();
+    await this.rafraichir();
+  }
+
+  // ----- the periodic work -----
+
+  demarrerMinuterie(): void {
+    if (this.arreterMinuterie) return;
+    this.arreterMinuterie = (this.deps.minuterie ?? MINUTERIE_NAVIGATEUR).repeter(() => {
+      if (this.connecte && !this.travail) void this.synchroniser();
+    }, INTERVALLE_SYNCHRONISATION_MS);
+  }
+
+  arreter(): void {
+    this.arreterMinuterie?.();
+    this.arreterMinuterie = null;
+  }
+
+  /** The timer's work and the "Synchroniser" button: replay while changes wait, refresh otherwise. */
+  synchroniser(): Promise<void> {
+    // One run at a time: a press during a run joins it.
+    this.travail ??= (this.fileDuCompte().length > 0 ? this.rejouer() : this.rafraichir()).finally(() => {
+      this.travail = null;
+    });
+    return this.travail;
+  }
+
+  async rafraichir(): Promise<void> {
+    const jeton = this.jeton;
+    if (!jeton) return;
+    const reponse = await this.deps.api.snapshot(jeton);
+    if (this.jeton !== jeton) return;
+    if (reponse.revoque) {
+      this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueRafraichissement);
+      return;
+    }
+    if (!reponse.ok) {
+      this.changer({ enLigne: false });
+      return;
+    }
+    this.changer({ enLigne: true, compte: reponse.compte ?? this.etatCourant.compte });
+    this.prendreSnapshot(reponse.structure, reponse.tables);
+  }
+
+  private prendreSnapshot(structure: unknown, tables: Record<string, unknown> | undefined): void {
+    const partiel: Partial<EtatCollaborateur> = { structure: appliquerStructure(structure ?? {}) };
+    if (tables) {
+      this.tablesRecues = tables;
+      Object.assign(partiel, this.tablesEtFile());
+    }
+    this.changer(partiel);
+  }
+
+  /** The local tables rebuilt from the last snapshot and this account's queue; unchanged lists keep their identity. */
+  private tablesEtFile(): Pick<EtatCollaborateur, 'tables' | 'enAttente'> {
+    const file = this.fileDuCompte();
+    const nouvelles = tablesAvecFile(this.tablesRecues, TABLES_MODULES, file);
+    const anciennes = this.etatCourant.tables;
+    const changees = TABLES_MODULES.some((t) => !anciennes[t] || signatureTable(anciennes[t]) !== signatureTable(nouvelles[t]));
+    return { tables: changees ? nouvelles : anciennes, enAttente: file.length };
+  }
+
+  private reappliquerFile(): void {
+    this.changer(this.tablesEtFile());
+  }
+
+  // ----- changes -----
+
+  async soumettre(changement: Changement): Promise<ResultatSoumission> {
+    const jeton = this.jeton;
+    if (!jeton) return { ok: false, message: MESSAGES_CLIENT.sessionInactive };
+    const operation: Operation = {
+      op_uuid: typeof changement.record?.op_uuid === 'string' && changement.record.op_uuid ? changement.record.op_uuid : nouvelUuid(),
+      type: changement.type,
+      table: changement.table,
+      record: changement.record,
+      id: changement.id,
+      base_version: changement.base_version,
+      cree_le: maintenantIso(),
+      compte_id: this.compteId(),
+    };
+    const reponse = await this.deps.api.mutate(jeton, operation, false);
+    if (reponse.revoque) {
+      this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
+      return { ok: false, message: reponse.erreur };
+    }
+    if (reponse.horsLigne) {
+      this.changer({ enLigne: false });
+      this.file.ajouter(operation);
+      this.reappliquerFile();
+      return { ok: true, horsLigne: true, record: changement.record, message: MESSAGES_CLIENT.horsLigne };
+    }
+    if (reponse.conflit && reponse.current && changement.type === 'upsert' && changement.record) {
+      this.deps.conflits.ajouter([this.elementConflit(changement.table, changement.record, reponse.current)]);
+      return { ok: false, conflit: true, message: MESSAGES_CLIENT.conflit };
+    }
+    if (reponse.ok) {
+      this.changer({ enLigne: true });
+      await this.rafraichir();
+      return { ok: true, record: reponse.record ?? changement.record };
+    }
+    return { ok: false, message: reponse.erreur || MESSAGES_CLIENT.refusee };
+  }
+
+  private elementConflit(table: string, local: LigneListe, distant: LigneListe): ElementConflit {
+    return { id: String(local.id ?? ''), table, local: local as ElementConflit['local'], distant: distant as ElementConflit['distant'], source: 'wifi' };
+  }
+
+  /**
+   * Sends this account's queued changes in order. A change leaves the queue when the main device
+   * accepted it or refused it (a 4xx answer; refusals are shown); a network failure or any other
+   * answer stops the run and keeps that change and the following ones for the next try.
+   */
+  async rejouer(): Promise<void> {
+    const jeton = this.jeton;
+    if (!jeton) return;
+    const envoyees = new Set<string>();
+    const conflits: ElementConflit[] = [];
+    const refus: RefusSignale[] = [];
+    let horsLigne = false;
+    for (const operation of this.fileDuCompte()) {
+      const reponse = await this.deps.api.mutate(jeton, operation, false);
+      if (reponse.revoque) {
+        // What was settled before stays settled; the rest waits for the next session of this account.
+        this.file.retirer(envoyees);
+        this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueRejeu);
+        return;
+      }
+      if (!this.issueDefinitive(reponse)) {
+        horsLigne = true;
+        break;
+      }
+      envoyees.add(operation.op_uuid);
+      if (reponse.conflit && reponse.current && operation.record) {
+        conflits.push(this.elementConflit(operation.table, operation.record, reponse.current));
+      } else if (!reponse.ok) {
+        refus.push(this.refusDe(operation, reponse));
+      }
+    }
+    this.file.retirer(envoyees);
+    if (horsLigne) this.changer({ enLigne: false });
+    else if (envoyees.size > 0) this.changer({ enLigne: true });
+    if (refus.length > 0) this.changer({ refus: [...this.etatCourant.refus, ...refus] });
+    if (conflits.length > 0) this.deps.conflits.ajouter(conflits);
+    if (this.fileDuCompte().length === 0) await this.rafraichir();
+    else this.reappliquerFile();
+  }
+
+  /** Accepted (2xx with the main device's JSON) or refused (4xx): the change is settled. */
+  private issueDefinitive(reponse: ReponseMutation): boolean {
+    if (reponse.horsLigne) return false;
+    if (reponse.statut >= 400 && reponse.statut < 500) return true;
+    return reponse.ok;
+  }
+
+  private refusDe(operation: Operation, reponse: ReponseMutation): RefusSignale {
+    const record =
+      operation.record ?? this.etatCourant.tables[operation.table]?.find((e) => e.id === operation.id) ?? { id: operation.id ?? '' };
+    return {
+      op_uuid: operation.op_uuid,
+      module: nomModule(operation.table),
+      libelle: (operation.type === 'delete' ? 'suppression de ' : '') + libelleEnregistrement(record),
+      message: reponse.erreur || MESSAGES_CLIENT.refusee,
+    };
+  }
+
+  oublierRefus(opUuid: string): void {
+    this.changer({ refus: this.etatCourant.refus.filter((r) => r.op_uuid !== opUuid) });
+  }
+
+  /**
+   * The conflict dialog's choice on a "wifi" item: keep the local version (sent forced, based on
+   * the distant version) or take the distant one (the pending local change is dropped).
+   */
+  async resoudreConflit(element: ElementConflit, choix: ChoixConflit): Promise<void> {
+    const jeton = this.jeton;
+    if (!jeton) throw new Error(MESSAGES_CLIENT.sessionInactive);
+    let aReporter: Operation | null = null;
+    if (choix === 'local') {
+      const version = Number(element.distant.version_enregistrement);
+      const operation: Operation = {
+        op_uuid: nouvelUuid(),
+        type: 'upsert',
+        table: element.table,
+        record: element.local,
+        base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
+        cree_le: maintenantIso(),
+        compte_id: this.compteId(),
+      };
+      const reponse = await this.deps.api.mutate(jeton, operation, true);
+      if (reponse.revoque) {
+        this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
+        throw new Error(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
+      }
+      if (!this.issueDefinitive(reponse)) {
+        // No answer: the choice waits in the queue like any change made offline.
+        aReporter = operation;
+        this.changer({ enLigne: false });
+      } else if (!reponse.ok) {
+        throw new Error(reponse.erreur || MESSAGES_CLIENT.refusee);
+      }
+    }
+    const compte = this.compteId();
+    const restantes = this.file
+      .lire()
+      .filter((o) => !(appartientA(o, compte) && o.table === element.table && o.record?.id === element.id));
+    this.file.ecrire(aReporter ? [...restantes, aReporter] : restantes);
+    this.reappliquerFile();
+    if (!aReporter) await this.rafraichir();
+  }
+
+  // ----- ending the session -----
+
+  /** The session ends on this device (revocation, expiry): the queue stays for the next login. */
+  terminerSession(message: string): void {
+    effacerCle(this.deps.session, CLE_JETON);
+    this.jeton = null;
+    this.tablesRecues = undefined;
+    this.changer({ compte: null, tables: {}, enAttente: 0, refus: [], enLigne: true, messageRejoindre: message });
+  }
+
+  /** "Déconnexion" and the inactivity timer: the main device is told, then the session ends. */
+  async deconnecter(message: string = MESSAGES_CLIENT.deconnexion): Promise<void> {
+    const jeton = this.jeton;
+    effacerCle(this.deps.session, CLE_JETON);
+    this.terminerSession(message);
+    if (jeton) await this.deps.api.logout(jeton);
+  }
+}

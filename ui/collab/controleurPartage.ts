@@ -1,0 +1,236 @@
+// The main device's side of Wi-Fi sharing: starts and stops the host's server, runs the 2-second
+// cycle (pull collaborators' changes, store them, push a fresh snapshot) and revokes devices.
+import type { InvitationAffichee } from '../access/invitationAffichee';
+import type { Structure } from '../documents/identite';
+import type { Base } from '../store/base';
+import { journaliser } from '../store/journal';
+import { adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type SessionWifi, type StatutServeur } from './hoteWifi';
+import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutationsEnAttente';
+import { construireSnapshot } from './snapshot';
+
+export const PERIODE_CYCLE_MS = 2000;
+
+export const MESSAGE_SANS_HOTE =
+  "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.";
+export const MESSAGE_ARRET = 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';
+export const PREFIXE_ECHEC_BASCULE = 'Impossible de basculer le serveur Wi-Fi local : ';
+
+export function messageDemarrage(urlBase: string): string {
+  return `Partage Wi-Fi local actif sur ${urlBase}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
+}
+
+/** How a device row is named in the journal and the messages: identifier and device label. */
+export function libelleAppareil(session: SessionWifi): string {
+  return `${session.identifiant ?? ''} (${session.device_label ?? ''})`;
+}
+
+/** Repeats an action; answers how to stop it. Replaceable in tests. */
+export type Planificateur = (action: () => void, periodeMs: number) => () => void;
+
+const PLANIFICATEUR_PAGE: Planificateur = (action, periodeMs) => {
+  const minuterie = setInterval(action, periodeMs);
+  return () => clearInterval(minuterie);
+};
+
+export interface DependancesPartage {
+  base: () => Promise<Base>;
+  hote?: HoteWifi;
+  /** The identity the application runs with (used when none is stored). */
+  structureEnUsage?: () => Structure;
+  invitationAffichee?: InvitationAffichee;
+  planificateur?: Planificateur;
+}
+
+/**
+ * What a cycle changed in the record store: 'donnees' (collaborators' records: recount, reload the
+ * lists) or 'comptes' (accounts replaced by the server's after a first access).
+ */
+export type ChangementPartage = 'donnees' | 'comptes';
+
+/** Acting user of the journal entries until the shell names the current account. */
+const UTILISATEUR_PAR_DEFAUT = 'proprietaire';
+
+function texteErreur(erreur: unknown): string {
+  return erreur instanceof Error ? erreur.message : String(erreur);
+}
+
+export class ControleurPartage {
+  private statutCourant: StatutServeur = statutParDefaut();
+  private readonly abonnes = new Set<(s: StatutServeur) => void>();
+  private readonly ecouteurs = new Set<(c: ChangementPartage) => void>();
+  private utilisateur = UTILISATEUR_PAR_DEFAUT;
+  private readonly hote: HoteWifi;
+  private enCours = false;
+  private relancer = false;
+  private arreterMinuterie: (() => void) | null = null;
+  private cycleCourant: Promise<void> = Promise.resolve();
+
+  constructor(private readonly d: DependancesPartage) {
+    this.hote = d.hote ?? new HoteWifi();
+  }
+
+  get statut(): StatutServeur {
+    return this.statutCourant;
+  }
+
+  abonner(abonne: (s: StatutServeur) => void): () => void {
+    this.abonnes.add(abonne);
+    return () => this.abonnes.delete(abonne);
+  }
+
+  /** Follows what the cycles store (see `ChangementPartage`). */
+  ecouterChangements(ecouteur: (c: ChangementPartage) => void): () => void {
+    this.ecouteurs.add(ecouteur);
+    return () => this.ecouteurs.delete(ecouteur);
+  }
+
+  private signaler(changement: ChangementPartage): void {
+    for (const e of this.ecouteurs) e(changement);
+  }
+
+  /** The current account's identifier, acting user of the journal entries. */
+  definirUtilisateur(identifiant: string | null | undefined): void {
+    this.utilisateur = identifiant || UTILISATEUR_PAR_DEFAUT;
+  }
+
+  private definirStatut(statut: StatutServeur): void {
+    this.statutCourant = statut;
+    if (statut.actif && this.hote.present()) this.lancerMinuterie();
+    else this.couperMinuterie();
+    for (const abonne of this.abonnes) abonne(statut);
+  }
+
+  private lancerMinuterie(): void {
+    if (this.arreterMinuterie) return;
+    const planifier = this.d.planificateur ?? PLANIFICATEUR_PAGE;
+    this.arreterMinuterie = planifier(() => void this.cycle(), PERIODE_CYCLE_MS);
+  }
+
+  private couperMinuterie(): void {
+    this.arreterMinuterie?.();
+    this.arreterMinuterie = null;
+  }
+
+  /**
+   * At start-up of the main device: stores what an earlier run pulled but could not apply, then
+   * reads the server's status (the server is never started here).
+   */
+  async initialiser(): Promise<void> {
+    try {
+      const { appliquees } = await appliquerEnAttente(await this.d.base());
+      if (appliquees > 0) this.signaler('donnees');
+    } catch {
+      // retried at the next cycle
+    }
+    this.definirStatut(await this.hote.etat());
+  }
+
+  /** Ends the timer (the interface goes away); the server keeps running with its state. */
+  fermer(): void {
+    this.couperMinuterie();
+  }
+
+  /** Base address of join links: the server's while it runs, else this page's, else the last bound one. */
+  adresseBase(): string {
+    const s = this.statutCourant;
+    if (s.actif && s.url_base) return s.url_base;
+    const page = adressePage();
+    // The desktop window's own origin means nothing to a phone: use where the server listens.
+    if (/^https?:/.test(page)) return page;
+    return `http://${s.ip}:${s.port}`;
+  }
+
+  /** The start/stop button of the sharing card; answers the message to show. */
+  async basculer(): Promise<string> {
+    if (!this.hote.present()) return MESSAGE_SANS_HOTE;
+    try {
+      const base = await this.d.base();
+      if (this.statutCourant.actif) {
+        await this.hote.arreter();
+        this.definirStatut(statutParDefaut());
+        await journaliser(base, this.utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
+        return MESSAGE_ARRET;
+      }
+      const snapshot = await construireSnapshot(base, {
+        structureEnUsage: this.d.structureEnUsage, enAttente: await lireEnAttente(base),
+      });
+      const statut = await this.hote.demarrer(JSON.stringify(snapshot), PORT_PAR_DEFAUT);
+      this.definirStatut(statut);
+      this.d.invitationAffichee?.relierA(statut.url_base.replace(/\/+$/, ''));
+      await journaliser(base, this.utilisateur, 'DEMARRAGE_WIFI_LOCAL', statut.url_base, 'actif');
+      return messageDemarrage(statut.url_base);
+    } catch (erreur) {
+      return PREFIXE_ECHEC_BASCULE + texteErreur(erreur);
+    }
+  }
+
+  /** "Révoquer cet appareil": the token is refused by the server at once. */
+  async revoquerAppareil(session: SessionWifi): Promise<string> {
+    const libelle = libelleAppareil(session);
+    try {
+      await this.hote.revoquer(session.token);
+      await journaliser(await this.d.base(), this.utilisateur, 'REVOCATION_APPAREIL_WIFI', libelle, String(session.token).slice(0, 10));
+    } catch (erreur) {
+      return `Révocation de l'appareil « ${libelle} » impossible : ${texteErreur(erreur)}`;
+    }
+    this.definirStatut({ ...this.statutCourant, sessions: this.statutCourant.sessions.filter((s) => s.token !== session.token) });
+    return `Appareil « ${libelle} » déconnecté et révoqué immédiatement.`;
+  }
+
+  /**
+   * After a local change collaborators must see (records, identity, accounts, invitations): a
+   * cycle now, only while sharing runs. Asked during a cycle, one more follows it.
+   */
+  demanderCycle(): void {
+    if (!this.statutCourant.actif || !this.hote.present()) return;
+    if (this.enCours) {
+      this.relancer = true;
+      return;
+    }
+    void this.cycle();
+  }
+
+  /** Waits for the cycle under way, if any (tests and the benchmark). */
+  attendreCycle(): Promise<void> {
+    return this.cycleCourant;
+  }
+
+  /** One synchronisation cycle; does nothing while another runs. Its errors are silent: the next one retries. */
+  cycle(): Promise<void> {
+    if (this.enCours) return this.cycleCourant;
+    this.enCours = true;
+    this.cycleCourant = this.executerCycle().finally(() => {
+      this.enCours = false;
+      if (this.relancer) {
+        this.relancer = false;
+        this.demanderCycle();
+      }
+    });
+    return this.cycleCourant;
+  }
+
+  private async executerCycle(): Promise<void> {
+    let comptesModifies = false;
+    let donneesModifiees = false;
+    try {
+      const base = await this.d.base();
+      const tirage = await this.hote.tirer();
+      const accepte = await accepterTirage(base, tirage);
+      const { appliquees, restantes } = await appliquerEnAttente(base, accepte.enAttente);
+      comptesModifies = accepte.comptesModifies;
+      donneesModifiees = appliquees > 0;
+      this.definirStatut({
+        ...this.statutCourant,
+        sessions: tirage.sessions ?? this.statutCourant.sessions,
+        revision: tirage.revision ?? this.statutCourant.revision,
+      });
+      const snapshot = await construireSnapshot(base, { structureEnUsage: this.d.structureEnUsage, enAttente: restantes });
+      await this.hote.pousser(JSON.stringify(snapshot));
+    } catch {
+      // silent: the next cycle retries, and nothing pulled is lost (it waits in the store)
+    }
+    // Told once the push is done: the recount and the lists' reload then do not slow the push down.
+    if (comptesModifies) this.signaler('comptes');
+    if (donneesModifiees) this.signaler('donnees');
+  }
+}

@@ -1,0 +1,52 @@
+// The host's server commands as the controller sees them: answers read over the defaults, and the
+// stopped status or an empty pull wherever the host is absent or a reading fails.
+import { describe, expect, it } from 'vitest';
+import { HoteWifi, lireStatut, statutParDefaut, type PontHote } from './hoteWifi';
+
+function pont(reponses: Record<string, unknown>, present = true): PontHote & { appels: string[] } {
+  const appels: string[] = [];
+  return {
+    appels,
+    present: () => present,
+    async invoquer<T>(commande: string) {
+      appels.push(commande);
+      const r = reponses[commande];
+      if (r instanceof Error) throw r;
+      return r as T;
+    },
+  };
+}
+
+describe('host server commands', () => {
+  it('without the host: stopped status, empty pull, failed push, and no call at all', async () => {
+    const p = pont({}, false);
+    const hote = new HoteWifi(p);
+    expect(await hote.etat()).toEqual(statutParDefaut());
+    expect(await hote.tirer()).toEqual({ mutations: [], sessions: [], revision: 0 });
+    expect(await hote.pousser('{}')).toEqual({ ok: false, revision: 0 });
+    expect(await hote.demarrer('{}')).toEqual({ ...statutParDefaut(), url_base: '' });
+    expect(await hote.arreter()).toEqual({ ok: true });
+    expect(await hote.revoquer('t')).toEqual({ ok: true });
+    expect(p.appels).toEqual([]);
+  });
+
+  it('reads the status over its defaults, keeping only values of the expected type', () => {
+    expect(lireStatut('{"actif":true,"ip":"10.0.0.5","port":"47821","url_base":7,"sessions":{},"revision":9}')).toEqual({
+      ...statutParDefaut(), actif: true, ip: '10.0.0.5', revision: 9,
+    });
+    expect(() => lireStatut('[1]')).toThrow('Réponse du serveur Wi-Fi illisible.');
+  });
+
+  it('falls back to the stopped status when the status cannot be read, and rejects a failed start', async () => {
+    const hote = new HoteWifi(pont({ etat_serveur_wifi: 'pas du JSON', demarrer_serveur_wifi: new Error("Impossible d'ouvrir le port Wi-Fi local : refusé") }));
+    expect(await hote.etat()).toEqual(statutParDefaut());
+    await expect(hote.demarrer('{}')).rejects.toThrow("Impossible d'ouvrir le port Wi-Fi local : refusé");
+  });
+
+  it('reads a pull: null account and invitation updates stay null, lists pass through', async () => {
+    const hote = new HoteWifi(pont({
+      tirer_mutations_wifi: '{"mutations":[{"op_uuid":"o"}],"comptes_maj":null,"invitations_maj":[],"sessions":[],"revision":4}',
+    }));
+    expect(await hote.tirer()).toEqual({ mutations: [{ op_uuid: 'o' }], comptes_maj: null, invitations_maj: [], sessions: [], revision: 4 });
+  });
+});
