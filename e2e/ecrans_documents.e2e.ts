@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Download, Locator, Page } from 'playwright-core';
 import { lirePdf } from '../ui/documents/test-support/poppler';
-import { base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
+import { annoncer_ecritures, base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
@@ -25,7 +25,7 @@ afterAll(async () => {
 
 /**
  * Replaces the orders by `n` copies of the first example, numbered FER-E-0001…, written straight
- * into the page's database (the list reads whatever the store holds).
+ * into the page's database, then announced as another window's write would be.
  */
 async function semerCommandes(page: Page, n: number) {
   const base = await base_application(page);
@@ -48,6 +48,7 @@ async function semerCommandes(page: Page, n: number) {
     base.close();
   }, n);
   await base.dispose();
+  await annoncer_ecritures(page, ['commandes_ferronnerie']);
 }
 
 async function ouvrirModule1(page: Page) {

@@ -1,6 +1,7 @@
 // Browser side of the store benchmark: fills a database and times the operations that matter.
 import { STORE_JOURNAL, dansTransaction, type Base } from '../../ui/store/base';
 import { compterHorsFormation } from '../../ui/store/comptage';
+import { CopieEnregistrements } from '../../ui/store/copieEnregistrements';
 import { empreinteSha256Immediate } from '../../ui/store/empreinte';
 import { ecrireDirect, enregistrer, lireEnregistrements, type Enregistrement } from '../../ui/store/enregistrements';
 import { nouvelUuid } from '../../ui/store/identifiants';
@@ -17,6 +18,11 @@ const SAUVEGARDES = 40;
 function mediane(valeurs: number[]): number {
   const v = [...valeurs].sort((a, b) => a - b);
   return v[Math.floor(v.length / 2)];
+}
+
+function centile(valeurs: number[], p: number): number {
+  const v = [...valeurs].sort((a, b) => a - b);
+  return v[Math.min(v.length - 1, Math.ceil((p / 100) * v.length) - 1)];
 }
 
 async function chronometre<T>(travail: () => Promise<T>): Promise<[number, T]> {
@@ -80,7 +86,8 @@ function chaine(nombre: number): EntreeJournal[] {
 
 async function mesurer() {
   const base = await base_neuve('banc_magasin');
-  await ecrireDirect(base, TABLE, fiches());
+  // 20 000 records in every module store (the home counts cover all five)
+  for (const m of MODULES) await ecrireDirect(base, m.table, fiches());
 
   const collateur = new Intl.Collator('fr', { sensitivity: 'base', numeric: true });
   const lectures: number[] = [];
@@ -99,22 +106,31 @@ async function mesurer() {
     if (liste.length !== NB_FICHES - NB_FICHES / 50) throw new Error('lecture incomplète');
   }
 
-  // The home dashboard's count: every record read and filtered, against the cursor count.
-  const attendu = NB_FICHES - NB_FICHES / 50;
-  const comptesParLecture: number[] = [];
+  // The home dashboard's counts: every record walked by cursor (what a recount costs), against the
+  // in-memory copy, read once and then kept by the notices of the saves.
+  const attendu = (NB_FICHES - NB_FICHES / 50) * MODULES.length;
+  const total = (parTable: Record<string, number>) => Object.values(parTable).reduce((a, b) => a + b, 0);
   const comptesParCurseur: number[] = [];
-  for (let i = 0; i < REPETITIONS; i++) {
-    const [msLecture, parLecture] = await chronometre(async () => {
-      let n = 0;
-      for (const m of MODULES) n += (await lireEnregistrements(base, m.table)).filter((e) => e.est_formation !== true).length;
-      return n;
-    });
-    const [msCurseur, parCurseur] = await chronometre(async () =>
-      Object.values(await compterHorsFormation(base)).reduce((a, b) => a + b, 0),
-    );
-    if (parLecture !== attendu || parCurseur !== attendu) throw new Error('comptage faux');
-    comptesParLecture.push(msLecture);
-    comptesParCurseur.push(msCurseur);
+  // (a comparison only: two walks are enough)
+  for (let i = 0; i < 2; i++) {
+    const [ms, n] = await chronometre(async () => total(await compterHorsFormation(base)));
+    if (n !== attendu) throw new Error('comptage faux');
+    comptesParCurseur.push(ms);
+  }
+  const copie = new CopieEnregistrements(async () => base);
+  const [msChargementCopie, initial] = await chronometre(async () => total(await copie.nombresHorsFormation()));
+  if (initial !== attendu) throw new Error('comptage de la copie faux');
+  const comptesApresSauvegarde: number[] = [];
+  const sauvegardesEtComptes: number[] = [];
+  for (let i = 0; i < SAUVEGARDES; i++) {
+    const debut = performance.now();
+    await enregistrer(base, MODULES[i % MODULES.length].table, { id: `compte-${i}`, nom_client: `Compte ${i}` }, 'proprietaire');
+    const sauvee = performance.now();
+    const n = total(await copie.nombresHorsFormation());
+    const fin = performance.now();
+    if (n !== attendu + i + 1) throw new Error('comptage incrémental faux');
+    comptesApresSauvegarde.push(fin - sauvee);
+    sauvegardesEtComptes.push(fin - debut);
   }
 
   const sauvegardes: number[] = [];
@@ -139,7 +155,12 @@ async function mesurer() {
   journal.close();
   return {
     lectureTri: { lectureSeule: mediane(lecturesSeules), mediane: mediane(lectures), premiere: lectures[0], max: Math.max(...lectures) },
-    comptage: { parLecture: mediane(comptesParLecture), parCurseur: mediane(comptesParCurseur) },
+    comptage: {
+      parCurseur: mediane(comptesParCurseur),
+      chargementCopie: msChargementCopie,
+      apresSauvegarde: centile(comptesApresSauvegarde, 95),
+      sauvegardeComprise: mediane(sauvegardesEtComptes),
+    },
     sauvegarde: { mediane: mediane(sauvegardes), max: Math.max(...sauvegardes) },
     verification: { ms: msVerification, lectureMs: msLecture, hachageMs: msHachage, entrees: resultat.total },
   };

@@ -4,16 +4,19 @@ import { ouvrir_page_essai } from '../../e2e/support/page_essai';
 
 const OBJECTIF_LECTURE_TRI_MS = 150;
 const OBJECTIF_SAUVEGARDE_MS = 15;
-const OBJECTIF_VERIFICATION_PAR_S = 50_000;
+const OBJECTIF_COMPTES_APRES_SAUVEGARDE_MS = 20;
+/** Verification throughput against hashing alone over the same entries. */
+const OBJECTIF_VERIFICATION_SUR_HACHAGE = 0.8;
 
 interface Mesures {
   lectureTri: { lectureSeule: number; mediane: number; premiere: number; max: number };
-  comptage: { parLecture: number; parCurseur: number };
+  comptage: { parCurseur: number; chargementCopie: number; apresSauvegarde: number; sauvegardeComprise: number };
   sauvegarde: { mediane: number; max: number };
   verification: { ms: number; lectureMs: number; hachageMs: number; entrees: number };
 }
 
 const f = (ms: number) => `${ms.toFixed(1)} ms`;
+const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'AU-DESSUS DE L’OBJECTIF');
 
 export async function main(): Promise<void> {
   const essai = await ouvrir_page_essai('bench/store/entree.ts');
@@ -28,15 +31,24 @@ export async function main(): Promise<void> {
       `  lecture + filtre + tri de 20 000 fiches : médiane ${f(m.lectureTri.mediane)} (dont lecture ${f(m.lectureTri.lectureSeule)} ; première ${f(m.lectureTri.premiere)}, max ${f(m.lectureTri.max)}) — objectif ≤ ${OBJECTIF_LECTURE_TRI_MS} ms`,
     );
     console.log(
-      `  comptage hors formation des cinq tables : médiane ${f(m.comptage.parCurseur)} par curseurs (lecture complète puis filtre : ${f(m.comptage.parLecture)})`,
+      `  comptes de l'accueil après une sauvegarde (20 000 fiches par module) : 95e centile ${f(m.comptage.apresSauvegarde)} ` +
+        `(sauvegarde comprise, médiane ${f(m.comptage.sauvegardeComprise)}) — objectif ≤ ${OBJECTIF_COMPTES_APRES_SAUVEGARDE_MS} ms : ` +
+        atteint(m.comptage.apresSauvegarde <= OBJECTIF_COMPTES_APRES_SAUVEGARDE_MS),
+    );
+    console.log(
+      `    pour comparaison : recompte des cinq tables par curseurs ${f(m.comptage.parCurseur)} ; lecture initiale de la copie en mémoire ${f(m.comptage.chargementCopie)}`,
     );
     console.log(
       `  une sauvegarde avec son audit : médiane ${f(m.sauvegarde.mediane)} (max ${f(m.sauvegarde.max)}) — objectif ≤ ${OBJECTIF_SAUVEGARDE_MS} ms`,
     );
+    const hachageParSeconde = (m.verification.entrees / m.verification.hachageMs) * 1000;
+    const rapport = parSeconde / hachageParSeconde;
     console.log(
-      `  vérification du journal (${m.verification.entrees} entrées) : ${f(m.verification.ms)}, soit ${Math.round(parSeconde)} entrées/s ` +
-        `(lecture ${f(m.verification.lectureMs)}, hachage ${f(m.verification.hachageMs)}) — objectif ≥ ${OBJECTIF_VERIFICATION_PAR_S} entrées/s`,
+      `  vérification du journal (${m.verification.entrees} entrées, lue par lots) : ${f(m.verification.ms)}, soit ${Math.round(parSeconde)} entrées/s ; ` +
+        `hachage seul des mêmes entrées déjà en mémoire : ${Math.round(hachageParSeconde)} entrées/s ; rapport ${rapport.toFixed(2)} — objectif ≥ ${OBJECTIF_VERIFICATION_SUR_HACHAGE} : ` +
+        atteint(rapport >= OBJECTIF_VERIFICATION_SUR_HACHAGE),
     );
+    console.log(`    pour comparaison : lecture complète du journal (getAll + tri) ${f(m.verification.lectureMs)}`);
   } finally {
     await essai.fermer();
   }

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { JSHandle, Page } from 'playwright-core';
 import { build } from 'vite';
+import { canalEcritures, type MessageEcritures } from '../../ui/store/avisEcritures';
 import { nouvelle_page, type Navigateur } from './chromium';
 import { servir_dossier } from './serveur_statique';
 
@@ -106,4 +107,20 @@ export function base_application(page: Page): Promise<JSHandle<IDBDatabase>> {
       r.onerror = () => ko(r.error);
     });
   });
+}
+
+/**
+ * Tells the application that `tables` were written behind its back (through `base_application`),
+ * as another window of the same profile would: it reads them again.
+ */
+export async function annoncer_ecritures(page: Page, tables: string[]): Promise<void> {
+  await page.evaluate(
+    async ({ tables, prefixe }) => {
+      const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
+      const canal = new BroadcastChannel(prefixe + nom);
+      canal.postMessage({ tables } satisfies MessageEcritures);
+      canal.close();
+    },
+    { tables, prefixe: canalEcritures('') },
+  );
 }

@@ -9,11 +9,12 @@ import { servicesEquipeMagasin } from '../access/servicesEquipe';
 import { MODULES } from '../catalogue';
 import { ControleurPartage } from '../collab/controleurPartage';
 import { HoteWifi, type PontHote } from '../collab/hoteWifi';
-import { lireJournal, ouvrirBase, type EntreeJournal } from '../store';
+import { enregistrer, lireJournal, ouvrirBase, supprimerGroupe, type Base, type EntreeJournal } from '../store';
 import { sourceMagasin } from '../workspace/sourceEnregistrements';
 import { App, type EquipeApp } from './App';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { DecisionSession } from './demarrage';
+import { servicesEcransMagasin } from './servicesEcransMagasin';
 
 class FakeServices implements ServicesEcrans {
   counts: NombresParModule = {};
@@ -94,6 +95,28 @@ describe('home dashboard', () => {
     expect(services.generatedBy).toEqual(['proprietaire']);
     expect(indicator('Total enregistrements')).toBe('15');
     expect(buttons('Charger des exemples (5 modules)')).toHaveLength(0);
+  });
+
+  it('follows every write to the store without a recount, whoever writes', async () => {
+    const ouverture = ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-accueil' });
+    const base: Base = await ouverture;
+    try {
+      await mount(servicesEcransMagasin(() => ouverture));
+      expect(indicator('Total enregistrements')).toBe('0');
+      // what a collaborator's change or an import does: the store written directly
+      await act(async () => {
+        await enregistrer(base, MODULES[0].table, { id: 'a' }, 'collab_wifi');
+        await enregistrer(base, MODULES[1].table, { id: 'b' }, 'collab_wifi');
+        await enregistrer(base, MODULES[1].table, { id: 'c' }, 'patron', true);
+      });
+      await settle();
+      expect(indicator('Total enregistrements')).toBe('2');
+      await act(async () => void (await supprimerGroupe(base, MODULES[0].table, ['a'], 'patron')));
+      await settle();
+      expect(indicator('Total enregistrements')).toBe('1');
+    } finally {
+      base.close();
+    }
   });
 
   it('a reader sees neither the examples button nor the journal', async () => {

@@ -218,6 +218,9 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
 
   useEffect(() => equipe?.controleur.definirUtilisateur(account?.identifiant), [account?.identifiant]);
 
+  // On the main device the counts follow every change of records as it is written, whoever writes.
+  useEffect(() => (ready && !collaboratorMode ? services.suivreNombres?.(setCounts) : undefined), [ready, collaboratorMode]);
+
   const lock = (reason: string) => {
     acces?.verrouiller();
     nav.fermerMenus();

@@ -18,6 +18,8 @@ export interface ServicesEcrans {
   /** Opens the record store; rejects with a French message when it cannot. */
   ouvrir(): Promise<void>;
   compterFiches(): Promise<NombresParModule>;
+  /** Calls `ecouteur` with fresh counts after every change of records, whoever made it; answers the unsubscribe. */
+  suivreNombres?(ecouteur: (nombres: NombresParModule) => void): () => void;
   /** Generates the example records in the name of `utilisateur`; answers the number created. */
   genererExemples(utilisateur: string): Promise<number>;
   /** The `limit` most recent journal entries, newest first. */

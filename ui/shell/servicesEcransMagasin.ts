@@ -1,8 +1,9 @@
 // The shell's services on the page's record store: one connection, opened at start-up and shared
-// with the module workspace.
+// with the module workspace, and one in-memory copy of the module stores that the home counts and
+// the workspace lists are both read from.
 
 import { MODULES } from '../catalogue';
-import { compterHorsFormation, genererExemples, lireJournalRecent, ouvrirBase, verifierJournal, type Base } from '../store';
+import { CopieEnregistrements, genererExemples, lireJournalRecent, ouvrirBase, verifierJournal, type Base } from '../store';
 import { servicesFormationMagasin } from '../training/servicesFormation';
 import { sourceMagasin } from '../workspace/sourceEnregistrements';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
@@ -17,16 +18,22 @@ export function servicesEcransMagasin(open: () => Promise<Base> = () => ouvrirBa
     });
     return connection;
   };
+  const copie = new CopieEnregistrements(base);
+  const nombresDe = (parTable: Record<string, number>) => {
+    const counts: NombresParModule = {};
+    for (const module of MODULES) counts[module.id] = parTable[module.table] ?? 0;
+    return counts;
+  };
 
   return {
     async ouvrir() {
       await base();
     },
     async compterFiches() {
-      const parTable = await compterHorsFormation(await base());
-      const counts: NombresParModule = {};
-      for (const module of MODULES) counts[module.id] = parTable[module.table] ?? 0;
-      return counts;
+      return nombresDe(await copie.nombresHorsFormation());
+    },
+    suivreNombres(ecouteur) {
+      return copie.suivre(() => void copie.nombresHorsFormation().then((parTable) => ecouteur(nombresDe(parTable)), () => undefined));
     },
     async genererExemples(utilisateur) {
       return genererExemples(await base(), utilisateur);
@@ -37,7 +44,7 @@ export function servicesEcransMagasin(open: () => Promise<Base> = () => ouvrirBa
     async verifierJournal() {
       return verifierJournal(await base());
     },
-    sourceEnregistrements: sourceMagasin(base),
+    sourceEnregistrements: sourceMagasin(base, copie),
     formation: servicesFormationMagasin(base),
   };
 }

@@ -53,3 +53,5 @@ export {
 } from './journal';
 export { empreinteSha256 } from './empreinte';
 export { nouvelUuid, maintenantIso } from './identifiants';
+export { ecouterEcritures, type ChangementTable, type EcouteurEcritures, type OperationEcriture } from './avisEcritures';
+export { CopieEnregistrements, type EcouteurCopie } from './copieEnregistrements';

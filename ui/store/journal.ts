@@ -132,7 +132,38 @@ export async function verifierChaine(entrees: readonly EntreeJournal[]): Promise
   return { intact: true, total };
 }
 
-/** Reads the whole journal in chain order and checks every link. Never repairs anything. */
-export async function verifierJournal(base: Base): Promise<ResultatVerification> {
-  return verifierChaine(await lireJournal(base));
+/** Entries read per request while verifying. */
+export const LOT_LECTURE_VERIFICATION = 2000;
+
+/**
+ * Reads the whole journal and checks every link, reporting the first failing position in chain
+ * order. Never repairs anything.
+ *
+ * An entry's own seal does not depend on where it stands, so the entries are hashed as they arrive:
+ * the store is read in batches (key order, within one read-only transaction, so appends made
+ * meanwhile wait), the next batch asked for before the current one is hashed, and reading overlaps
+ * hashing. Once all are in, they are put in chain order and the links are followed: the first entry
+ * whose `hash_precedent` differs from the previous seal, or whose own seal failed, is the anomaly —
+ * the very position a pass in chain order stops at. Every entry is examined, whatever its stamp.
+ */
+export async function verifierJournal(base: Base, lot = LOT_LECTURE_VERIFICATION): Promise<ResultatVerification> {
+  const store = base.transaction(STORE_JOURNAL).store;
+  const scellees: { entree: EntreeJournal; intacte: boolean }[] = [];
+  let demande = store.getAll(undefined, lot) as Promise<EntreeJournal[]>;
+  for (;;) {
+    const entrees = await demande;
+    const encore = entrees.length === lot;
+    if (encore) demande = store.getAll(IDBKeyRange.lowerBound(entrees[lot - 1].id, true), lot) as Promise<EntreeJournal[]>;
+    for (const e of entrees) scellees.push({ entree: e, intacte: empreinteSha256Immediate(contenuChaine(e)) === e.hash_courant });
+    if (!encore) break;
+  }
+  scellees.sort((a, b) => ordreChaine(a.entree, b.entree));
+  const total = scellees.length;
+  let attendu = HASH_ORIGINE;
+  for (let i = 0; i < total; i++) {
+    const { entree, intacte } = scellees[i];
+    if (entree.hash_precedent !== attendu || !intacte) return { intact: false, total, anomalieIndex: i };
+    attendu = entree.hash_courant;
+  }
+  return { intact: true, total };
 }

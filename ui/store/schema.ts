@@ -1,5 +1,6 @@
 // The application database: its name, version, stores and indexes, and how it is opened.
 import { wrap } from 'idb';
+import { observerEcritures } from './avisEcritures';
 import { APPLICATION, MODULES, type DefinitionModule } from '../catalogue';
 import {
   ErreurMagasin,
@@ -76,7 +77,7 @@ export async function ouvrirBase(options: OptionsOuverture = {}): Promise<Base> 
   try {
     const requete = fabrique.open(options.nom ?? NOM_BASE, VERSION_BASE);
     requete.onupgradeneeded = () => completerSchema(requete.result, requete.transaction!);
-    return (await wrap(requete)) as Base;
+    return observerEcritures((await wrap(requete)) as Base);
   } catch (erreur) {
     const detail = erreur instanceof Error ? erreur.message : String(erreur);
     throw new ErreurMagasin(`Ouverture de la base locale impossible : ${detail}`, { cause: erreur });

@@ -1,9 +1,9 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { DEVISE_PAR_DEFAUT, CLE_STATUT, champParCle, afficheEnMontant, type DefinitionModule } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, filtrerEnregistrements, preparerRecherche, type LigneListe } from './rechercheListe';
-import { derniereListe, memoriserListe } from './memoireListes';
-import { ordreDeChargement, trierEnregistrements, triApresClic, type SensTri } from './triListe';
+import { FILTRE_TOUS, filtrageSuivant, preparerRecherche, type Filtrage, type LigneListe } from './rechercheListe';
+import { derniereListe, listeDuMode, memoriserListe, triMemorise } from './memoireListes';
+import { trierEnregistrements, triApresClic, type SensTri } from './triListe';
 import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
 import { enregistrementsPourIndicateurs, ligneDecompte } from './enteteListe';
@@ -133,7 +133,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     try {
       const tous = await source.lireTout(module.table);
       if (numero !== derniereLecture.current) return;
-      const gardes = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation));
+      const gardes = listeDuMode(tous, formation);
       memoriserListe(module.table, formation, gardes);
       if (monte.current) {
         setEnregistrements(gardes);
@@ -174,6 +174,8 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     revisionVue.current = props.revisionDonnees;
     void charger();
   }, [props.revisionDonnees]);
+  // A source that hears of every write to its records (any writer, another window) says so.
+  useEffect(() => source.suivre?.(() => void charger()), [source]);
 
   useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 
@@ -197,13 +199,17 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   // Sorting all records once and filtering the sorted list gives the same order as filtering first
   // (the filter keeps order), and a keystroke in the search field then costs no sort.
   const tries = useMemo(
-    () => trierEnregistrements(enregistrements, champParCle(module, tri.colonne), tri.colonne, tri.sens, afficheEnMontant),
+    () =>
+      triMemorise(enregistrements, `${tri.colonne}|${tri.sens}`, () =>
+        trierEnregistrements(enregistrements, champParCle(module, tri.colonne), tri.colonne, tri.sens, afficheEnMontant),
+      ),
     [enregistrements, tri, module],
   );
-  const affiches = useMemo(
-    () => filtrerEnregistrements(tries, recherche, filtreStatut, cleStatut),
-    [tries, recherche, filtreStatut, cleStatut],
-  );
+  const dernierFiltrage = useRef<Filtrage<LigneListe> | null>(null);
+  const affiches = useMemo(() => {
+    dernierFiltrage.current = filtrageSuivant(dernierFiltrage.current, tries, recherche, filtreStatut, cleStatut);
+    return dernierFiltrage.current.resultat;
+  }, [tries, recherche, filtreStatut, cleStatut]);
   const pourIndicateurs = useMemo(() => enregistrementsPourIndicateurs(affiches), [affiches]);
   const idsAffiches = useMemo(() => affiches.map((e) => String(e.id ?? '')), [affiches]);
   const colonnesListe = module.colonnes.slice(0, COLONNES_TABLE_MAX);

@@ -4,7 +4,7 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleParId, type DefinitionModule } from '../catalogue';
-import { genererExemples, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, type Base } from '../store';
+import { enregistrer, genererExemples, supprimerGroupe, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, type Base } from '../store';
 import { oublierEtatsListe } from './memoireEtatListe';
 import { oublierListes } from './memoireListes';
 import { sourceMagasin, type SourceEnregistrements } from './sourceEnregistrements';
@@ -79,5 +79,15 @@ describe('workspace over the record store', () => {
     montage = await monter(m1, { source: sourceMagasin(async () => base) });
     await jusqua(() => premieresCellules(montage!.racine).length === 3);
     expect(premieresCellules(montage.racine).every((c) => c.startsWith('EXEMPLE'))).toBe(true);
+  });
+
+  it('the open list follows writes made elsewhere through the store, without being asked to reload', async () => {
+    montage = await monter(m1, { source: sourceMagasin(async () => base) });
+    await jusqua(() => premieresCellules(montage!.racine).length === 3);
+    // what a collaborator's change or a sync-package import does: the store written directly
+    await enregistrer(base, m1.table, { id: 'ex-module1-2', numero_commande: 'FER-ZQV-002-BIS' }, 'collab_wifi');
+    await supprimerGroupe(base, m1.table, ['ex-module1-1'], 'collab_wifi');
+    await jusqua(() => premieresCellules(montage!.racine).length === 2);
+    expect(premieresCellules(montage.racine).sort()).toEqual(['EXEMPLE FER-ZQV-002-BIS', 'EXEMPLE FER-ZQV-003']);
   });
 });

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { filtrerEnregistrements, normaliserRecherche, FILTRE_TOUS } from './rechercheListe';
+import { filtrageSuivant, filtrerEnregistrements, normaliserRecherche, FILTRE_TOUS, type Filtrage } from './rechercheListe';
 import { dateTriable, ordreDeChargement, trierEnregistrements, triApresClic, type ChampTriable } from './triListe';
 import { basculerSelection, basculerToutSelectionner, selectionAffichee, toutEstSelectionne } from './selection';
 import { etatListeMemorise, memoriserEtatListe, oublierEtatsListe } from './memoireEtatListe';
@@ -39,6 +39,27 @@ describe('search normalisation and filter', () => {
     expect(filtrerEnregistrements(enregistrements, 'espece', 'En cours', 'statut').map((e) => e.id)).toEqual(['a1']);
     expect(filtrerEnregistrements(enregistrements, '', 'en cours', 'statut')).toEqual([]);
     expect(filtrerEnregistrements(enregistrements, '', 'En cours', null)).toHaveLength(3);
+  });
+
+  it('filtering keystroke after keystroke gives what filtering the whole list gives', () => {
+    const autre = [...enregistrements];
+    // typing, erasing, typing again, the status filter changing, then the list itself changing
+    const etapes: [readonly typeof enregistrements[number][], string, string][] = [
+      [enregistrements, 'e', FILTRE_TOUS],
+      [enregistrements, 'es', FILTRE_TOUS],
+      [enregistrements, 'esp', FILTRE_TOUS],
+      [enregistrements, 'es', FILTRE_TOUS],
+      [enregistrements, 'esp', 'En cours'],
+      [enregistrements, 'esp', FILTRE_TOUS],
+      [enregistrements, 'espece', FILTRE_TOUS],
+      [autre, 'especes', FILTRE_TOUS],
+      [enregistrements, 'mtn', FILTRE_TOUS],
+    ];
+    let precedent: Filtrage<(typeof enregistrements)[number]> | null = null;
+    for (const [liste, recherche, filtre] of etapes) {
+      precedent = filtrageSuivant(precedent, liste, recherche, filtre, 'statut');
+      expect(precedent.resultat, `${recherche} / ${filtre}`).toEqual(filtrerEnregistrements(liste, recherche, filtre, 'statut'));
+    }
   });
 
   it('sees a changed record as a new object', () => {

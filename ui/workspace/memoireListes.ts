@@ -1,8 +1,10 @@
-// The last list read for each module store and mode, kept for the run. Reopening a module shows it
-// at once while the store is read again (a read of thousands of records takes a noticeable time);
-// the fresh read then replaces it.
+// The last list read for each module store and mode, kept for the run, and the orders derived from
+// a list read. Reopening a module shows its last list at once; and since the record source answers
+// the same list object until a record changes, its loading order and its sorts are computed once
+// per change rather than at every opening or reload.
 
 import type { LigneListe } from './rechercheListe';
+import { ordreDeChargement } from './triListe';
 
 const listes = new Map<string, LigneListe[]>();
 
@@ -21,4 +23,26 @@ export function memoriserListe(table: string, formation: boolean, enregistrement
 /** For tests: forget every list. */
 export function oublierListes(): void {
   listes.clear();
+}
+
+const chargees = new WeakMap<readonly LigneListe[], Map<boolean, LigneListe[]>>();
+
+/** The records of one mode (training or not), most recently modified first; computed once per list read. */
+export function listeDuMode(tous: readonly LigneListe[], formation: boolean): LigneListe[] {
+  let parMode = chargees.get(tous);
+  if (!parMode) chargees.set(tous, (parMode = new Map()));
+  let liste = parMode.get(formation);
+  if (!liste) parMode.set(formation, (liste = ordreDeChargement(tous.filter((e) => (e.est_formation === true) === formation))));
+  return liste;
+}
+
+const tris = new WeakMap<readonly LigneListe[], Map<string, LigneListe[]>>();
+
+/** `trier()` of `liste`, kept under `cleTri` for as long as the list itself lives. */
+export function triMemorise(liste: readonly LigneListe[], cleTri: string, trier: () => LigneListe[]): LigneListe[] {
+  let parCle = tris.get(liste);
+  if (!parCle) tris.set(liste, (parCle = new Map()));
+  let trie = parCle.get(cleTri);
+  if (!trie) parCle.set(cleTri, (trie = trier()));
+  return trie;
 }

@@ -57,6 +57,33 @@ export function filtrerEnregistrements<T extends LigneListe>(
   });
 }
 
+/** One filtering of a list, kept so that the next keystroke can start from its result. */
+export interface Filtrage<T extends LigneListe> {
+  source: readonly T[];
+  cherche: string;
+  filtreStatut: string;
+  resultat: T[];
+}
+
+/**
+ * `filtrerEnregistrements` of `source`, starting from the previous filtering when it can: text that
+ * contains the new search also contains the old one it extends, so a typed character only has to
+ * look at the records the previous text kept (in the same order).
+ */
+export function filtrageSuivant<T extends LigneListe>(
+  precedent: Filtrage<T> | null,
+  source: readonly T[],
+  recherche: string,
+  filtreStatut: string,
+  cleStatut: string | null,
+): Filtrage<T> {
+  const cherche = normaliserRecherche(recherche);
+  const prolonge =
+    precedent !== null && precedent.source === source && precedent.filtreStatut === filtreStatut && cherche.startsWith(precedent.cherche);
+  const depart = prolonge ? precedent.resultat : source;
+  return { source, cherche, filtreStatut, resultat: filtrerEnregistrements(depart, recherche, filtreStatut, cleStatut) };
+}
+
 const LOT_PREPARATION = 400;
 
 /**

@@ -1,11 +1,13 @@
 // Where the workspace reads and writes a module's records. On the main device this is the record
-// store; collaborator mode can hand the workspace another source with the same three operations.
+// store, read through its in-memory copy; collaborator mode can hand the workspace another source
+// with the same operations.
 
-import { enregistrer, lireEnregistrements, ouvrirBase, supprimerGroupe, type Base } from '../store';
+import { CopieEnregistrements, enregistrer, ouvrirBase, supprimerGroupe, type Base } from '../store';
 import type { LigneListe } from './rechercheListe';
 
 export interface SourceEnregistrements {
-  lireTout(table: string): Promise<LigneListe[]>;
+  /** The list answered may be shared with other readers: never change it. */
+  lireTout(table: string): Promise<readonly LigneListe[]>;
   /**
    * `versionBase` is the version the form opened (none for a new record): a source that checks
    * versions elsewhere sends it along. A refusal rejects with `RefusSource`.
@@ -15,6 +17,8 @@ export interface SourceEnregistrements {
   ): Promise<LigneListe>;
   /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
+  /** Sources whose records change without the workspace (any writer of the store) call `ecouteur` then; answers the unsubscribe. */
+  suivre?(ecouteur: () => void): () => void;
 }
 
 /** A change the source did not apply, with the message to show; `conflit`: settled in the conflict dialog instead. */
@@ -37,12 +41,17 @@ export function messageDeSource(enregistrement: unknown): string | undefined {
   return typeof enregistrement === 'object' && enregistrement !== null ? messagesSource.get(enregistrement) : undefined;
 }
 
-/** The record store behind a database connection. */
-export function sourceMagasin(base: () => Promise<Base>): SourceEnregistrements {
+/**
+ * The record store behind a database connection. Lists come from `copie` (one per connection),
+ * which every write to the store keeps current, whoever makes it; the list answered is shared and
+ * must not be changed.
+ */
+export function sourceMagasin(base: () => Promise<Base>, copie = new CopieEnregistrements(base)): SourceEnregistrements {
   return {
-    lireTout: async (table) => lireEnregistrements(await base(), table),
+    lireTout: async (table) => copie.lire(table),
     enregistrer: async (table, e, utilisateur, formation) => enregistrer(await base(), table, e, utilisateur, formation),
     supprimerGroupe: async (table, ids, utilisateur) => supprimerGroupe(await base(), table, ids, utilisateur),
+    suivre: (ecouteur) => copie.suivre(() => ecouteur()),
   };
 }
 

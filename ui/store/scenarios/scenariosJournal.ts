@@ -3,6 +3,7 @@ import { STORE_JOURNAL, type Base } from '../base';
 import { empreinteSha256, empreinteSha256Immediate } from '../empreinte';
 import {
   HASH_ORIGINE,
+  contenuChaine,
   journaliser,
   lireJournal,
   lireJournalRecent,
@@ -16,6 +17,29 @@ async function ecrire(base: Base, n: number): Promise<EntreeJournal[]> {
   const entrees: EntreeJournal[] = [];
   for (let i = 0; i < n; i++) entrees.push(await journaliser(base, `u${i}`, 'CREATION', `t:${i}`, `version=${i}`));
   return entrees;
+}
+
+/**
+ * A chain of `n` entries stored as they are, groups of three sharing one stamp (as an imported or
+ * older journal may hold): chain order then rests on the ids too.
+ */
+async function chaine_a_horodatages_partages(base: Base, n: number): Promise<EntreeJournal[]> {
+  const entrees = Array.from({ length: n }, (_, i) => ({
+    id: `e-${String(i).padStart(3, '0')}`,
+    horodatage: new Date(Date.UTC(2026, 0, 1) + Math.floor(i / 3)).toISOString(),
+    utilisateur: 'alice',
+    action: 'MODIFICATION',
+    cible: `t:${i}`,
+    details: `version=${i}`,
+  }));
+  let precedent = HASH_ORIGINE;
+  const chaine = entrees.map((e) => {
+    const partielle = { ...e, hash_precedent: precedent };
+    precedent = empreinteSha256Immediate(contenuChaine(partielle));
+    return { ...partielle, hash_courant: precedent };
+  });
+  for (const e of chaine) await base.put(STORE_JOURNAL, e);
+  return chaine;
 }
 
 /** Runs `travail` with Date.now() answering `instant()` (the stamp of a new entry comes from it). */
@@ -80,6 +104,28 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
       const { horodatage: _h, ...sansHorodatage } = entrees[1];
       await base.put(STORE_JOURNAL, sansHorodatage);
       egal(await verifierJournal(base), { intact: false, total: 5, anomalieIndex: 1 }, 'horodatage effacé');
+    },
+  },
+  {
+    nom: 'lue par lots, la chaîne est vérifiée en entier et chaque altération signalée à sa position',
+    async executer({ ouvrir }) {
+      const base = await ouvrir();
+      const entrees = await chaine_a_horodatages_partages(base, 23);
+      // batches of 1 and 4 entries, and one batch for all
+      for (const lot of [1, 4, 2000]) {
+        egal(await verifierJournal(base, lot), { intact: true, total: 23 }, `intacte, lots de ${lot}`);
+        for (const position of [0, 3, 4, 11, 22]) {
+          const cible = entrees[position];
+          await base.put(STORE_JOURNAL, { ...cible, details: 'version=999' });
+          egal(await verifierJournal(base, lot), { intact: false, total: 23, anomalieIndex: position }, `altérée en ${position}, lots de ${lot}`);
+          await base.put(STORE_JOURNAL, cible);
+        }
+      }
+      await base.delete(STORE_JOURNAL, entrees[9].id);
+      egal(await verifierJournal(base, 4), { intact: false, total: 22, anomalieIndex: 9 }, 'entrée retirée dans un lot suivant');
+      // a stamp turned into a number: the entry still takes its place by the chain's text order
+      await base.put(STORE_JOURNAL, { ...entrees[9], horodatage: 5 as unknown as string });
+      egal(await verifierJournal(base, 4), { intact: false, total: 23, anomalieIndex: 9 }, 'horodatage devenu un nombre');
     },
   },
   {
