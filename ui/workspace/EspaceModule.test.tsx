@@ -93,6 +93,24 @@ describe('list', () => {
     expect(premieresCellules(m.racine)).toHaveLength(3);
   });
 
+  it('indicators follow the rows a search keeps, stay the same through a sort, and come back whole', async () => {
+    const indicateurs = (m: Montage) => [...m.racine.querySelectorAll('.velkor-indicateur-valeur')].map((e) => e.textContent);
+    const m = await ouvrir(m1);
+    const entiers = indicateurs(m);
+    await saisir(recherche(m), 'MTN');
+    const mtn = indicateurs(m);
+    expect(mtn).not.toEqual(entiers);
+    expect(mtn.at(-1)).toBe('1');
+    await cliquer(bouton(m.racine, /^Total commande/));
+    expect(indicateurs(m)).toEqual(mtn);
+    await saisir(recherche(m), 'MTN mobile');
+    expect(indicateurs(m)).toEqual(mtn);
+    await saisir(recherche(m), '');
+    expect(indicateurs(m)).toEqual(entiers);
+    await cliquer(bouton(m.racine, /^Total commande/));
+    expect(indicateurs(m)).toEqual(entiers);
+  });
+
   it('filters module 3 on a missing status, then clears the filters and keeps the sort', async () => {
     const m = await ouvrir(m3);
     await cliquer(bouton(m.racine, /^Code matière/));

@@ -1,8 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { DEVISE_PAR_DEFAUT, CLE_STATUT, champParCle, afficheEnMontant, type DefinitionModule } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, filtrageSuivant, preparerRecherche, type Filtrage, type LigneListe } from './rechercheListe';
-import { derniereListe, listeDuMode, memoriserListe, triMemorise } from './memoireListes';
+import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, preparerRecherche, type Filtrage, type LigneListe } from './rechercheListe';
+import { calculMemorise, derniereListe, listeDuMode, memoriserListe } from './memoireListes';
 import { trierEnregistrements, triApresClic, type SensTri } from './triListe';
 import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
@@ -200,7 +200,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   // (the filter keeps order), and a keystroke in the search field then costs no sort.
   const tries = useMemo(
     () =>
-      triMemorise(enregistrements, `${tri.colonne}|${tri.sens}`, () =>
+      calculMemorise(enregistrements, `tri|${tri.colonne}|${tri.sens}`, () =>
         trierEnregistrements(enregistrements, champParCle(module, tri.colonne), tri.colonne, tri.sens, afficheEnMontant),
       ),
     [enregistrements, tri, module],
@@ -210,8 +210,14 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     dernierFiltrage.current = filtrageSuivant(dernierFiltrage.current, tries, recherche, filtreStatut, cleStatut);
     return dernierFiltrage.current.resultat;
   }, [tries, recherche, filtreStatut, cleStatut]);
-  const pourIndicateurs = useMemo(() => enregistrementsPourIndicateurs(affiches), [affiches]);
-  const idsAffiches = useMemo(() => affiches.map((e) => String(e.id ?? '')), [affiches]);
+  // The indicators depend on which records are shown, not on their order: a sort keeps them. Those
+  // of the whole list are kept with the list, for the next opening of the module.
+  const ensembleAffiche = `${normaliserRecherche(recherche)}\u0000${filtreStatut}`;
+  const pourIndicateurs = useMemo(() => {
+    const calcul = () => enregistrementsPourIndicateurs(affiches);
+    return affiches === tries ? calculMemorise(enregistrements, 'indicateurs', calcul) : calcul();
+  }, [enregistrements, ensembleAffiche, cleStatut]);
+  const idsAffiches = useMemo(() => calculMemorise(affiches, 'ids', () => affiches.map((e) => String(e.id ?? ''))), [affiches]);
   const colonnesListe = module.colonnes.slice(0, COLONNES_TABLE_MAX);
   const cibleAlignement = cibleValide(docs.editeur, idsAffiches, colonnesListe);
 

@@ -62,6 +62,24 @@ describe('search normalisation and filter', () => {
     }
   });
 
+  it('keeps the same list object when a typed character removes no row, and a new one otherwise', () => {
+    const lignes = [
+      { id: 'a', client: 'Kibangou' },
+      { id: 'b', client: 'Kiba Kibangou' },
+      { id: 'c', client: 'Mabiala' },
+    ];
+    const k = filtrageSuivant(null, lignes, 'k', FILTRE_TOUS, null);
+    const ki = filtrageSuivant(k, lignes, 'ki', FILTRE_TOUS, null);
+    expect(ki.resultat).toBe(k.resultat);
+    const kibang = filtrageSuivant(ki, lignes, 'kibang', FILTRE_TOUS, null);
+    expect(kibang.resultat).toBe(k.resultat);
+    const autreListe = filtrageSuivant(kibang, [...lignes], 'kibang', FILTRE_TOUS, null);
+    expect(autreListe.resultat).not.toBe(k.resultat);
+    expect(autreListe.resultat.map((l) => l.id)).toEqual(['a', 'b']);
+    const kiba = filtrageSuivant(ki, lignes, 'kiba k', FILTRE_TOUS, null);
+    expect(kiba.resultat.map((l) => l.id)).toEqual(['b']);
+  });
+
   it('sees a changed record as a new object', () => {
     const avant = { id: 'x', nom: 'Alpha' };
     expect(filtrerEnregistrements([avant], 'alpha', FILTRE_TOUS, null)).toHaveLength(1);

@@ -1,7 +1,7 @@
 // The last list read for each module store and mode, kept for the run, and the orders derived from
 // a list read. Reopening a module shows its last list at once; and since the record source answers
 // the same list object until a record changes, its loading order and its sorts are computed once
-// per change rather than at every opening or reload.
+// per change rather than at every opening or reload (and so are the indicators of the whole list).
 
 import type { LigneListe } from './rechercheListe';
 import { ordreDeChargement } from './triListe';
@@ -36,13 +36,12 @@ export function listeDuMode(tous: readonly LigneListe[], formation: boolean): Li
   return liste;
 }
 
-const tris = new WeakMap<readonly LigneListe[], Map<string, LigneListe[]>>();
+const calculs = new WeakMap<object, Map<string, unknown>>();
 
-/** `trier()` of `liste`, kept under `cleTri` for as long as the list itself lives. */
-export function triMemorise(liste: readonly LigneListe[], cleTri: string, trier: () => LigneListe[]): LigneListe[] {
-  let parCle = tris.get(liste);
-  if (!parCle) tris.set(liste, (parCle = new Map()));
-  let trie = parCle.get(cleTri);
-  if (!trie) parCle.set(cleTri, (trie = trier()));
-  return trie;
+/** `calcul()` made from `liste`, kept under `cle` for as long as the list itself lives. */
+export function calculMemorise<R>(liste: object, cle: string, calcul: () => R): R {
+  let parCle = calculs.get(liste);
+  if (!parCle) calculs.set(liste, (parCle = new Map()));
+  if (!parCle.has(cle)) parCle.set(cle, calcul());
+  return parCle.get(cle) as R;
 }

@@ -62,7 +62,7 @@ export interface Filtrage<T extends LigneListe> {
   source: readonly T[];
   cherche: string;
   filtreStatut: string;
-  resultat: T[];
+  resultat: readonly T[];
 }
 
 /**
@@ -80,8 +80,13 @@ export function filtrageSuivant<T extends LigneListe>(
   const cherche = normaliserRecherche(recherche);
   const prolonge =
     precedent !== null && precedent.source === source && precedent.filtreStatut === filtreStatut && cherche.startsWith(precedent.cherche);
+  // Nothing to filter: the list itself, so that what is computed from it can be kept with it.
+  if (!cherche && (cleStatut === null || filtreStatut === FILTRE_TOUS)) return { source, cherche, filtreStatut, resultat: source };
   const depart = prolonge ? precedent.resultat : source;
-  return { source, cherche, filtreStatut, resultat: filtrerEnregistrements(depart, recherche, filtreStatut, cleStatut) };
+  const resultat = filtrerEnregistrements(depart, recherche, filtreStatut, cleStatut);
+  // A character that keeps every row keeps the same list object, so nothing computed from the
+  // list (indicators, row identifiers) is computed again.
+  return { source, cherche, filtreStatut, resultat: prolonge && resultat.length === depart.length ? precedent.resultat : resultat };
 }
 
 const LOT_PREPARATION = 400;
