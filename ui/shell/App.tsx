@@ -30,7 +30,7 @@ import { lireConflits, viderConflits } from '../sync/conflits';
 import { DialogueConflit } from '../sync/DialogueConflit';
 import { fermerDialogueSauvegarde } from '../sync/fermetureSauvegarde';
 import type { ServicesSync } from '../sync/servicesSync';
-import { EspaceModule } from '../workspace';
+import { EspaceModule, preparerListes } from '../workspace';
 import { lierDemandesRetour } from './liaisonsRetour';
 import { BarreBasse } from './BarreBasse';
 import { BarreContexteEcran } from './BarreContexteEcran';
@@ -220,6 +220,11 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
 
   // On the main device the counts follow every change of records as it is written, whoever writes.
   useEffect(() => (ready && !collaboratorMode ? services.suivreNombres?.(setCounts) : undefined), [ready, collaboratorMode]);
+  // While the page is idle, each module's list is made ready, so that opening a module shows it at once.
+  useEffect(() => {
+    const source = services.sourceEnregistrements;
+    return ready && !collaboratorMode && source ? preparerListes(MODULES, source) : undefined;
+  }, [ready, collaboratorMode]);
 
   const lock = (reason: string) => {
     acces?.verrouiller();

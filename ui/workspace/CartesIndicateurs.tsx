@@ -1,18 +1,12 @@
 import { useMemo } from 'preact/hooks';
-import { evaluerIndicateur, type DefinitionModule } from '../catalogue';
-import { calculMemorise } from './memoireListes';
+import type { DefinitionModule } from '../catalogue';
+import { valeursIndicateurs } from './listeDerivee';
 import type { LigneListe } from './rechercheListe';
 import { texteArgent } from '../catalogue';
 
 /** One card per indicator, in catalogue order; computed again only when the records change. */
 export function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly LigneListe[]; devise: string }) {
-  const valeurs = useMemo(
-    () =>
-      calculMemorise(props.enregistrements, `indicateurs|${props.module.id}`, () =>
-        props.module.indicateurs.map((indicateur) => evaluerIndicateur(indicateur, props.enregistrements)),
-      ),
-    [props.module, props.enregistrements],
-  );
+  const valeurs = useMemo(() => valeursIndicateurs(props.module, props.enregistrements), [props.module, props.enregistrements]);
   return (
     <div class="velkor-indicateurs">
       {props.module.indicateurs.map((indicateur, i) => {

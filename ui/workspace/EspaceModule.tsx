@@ -1,9 +1,10 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { DEVISE_PAR_DEFAUT, CLE_STATUT, champParCle, afficheEnMontant, type DefinitionModule } from '../catalogue';
+import { DEVISE_PAR_DEFAUT, CLE_STATUT, champParCle, type DefinitionModule } from '../catalogue';
 import type { DroitsRole } from '../access/roles';
 import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, preparerRecherche, type Filtrage, type LigneListe } from './rechercheListe';
 import { calculMemorise, derniereListe, listeDuMode, memoriserListe } from './memoireListes';
-import { trierEnregistrements, triApresClic, type SensTri } from './triListe';
+import { listeTriee, pourIndicateursListeEntiere } from './listeDerivee';
+import { triApresClic, type SensTri } from './triListe';
 import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection } from './selection';
 import { enregistrementsPourIndicateurs, ligneDecompte } from './enteteListe';
@@ -198,13 +199,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   // ----- derived list -----
   // Sorting all records once and filtering the sorted list gives the same order as filtering first
   // (the filter keeps order), and a keystroke in the search field then costs no sort.
-  const tries = useMemo(
-    () =>
-      calculMemorise(enregistrements, `tri|${tri.colonne}|${tri.sens}`, () =>
-        trierEnregistrements(enregistrements, champParCle(module, tri.colonne), tri.colonne, tri.sens, afficheEnMontant),
-      ),
-    [enregistrements, tri, module],
-  );
+  const tries = useMemo(() => listeTriee(module, enregistrements, tri), [enregistrements, tri, module]);
   const dernierFiltrage = useRef<Filtrage<LigneListe> | null>(null);
   const affiches = useMemo(() => {
     dernierFiltrage.current = filtrageSuivant(dernierFiltrage.current, tries, recherche, filtreStatut, cleStatut);
@@ -214,8 +209,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   // of the whole list are kept with the list, for the next opening of the module.
   const ensembleAffiche = `${normaliserRecherche(recherche)}\u0000${filtreStatut}`;
   const pourIndicateurs = useMemo(() => {
-    const calcul = () => enregistrementsPourIndicateurs(affiches);
-    return affiches === tries ? calculMemorise(enregistrements, 'indicateurs', calcul) : calcul();
+    return affiches === tries ? pourIndicateursListeEntiere(enregistrements, affiches) : enregistrementsPourIndicateurs(affiches);
   }, [enregistrements, ensembleAffiche, cleStatut]);
   const idsAffiches = useMemo(() => calculMemorise(affiches, 'ids', () => affiches.map((e) => String(e.id ?? ''))), [affiches]);
   const colonnesListe = module.colonnes.slice(0, COLONNES_TABLE_MAX);

@@ -75,11 +75,13 @@ export function TableComplete(p: PropsTableComplete) {
         </thead>
         <tbody ref={corps}>
           <LigneEspace hauteur={fenetre.espaceAvant} colonnes={nbColonnes} />
-          {lignes.map((e) => {
+          {lignes.map((e, rang) => {
             const id = texteBrut(e.id);
             const premiere = texteBrut(e[colonnes[0]]);
             return (
-              <tr key={id} data-ligne="">
+              // Keyed by position: after a sort or a search the rows already drawn take the new
+              // records' values instead of being built again.
+              <tr key={fenetre.debut + rang} data-ligne="">
                 <CaseSelection id={id} premiere={premiere} selection={p.selection} onBasculer={p.onBasculer} />
                 {colonnes.map((cle, i) => {
                   const champ = champs[i];

@@ -49,12 +49,14 @@ export function TableTelephone(p: PropsTableTelephone) {
         </thead>
         <tbody ref={corps}>
           <LigneEspace hauteur={fenetre.espaceAvant} colonnes={NB_COLONNES} />
-          {lignes.map((e) => {
+          {lignes.map((e, rang) => {
             const id = texteBrut(e.id);
             const premiere = texteBrut(e[colonnes[0]?.cle ?? '']);
             const libelle = libelleEnregistrement(e);
             return (
-              <tr key={id} data-ligne="">
+              // Keyed by position: after a sort or a search the rows already drawn take the new
+              // records' values instead of being built again.
+              <tr key={fenetre.debut + rang} data-ligne="">
                 <CaseSelection id={id} premiere={premiere} selection={p.selection} onBasculer={p.onBasculer} />
                 {colonnes.map((c, i) => {
                   const valeur = e[c.cle];

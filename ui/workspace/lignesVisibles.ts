@@ -6,7 +6,7 @@ import type { RefObject } from 'preact';
 
 /** Up to this many rows every row is drawn. */
 export const LIGNES_SANS_FENETRE = 150;
-const MARGE_LIGNES = 20;
+const MARGE_LIGNES = 8;
 const HAUTEUR_LIGNE_INITIALE = 44;
 
 export interface Plage {

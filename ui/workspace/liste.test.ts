@@ -245,8 +245,8 @@ describe('rows drawn in long lists', () => {
     const { plageVisible, LIGNES_SANS_FENETRE } = await import('./lignesVisibles');
     expect(plageVisible(LIGNES_SANS_FENETRE, 40, 0, 99999, 800)).toEqual({ debut: 0, fin: LIGNES_SANS_FENETRE });
     // Table at 300 px, rows of 40 px, window of 800 px scrolled to 4300 px: rows 100 to 120 in view.
-    expect(plageVisible(5000, 40, 300, 4300, 800)).toEqual({ debut: 80, fin: 140 });
-    expect(plageVisible(5000, 40, 300, 0, 800)).toEqual({ debut: 0, fin: 33 });
+    expect(plageVisible(5000, 40, 300, 4300, 800)).toEqual({ debut: 92, fin: 128 });
+    expect(plageVisible(5000, 40, 300, 0, 800)).toEqual({ debut: 0, fin: 21 });
     // Scrolled beyond a list that just became shorter: nothing drawn, all height in the spacer.
     expect(plageVisible(200, 40, 0, 50000, 800)).toEqual({ debut: 200, fin: 200 });
   });
