@@ -18,10 +18,17 @@ export type ChoixConflit = 'local' | 'distant';
 /** Settles a "wifi" item in collaborator mode (the collaborator client plugs it in). */
 export type ResolveurWifi = (element: ElementConflit, choix: ChoixConflit) => Promise<void>;
 
+/**
+ * Takes back the "wifi" items left undecided: their local version exists nowhere else than in the
+ * item (the collaborator's pending change), so the client keeps it pending.
+ */
+export type ReporteurWifi = (elements: readonly ElementConflit[]) => void;
+
 type Abonne = (file: readonly ElementConflit[]) => void;
 
 let file: readonly ElementConflit[] = [];
 let resolveurWifi: ResolveurWifi | null = null;
+let reporteurWifi: ReporteurWifi | null = null;
 const abonnes = new Set<Abonne>();
 
 function publier(suivante: readonly ElementConflit[]): void {
@@ -39,9 +46,15 @@ export function ajouterConflits(elements: readonly ElementConflit[]): void {
   if (elements.length > 0) publier([...file, ...elements]);
 }
 
-/** Empties the whole queue ("Reporter", the back action); nothing is written. */
+/**
+ * Empties the whole queue ("Reporter", the back action); no record is written. The "wifi" items'
+ * local versions go back to the collaborator's pending changes rather than being lost.
+ */
 export function viderConflits(): void {
-  if (file.length > 0) publier([]);
+  if (file.length === 0) return;
+  const wifi = file.filter((e) => e.source === 'wifi');
+  publier([]);
+  if (wifi.length > 0) reporteurWifi?.(wifi);
 }
 
 /** Removes `element` once it is settled (the first item, unless the queue changed meanwhile). */
@@ -59,6 +72,11 @@ export function abonnerConflits(rappel: Abonne): () => void {
 /** Registers (or removes, with null) the collaborator client's resolver of "wifi" items. */
 export function definirResolveurWifi(resolveur: ResolveurWifi | null): void {
   resolveurWifi = resolveur;
+}
+
+/** Registers (or removes, with null) the collaborator client's keeper of postponed "wifi" items. */
+export function definirReporteurWifi(reporteur: ReporteurWifi | null): void {
+  reporteurWifi = reporteur;
 }
 
 export function lireResolveurWifi(): ResolveurWifi | null {

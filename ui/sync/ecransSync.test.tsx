@@ -13,7 +13,7 @@ import { ecrireDirect, lireEnregistrement, lireJournal, ouvrirBase, type Base, t
 import { attendre, bouton, cliquer, jusqua, parLibelle, saisir } from '../workspace/outilsEssai';
 import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import { CarteSynchronisation } from './CarteSynchronisation';
-import { ajouterConflits, definirResolveurWifi, lireConflits, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
+import { ajouterConflits, definirReporteurWifi, definirResolveurWifi, lireConflits, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
 import { DialogueConflit } from './DialogueConflit';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
 import { chiffrerSauvegarde, serialiserSauvegarde } from './sauvegarde';
@@ -52,6 +52,7 @@ beforeEach(async () => {
   messages = [];
   viderConflits();
   definirResolveurWifi(null);
+  definirReporteurWifi(null);
   racine = document.createElement('div');
   document.body.appendChild(racine);
 });
@@ -257,8 +258,10 @@ describe('conflict dialog', () => {
   });
 
   it('keeps the item with the reason when settling fails, and "Reporter" empties the queue writing nothing', async () => {
+    const reportes: string[] = [];
+    definirReporteurWifi((elements) => reportes.push(...elements.map((e) => e.id)));
     await monterDialogue([], true);
-    await act(() => ajouterConflits([element('a', 'paquet', { a: 1 }, { a: 2 }), element('b', 'paquet', { a: 1 }, { a: 2 }), element('c', 'paquet', { a: 1 }, { a: 2 })]));
+    await act(() => ajouterConflits([element('a', 'paquet', { a: 1 }, { a: 2 }), element('b', 'wifi', { a: 1 }, { a: 2 }), element('c', 'paquet', { a: 1 }, { a: 2 })]));
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => erreurDialogue() !== '');
     expect(erreurDialogue()).toBe('Résolution impossible : base indisponible');
@@ -267,6 +270,8 @@ describe('conflict dialog', () => {
     expect(lireConflits()).toEqual([]);
     expect(dialogue('Résolution de conflit de synchronisation')).toBeNull();
     expect(messages).toEqual([]);
+    // Only the collaborator's pending version goes back to its queue; package items are local records already.
+    expect(reportes).toEqual(['b']);
   });
 });
 

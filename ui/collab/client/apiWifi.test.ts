@@ -63,9 +63,9 @@ describe('mutate', () => {
     expect(await apiWifi('', f.fetch).mutate('abc', OPERATION, true)).toMatchObject(attendu);
   });
 
-  it('sends the operation with forcing, without the account marker', async () => {
+  it('sends the operation with forcing, without the account and postponement markers', async () => {
     const f = fauxFetch({ statut: 200, corps: { ok: true } });
-    await apiWifi('', f.fetch).mutate('abc', OPERATION, false);
+    await apiWifi('', f.fetch).mutate('abc', { ...OPERATION, reporte: true }, false);
     const { compte_id: _c, ...envoi } = OPERATION;
     expect(f.appels[0]).toMatchObject({ url: '/api/wifi/mutate', init: { method: 'POST', headers: { 'Content-Type': 'application/json' } } });
     expect(JSON.parse(String(f.appels[0].init.body))).toEqual({ ...envoi, force: false });

@@ -64,6 +64,8 @@ export interface Operation {
   cree_le: string;
   /** The account that made the change: only its own sessions send it. */
   compte_id?: string;
+  /** Put back by "Reporter" in the conflict dialog: the timer leaves it for "Synchroniser" or the next change. */
+  reporte?: boolean;
 }
 
 export interface ReponseMutation {
@@ -178,8 +180,8 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
     },
 
     async mutate(jeton, operation, force) {
-      // The account marker stays on this device.
-      const { compte_id: _compte, ...envoi } = operation;
+      // The account and postponement markers stay on this device.
+      const { compte_id: _compte, reporte: _reporte, ...envoi } = operation;
       let reponse: Response;
       try {
         reponse = await poster('/api/wifi/mutate', { ...envoi, force }, jeton);

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
-import type { ElementConflit, ResolveurWifi } from '../../sync/conflits';
+import type { ElementConflit, ReporteurWifi, ResolveurWifi } from '../../sync/conflits';
 import { CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './clientCollaborateur';
 import { FauxMaitre } from './fauxMaitre';
 import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
@@ -22,6 +22,7 @@ interface Banc {
   local: StockageMemoire;
   conflits: ElementConflit[];
   resolveur: () => ResolveurWifi | null;
+  reporteur: () => ReporteurWifi | null;
   tic(): Promise<void>;
 }
 
@@ -31,18 +32,20 @@ function banc(local = new StockageMemoire()): Banc {
   const session = new StockageMemoire();
   const conflits: ElementConflit[] = [];
   let resolveur: ResolveurWifi | null = null;
+  let reporteur: ReporteurWifi | null = null;
   let action: (() => void) | null = null;
   const client = new ClientCollaborateur({
     api: maitre,
     session,
     local,
-    conflits: { ajouter: (e) => conflits.push(...e), definirResolveur: (r) => (resolveur = r) },
+    conflits: { ajouter: (e) => conflits.push(...e), definirResolveur: (r) => (resolveur = r), definirReporteur: (r) => (reporteur = r) },
     libelleAppareil: 'Navigateur collaborateur',
     minuterie: { repeter: (a) => ((action = a), () => (action = null)) },
   });
   return {
     maitre, client, session, local, conflits,
     resolveur: () => resolveur,
+    reporteur: () => reporteur,
     async tic() {
       action?.();
       await client.synchroniser();
@@ -69,7 +72,7 @@ describe('collaborator session', () => {
     // A reload: a new client on the same tab finds the token and resumes without a login.
     const repris = new ClientCollaborateur({
       api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
-      conflits: { ajouter: () => undefined, definirResolveur: () => undefined },
+      conflits: { ajouter: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
       minuterie: { repeter: () => () => undefined },
     });
     expect(await repris.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
@@ -270,6 +273,35 @@ describe('version conflicts', () => {
     expect(b.maitre.recus).toEqual([]);
     expect(fileStockee(b)).toEqual([]);
     expect(b.client.etat.tables[T].find((e) => e.id === 'a')).toMatchObject({ version_enregistrement: 1 });
+  });
+
+  it('"Reporter" keeps the local version pending: shown, left alone by the timer, sent again by "Synchroniser"', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.reseau = false;
+    const local = commande('a', { nom_client: 'Version du téléphone' });
+    await b.client.soumettre({ type: 'upsert', table: T, record: local, base_version: 1 });
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], nom_client: 'Version du patron', version_enregistrement: 3 };
+    b.maitre.reseau = true;
+    await b.tic();
+    expect(b.conflits).toHaveLength(1);
+    expect(fileStockee(b)).toEqual([]);
+
+    b.reporteur()!(b.conflits.splice(0));
+    expect(fileStockee(b)).toEqual([expect.objectContaining({ type: 'upsert', table: T, record: local, base_version: 1, compte_id: AIME.id, reporte: true })]);
+    expect(b.client.etat.tables[T].find((e) => e.id === 'a')).toMatchObject({ nom_client: 'Version du téléphone' });
+
+    const envoisAvant = b.maitre.recus.length;
+    await b.tic();
+    expect(b.maitre.recus).toHaveLength(envoisAvant);
+    expect(b.conflits).toEqual([]);
+    expect(b.client.etat.tables[T].find((e) => e.id === 'a')).toMatchObject({ nom_client: 'Version du téléphone' });
+
+    await b.client.synchroniser();
+    expect(b.maitre.recus).toHaveLength(envoisAvant + 1);
+    expect(b.maitre.recus.at(-1)!.operation).toMatchObject({ type: 'upsert', record: local, base_version: 1 });
+    expect(b.conflits).toEqual([expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }) })]);
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du patron', version_enregistrement: 3 });
   });
 
   it('a conflict on a direct change is queued for the dialog and answered as not done', async () => {

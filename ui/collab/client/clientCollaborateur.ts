@@ -175,6 +175,7 @@ export class ClientCollaborateur {
     if (!detection.collaborateur) return false;
     this.changer({ actif: true, info: detection.info, invite: detection.invite });
     this.deps.conflits.definirResolveur((element, choix) => this.resoudreConflit(element, choix));
+    this.deps.conflits.definirReporteur((elements) => this.reporterConflits(elements));
     const stocke = lireCle(this.deps.session, CLE_JETON);
     if (stocke) {
       const reponse = await this.deps.api.snapshot(stocke);
@@ -210,7 +211,7 @@ export class ClientCollaborateur {
   demarrerMinuterie(): void {
     if (this.arreterMinuterie) return;
     this.arreterMinuterie = (this.deps.minuterie ?? MINUTERIE_NAVIGATEUR).repeter(() => {
-      if (this.connecte && !this.travail) void this.synchroniser();
+      if (this.connecte && !this.travail) void this.synchroniser(true);
     }, INTERVALLE_SYNCHRONISATION_MS);
   }
 
@@ -219,10 +220,16 @@ export class ClientCollaborateur {
     this.arreterMinuterie = null;
   }
 
-  /** The timer's work and the "Synchroniser" button: replay while changes wait, refresh otherwise. */
-  synchroniser(): Promise<void> {
+  /**
+   * The timer's work and the "Synchroniser" button: replay while changes wait, refresh otherwise.
+   * Changes postponed in the conflict dialog alone are not replayed by the timer (the dialog would
+   * come back every few seconds), only by the button or with a newer change.
+   */
+  synchroniser(parMinuterie = false): Promise<void> {
+    const file = this.fileDuCompte();
+    const rejouer = parMinuterie ? file.some((o) => !o.reporte) : file.length > 0;
     // One run at a time: a press during a run joins it.
-    this.travail ??= (this.fileDuCompte().length > 0 ? this.rejouer() : this.rafraichir()).finally(() => {
+    this.travail ??= (rejouer ? this.rejouer() : this.rafraichir()).finally(() => {
       this.travail = null;
     });
     return this.travail;
@@ -410,6 +417,27 @@ export class ClientCollaborateur {
     this.file.ecrire(aReporter ? [...restantes, aReporter] : restantes);
     this.reappliquerFile();
     if (!aReporter) await this.rafraichir();
+  }
+
+  /** "Reporter" in the conflict dialog: each local version goes back to this account's pending changes. */
+  reporterConflits(elements: readonly ElementConflit[]): void {
+    const compte = this.compteId();
+    if (!compte) return;
+    const reportees = elements.map((element): Operation => {
+      const version = Number(element.local.version_enregistrement);
+      return {
+        op_uuid: nouvelUuid(),
+        type: 'upsert',
+        table: element.table,
+        record: element.local,
+        base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
+        cree_le: maintenantIso(),
+        compte_id: compte,
+        reporte: true,
+      };
+    });
+    this.file.ecrire([...this.file.lire(), ...reportees]);
+    this.reappliquerFile();
   }
 
   // ----- ending the session -----

@@ -2,14 +2,24 @@
 // on the main device go there as "wifi" items, and the dialog settles them through the resolver
 // the client registers. Tests hand the client their own door.
 
-import { ajouterConflits, definirResolveurWifi, type ElementConflit, type ResolveurWifi } from '../../sync/conflits';
+import {
+  ajouterConflits,
+  definirReporteurWifi,
+  definirResolveurWifi,
+  type ElementConflit,
+  type ReporteurWifi,
+  type ResolveurWifi,
+} from '../../sync/conflits';
 
 export interface FileConflits {
   ajouter(elements: ElementConflit[]): void;
   definirResolveur(resolveur: ResolveurWifi | null): void;
+  /** Who takes back the items a person postponed ("Reporter"). */
+  definirReporteur(reporteur: ReporteurWifi | null): void;
 }
 
 export const FILE_CONFLITS_DU_SHELL: FileConflits = {
   ajouter: ajouterConflits,
   definirResolveur: definirResolveurWifi,
+  definirReporteur: definirReporteurWifi,
 };

@@ -10,7 +10,7 @@ export class FauxMaitre implements ApiWifi {
   sessions = new Map<string, { compteId: string; revoquee: boolean }>();
   appliquees = new Set<string>();
   /** Every mutate request received, in order. */
-  recus: Array<{ operation: Omit<Operation, 'compte_id'>; force: boolean; jeton: string }> = [];
+  recus: Array<{ operation: Omit<Operation, 'compte_id' | 'reporte'>; force: boolean; jeton: string }> = [];
   /** Answers the next mutate calls instead of the normal handling (undefined: normal). */
   reponsesForcees: Array<ReponseMutation | 'reseau' | undefined> = [];
   revision = 1;
@@ -48,7 +48,7 @@ export class FauxMaitre implements ApiWifi {
   }
 
   async mutate(jeton: string, operation: Operation, force: boolean): Promise<ReponseMutation> {
-    const { compte_id: _c, ...envoi } = operation;
+    const { compte_id: _c, reporte: _r, ...envoi } = operation;
     const forcee = this.reponsesForcees.shift();
     if (forcee === 'reseau' || (forcee === undefined && !this.reseau)) {
       return { statut: 0, ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' };
