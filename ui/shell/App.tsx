@@ -220,11 +220,12 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
 
   // On the main device the counts follow every change of records as it is written, whoever writes.
   useEffect(() => (ready && !collaboratorMode ? services.suivreNombres?.(setCounts) : undefined), [ready, collaboratorMode]);
-  // While the page is idle, each module's list is made ready, so that opening a module shows it at once.
+  // Once a session is open, each module's list is made ready while the page is idle, so that
+  // opening a module shows it at once (nothing is read behind the lock screen).
   useEffect(() => {
     const source = services.sourceEnregistrements;
-    return ready && !collaboratorMode && source ? preparerListes(MODULES, source) : undefined;
-  }, [ready, collaboratorMode]);
+    return ready && !collaboratorMode && accountId !== null && source ? preparerListes(MODULES, source) : undefined;
+  }, [ready, collaboratorMode, accountId]);
 
   const lock = (reason: string) => {
     acces?.verrouiller();
