@@ -9,7 +9,7 @@ import { createInterface } from 'node:readline';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { lirePdf } from '../ui/documents/test-support/poppler';
-import { installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
+import { charger_exemples, installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const RACINE = resolve(import.meta.dirname, '..');
@@ -79,7 +79,7 @@ describe.skipIf(HOTE_ABSENT)('documents saved by the host (stdio transport)', ()
     });
     await page.goto(application.url);
     await installer_proprietaire(page);
-    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+    await charger_exemples(page);
     await page.getByRole('button', { name: MODULE1, exact: true }).first().click();
     await page.locator('table tbody tr[data-ligne]').first().waitFor();
   }, 120_000);

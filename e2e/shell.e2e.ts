@@ -79,7 +79,7 @@ describe('poste de bureau 1280×800', () => {
   it('garde le thème sombre après un rechargement', async () => {
     expect(await theme(page)).toBe('clair');
     await bouton(page, 'Changer de thème').click();
-    expect(await theme(page)).toBe('sombre');
+    await expect.poll(() => theme(page)).toBe('sombre');
     await page.reload();
     await page.getByRole('heading', { name: TITRE_ACCUEIL }).waitFor();
     expect(await theme(page)).toBe('sombre');

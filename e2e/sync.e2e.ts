@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import type { JSHandle, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
+import { base_application, charger_exemples, installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const TABLE = MODULES[0].table;
@@ -99,8 +99,7 @@ describe('two installations exchanging sync packages', () => {
   }, 120_000);
 
   it('the second installation takes the first one’s records from its package', async () => {
-    await bouton(a, 'Charger des exemples (5 modules)').click();
-    await bouton(a, 'Charger des exemples (5 modules)').waitFor({ state: 'detached' });
+    await charger_exemples(a);
     await equipe(a);
     const paquet = await telecharger(a, 'Exporter paquet sync (.json)');
     expect(paquet.nomFichier).toMatch(/^sync-zqv-\d{13}\.json$/);

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { JSHandle, Page } from 'playwright-core';
 import { build } from 'vite';
+import { MODULES } from '../../ui/catalogue';
 import { canalEcritures, type MessageEcritures } from '../../ui/store/avisEcritures';
 import { nouvelle_page, type Navigateur } from './chromium';
 import { servir_dossier } from './serveur_statique';
@@ -89,9 +90,44 @@ export async function ouvrir_appareil_neuf(page: Page, url: string): Promise<voi
   });
   await page.reload();
   await installer_proprietaire(page);
+  await charger_exemples(page);
+}
+
+/**
+ * Loads the examples from the home screen and waits until each of the five module stores holds
+ * its own: the button goes away as soon as the first module's are counted, while the others are
+ * still being written (a reload then would leave them out).
+ */
+export async function charger_exemples(page: Page): Promise<void> {
   const exemples = page.getByRole('button', { name: 'Charger des exemples (5 modules)' });
   await exemples.click();
   await exemples.waitFor({ state: 'detached' });
+  const tables = MODULES.map((m) => m.table);
+  for (let essai = 0; ; essai++) {
+    const vides = await page.evaluate(async (tables) => {
+      const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
+      const base = await new Promise<IDBDatabase>((ok, ko) => {
+        const r = indexedDB.open(nom);
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => ko(r.error);
+      });
+      const nombres = await Promise.all(
+        tables.map(
+          (t) =>
+            new Promise<number>((ok, ko) => {
+              const r = base.transaction(t).objectStore(t).count();
+              r.onsuccess = () => ok(r.result);
+              r.onerror = () => ko(r.error);
+            }),
+        ),
+      );
+      base.close();
+      return tables.filter((_, i) => nombres[i] === 0);
+    }, tables);
+    if (vides.length === 0) return;
+    if (essai >= 200) throw new Error(`exemples absents de : ${vides.join(', ')}`);
+    await page.waitForTimeout(50);
+  }
 }
 
 /**
