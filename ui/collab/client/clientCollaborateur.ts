@@ -387,16 +387,7 @@ export class ClientCollaborateur {
     if (!jeton) throw new Error(MESSAGES_CLIENT.sessionInactive);
     let aReporter: Operation | null = null;
     if (choix === 'local') {
-      const version = Number(element.distant.version_enregistrement);
-      const operation: Operation = {
-        op_uuid: nouvelUuid(),
-        type: 'upsert',
-        table: element.table,
-        record: element.local,
-        base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
-        cree_le: maintenantIso(),
-        compte_id: this.compteId(),
-      };
+      const operation = this.versionLocale(element, element.distant.version_enregistrement);
       const reponse = await this.deps.api.mutate(jeton, operation, true);
       if (reponse.revoque) {
         this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
@@ -421,23 +412,24 @@ export class ClientCollaborateur {
 
   /** "Reporter" in the conflict dialog: each local version goes back to this account's pending changes. */
   reporterConflits(elements: readonly ElementConflit[]): void {
-    const compte = this.compteId();
-    if (!compte) return;
-    const reportees = elements.map((element): Operation => {
-      const version = Number(element.local.version_enregistrement);
-      return {
-        op_uuid: nouvelUuid(),
-        type: 'upsert',
-        table: element.table,
-        record: element.local,
-        base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
-        cree_le: maintenantIso(),
-        compte_id: compte,
-        reporte: true,
-      };
-    });
+    if (!this.compteId()) return;
+    const reportees = elements.map((element) => ({ ...this.versionLocale(element, element.local.version_enregistrement), reporte: true }));
     this.file.ecrire([...this.file.lire(), ...reportees]);
     this.reappliquerFile();
+  }
+
+  /** A conflict item's local version as a change of this account, based on version `base`. */
+  private versionLocale(element: ElementConflit, base: unknown): Operation {
+    const version = Number(base);
+    return {
+      op_uuid: nouvelUuid(),
+      type: 'upsert',
+      table: element.table,
+      record: element.local,
+      base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
+      cree_le: maintenantIso(),
+      compte_id: this.compteId(),
+    };
   }
 
   // ----- ending the session -----
