@@ -103,30 +103,29 @@ export async function charger_exemples(page: Page): Promise<void> {
   await exemples.click();
   await exemples.waitFor({ state: 'detached' });
   const tables = MODULES.map((m) => m.table);
-  for (let essai = 0; ; essai++) {
-    const vides = await page.evaluate(async (tables) => {
-      const nom = (await indexedDB.databases()).map((b) => b.name!).find((b) => b.startsWith('velkor_'))!;
-      const base = await new Promise<IDBDatabase>((ok, ko) => {
-        const r = indexedDB.open(nom);
-        r.onsuccess = () => ok(r.result);
-        r.onerror = () => ko(r.error);
-      });
-      const nombres = await Promise.all(
-        tables.map(
-          (t) =>
-            new Promise<number>((ok, ko) => {
-              const r = base.transaction(t).objectStore(t).count();
-              r.onsuccess = () => ok(r.result);
-              r.onerror = () => ko(r.error);
-            }),
-        ),
-      );
-      base.close();
-      return tables.filter((_, i) => nombres[i] === 0);
-    }, tables);
-    if (vides.length === 0) return;
-    if (essai >= 200) throw new Error(`exemples absents de : ${vides.join(', ')}`);
-    await page.waitForTimeout(50);
+  const base = await base_application(page);
+  try {
+    for (let essai = 0; ; essai++) {
+      const vides = await base.evaluate(async (base, tables) => {
+        const nombres = await Promise.all(
+          tables.map(
+            (t) =>
+              new Promise<number>((ok, ko) => {
+                const r = base.transaction(t).objectStore(t).count();
+                r.onsuccess = () => ok(r.result);
+                r.onerror = () => ko(r.error);
+              }),
+          ),
+        );
+        return tables.filter((_, i) => nombres[i] === 0);
+      }, tables);
+      if (vides.length === 0) return;
+      if (essai >= 200) throw new Error(`exemples absents de : ${vides.join(', ')}`);
+      await page.waitForTimeout(50);
+    }
+  } finally {
+    await base.evaluate((base) => base.close());
+    await base.dispose();
   }
 }
 

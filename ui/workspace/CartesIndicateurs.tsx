@@ -1,4 +1,3 @@
-import { useMemo } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
 import { valeursIndicateurs } from './listeDerivee';
 import type { LigneListe } from './rechercheListe';
@@ -6,7 +5,8 @@ import { texteArgent } from '../catalogue';
 
 /** One card per indicator, in catalogue order; computed again only when the records change. */
 export function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly LigneListe[]; devise: string }) {
-  const valeurs = useMemo(() => valeursIndicateurs(props.module, props.enregistrements), [props.module, props.enregistrements]);
+  // Kept with the rows they were computed over: a render with the same rows computes nothing.
+  const valeurs = valeursIndicateurs(props.module, props.enregistrements);
   return (
     <div class="velkor-indicateurs">
       {props.module.indicateurs.map((indicateur, i) => {

@@ -9,6 +9,7 @@ import { calculMemorise, derniereListe, listeDuMode, memoriserListe } from './me
 import { etatListeMemorise } from './memoireEtatListe';
 import type { LigneListe } from './rechercheListe';
 import type { SourceEnregistrements } from './sourceEnregistrements';
+import { pendantInactivite } from './pendantInactivite';
 import { trierEnregistrements, type SensTri } from './triListe';
 
 /** The records sorted by one column (computed once per list and sort). */
@@ -30,11 +31,6 @@ export function valeursIndicateurs(module: DefinitionModule, lignes: readonly Li
 
 type Planifier = (suite: () => void) => void;
 
-const pendantInactivite: Planifier = (suite) => {
-  const g = globalThis as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number };
-  if (typeof g.requestIdleCallback === 'function') g.requestIdleCallback(suite, { timeout: 2000 });
-  else setTimeout(suite, 50);
-};
 
 /**
  * Prepares, one module at a time while the page is idle, what opening each module's list computes:
@@ -44,7 +40,7 @@ const pendantInactivite: Planifier = (suite) => {
 export function preparerListes(
   modules: readonly DefinitionModule[],
   source: SourceEnregistrements,
-  planifier: Planifier = pendantInactivite,
+  planifier: Planifier = (suite) => pendantInactivite(suite, 2000),
 ): () => void {
   let annule = false;
   const suivant = (rang: number) => {

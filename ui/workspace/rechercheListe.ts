@@ -1,5 +1,7 @@
 // Search and status filter of the module list: accent- and case-insensitive, over every property.
 
+import { pendantInactivite } from './pendantInactivite';
+
 export type LigneListe = Record<string, unknown>;
 
 /** Value of the status filter that keeps every record. */
@@ -41,20 +43,23 @@ export function texteRecherchable(enregistrement: LigneListe): string {
 /**
  * Keeps the records that pass the status filter and contain the search text.
  * `cleStatut` is the key of the module's status field, or null when it has none.
+ * When every record is kept, the list given is answered itself, so that what was computed from it
+ * (indicators, row identifiers) can be kept with it.
  */
 export function filtrerEnregistrements<T extends LigneListe>(
   enregistrements: readonly T[],
   recherche: string,
   filtreStatut: string,
   cleStatut: string | null,
-): T[] {
+): readonly T[] {
   const cherche = normaliserRecherche(recherche);
   const filtreActif = cleStatut !== null && filtreStatut !== FILTRE_TOUS;
-  if (!cherche && !filtreActif) return enregistrements.slice();
-  return enregistrements.filter((e) => {
+  if (!cherche && !filtreActif) return enregistrements;
+  const gardes = enregistrements.filter((e) => {
     if (filtreActif && String(e[cleStatut] ?? '') !== filtreStatut) return false;
     return !cherche || texteRecherchable(e).includes(cherche);
   });
+  return gardes.length === enregistrements.length ? enregistrements : gardes;
 }
 
 /** One filtering of a list, kept so that the next keystroke can start from its result. */
@@ -80,13 +85,8 @@ export function filtrageSuivant<T extends LigneListe>(
   const cherche = normaliserRecherche(recherche);
   const prolonge =
     precedent !== null && precedent.source === source && precedent.filtreStatut === filtreStatut && cherche.startsWith(precedent.cherche);
-  // Nothing to filter: the list itself, so that what is computed from it can be kept with it.
-  if (!cherche && (cleStatut === null || filtreStatut === FILTRE_TOUS)) return { source, cherche, filtreStatut, resultat: source };
   const depart = prolonge ? precedent.resultat : source;
-  const resultat = filtrerEnregistrements(depart, recherche, filtreStatut, cleStatut);
-  // A character that keeps every row keeps the same list object, so nothing computed from the
-  // list (indicators, row identifiers) is computed again.
-  return { source, cherche, filtreStatut, resultat: prolonge && resultat.length === depart.length ? precedent.resultat : resultat };
+  return { source, cherche, filtreStatut, resultat: filtrerEnregistrements(depart, recherche, filtreStatut, cleStatut) };
 }
 
 const LOT_PREPARATION = 400;
@@ -98,18 +98,13 @@ const LOT_PREPARATION = 400;
 export function preparerRecherche(enregistrements: readonly LigneListe[]): () => void {
   let position = 0;
   let annule = false;
-  const planifier = (suite: () => void) => {
-    const g = globalThis as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number };
-    if (typeof g.requestIdleCallback === 'function') g.requestIdleCallback(suite, { timeout: 200 });
-    else setTimeout(suite, 0);
-  };
   const lot = () => {
     if (annule) return;
     const fin = Math.min(enregistrements.length, position + LOT_PREPARATION);
     for (; position < fin; position++) texteRecherchable(enregistrements[position]);
-    if (position < enregistrements.length) planifier(lot);
+    if (position < enregistrements.length) pendantInactivite(lot, 200);
   };
-  planifier(lot);
+  pendantInactivite(lot, 200);
   return () => {
     annule = true;
   };
