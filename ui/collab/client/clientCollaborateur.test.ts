@@ -5,6 +5,7 @@ import type { ElementConflit, ReporteurWifi, ResolveurWifi } from '../../sync/co
 import { CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './clientCollaborateur';
 import { FauxMaitre } from './fauxMaitre';
 import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
+import { CLE_CONFLITS_EN_SUSPENS } from './conflitsEnSuspens';
 import type { Operation } from './apiWifi';
 
 const T = MODULES[0].table;
@@ -26,10 +27,10 @@ interface Banc {
   tic(): Promise<void>;
 }
 
-function banc(local = new StockageMemoire()): Banc {
-  const maitre = new FauxMaitre();
-  maitre.tables = { [T]: [commande('a'), commande('b')] };
-  const session = new StockageMemoire();
+/** A fresh page; handing in the storages and the main device of another one is a reload of that page. */
+function banc(local = new StockageMemoire(), maitreExistant?: FauxMaitre, session = new StockageMemoire()): Banc {
+  const maitre = maitreExistant ?? new FauxMaitre();
+  if (!maitreExistant) maitre.tables = { [T]: [commande('a'), commande('b')] };
   const conflits: ElementConflit[] = [];
   let resolveur: ResolveurWifi | null = null;
   let reporteur: ReporteurWifi | null = null;
@@ -38,7 +39,13 @@ function banc(local = new StockageMemoire()): Banc {
     api: maitre,
     session,
     local,
-    conflits: { ajouter: (e) => conflits.push(...e), definirResolveur: (r) => (resolveur = r), definirReporteur: (r) => (reporteur = r) },
+    conflits: {
+      ajouter: (e) => conflits.push(...e),
+      lire: () => conflits,
+      retirer: (e) => conflits.includes(e) && conflits.splice(conflits.indexOf(e), 1),
+      definirResolveur: (r) => (resolveur = r),
+      definirReporteur: (r) => (reporteur = r),
+    },
     libelleAppareil: 'Navigateur collaborateur',
     minuterie: { repeter: (a) => ((action = a), () => (action = null)) },
   });
@@ -72,7 +79,7 @@ describe('collaborator session', () => {
     // A reload: a new client on the same tab finds the token and resumes without a login.
     const repris = new ClientCollaborateur({
       api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
-      conflits: { ajouter: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+      conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
       minuterie: { repeter: () => () => undefined },
     });
     expect(await repris.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
@@ -319,5 +326,107 @@ describe('version conflicts', () => {
     const r = await b.client.soumettre({ type: 'upsert', table: T, record: commande('z') });
     expect(r).toEqual({ ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' });
     expect(b.local.getItem(CLE_FILE_HORS_LIGNE)).toBeNull();
+  });
+});
+
+describe('undecided versions are never lost nor accepted silently', () => {
+  /** A change made on the phone as the workspace makes it: numbered one above the version it edited. */
+  function modification(base: number, champs: Record<string, unknown>) {
+    return commande('a', { ...champs, op_uuid: `op-tel-${base}`, version_enregistrement: base + 1 });
+  }
+
+  /** Phone offline edits order "a" (version 1), the owner edits it too (version 2), the phone comes back. */
+  async function conflitEnCours(b: Banc) {
+    await connecter(b);
+    b.maitre.reseau = false;
+    const local = modification(1, { nom_client: 'Version du téléphone' });
+    await b.client.soumettre({ type: 'upsert', table: T, record: local, base_version: 1 });
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], nom_client: 'Version du patron', observations: 'du patron', version_enregistrement: 2 };
+    b.maitre.reseau = true;
+    await b.tic();
+    expect(b.conflits).toEqual([expect.objectContaining({ id: 'a', local, source: 'wifi' })]);
+    return local;
+  }
+
+  const suspens = (b: Banc) => JSON.parse(b.local.getItem(CLE_CONFLITS_EN_SUSPENS) ?? '[]') as Array<Record<string, unknown>>;
+
+  it('"Reporter" then "Synchroniser": the change keeps its base, meets the same conflict and the dialog comes back', async () => {
+    const b = banc();
+    const local = await conflitEnCours(b);
+    b.reporteur()!(b.conflits.splice(0));
+    expect(fileStockee(b)).toEqual([expect.objectContaining({ record: local, base_version: 1, reporte: true })]);
+
+    await b.client.synchroniser();
+    expect(b.maitre.recus.at(-1)).toMatchObject({ force: false, operation: { record: local, base_version: 1 } });
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du patron', observations: 'du patron', version_enregistrement: 2 });
+    expect(b.conflits).toEqual([expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ version_enregistrement: 2 }) })]);
+
+    // Postponed once more, then settled: keeping the phone's version is a decision, sent forced.
+    b.reporteur()!(b.conflits.splice(0));
+    await b.client.synchroniser();
+    await b.resolveur()!(b.conflits[0], 'local');
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du téléphone', version_enregistrement: 3 });
+    expect(suspens(b)).toEqual([]);
+  });
+
+  it('is stored before the dialog shows it, comes back after a reload or a closed tab, and leaves once decided', async () => {
+    const b = banc();
+    const local = await conflitEnCours(b);
+    expect(suspens(b)).toEqual([expect.objectContaining({ compte_id: AIME.id, table: T, id: 'a', local, base_version: 1 })]);
+    expect(fileStockee(b)).toEqual([]);
+
+    // Reload: same tab, the session resumes and the dialog comes back with the phone's version.
+    const recharge = banc(b.local, b.maitre, b.session);
+    expect(await recharge.client.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
+    expect(recharge.conflits).toEqual([expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }), source: 'wifi' })]);
+
+    // Closed tab: a new session of the same account finds it too, once.
+    const onglet = banc(b.local, b.maitre);
+    await connecter(onglet);
+    await onglet.tic();
+    expect(onglet.conflits).toHaveLength(1);
+
+    await onglet.resolveur()!(onglet.conflits[0], 'distant');
+    expect(suspens(onglet)).toEqual([]);
+    const apres = banc(b.local, b.maitre, onglet.session);
+    await apres.client.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(apres.conflits).toEqual([]);
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du patron', version_enregistrement: 2 });
+  });
+
+  it('belongs to its account: another collaborator on the same browser never sees it; logging out takes it out of the dialog', async () => {
+    const b = banc();
+    await conflitEnCours(b);
+    await b.client.deconnecter();
+    expect(b.conflits).toEqual([]);
+    await connecter(b, BELLA);
+    expect(b.conflits).toEqual([]);
+    await b.client.deconnecter();
+    await connecter(b, AIME);
+    expect(b.conflits).toEqual([expect.objectContaining({ id: 'a' })]);
+  });
+
+  it('a conflict met before a revocation in the same replay is kept for the next session', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { nom_client: 'téléphone' }), base_version: 1 });
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+    b.maitre.tables[T][0].version_enregistrement = 2;
+    b.maitre.reseau = true;
+    b.maitre.reponsesForcees = [undefined, { statut: 401, ok: false, revoque: true, erreur: 'Session révoquée par le Propriétaire.' }];
+    await b.tic();
+    expect(b.client.etat.compte).toBeNull();
+    expect(fileStockee(b).map((o) => o.record?.id)).toEqual(['n']);
+    expect(suspens(b)).toEqual([expect.objectContaining({ id: 'a', base_version: 1 })]);
+  });
+
+  it('a direct change that meets a conflict is kept with the version it was made on', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.tables[T][0].version_enregistrement = 4;
+    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, {}), base_version: 1 });
+    b.reporteur()!(b.conflits.splice(0));
+    expect(fileStockee(b)).toEqual([expect.objectContaining({ base_version: 1, reporte: true })]);
   });
 });

@@ -14,6 +14,7 @@ import type { FileConflits } from './conflitsWifi';
 import { detecterModeCollaborateur, type AdressePage } from './detection';
 import type { SessionOuverte } from './connexion';
 import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
+import { cleConflit, ConflitsEnSuspens, type ConflitEnSuspens } from './conflitsEnSuspens';
 
 export const CLE_JETON = 'velkor-wifi-secondary-token';
 export const INTERVALLE_SYNCHRONISATION_MS = 4000;
@@ -122,12 +123,14 @@ export class ClientCollaborateur {
   /** The last tables received, before the queue is laid on top. */
   private tablesRecues: Record<string, unknown> | undefined;
   private readonly file: FileHorsLigne;
+  private readonly suspens: ConflitsEnSuspens;
   private readonly ecouteurs = new Set<() => void>();
   private arreterMinuterie: (() => void) | null = null;
   private travail: Promise<void> | null = null;
 
   constructor(private readonly deps: DependancesClient) {
     this.file = new FileHorsLigne(deps.local);
+    this.suspens = new ConflitsEnSuspens(deps.local);
   }
 
   get etat(): EtatCollaborateur {
@@ -183,6 +186,7 @@ export class ClientCollaborateur {
         this.jeton = stocke;
         this.changer({ compte: reponse.compte });
         this.prendreSnapshot(reponse.structure, reponse.tables);
+        this.montrerConflitsEnSuspens();
         this.demarrerMinuterie();
       } else {
         effacerCle(this.deps.session, CLE_JETON);
@@ -202,6 +206,7 @@ export class ClientCollaborateur {
       enLigne: true,
       structure: appliquerStructure(session.structure ?? {}),
     });
+    this.montrerConflitsEnSuspens();
     this.demarrerMinuterie();
     await this.rafraichir();
   }
@@ -301,7 +306,7 @@ export class ClientCollaborateur {
       return { ok: true, horsLigne: true, record: changement.record, message: MESSAGES_CLIENT.horsLigne };
     }
     if (reponse.conflit && reponse.current && changement.type === 'upsert' && changement.record) {
-      this.deps.conflits.ajouter([this.elementConflit(changement.table, changement.record, reponse.current)]);
+      this.signalerConflits([this.enSuspens(changement.table, changement.record, reponse.current, changement.base_version)]);
       return { ok: false, conflit: true, message: MESSAGES_CLIENT.conflit };
     }
     if (reponse.ok) {
@@ -312,8 +317,38 @@ export class ClientCollaborateur {
     return { ok: false, message: reponse.erreur || MESSAGES_CLIENT.refusee };
   }
 
-  private elementConflit(table: string, local: LigneListe, distant: LigneListe): ElementConflit {
-    return { id: String(local.id ?? ''), table, local: local as ElementConflit['local'], distant: distant as ElementConflit['distant'], source: 'wifi' };
+  private enSuspens(table: string, local: LigneListe, distant: LigneListe, base: number | undefined): ConflitEnSuspens {
+    const entree: ConflitEnSuspens = { compte_id: this.compteId(), table, id: String(local.id ?? ''), local, distant, cree_le: maintenantIso() };
+    if (base !== undefined) entree.base_version = base;
+    return entree;
+  }
+
+  private elementConflit(entree: ConflitEnSuspens): ElementConflit {
+    return {
+      id: entree.id,
+      table: entree.table,
+      local: entree.local as ElementConflit['local'],
+      distant: entree.distant as ElementConflit['distant'],
+      source: 'wifi',
+    };
+  }
+
+  /** Kept in local storage first, then shown: a reload while the dialog is open loses nothing. */
+  private signalerConflits(entrees: readonly ConflitEnSuspens[]): void {
+    if (entrees.length === 0) return;
+    this.suspens.ajouter(entrees);
+    this.deps.conflits.ajouter(entrees.map((e) => this.elementConflit(e)));
+  }
+
+  /** This account's undecided versions that the dialog does not show yet (after a reload, a new login). */
+  private montrerConflitsEnSuspens(): void {
+    const compte = this.compteId();
+    if (!compte) return;
+    const montres = new Set(
+      this.deps.conflits.lire().filter((e) => e.source === 'wifi').map((e) => cleConflit(e.table, e.id, e.local)),
+    );
+    const aMontrer = this.suspens.duCompte(compte).filter((e) => !montres.has(cleConflit(e.table, e.id, e.local)));
+    if (aMontrer.length > 0) this.deps.conflits.ajouter(aMontrer.map((e) => this.elementConflit(e)));
   }
 
   /**
@@ -325,13 +360,15 @@ export class ClientCollaborateur {
     const jeton = this.jeton;
     if (!jeton) return;
     const envoyees = new Set<string>();
-    const conflits: ElementConflit[] = [];
+    const conflits: ConflitEnSuspens[] = [];
     const refus: RefusSignale[] = [];
     let horsLigne = false;
     for (const operation of this.fileDuCompte()) {
       const reponse = await this.deps.api.mutate(jeton, operation, false);
       if (reponse.revoque) {
-        // What was settled before stays settled; the rest waits for the next session of this account.
+        // What was settled before stays settled; the rest waits for the next session of this account,
+        // undecided versions included (kept before their changes leave the queue).
+        this.suspens.ajouter(conflits);
         this.file.retirer(envoyees);
         this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueRejeu);
         return;
@@ -342,16 +379,18 @@ export class ClientCollaborateur {
       }
       envoyees.add(operation.op_uuid);
       if (reponse.conflit && reponse.current && operation.record) {
-        conflits.push(this.elementConflit(operation.table, operation.record, reponse.current));
+        conflits.push(this.enSuspens(operation.table, operation.record, reponse.current, operation.base_version));
       } else if (!reponse.ok) {
         refus.push(this.refusDe(operation, reponse));
       }
     }
+    // An undecided version is kept before its change leaves the queue: at no moment is it nowhere.
+    this.suspens.ajouter(conflits);
     this.file.retirer(envoyees);
     if (horsLigne) this.changer({ enLigne: false });
     else if (envoyees.size > 0) this.changer({ enLigne: true });
     if (refus.length > 0) this.changer({ refus: [...this.etatCourant.refus, ...refus] });
-    if (conflits.length > 0) this.deps.conflits.ajouter(conflits);
+    if (conflits.length > 0) this.deps.conflits.ajouter(conflits.map((e) => this.elementConflit(e)));
     if (this.fileDuCompte().length === 0) await this.rafraichir();
     else this.reappliquerFile();
   }
@@ -406,16 +445,40 @@ export class ClientCollaborateur {
       .lire()
       .filter((o) => !(appartientA(o, compte) && o.table === element.table && o.record?.id === element.id));
     this.file.ecrire(aReporter ? [...restantes, aReporter] : restantes);
+    // Decided: the choice is with the main device or waits in the queue.
+    this.suspens.retirer(compte, new Set([cleConflit(element.table, element.id, element.local)]));
     this.reappliquerFile();
     if (!aReporter) await this.rafraichir();
   }
 
-  /** "Reporter" in the conflict dialog: each local version goes back to this account's pending changes. */
+  /**
+   * "Reporter" in the conflict dialog: each local version goes back to this account's pending
+   * changes with the version it was made on, so that sending it again meets the same conflict and
+   * brings the dialog back; it is never accepted over the main device's newer version.
+   */
   reporterConflits(elements: readonly ElementConflit[]): void {
-    if (!this.compteId()) return;
-    const reportees = elements.map((element) => ({ ...this.versionLocale(element, element.local.version_enregistrement), reporte: true }));
+    const compte = this.compteId();
+    if (!compte) return;
+    const cles = new Set<string>();
+    const reportees = elements.map((element) => {
+      const cle = cleConflit(element.table, element.id, element.local);
+      cles.add(cle);
+      return { ...this.versionLocale(element, this.versionDeDepart(compte, cle, element)), reporte: true };
+    });
     this.file.ecrire([...this.file.lire(), ...reportees]);
+    this.suspens.retirer(compte, cles);
     this.reappliquerFile();
+  }
+
+  /**
+   * The version a postponed change was made on: the one kept with it; failing that, the one below
+   * its own (the workspace numbers each change one above the version it edited).
+   */
+  private versionDeDepart(compte: string, cle: string, element: ElementConflit): number | undefined {
+    const gardee = this.suspens.trouver(compte, cle);
+    if (gardee) return gardee.base_version;
+    const propre = Number(element.local.version_enregistrement);
+    return Number.isSafeInteger(propre) && propre >= 1 ? propre - 1 : undefined;
   }
 
   /** A conflict item's local version as a change of this account, based on version `base`. */
@@ -436,6 +499,8 @@ export class ClientCollaborateur {
 
   /** The session ends on this device (revocation, expiry): the queue stays for the next login. */
   terminerSession(message: string): void {
+    // Undecided versions leave the dialog with the session; they stay kept for this account's next one.
+    for (const element of this.deps.conflits.lire()) if (element.source === 'wifi') this.deps.conflits.retirer(element);
     effacerCle(this.deps.session, CLE_JETON);
     this.jeton = null;
     this.tablesRecues = undefined;

@@ -6,6 +6,8 @@ import {
   ajouterConflits,
   definirReporteurWifi,
   definirResolveurWifi,
+  lireConflits,
+  retirerConflit,
   type ElementConflit,
   type ReporteurWifi,
   type ResolveurWifi,
@@ -13,6 +15,10 @@ import {
 
 export interface FileConflits {
   ajouter(elements: ElementConflit[]): void;
+  /** The items waiting in the dialog now. */
+  lire(): readonly ElementConflit[];
+  /** Takes an item out of the dialog without deciding it (its session ended). */
+  retirer(element: ElementConflit): void;
   definirResolveur(resolveur: ResolveurWifi | null): void;
   /** Who takes back the items a person postponed ("Reporter"). */
   definirReporteur(reporteur: ReporteurWifi | null): void;
@@ -20,6 +26,8 @@ export interface FileConflits {
 
 export const FILE_CONFLITS_DU_SHELL: FileConflits = {
   ajouter: ajouterConflits,
+  lire: lireConflits,
+  retirer: retirerConflit,
   definirResolveur: definirResolveurWifi,
   definirReporteur: definirReporteurWifi,
 };

@@ -44,7 +44,7 @@ beforeEach(async () => {
   maitre.tables = { [MODULES[0].table]: [{ id: 'a' }, { id: 'b', est_formation: true }], [MODULES[3].table]: [{ id: 'c' }] };
   client = new ClientCollaborateur({
     api: maitre, session: new StockageMemoire(), local: new StockageMemoire(), libelleAppareil: 'x',
-    conflits: { ajouter: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+    conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
     minuterie: { repeter: () => () => undefined },
   });
   const detecter = () => client.demarrer({ pathname: '/rejoindre-equipe', search: '' }, false, false);
