@@ -11,15 +11,21 @@ export function CartesIndicateurs(props: { module: DefinitionModule; enregistrem
     <div class="velkor-indicateurs">
       {props.module.indicateurs.map((indicateur, i) => {
         const valeur = valeurs[i];
+        const texte = indicateur.estMontant ? texteArgent(valeur, props.devise) : String(valeur);
         return (
           <div class="velkor-carte velkor-indicateur" key={indicateur.libelle}>
             <div class="velkor-indicateur-libelle">{indicateur.libelle}</div>
-            <div class="velkor-indicateur-valeur">
-              {indicateur.estMontant ? texteArgent(valeur, props.devise) : String(valeur)}
+            <div class="velkor-indicateur-valeur" style={{ '--velkor-longueur': motLePlusLong(texte) }}>
+              {texte}
             </div>
           </div>
         );
       })}
     </div>
   );
+}
+
+/** The length of the longest part a value cannot be wrapped inside (a figure, a word), at least 8. */
+function motLePlusLong(texte: string): number {
+  return Math.max(8, ...texte.split(' ').map((mot) => mot.length));
 }
