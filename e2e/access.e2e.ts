@@ -121,7 +121,7 @@ describe('setup, unlock and locks (Chromium)', () => {
     await suivante.locator('#deverrouillage-compte').waitFor();
     await ecrire(suivante, { ...collaborateur, actif: true });
     await suivante.reload();
-    // Two active accounts: a list, with the first account in store order chosen.
+    // Two active accounts: a list of both.
     const liste = suivante.locator('select#deverrouillage-compte');
     await liste.waitFor(); // the field is a text box until the accounts are read
     expect(await liste.locator('option').allTextContents()).toEqual(['Atelier (Atelier)', 'Awa Nkounkou (awa)']);

@@ -3,6 +3,7 @@ import { useEffect, useState } from 'preact/hooks';
 import './access.css';
 import { ChampPin } from './ChampPin';
 import { comptesActifs, libelleCompte, parOrdreDuStore, type Compte } from './compte';
+import { comptePreselectionne } from './dernierCompte';
 import { LONGUEUR_PIN, statutPin } from './saisiePin';
 import type { ServicesAcces } from './servicesAcces';
 
@@ -12,7 +13,7 @@ export interface PropsEcranDeverrouillage {
   nomApplication: string;
   /** Why the session is locked; empty for the default line. */
   raison: string;
-  acces: Pick<ServicesAcces, 'lireComptes' | 'deverrouiller'>;
+  acces: Pick<ServicesAcces, 'lireComptes' | 'deverrouiller' | 'dernierCompte'>;
   /** The account is checked and remembered by the window: open the home screen. */
   onDeverrouille(compte: Compte): void;
 }
@@ -31,7 +32,7 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
         if (!actif) return;
         const ordonnes = parOrdreDuStore(lus);
         setComptes(ordonnes);
-        const premier = comptesActifs(ordonnes)[0] ?? ordonnes[0];
+        const premier = comptePreselectionne(ordonnes, props.acces.dernierCompte?.() ?? null);
         setIdentifiant((courant) => courant || (premier?.identifiant ?? ''));
       },
       (e: unknown) => {

@@ -110,9 +110,9 @@ describe('setup screen', () => {
 });
 
 describe('unlock screen', () => {
-  async function monter(comptes: Compte[], verdict: (id: string, pin: string) => Promise<ResultatDeverrouillage>) {
+  async function monter(comptes: Compte[], verdict: (id: string, pin: string) => Promise<ResultatDeverrouillage>, dernier: string | null = null) {
     const ouverts: Compte[] = [];
-    const acces = { lireComptes: async () => comptes, deverrouiller: verdict };
+    const acces = { lireComptes: async () => comptes, deverrouiller: verdict, dernierCompte: () => dernier };
     await act(() => render(
       <EcranDeverrouillage nomApplication="VELKOR Ferlando Pro" raison="" acces={acces} onDeverrouille={(c) => ouverts.push(c)} />,
       racine,
@@ -137,6 +137,17 @@ describe('unlock screen', () => {
     expect(liste.tagName).toBe('SELECT');
     expect([...liste.options].map((o) => o.textContent)).toEqual(['Bea (b)', 'Cyr (c)']);
     expect(liste.value).toBe('b');
+  });
+
+  it('offers the owner first, or the account last used on this device, never a collaborator by store order', async () => {
+    const refus = async () => ({ ok: false as const, message: '', viderPin: false });
+    const patron = { ...compte('patron', 'Jean Mfilou'), id: 'z-patron', role: 'proprietaire' };
+    await monter([compte('aide', 'Aimé'), patron, compte('chef', 'Clarisse')], refus);
+    expect(champ<HTMLSelectElement>('deverrouillage-compte').value).toBe('patron');
+
+    render(null, racine);
+    await monter([compte('aide', 'Aimé'), patron, compte('chef', 'Clarisse')], refus, 'id-chef');
+    expect(champ<HTMLSelectElement>('deverrouillage-compte').value).toBe('chef');
   });
 
   it('status while typing and checking; a wrong PIN empties the PIN and keeps the account', async () => {

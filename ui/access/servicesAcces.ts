@@ -7,8 +7,9 @@ import { enregistrerInstallation, lireComptes } from './depotComptes';
 import { verifierDeverrouillage, type ResultatDeverrouillage } from './deverrouillage';
 import { installer, type ResultatInstallation } from './installation';
 import { oublierUidSession } from './marqueurSession';
+import { lireDernierCompte, memoriserDernierCompte } from './dernierCompte';
 import { deciderAuDemarrage, ouvrirSession, type EtatSession } from './session';
-import { stockageFenetre, type StockageCleValeur } from '../platform/stockageLocal';
+import { stockageAppareil, stockageFenetre, type StockageCleValeur } from '../platform/stockageLocal';
 
 export interface ServicesAcces {
   lireComptes(): Promise<Compte[]>;
@@ -19,10 +20,14 @@ export interface ServicesAcces {
   deverrouiller(identifiant: string, pin: string): Promise<ResultatDeverrouillage>;
   /** Any lock: the window forgets the account (the caller shows the unlock screen with its reason). */
   verrouiller(): void;
+  /** The `id` of the account last opened on this device, if known. */
+  dernierCompte?(): string | null;
 }
 
 export function servicesAccesMagasin(
-  base: () => Promise<Base>, stockageSession: StockageCleValeur | null = stockageFenetre(),
+  base: () => Promise<Base>,
+  stockageSession: StockageCleValeur | null = stockageFenetre(),
+  stockageDurable: StockageCleValeur | null = stockageAppareil(),
 ): ServicesAcces {
   const lireComptesMagasin = async () => lireComptes(await base());
   return {
@@ -30,7 +35,10 @@ export function servicesAccesMagasin(
     decider: () => deciderAuDemarrage(lireComptesMagasin, stockageSession),
     installer: async (brouillon, pin) => installer(brouillon, pin, {
       enregistrer: async (compte, structure) => enregistrerInstallation(await base(), compte, structure),
-      apresEnregistrement: (compte) => { ouvrirSession(compte, stockageSession); },
+      apresEnregistrement: (compte) => {
+        ouvrirSession(compte, stockageSession);
+        memoriserDernierCompte(stockageDurable, compte.id);
+      },
     }),
     async deverrouiller(identifiant, pin) {
       let comptes: Compte[];
@@ -40,9 +48,13 @@ export function servicesAccesMagasin(
         return { ok: false, message: erreur instanceof Error ? erreur.message : String(erreur), viderPin: false };
       }
       const resultat = await verifierDeverrouillage(comptes, identifiant, pin);
-      if (resultat.ok) ouvrirSession(resultat.compte, stockageSession);
+      if (resultat.ok) {
+        ouvrirSession(resultat.compte, stockageSession);
+        memoriserDernierCompte(stockageDurable, resultat.compte.id);
+      }
       return resultat;
     },
     verrouiller: () => { oublierUidSession(stockageSession); },
+    dernierCompte: () => lireDernierCompte(stockageDurable),
   };
 }
