@@ -6,7 +6,7 @@ import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { ouvrirBase, STORE_COMPTES, type Base } from '../store';
+import { ouvrirBase, STORE_COMPTES, STORE_JOURNAL, type Base } from '../store';
 import type { Compte } from './compte';
 import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './EcranEquipe';
 import { InvitationAffichee } from './invitationAffichee';
@@ -53,8 +53,12 @@ async function cliquer(texte: string, n = 0) {
   await attendre();
 }
 const message = () => racine.querySelector('[role="status"]')?.textContent ?? '';
+/** A row's cells as read on screen (a list shows its chosen option). */
 const ligne = (identifiant: string) =>
-  [...racine.querySelectorAll(`tr[data-identifiant="${identifiant}"] td`)].map((td) => td.textContent?.trim());
+  [...racine.querySelectorAll(`tr[data-identifiant="${identifiant}"] td`)].map((td) => {
+    const liste = td.querySelector('select');
+    return liste ? liste.selectedOptions[0]?.textContent?.trim() : td.textContent?.trim();
+  });
 
 async function monter() {
   const copies: string[] = [];
@@ -150,6 +154,30 @@ describe('team screen', () => {
     await cliquer("Valider l'invitation");
     expect(message()).toBe(`Invitation ${code} vérifiée et validée pour Aimé Nkounkou (aide1). Ce collaborateur peut se connecter.`);
     expect(champCode.value).toBe('');
+  });
+
+  it('the owner changes a collaborator\'s role from the table: stored, journaled, pushed; the owner\'s own role stays text', async () => {
+    const { poussees } = await monter();
+    await saisir('equipe-nom', 'Aimé Nkounkou');
+    await saisir('equipe-identifiant', 'aide1');
+    await saisir('equipe-mot-de-passe', 'soudure42');
+    await saisir('equipe-pin', '135790');
+    await cliquer('Créer collaborateur & invitation 15 min');
+    expect(racine.querySelector('select[aria-label="Rôle de Atelier"]')).toBeNull();
+    const role = racine.querySelector<HTMLSelectElement>('select[aria-label="Rôle de aide1"]')!;
+    expect([...role.options].map((o) => o.value)).toEqual(['gestionnaire', 'operateur', 'lecteur']);
+    await act(() => {
+      role.value = 'lecteur';
+      role.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await attendre();
+    expect(message()).toBe('Rôle de aide1 : Lecteur.');
+    expect(ligne('aide1')[2]).toBe('Lecteur');
+    expect(poussees).toEqual(['pousser', 'pousser']);
+    const stocke = (await base.getAll(STORE_COMPTES)).find((c) => c.identifiant === 'aide1');
+    expect(stocke).toMatchObject({ role: 'lecteur', actif: true });
+    const journal = await base.getAll(STORE_JOURNAL);
+    expect(journal.at(-1)).toMatchObject({ utilisateur: 'Atelier', action: 'CHANGEMENT_ROLE_COLLAB', cible: 'aide1', details: 'operateur->lecteur' });
   });
 
   it('shows the mounted cards, and their messages in the one message box', async () => {

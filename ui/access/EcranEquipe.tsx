@@ -123,6 +123,10 @@ export function EcranEquipe(p: PropsEcranEquipe) {
       p.partage?.synchroniser();
     });
 
+  const changerRole = (compte: Compte, role: string) =>
+    // Read back whatever the answer: a refused change puts the list back on the stored role.
+    agir(() => p.services.changerRole(compte, role, p.utilisateur), () => p.partage?.pousser()).then(() => void recharger());
+
   const valider = () => agir(() => p.services.validerCode(code), () => setCode(''));
 
   const presse = (texte: string, succes: string) =>
@@ -233,7 +237,13 @@ export function EcranEquipe(p: PropsEcranEquipe) {
 
       <section class="velkor-carte" aria-labelledby="velkor-titre-comptes">
         <h3 id="velkor-titre-comptes">Comptes de l'appareil</h3>
-        <TableComptes comptes={comptes} enCours={enCours} onInviter={(c) => void inviter(c)} onBasculer={(c) => void basculer(c)} />
+        <TableComptes
+          comptes={comptes}
+          enCours={enCours}
+          onInviter={(c) => void inviter(c)}
+          onBasculer={(c) => void basculer(c)}
+          onChangerRole={(c, role) => void changerRole(c, role)}
+        />
       </section>
 
       {p.carteSync?.(setMessage)}

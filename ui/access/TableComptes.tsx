@@ -1,6 +1,7 @@
 // The accounts of the device, in store order, with their role, first-access and status badges and
 // the owner's actions on each collaborator.
 import { HEX_BADGE } from '../catalogue/badges';
+import { ROLES_COLLABORATEUR } from './collaborateur';
 import { compteActif, parOrdreDuStore, type Compte } from './compte';
 import { libelleDuRole } from './roles';
 
@@ -13,6 +14,8 @@ export interface PropsTableComptes {
   enCours: boolean;
   onInviter(compte: Compte): void;
   onBasculer(compte: Compte): void;
+  /** The owner gives a collaborator another role. */
+  onChangerRole(compte: Compte, role: string): void;
 }
 
 export function TableComptes(p: PropsTableComptes) {
@@ -37,7 +40,19 @@ export function TableComptes(p: PropsTableComptes) {
               <tr key={compte.id} data-identifiant={compte.identifiant}>
                 <td>{compte.identifiant}</td>
                 <td>{compte.nom_complet}</td>
-                <td>{libelleDuRole(compte.role)}</td>
+                <td>
+                  {maitre ? libelleDuRole(compte.role) : (
+                    <select
+                      class="velkor-controle velkor-equipe-role"
+                      aria-label={`Rôle de ${compte.identifiant}`}
+                      value={compte.role}
+                      disabled={p.enCours}
+                      onChange={(e) => p.onChangerRole(compte, e.currentTarget.value)}
+                    >
+                      {ROLES_COLLABORATEUR.map(([code]) => <option key={code} value={code}>{libelleDuRole(code)}</option>)}
+                    </select>
+                  )}
+                </td>
                 <td>
                   {maitre ? '—' : compte.premier_acces === true
                     ? <Badge texte="À personnaliser" couleur="orange" />

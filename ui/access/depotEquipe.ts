@@ -3,11 +3,12 @@
 import { dansTransaction, ErreurMagasin, STORE_COMPTES, STORE_JOURNAL, STORE_META, type Base, type TransactionEcriture } from '../store/base';
 import { journaliserDans } from '../store/journal';
 import { compteActif, identifiantCompare, type Compte } from './compte';
-import { MESSAGE_IDENTIFIANT_EXISTANT } from './collaborateur';
+import { estRoleCollaborateur, MESSAGE_IDENTIFIANT_EXISTANT, MESSAGE_ROLE_COLLABORATEUR } from './collaborateur';
 import { ajouterInvitation, CLE_INVITATIONS, listeInvitations, marquerConsommee, type Invitation } from './invitations';
 
 export const MESSAGE_PROPRIETAIRE_NON_REVOCABLE = 'Le compte du Propriétaire ne peut pas être révoqué.';
 export const MESSAGE_COMPTE_INTROUVABLE = 'Compte introuvable sur cet appareil.';
+export const MESSAGE_ROLE_PROPRIETAIRE_FIXE = 'Le rôle du Propriétaire ne peut pas être modifié.';
 
 /** The stored invitation list, or null when none was ever stored. */
 export async function lireInvitationsStockees(base: Base): Promise<Invitation[] | null> {
@@ -58,6 +59,25 @@ export async function basculerActivation(base: Base, compteId: string, utilisate
     const modifie: Compte = { ...compte, actif: !revoque };
     await store.put(modifie);
     await journaliserDans(tx, utilisateur, revoque ? 'REVOCATION_COLLAB' : 'REACTIVATION_COLLAB', compte.identifiant, String(compte.role));
+    return modifie;
+  });
+}
+
+/**
+ * Gives a collaborator another collaborator role, journaled "CHANGEMENT_ROLE_COLLAB" with the old and
+ * new roles; answers the stored account (unchanged, without entry, when it already has that role).
+ */
+export async function changerRole(base: Base, compteId: string, role: string, utilisateur: string): Promise<Compte> {
+  if (!estRoleCollaborateur(role)) throw new ErreurMagasin(MESSAGE_ROLE_COLLABORATEUR);
+  return dansTransaction(base, [STORE_COMPTES, STORE_JOURNAL], async (tx) => {
+    const store = tx.objectStore(STORE_COMPTES);
+    const compte = (await store.get(compteId)) as Compte | undefined;
+    if (!compte) throw new ErreurMagasin(MESSAGE_COMPTE_INTROUVABLE);
+    if (compte.role === 'proprietaire') throw new ErreurMagasin(MESSAGE_ROLE_PROPRIETAIRE_FIXE);
+    if (compte.role === role) return compte;
+    const modifie: Compte = { ...compte, role };
+    await store.put(modifie);
+    await journaliserDans(tx, utilisateur, 'CHANGEMENT_ROLE_COLLAB', compte.identifiant, `${String(compte.role)}->${role}`);
     return modifie;
   });
 }

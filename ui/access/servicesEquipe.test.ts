@@ -128,3 +128,29 @@ describe('invitations, revocation and the manual check', () => {
     });
   });
 });
+
+describe('changing a collaborator\'s role', () => {
+  it.each([
+    ['a role that is not a collaborator role', 'collab', 'proprietaire', 'Modification du rôle impossible : Choisissez le rôle Gestionnaire, Opérateur ou Lecteur.'],
+    ['an unknown role', 'collab', 'chef', 'Modification du rôle impossible : Choisissez le rôle Gestionnaire, Opérateur ou Lecteur.'],
+    ['the owner\'s account', 'proprietaire', 'lecteur', 'Modification du rôle impossible : Le rôle du Propriétaire ne peut pas être modifié.'],
+  ])('refuses %s and changes nothing', async (_cas, qui, role, attendu) => {
+    const { base, services } = await preparer();
+    await services.creerCollaborateur(SAISIE, 'Atelier', ADRESSE);
+    const avant = await services.lireComptes();
+    const cible = qui === 'proprietaire' ? PROPRIETAIRE : avant.find((c) => c.id !== PROPRIETAIRE.id)!;
+    expect(await services.changerRole(cible, role, 'Atelier')).toEqual({ ok: false, message: attendu });
+    expect(await services.lireComptes()).toEqual(avant);
+    expect((await actions(base)).map((a) => a[1])).toEqual(['AJOUT_COLLABORATEUR']);
+  });
+
+  it('stores the new role with one journal entry; the same role again writes nothing', async () => {
+    const { base, services } = await preparer();
+    await services.creerCollaborateur(SAISIE, 'Atelier', ADRESSE);
+    const aide = (await services.lireComptes()).find((c) => c.id !== PROPRIETAIRE.id)!;
+    expect(await services.changerRole(aide, 'gestionnaire', 'Atelier')).toEqual({ ok: true, message: 'Rôle de aide1 : Gestionnaire.' });
+    expect(await services.changerRole(aide, 'gestionnaire', 'Atelier')).toMatchObject({ ok: true });
+    expect((await services.lireComptes()).find((c) => c.id === aide.id)).toMatchObject({ role: 'gestionnaire', sel_hex: aide.sel_hex });
+    expect((await actions(base)).slice(1)).toEqual([['Atelier', 'CHANGEMENT_ROLE_COLLAB', 'aide1', 'operateur->gestionnaire']]);
+  });
+});

@@ -4,9 +4,10 @@ import type { Base } from '../store/base';
 import { compteActif, type Compte } from './compte';
 import { compteCollaborateur, verifierCollaborateur, type SaisieCollaborateur } from './collaborateur';
 import { lireComptes } from './depotComptes';
-import { basculerActivation, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depotEquipe';
+import { basculerActivation, changerRole, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depotEquipe';
 import type { OutilsCompte } from './installation';
 import { creerInvitation, validerInvitation, type Invitation } from './invitations';
+import { libelleDuRole } from './roles';
 
 export const MESSAGE_CODE_SIX_CHIFFRES = "Saisissez le code d'invitation à 6 chiffres.";
 export const MESSAGE_CODE_INTROUVABLE = "Aucun code d'invitation correspondant trouvé sur cet appareil maître.";
@@ -25,6 +26,8 @@ export interface ServicesEquipe {
   creerCollaborateur(saisie: SaisieCollaborateur, utilisateur: string, adresseBase: string): Promise<ResultatEquipe>;
   inviter(compte: Compte, adresseBase: string): Promise<ResultatEquipe>;
   basculer(compte: Compte, utilisateur: string): Promise<ResultatEquipe>;
+  /** Another role for a collaborator; its rights on the network follow at the next push. */
+  changerRole(compte: Compte, role: string, utilisateur: string): Promise<ResultatEquipe>;
   validerCode(saisie: string): Promise<ResultatEquipe>;
 }
 
@@ -82,6 +85,15 @@ export function servicesEquipeMagasin(base: () => Promise<Base>, outils: OutilsE
         };
       } catch (erreur) {
         return echec('Modification du compte impossible : ', erreur);
+      }
+    },
+
+    async changerRole(compte, role, utilisateur) {
+      try {
+        const modifie = await changerRole(await base(), compte.id, role, utilisateur);
+        return { ok: true, message: `Rôle de ${modifie.identifiant} : ${libelleDuRole(modifie.role)}.` };
+      } catch (erreur) {
+        return echec('Modification du rôle impossible : ', erreur);
       }
     },
 
