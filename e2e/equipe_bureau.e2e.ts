@@ -79,7 +79,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     await expect.poll(message, ATTENTE).toMatch(/^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/);
     code = /Invitation (\d{6})/.exec(await message())![1];
     const ligne = "//table[contains(@class,'velkor-equipe-comptes')]//tr[@data-identifiant='aide1']/td";
-    expect(await textes(ligne)).toEqual(['aide1', COLLABORATEUR.nom, 'Opérateur', 'À personnaliser', 'Actif', 'Inviter (15 min)Révoquer']);
+    // The role is a list the owner may change: read its chosen value, the other cells as text.
+    expect(await textes(`${ligne}[position()!=3]`)).toEqual(['aide1', COLLABORATEUR.nom, 'À personnaliser', 'Actif', 'Inviter (15 min)Révoquer']);
+    expect(await wd.propriete(await wd.trouver(xpath(`${ligne}[3]/select[@aria-label='Rôle de aide1']`)), 'value')).toBe('operateur');
     expect(await textes(`${ligne}//button`)).toEqual(['Inviter (15 min)', 'Révoquer']);
     expect(await wd.trouverTous(xpath(`//img[@alt=${litteral_xpath(`QR Code invitation ${code}`)}][@width='176']`))).toHaveLength(1);
   });

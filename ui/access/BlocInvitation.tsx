@@ -1,14 +1,20 @@
 // The invitation just generated: code, exact link, the WhatsApp text, the copy and send buttons,
 // and the QR code of the link.
 import { useMemo } from 'preact/hooks';
-import { messageInvitation, type Invitation } from './invitations';
+import { lienInvitation, messageInvitation, type Invitation } from './invitations';
 import { qrCodeSvg } from './qrCode';
 
 export const TAILLE_QR_INVITATION = 200;
 export const TAILLE_QR_AFFICHEE = 176;
 
+export const MESSAGE_PARTAGE_ARRETE =
+  "Partage Wi-Fi arrêté : ce lien et ce QR Code ne fonctionneront qu'une fois le partage Wi-Fi local activé sur cet appareil maître.";
+
 export interface PropsBlocInvitation {
   invitation: Invitation;
+  /** The address phones reach now; the stored link may name an older one (sharing was off). */
+  adresseBase(): string;
+  partageActif: boolean;
   nomApplication: string;
   nomWifi: string;
   nomProprietaire: string;
@@ -18,8 +24,14 @@ export interface PropsBlocInvitation {
 }
 
 export function BlocInvitation(p: PropsBlocInvitation) {
-  const { invitation } = p;
-  const message = messageInvitation(p.nomApplication, invitation, p.nomWifi, p.nomProprietaire);
+  // Built afresh at every showing and every copy from the address in use, never from the stored copy.
+  const enUsage = (): Invitation => {
+    const adresse = p.adresseBase();
+    return adresse ? { ...p.invitation, lien_local: lienInvitation(adresse, p.invitation.code) } : p.invitation;
+  };
+  const invitation = enUsage();
+  const messageDe = (i: Invitation) => messageInvitation(p.nomApplication, i, p.nomWifi, p.nomProprietaire);
+  const message = messageDe(invitation);
   const qr = useMemo(() => qrCodeSvg(invitation.lien_local, TAILLE_QR_INVITATION), [invitation.lien_local]);
   return (
     <section class="velkor-carte velkor-equipe-invitation" aria-label={`Invitation ${invitation.code}`}>
@@ -30,11 +42,12 @@ export function BlocInvitation(p: PropsBlocInvitation) {
         <p>
           Lien exact : <code class="velkor-equipe-lien">{invitation.lien_local}</code>
         </p>
+        {!p.partageActif && <p class="velkor-equipe-avertissement" role="note">{MESSAGE_PARTAGE_ARRETE}</p>}
         <pre class="velkor-equipe-message">{message}</pre>
         <div class="velkor-rangee-boutons">
-          <button type="button" class="velkor-bouton" onClick={() => p.onCopierLien(invitation.lien_local)}>Copier le lien</button>
-          <button type="button" class="velkor-bouton" onClick={() => p.onCopierMessage(message)}>Copier l'invitation</button>
-          <button type="button" class="velkor-bouton velkor-primaire" onClick={() => p.onWhatsApp(message, invitation.telephone_whatsapp)}>
+          <button type="button" class="velkor-bouton" onClick={() => p.onCopierLien(enUsage().lien_local)}>Copier le lien</button>
+          <button type="button" class="velkor-bouton" onClick={() => p.onCopierMessage(messageDe(enUsage()))}>Copier l'invitation</button>
+          <button type="button" class="velkor-bouton velkor-primaire" onClick={() => p.onWhatsApp(messageDe(enUsage()), invitation.telephone_whatsapp)}>
             Envoyer sur WhatsApp
           </button>
         </div>

@@ -8,6 +8,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ouvrirBase, STORE_COMPTES, STORE_JOURNAL, type Base } from '../store';
 import type { Compte } from './compte';
+import { MESSAGE_PARTAGE_ARRETE } from './BlocInvitation';
 import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './EcranEquipe';
 import { InvitationAffichee } from './invitationAffichee';
 import { copierTexte } from './pressePapiers';
@@ -60,10 +61,31 @@ const ligne = (identifiant: string) =>
     return liste ? liste.selectedOptions[0]?.textContent?.trim() : td.textContent?.trim();
   });
 
-async function monter() {
+/** The sharing server as the team screen sees it: its address and state can change while it is shown. */
+class PartageEssai {
+  adresse = ADRESSE;
+  enMarche = true;
+  readonly poussees: string[] = [];
+  private readonly abonnes = new Set<() => void>();
+  readonly interface = {
+    adresseBase: () => this.adresse,
+    pousser: () => void this.poussees.push('pousser'),
+    synchroniser: () => void this.poussees.push('synchroniser'),
+    actif: () => this.enMarche,
+    abonner: (rappel: () => void) => (this.abonnes.add(rappel), () => void this.abonnes.delete(rappel)),
+  };
+  async changer(adresse: string, enMarche: boolean) {
+    this.adresse = adresse;
+    this.enMarche = enMarche;
+    await act(() => this.abonnes.forEach((r) => r()));
+    await attendre();
+  }
+}
+
+async function monter(partage = new PartageEssai()) {
   const copies: string[] = [];
   const whatsapp: [string, string][] = [];
-  const poussees: string[] = [];
+  const poussees = partage.poussees;
   const invitationAffichee = new InvitationAffichee();
   await act(() => {
     render(
@@ -74,7 +96,7 @@ async function monter() {
         nomProprietaire="Jean Mfilou"
         prefixeTelephone="+242 "
         invitationAffichee={invitationAffichee}
-        partage={{ adresseBase: () => ADRESSE, pousser: () => poussees.push('pousser'), synchroniser: () => poussees.push('synchroniser') }}
+        partage={partage.interface}
         carteWifi={(afficher) => <button type="button" onClick={() => afficher('depuis la carte Wi-Fi')}>Carte Wi-Fi</button>}
         carteSync={() => <p id="carte-sync">Paquets de synchronisation</p>}
         copier={async (t) => void copies.push(t)}
@@ -178,6 +200,34 @@ describe('team screen', () => {
     expect(stocke).toMatchObject({ role: 'lecteur', actif: true });
     const journal = await base.getAll(STORE_JOURNAL);
     expect(journal.at(-1)).toMatchObject({ utilisateur: 'Atelier', action: 'CHANGEMENT_ROLE_COLLAB', cible: 'aide1', details: 'operateur->lecteur' });
+  });
+
+  it('an invitation made while sharing is off says its link cannot work yet, then carries the LAN address once sharing runs', async () => {
+    const partage = new PartageEssai();
+    partage.adresse = 'http://127.0.0.1:47820';
+    partage.enMarche = false;
+    const { copies } = await monter(partage);
+    await saisir('equipe-nom', 'Aimé Nkounkou');
+    await saisir('equipe-identifiant', 'aide1');
+    await saisir('equipe-mot-de-passe', 'soudure42');
+    await saisir('equipe-pin', '135790');
+    await cliquer('Créer collaborateur & invitation 15 min');
+    const code = /Invitation (\d{6})/.exec(message())![1];
+    const avertissement = () => racine.querySelector('.velkor-equipe-avertissement')?.textContent ?? null;
+    expect(avertissement()).toBe(MESSAGE_PARTAGE_ARRETE);
+    const qrAvant = racine.querySelector<HTMLImageElement>(`img[alt="QR Code invitation ${code}"]`)!.getAttribute('src');
+
+    await partage.changer(ADRESSE, true);
+    const lien = `${ADRESSE}/rejoindre-equipe?invite=${code}`;
+    expect(avertissement()).toBeNull();
+    expect(racine.querySelector('.velkor-equipe-lien')!.textContent).toBe(lien);
+    expect(racine.querySelector('pre')!.textContent).toContain(lien);
+    expect(racine.querySelector<HTMLImageElement>(`img[alt="QR Code invitation ${code}"]`)!.getAttribute('src')).not.toBe(qrAvant);
+    await cliquer('Copier le lien');
+    await cliquer("Copier l'invitation");
+    expect(copies[0]).toBe(lien);
+    expect(copies[1]).toContain(lien);
+    expect(copies.join('\n')).not.toContain('127.0.0.1');
   });
 
   it('shows the mounted cards, and their messages in the one message box', async () => {

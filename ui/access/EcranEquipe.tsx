@@ -28,6 +28,10 @@ export interface PartageEquipe {
   pousser(): void;
   /** An account was revoked or reactivated: push and pull at once while sharing runs. */
   synchroniser(): void;
+  /** Whether the server runs now (unknown: taken as running). */
+  actif?(): boolean;
+  /** Calls `rappel` whenever the server starts, stops or changes address; answers the function that stops it. */
+  abonner?(rappel: () => void): () => void;
 }
 
 /** A card mounted on the screen, writing to the screen's message box. */
@@ -76,6 +80,10 @@ export function EcranEquipe(p: PropsEcranEquipe) {
       setMessage('Lecture des comptes impossible : ' + (e instanceof Error ? e.message : String(e))));
 
   useEffect(() => p.invitationAffichee.abonner(setInvitation), [p.invitationAffichee]);
+  // The invitation shown follows the server: its link is rebuilt on the address in use now.
+  const [, setRevisionPartage] = useState(0);
+  useEffect(() => p.partage?.abonner?.(() => setRevisionPartage((n) => n + 1)), [p.partage]);
+  const adresseEnUsage = () => p.partage?.adresseBase() ?? '';
   useEffect(() => void recharger(), [p.revisionComptes]);
   useEffect(() => {
     if (p.messageExterne) setMessage(p.messageExterne.texte);
@@ -202,6 +210,8 @@ export function EcranEquipe(p: PropsEcranEquipe) {
       {invitation && (
         <BlocInvitation
           invitation={invitation}
+          adresseBase={adresseEnUsage}
+          partageActif={p.partage?.actif?.() ?? true}
           nomApplication={p.nomApplication}
           nomWifi={nomWifi}
           nomProprietaire={p.nomProprietaire}

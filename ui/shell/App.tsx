@@ -419,6 +419,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
                 adresseBase: () => equipe.controleur.adresseBase(),
                 pousser: () => equipe.controleur.demanderCycle(),
                 synchroniser: () => equipe.controleur.demanderCycle(),
+                actif: () => equipe.controleur.statut.actif,
+                abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
               }}
               carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
               carteSync={
