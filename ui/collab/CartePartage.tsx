@@ -4,8 +4,9 @@ import { useEffect, useState } from 'preact/hooks';
 import { libelleDuRole } from '../access/roles';
 import { HEX_BADGE } from '../catalogue/badges';
 import { Icone } from '../workspace/Icone';
+import { appareilsConnectes, type AppareilConnecte } from './appareilsConnectes';
 import type { ControleurPartage } from './controleurPartage';
-import type { SessionWifi, StatutServeur } from './hoteWifi';
+import type { StatutServeur } from './hoteWifi';
 
 export const MESSAGE_AUCUN_APPAREIL =
   'Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d\'invitation (15 min).';
@@ -29,6 +30,18 @@ function useStatut(controleur: ControleurPartage): StatutServeur {
 export function CartePartage({ controleur, onMessage }: { controleur: ControleurPartage; onMessage(message: string): void }) {
   const statut = useStatut(controleur);
   const [enCours, setEnCours] = useState(false);
+  const appareils = appareilsConnectes(statut.sessions);
+
+  /** Every session the device left open goes: the row's device is shut out, not one of its logins. */
+  const revoquer = async (sessions: AppareilConnecte['sessions']): Promise<string> => {
+    let message = '';
+    for (const session of sessions) {
+      message = await controleur.revoquerAppareil(session);
+      // A session still listed was not revoked: its failure is the message, the rest waits for another try.
+      if (controleur.statut.sessions.some((x) => x.token === session.token)) break;
+    }
+    return message;
+  };
 
   const agir = async (action: () => Promise<string>) => {
     if (enCours) return;
@@ -65,8 +78,8 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
       </div>
       {statut.actif && (
         <div class="velkor-equipe-appareils">
-          <h4>Appareils secondaires connectés ({statut.sessions.length})</h4>
-          {statut.sessions.length === 0 ? (
+          <h4>Appareils secondaires connectés ({appareils.length})</h4>
+          {appareils.length === 0 ? (
             <p>{MESSAGE_AUCUN_APPAREIL}</p>
           ) : (
             <div class="velkor-table-cadre">
@@ -81,7 +94,7 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
                   </tr>
                 </thead>
                 <tbody>
-                  {statut.sessions.map((s: SessionWifi) => (
+                  {appareils.map(({ session: s, sessions }) => (
                     <tr key={s.token}>
                       <td>{`${s.nom_complet ?? ''} (${s.identifiant ?? ''})`}</td>
                       <td>{libelleDuRole(s.role)}</td>
@@ -92,7 +105,7 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
                           type="button"
                           class="velkor-bouton velkor-petit velkor-destructif"
                           disabled={enCours}
-                          onClick={() => void agir(() => controleur.revoquerAppareil(s))}
+                          onClick={() => void agir(() => revoquer(sessions))}
                         >
                           Révoquer cet appareil
                         </button>
