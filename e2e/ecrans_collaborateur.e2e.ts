@@ -1,7 +1,7 @@
 // The collaborator's screens on a phone (390 × 844, plain-HTTP LAN name) against the real host, read
 // as a person reads them: every text at least 4.5:1 against what is behind it, online and offline,
 // nothing that spills out of its card (long amounts included), the logo shown on the join card and
-// the tools button on one line.
+// the tools button on one line; and a session revoked under a half-typed form leaves the form there.
 import { existsSync } from 'node:fs';
 import { randomUUID } from 'node:crypto';
 import type { Page } from 'playwright-core';
@@ -119,5 +119,25 @@ describe.skipIf(HOTE_ABSENT)('collaborator screens on a phone are readable', () 
     expect(await textesSousLeContraste(page, 4.5, '.velkor-banniere-wifi')).toEqual([]);
     await maitre.demarrer();
     await page.locator('.velkor-banniere-wifi.en-ligne').waitFor({ timeout: 30_000 });
+  }, LONG);
+
+  it('a session revoked under a half-typed form keeps the form and its typing on screen, with the reason', async () => {
+    // The record sheet of the previous step is still open.
+    await page.getByRole('button', { name: 'Modifier' }).click();
+    const champClient = page.locator('#velkor-champ-module1-nom_client');
+    await champClient.fill('Chantier 1 — portail à repeindre');
+    const jeton = await page.evaluate(() => sessionStorage.getItem('velkor-wifi-secondary-token'));
+    await maitre.hote.resultat('revoquer_session_wifi', { token: jeton });
+
+    const alerte = page.getByRole('alert').filter({ hasText: 'Session révoquée par le Propriétaire.' });
+    await alerte.waitFor({ timeout: 15_000 });
+    await alerte.getByText("Votre saisie en cours reste affichée ci-dessous : elle n'a pas été envoyée à l'appareil maître.").waitFor();
+    expect(await champClient.inputValue()).toBe('Chantier 1 — portail à repeindre');
+    expect(await page.getByRole('heading', { name: "Rejoindre l'équipe" }).count()).toBe(0);
+    expect(await textesSousLeContraste(page, 4.5, '.velkor-session-terminee')).toEqual([]);
+
+    await alerte.getByRole('button', { name: 'Se reconnecter' }).click();
+    await page.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor();
+    await page.getByRole('alert').filter({ hasText: 'Session révoquée par le Propriétaire.' }).waitFor();
   }, LONG);
 });

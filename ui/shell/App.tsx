@@ -12,11 +12,12 @@ import { EcranInstallation } from '../access/EcranInstallation';
 import { EcranDeverrouillage } from '../access/EcranDeverrouillage';
 import { useVerrouillageAutomatique } from '../access/useVerrouillageAutomatique';
 import { DELAI_VERROUILLAGE_COLLABORATEUR_MS } from '../access/verrouillageAuto';
-import { BanniereConnexion, RefusRecus } from '../collab/client/BanniereConnexion';
+import { BanniereConnexion, RefusRecus, SessionTerminee } from '../collab/client/BanniereConnexion';
 import type { ClientCollaborateur } from '../collab/client/clientCollaborateur';
 import { EcranRejoindre } from '../collab/client/EcranRejoindre';
 import { sourceCollaborateur } from '../collab/client/sourceCollaborateur';
 import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
+import { useSaisieGardee } from '../collab/client/useSaisieGardee';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { prefixeTelephone } from '../documents/pays';
@@ -116,8 +117,11 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
 
   const etatCollaborateur = useEtatCollaborateur(collaborateur);
   const enCollaboration = collaboratorMode && !!collaborateur && !!etatCollaborateur;
+  // Declared before the navigation it reads: filled once the navigation exists (below).
+  const formulaireOuvert = useRef(false);
+  const [saisieGardee, oublierSaisieGardee] = useSaisieGardee(enCollaboration ? etatCollaborateur : null, formulaireOuvert.current);
   const account: CompteAffiche | null = enCollaboration
-    ? compteDuShell(etatCollaborateur.compte)
+    ? compteDuShell(etatCollaborateur.compte ?? saisieGardee?.compte ?? null)
     : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
   const sourceCollab = useMemo(() => (collaborateur ? sourceCollaborateur(collaborateur) : undefined), [collaborateur]);
   const countsShown = useMemo(
@@ -167,6 +171,7 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
     [],
   );
   const snap = useNavigation(nav);
+  formulaireOuvert.current = snap.ecran === 'module' && snap.nonEnregistre;
 
   useEffect(() => {
     const decideSession = acces ? async () => sessionDecisionOf(await acces.decider()) : undefined;
@@ -237,7 +242,7 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
     nav.revenirAccueil();
   };
   useVerrouillageAutomatique(!!acces && !collaboratorMode && session.kind === 'deverrouille', lock);
-  useVerrouillageAutomatique(enCollaboration && account !== null, (raison) => void collaborateur?.deconnecter(raison), RAISONS_COLLABORATEUR);
+  useVerrouillageAutomatique(enCollaboration && !!etatCollaborateur.compte, (raison) => void collaborateur?.deconnecter(raison), RAISONS_COLLABORATEUR);
   const [synchronisation, setSynchronisation] = useState(false);
 
   // Menus belong to one layout; a change of layout closes them.
@@ -329,6 +334,15 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
           />
           <RefusRecus refus={etatCollaborateur.refus} onFermer={(op) => collaborateur!.oublierRefus(op)} />
         </>
+      )}
+      {enCollaboration && !etatCollaborateur.compte && saisieGardee && (
+        <SessionTerminee
+          message={saisieGardee.message}
+          onReconnecter={() => {
+            oublierSaisieGardee();
+            nav.revenirAccueil();
+          }}
+        />
       )}
       {trainingMode && <BanniereFormation onLeave={() => setTrainingMode(false)} />}
       <EnTete

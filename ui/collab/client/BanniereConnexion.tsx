@@ -1,5 +1,5 @@
-// The connection banner above every screen of collaborator mode, and the changes the main device
-// refused after they waited in the queue.
+// The connection banner above every screen of collaborator mode, the changes the main device
+// refused after they waited in the queue, and the notice of a session that ended under a form.
 import { libelleDuRole } from '../../access/roles';
 import './collaborateur.css';
 import type { RefusSignale } from './clientCollaborateur';
@@ -48,6 +48,22 @@ export function RefusRecus(props: { refus: readonly RefusSignale[]; onFermer(opU
           </button>
         </p>
       ))}
+    </div>
+  );
+}
+
+export const TEXTE_SAISIE_GARDEE = "Votre saisie en cours reste affichée ci-dessous : elle n'a pas été envoyée à l'appareil maître.";
+
+/** The session ended while a form held unsaved typing: why, and the way back to the join screen. */
+export function SessionTerminee(props: { message: string; onReconnecter(): void }) {
+  return (
+    <div class="velkor-session-terminee" role="alert">
+      <p>
+        <strong>{props.message || 'Votre session a été révoquée ou a expiré.'}</strong> {TEXTE_SAISIE_GARDEE}
+      </p>
+      <button type="button" class="velkor-bouton" onClick={props.onReconnecter}>
+        Se reconnecter
+      </button>
     </div>
   );
 }
