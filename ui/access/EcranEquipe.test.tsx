@@ -198,8 +198,8 @@ describe('team screen', () => {
     expect(poussees).toEqual(['pousser', 'pousser']);
     const stocke = (await base.getAll(STORE_COMPTES)).find((c) => c.identifiant === 'aide1');
     expect(stocke).toMatchObject({ role: 'lecteur', actif: true });
-    const journal = await base.getAll(STORE_JOURNAL);
-    expect(journal.at(-1)).toMatchObject({ utilisateur: 'Atelier', action: 'CHANGEMENT_ROLE_COLLAB', cible: 'aide1', details: 'operateur->lecteur' });
+    const changements = (await base.getAll(STORE_JOURNAL)).filter((e) => e.action === 'CHANGEMENT_ROLE_COLLAB');
+    expect(changements).toEqual([expect.objectContaining({ utilisateur: 'Atelier', cible: 'aide1', details: 'operateur->lecteur' })]);
   });
 
   it('an invitation made while sharing is off says its link cannot work yet, then carries the LAN address once sharing runs', async () => {
