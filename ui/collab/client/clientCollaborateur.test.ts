@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
 import type { ElementConflit, ReporteurWifi, ResolveurWifi } from '../../sync/conflits';
-import { CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './clientCollaborateur';
+import { CLE_DECONNEXIONS_EN_ATTENTE, CLE_JETON, ClientCollaborateur, MESSAGES_CLIENT } from './clientCollaborateur';
 import { FauxMaitre } from './fauxMaitre';
 import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
 import { CLE_CONFLITS_EN_SUSPENS } from './conflitsEnSuspens';
@@ -117,6 +117,39 @@ describe('collaborator session', () => {
     expect(b.maitre.sessions.get(jeton)?.revoquee).toBe(true);
     expect(b.client.etat).toMatchObject({ compte: null, messageRejoindre: MESSAGES_CLIENT.deconnexion });
     expect(b.session.getItem(CLE_JETON)).toBeNull();
+  });
+});
+
+describe('a logout made offline', () => {
+  it('is kept on the device and told to the main device when it answers again (next start or next session)', async () => {
+    const b = banc();
+    await connecter(b);
+    const premier = b.session.getItem(CLE_JETON)!;
+    b.maitre.reseau = false;
+    await b.client.deconnecter();
+    expect(b.client.etat.compte).toBeNull();
+    expect(b.maitre.sessions.get(premier)?.revoquee).toBe(false);
+    expect(JSON.parse(b.local.getItem(CLE_DECONNEXIONS_EN_ATTENTE)!)).toEqual([premier]);
+
+    // Back on the network: the next page start tells it.
+    b.maitre.reseau = true;
+    const recharge = banc(b.local, b.maitre);
+    await recharge.client.demarrer({ pathname: '/', search: '' }, true, false);
+    await new Promise((fini) => setTimeout(fini, 0));
+    expect(b.maitre.sessions.get(premier)?.revoquee).toBe(true);
+    expect(b.local.getItem(CLE_DECONNEXIONS_EN_ATTENTE)).toBeNull();
+
+    // Offline again: a session's next refresh once the network is back tells it too.
+    await connecter(recharge);
+    const second = recharge.session.getItem(CLE_JETON)!;
+    recharge.maitre.reseau = false;
+    await recharge.client.deconnecter();
+    expect(JSON.parse(recharge.local.getItem(CLE_DECONNEXIONS_EN_ATTENTE)!)).toEqual([second]);
+    recharge.maitre.reseau = true;
+    await connecter(recharge, BELLA);
+    await new Promise((fini) => setTimeout(fini, 0));
+    expect(b.maitre.sessions.get(second)?.revoquee).toBe(true);
+    expect(recharge.local.getItem(CLE_DECONNEXIONS_EN_ATTENTE)).toBeNull();
   });
 });
 

@@ -4,7 +4,7 @@
 
 import { MODULES } from '../../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../../documents/identite';
-import { lireCle, effacerCle, ecrireCle, type StockageCleValeur } from '../../platform/stockageLocal';
+import { lireCle, effacerCle, ecrireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
 import type { LigneListe } from '../../workspace/rechercheListe';
 import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
@@ -17,6 +17,8 @@ import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
 import { cleConflit, ConflitsEnSuspens, type ConflitEnSuspens } from './conflitsEnSuspens';
 
 export const CLE_JETON = 'velkor-wifi-secondary-token';
+/** Sessions closed on this device while the main device could not be told: told when it answers again. */
+export const CLE_DECONNEXIONS_EN_ATTENTE = 'velkor-wifi-deconnexions-en-attente';
 export const INTERVALLE_SYNCHRONISATION_MS = 4000;
 
 export const MESSAGES_CLIENT = {
@@ -127,6 +129,7 @@ export class ClientCollaborateur {
   private readonly ecouteurs = new Set<() => void>();
   private arreterMinuterie: (() => void) | null = null;
   private travail: Promise<void> | null = null;
+  private deconnexionsEnCours: Promise<void> | null = null;
 
   constructor(private readonly deps: DependancesClient) {
     this.file = new FileHorsLigne(deps.local);
@@ -179,6 +182,7 @@ export class ClientCollaborateur {
     this.changer({ actif: true, info: detection.info, invite: detection.invite });
     this.deps.conflits.definirResolveur((element, choix) => this.resoudreConflit(element, choix));
     this.deps.conflits.definirReporteur((elements) => this.reporterConflits(elements));
+    if (detection.info) void this.envoyerDeconnexionsEnAttente();
     const stocke = lireCle(this.deps.session, CLE_JETON);
     if (stocke) {
       const reponse = await this.deps.api.snapshot(stocke);
@@ -255,6 +259,7 @@ export class ClientCollaborateur {
     }
     this.changer({ enLigne: true, compte: reponse.compte ?? this.etatCourant.compte });
     this.prendreSnapshot(reponse.structure, reponse.tables);
+    void this.envoyerDeconnexionsEnAttente();
   }
 
   private prendreSnapshot(structure: unknown, tables: Record<string, unknown> | undefined): void {
@@ -507,11 +512,51 @@ export class ClientCollaborateur {
     this.changer({ compte: null, tables: {}, enAttente: 0, refus: [], enLigne: true, messageRejoindre: message });
   }
 
-  /** "Déconnexion" and the inactivity timer: the main device is told, then the session ends. */
+  /**
+   * "Déconnexion" and the inactivity timer: the session ends here at once, and the main device is
+   * told; when it cannot be reached the logout is kept and told when it answers again, so that the
+   * device does not stay listed as connected.
+   */
   async deconnecter(message: string = MESSAGES_CLIENT.deconnexion): Promise<void> {
     const jeton = this.jeton;
     effacerCle(this.deps.session, CLE_JETON);
     this.terminerSession(message);
-    if (jeton) await this.deps.api.logout(jeton);
+    if (!jeton) return;
+    this.ecrireDeconnexions([...this.lireDeconnexions().filter((j) => j !== jeton), jeton]);
+    await this.envoyerDeconnexionsEnAttente();
   }
+
+  private lireDeconnexions(): string[] {
+    try {
+      const valeur: unknown = JSON.parse(lireCle(this.deps.local, CLE_DECONNEXIONS_EN_ATTENTE) ?? '[]');
+      return Array.isArray(valeur) ? valeur.filter((j): j is string => typeof j === 'string' && j !== '') : [];
+    } catch {
+      return [];
+    }
+  }
+
+  private ecrireDeconnexions(jetons: readonly string[]): void {
+    if (jetons.length === 0) effacerCle(this.deps.local, CLE_DECONNEXIONS_EN_ATTENTE);
+    else ecrireJson(this.deps.local, CLE_DECONNEXIONS_EN_ATTENTE, jetons);
+  }
+
+  /** Tells the main device of each kept logout; one it has not taken yet (no answer) stays kept. */
+  envoyerDeconnexionsEnAttente(): Promise<void> {
+    this.deconnexionsEnCours ??= (async () => {
+      const envoyes = this.lireDeconnexions();
+      const restants: string[] = [];
+      for (const jeton of envoyes) {
+        await this.deps.api.logout(jeton);
+        // The logout's own answer is not read: the session refused afterwards proves it was taken.
+        if (!(await this.deps.api.snapshot(jeton)).revoque) restants.push(jeton);
+      }
+      // Logouts kept meanwhile wait for the next run.
+      const ajoutes = this.lireDeconnexions().filter((j) => !envoyes.includes(j));
+      this.ecrireDeconnexions([...restants, ...ajoutes]);
+    })().finally(() => {
+      this.deconnexionsEnCours = null;
+    });
+    return this.deconnexionsEnCours;
+  }
+
 }

@@ -81,6 +81,7 @@ export class FauxMaitre implements ApiWifi {
   }
 
   async logout(jeton: string): Promise<void> {
+    if (!this.reseau) return;
     const s = this.sessions.get(jeton);
     if (s) s.revoquee = true;
   }
