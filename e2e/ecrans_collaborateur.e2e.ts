@@ -126,6 +126,7 @@ describe.skipIf(HOTE_ABSENT)('collaborator screens on a phone are readable', () 
     await page.getByRole('button', { name: 'Modifier' }).click();
     const champClient = page.locator('#velkor-champ-module1-nom_client');
     await champClient.fill('Chantier 1 — portail à repeindre');
+    await sansIllisible('formulaire');
     const jeton = await page.evaluate(() => sessionStorage.getItem('velkor-wifi-secondary-token'));
     await maitre.hote.resultat('revoquer_session_wifi', { token: jeton });
 
