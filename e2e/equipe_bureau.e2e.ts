@@ -7,6 +7,7 @@ import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
+import { MESSAGE_PARTAGE_ARRETE } from '../ui/access/BlocInvitation';
 import { genererSel, hacherSecret } from '../ui/access/secret';
 import { MODULES } from '../ui/catalogue';
 import { litteral_xpath, type SessionWebDriver } from './support/webdriver';
@@ -84,6 +85,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     expect(await wd.propriete(await wd.trouver(xpath(`${ligne}[3]/select[@aria-label='Rôle de aide1']`)), 'value')).toBe('operateur');
     expect(await textes(`${ligne}//button`)).toEqual(['Inviter (15 min)', 'Révoquer']);
     expect(await wd.trouverTous(xpath(`//img[@alt=${litteral_xpath(`QR Code invitation ${code}`)}][@width='176']`))).toHaveLength(1);
+    // Sharing is off: the invitation says its link cannot work yet.
+    expect(await textes("//*[contains(@class,'velkor-equipe-avertissement')]")).toEqual([MESSAGE_PARTAGE_ARRETE]);
   });
 
   it('starts sharing: the badge and the shown link take the address and port actually bound', async () => {
@@ -93,6 +96,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     api = `http://127.0.0.1:${new URL(urlBase).port}`;
     expect(await textes("//*[contains(@class,'velkor-equipe-badge-serveur')]")).toEqual([`Actif · ${urlBase}`]);
     expect(await textes("//code[contains(@class,'velkor-equipe-lien')]")).toEqual([`${urlBase}/rejoindre-equipe?invite=${code}`]);
+    expect(await textes("//pre[contains(@class,'velkor-equipe-message')]")).toEqual([expect.stringContaining(`${urlBase}/rejoindre-equipe?invite=${code}`)]);
+    expect(await textes("//*[contains(@class,'velkor-equipe-avertissement')]")).toEqual([]);
     expect(await textes('//h4')).toEqual(['Appareils secondaires connectés (0)']);
     expect((await demander('/api/wifi/info')).corps).toMatchObject({ mode_principal: true, app_nom: 'VELKOR Ferlando Pro' });
   });
