@@ -29,16 +29,18 @@ export async function enregistrerLot(
   }
   if (enregistrements.length === 0) return [];
   const maintenant = maintenantIso();
-  const demandes = enregistrements.map((e) => ({
-    saisie: e,
-    id: texteOuRien(e.id) ?? nouvelUuid(),
-    op: texteOuRien(e.op_uuid) ?? nouvelUuid(),
-  }));
+  const demandes = enregistrements.map((e) => {
+    const donne = texteOuRien(e.id);
+    return { saisie: e, id: donne ?? nouvelUuid(), nouveau: donne === undefined, op: texteOuRien(e.op_uuid) ?? nouvelUuid() };
+  });
 
   return dansTransaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
-    // All reads asked at once; a record saved earlier in the batch is then read from here.
-    const lus = await Promise.all(demandes.map((d) => store.get(d.id) as Promise<Enregistrement | undefined>));
+    // All reads asked at once; a record saved earlier in the batch is then read from here. An id
+    // drawn here for a record that came without one names nothing stored: it is not looked up.
+    const lus = await Promise.all(
+      demandes.map((d) => (d.nouveau ? undefined : (store.get(d.id) as Promise<Enregistrement | undefined>))),
+    );
     const courants = new Map<string, Enregistrement | undefined>();
     demandes.forEach((d, i) => {
       if (!courants.has(d.id)) courants.set(d.id, lus[i]);
