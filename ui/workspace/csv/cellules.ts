@@ -106,13 +106,26 @@ function cleOption(texte: string): string {
   return avecEspacesSimples(texte).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
 }
 
+/** Each field's options by their comparison key, made once: a large file reads the same lists again and again. */
+const optionsParCle = new WeakMap<DefinitionChamp, Map<string, string>>();
+
+function optionsDe(champ: DefinitionChamp): Map<string, string> {
+  let parCle = optionsParCle.get(champ);
+  if (!parCle) {
+    parCle = new Map();
+    for (const o of champ.options ?? []) if (!parCle.has(cleOption(o))) parCle.set(cleOption(o), o);
+    optionsParCle.set(champ, parCle);
+  }
+  return parCle;
+}
+
 function lireOption(champ: DefinitionChamp, cellule: string): LectureCellule {
   if (cellule.trim() === '') return lue('');
-  const options = champ.options ?? [];
-  const cle = cleOption(cellule);
-  const trouvee = options.find((o) => cleOption(o) === cle);
+  // The exact text is the common case and costs no normalisation.
+  if (champ.options!.includes(cellule)) return lue(cellule);
+  const trouvee = optionsDe(champ).get(cleOption(cellule));
   if (trouvee !== undefined) return lue(trouvee);
-  return refusee(`« ${cellule} » n'est pas un choix de la liste (${options.join(' ; ')}).`);
+  return refusee(`« ${cellule} » n'est pas un choix de la liste (${(champ.options ?? []).join(' ; ')}).`);
 }
 
 /**

@@ -105,12 +105,22 @@ interface LignePrete {
   enregistrement: LigneListe;
 }
 
+/** Lines converted between two pauses that let the page draw and answer. */
+const LIGNES_PAR_PAUSE = 1000;
+
 /** Every data line converted, or refused with its reason, before anything is written. */
-function convertir(d: DemandeImport, colonnes: Parameters<typeof enregistrementImporte>[1], donnees: readonly LigneCsv[]) {
+async function convertir(
+  d: DemandeImport,
+  colonnes: Parameters<typeof enregistrementImporte>[1],
+  donnees: readonly LigneCsv[],
+  ceder: () => Promise<void>,
+) {
   const pretes: LignePrete[] = [];
   const refusees: LigneRefusee[] = [];
   const devise = d.devise || DEVISE_PAR_DEFAUT;
-  for (const ligne of donnees) {
+  for (let i = 0; i < donnees.length; i++) {
+    if (i > 0 && i % LIGNES_PAR_PAUSE === 0) await ceder();
+    const ligne = donnees[i];
     const r = enregistrementImporte(d.module, colonnes, ligne.champs, d.maintenant?.() ?? new Date(), devise);
     if (r.ok) pretes.push({ numero: ligne.numero, enregistrement: r.enregistrement });
     else refusees.push({ numero: ligne.numero, raison: r.raison });
@@ -133,14 +143,14 @@ export async function importerCsv(d: DemandeImport): Promise<ResultatImport> {
   const donnees = lignes.slice(1);
   const entete = analyserEntete(d.module, lignes[0].champs, donnees.map((l) => l.champs));
   if (!entete.ok) return resultat(entete.message);
-  const { pretes, refusees } = convertir(d, entete.colonnes, donnees);
+  const ceder = d.ceder ?? cederLaMain;
+  const { pretes, refusees } = await convertir(d, entete.colonnes, donnees, ceder);
   if (entete.ignorees.length > 0 && d.confirmerColonnesIgnorees) {
     const accord = await d.confirmerColonnesIgnorees({ ignorees: entete.ignorees, aImporter: pretes.length, refusees: refusees.length });
     if (!accord) return resultat(MESSAGE_IMPORT_ANNULE);
   }
 
   const total = pretes.length;
-  const ceder = d.ceder ?? cederLaMain;
   const enregistrerLot = d.source.enregistrerLot?.bind(d.source);
   const taille = Math.max(1, d.tailleLot ?? (enregistrerLot ? TAILLE_LOT : 1));
   let importees = 0;
