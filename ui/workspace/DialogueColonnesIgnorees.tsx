@@ -1,8 +1,12 @@
 // The question asked before an import that would leave some of the file's columns aside.
+import { useEffect, useRef } from 'preact/hooks';
 import type { QuestionImport } from './csv';
 
 export function DialogueColonnesIgnorees(props: { question: QuestionImport; onAnnuler: () => void; onImporter: () => void }) {
   const { ignorees, aImporter, refusees } = props.question;
+  // The keyboard starts on the choice that writes nothing.
+  const annuler = useRef<HTMLButtonElement>(null);
+  useEffect(() => annuler.current?.focus(), []);
   return (
     <div class="velkor-voile">
       <div class="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="velkor-colonnes-ignorees-titre">
@@ -21,7 +25,7 @@ export function DialogueColonnesIgnorees(props: { question: QuestionImport; onAn
           titres de colonnes si l'une d'elles devait être importée.
         </p>
         <div class="velkor-boutons">
-          <button type="button" class="velkor-bouton" onClick={props.onAnnuler}>
+          <button ref={annuler} type="button" class="velkor-bouton" onClick={props.onAnnuler}>
             Annuler
           </button>
           <button type="button" class="velkor-bouton velkor-primaire" onClick={props.onImporter}>
