@@ -51,7 +51,7 @@ describe('amounts and numbers', () => {
     [montant, '', { ok: true, valeur: 0 }],
     [entier, '1,5', { ok: false, raison: "« 1,5 » n'est pas un nombre entier." }],
     [entier, 'deux', { ok: false, raison: "« deux » n'est pas un nombre lisible." }],
-    [entier, '12 FCFA', { ok: true, valeur: 12 }],
+    [entier, '12 FCFA', { ok: false, raison: "« 12 FCFA » n'est pas un nombre lisible." }],
     [montant, '-45000', { ok: false, raison: "« -45000 » : un nombre négatif n'est pas admis." }],
   ])('%o reads "%s" as %o', (champ, cellule, attendu) => {
     expect(lireCellule(champ, cellule)).toEqual(attendu);

@@ -44,11 +44,12 @@ function sansDevise(cellule: string, devise: string): string {
 
 /**
  * The number a cell holds: digits grouped by three with spaces (ordinary, no-break or narrow
- * no-break), a comma or a dot before the decimals, and for amounts a currency label after it.
+ * no-break), a comma or a dot before the decimals, and a currency label after it unless `devise`
+ * is null (counts, which carry none).
  * Null when the cell holds anything else (letters, grouping that is not by three, "1.250.000").
  */
-export function nombreDeCellule(cellule: string, devise: string = DEVISE_PAR_DEFAUT): number | null {
-  const texte = avecEspacesSimples(sansDevise(cellule.trim(), devise));
+export function nombreDeCellule(cellule: string, devise: string | null = DEVISE_PAR_DEFAUT): number | null {
+  const texte = avecEspacesSimples(devise === null ? cellule : sansDevise(cellule.trim(), devise));
   if (!NOMBRE_GROUPE.test(texte) && !NOMBRE_SIMPLE.test(texte)) return null;
   const n = Number(texte.replace(/ /g, '').replace(',', '.'));
   return Number.isFinite(n) ? n : null;
@@ -59,7 +60,7 @@ const EXEMPLE_MONTANT = 'ex. 115 000 ou 115 000 FCFA';
 function lireNombre(champ: DefinitionChamp, cellule: string, devise: string): LectureCellule {
   // An empty numeric cell counts as 0, as a form left empty does in formulas.
   if (cellule.trim() === '') return lue(0);
-  const n = nombreDeCellule(cellule, devise);
+  const n = nombreDeCellule(cellule, champ.type === 'montant' ? devise : null);
   if (n === null) {
     return refusee(
       champ.type === 'montant'
