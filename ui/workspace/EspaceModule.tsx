@@ -179,7 +179,13 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   }, [props.revisionDonnees]);
   // A source that hears of every write to its records (any writer, another window) says so. While
   // an import writes to this module, the list waits for its end and is read once then.
-  useEffect(() => source.suivre?.(() => void (SUIVI_IMPORT_CSV.importe(module.table) || charger())), [source]);
+  useEffect(
+    () =>
+      source.suivre?.(() => {
+        if (!SUIVI_IMPORT_CSV.importe(module.table)) void charger();
+      }),
+    [source],
+  );
 
   useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 
