@@ -2,6 +2,8 @@
 // The CSV buttons of the list tools, with the host stood in for: what "CSV" saves from the list as
 // shown, and what "Importer CSV" does with a chosen file (the question about ignored columns,
 // progress, one reload, the outcome kept by the shell's notice even once the module is left).
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -12,6 +14,8 @@ import { oublierListes } from './memoireListes';
 import type { LigneListe } from './rechercheListe';
 import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './outilsEssai';
 import { AvisImportCsv } from './AvisImportCsv';
+import { lireJournal, ouvrirBase } from '../store';
+import { sourceMagasin, type SourceEnregistrements } from './sourceEnregistrements';
 import { SUIVI_IMPORT_CSV } from './csv';
 
 const m1 = moduleParId('module1')!;
@@ -142,6 +146,35 @@ describe('CSV import', () => {
       ['IMP-2', 10000, 'patron', false],
     ]);
   });
+
+  it('over the real store, staying in the module: lines saved in batches, the list read once, at the end', async () => {
+    const base = await ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-import-espace' });
+    try {
+      const magasin = sourceMagasin(async () => base);
+      let lectures = 0;
+      const source: SourceEnregistrements = {
+        ...magasin,
+        lireTout: (table) => {
+          lectures++;
+          return magasin.lireTout(table);
+        },
+      };
+      const m = await monter(m1, { source, props: { sortieDocuments: hote } });
+      montage = m as unknown as Montage;
+      await jusqua(() => lectures === 1 && m.racine.querySelector('.velkor-espace-entete p')?.textContent === '0 élément');
+      const clients = Array.from({ length: 1200 }, (_, i) => `Client ${i}`);
+      await choisirFichier(['nom_client', ...clients].join('\n'));
+      await jusqua(() => avis() === '1200 ligne(s) importée(s) depuis le fichier CSV.', 20_000);
+      await jusqua(() => m.racine.querySelector('.velkor-espace-entete p')?.textContent === '1200 éléments');
+      await new Promise((r) => setTimeout(r, 100));
+      expect(lectures).toBe(2);
+      expect((await lireJournal(base)).filter((e) => e.action === 'CREATION')).toHaveLength(1200);
+    } finally {
+      montage?.demonter();
+      montage = null;
+      base.close();
+    }
+  }, 30_000);
 
   it('keeps the outcome on screen once the module is left, until it is closed', async () => {
     const source = new SourceRetenue();
