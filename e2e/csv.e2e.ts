@@ -1,6 +1,7 @@
 // CSV export and import in Chromium, through the whole application and the real list tools: the
-// downloaded files checked byte for byte, an export → import → export round trip, and every
-// module's file read back by an independent CSV reader.
+// downloaded files checked byte for byte, an export → import → export round trip, every module's
+// file read back by an independent CSV reader, and a file saved by LibreOffice Calc in French
+// (formatted amounts, JJ/MM/AA dates) imported exactly.
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -37,6 +38,17 @@ let application: ApplicationServie;
 let navigateur: Navigateur;
 let page: Page;
 let dossier: string;
+/** Saved once by LibreOffice Calc in French (see csv/LISEZMOI.md): "115 000 FCFA" amounts, "24/11/26" dates. */
+const FICHIER_LIBREOFFICE = join(import.meta.dirname, 'csv', 'commandes-libreoffice-fr.csv');
+/** Its three lines as the product must then export them: its own dates, bare amounts, totals recomputed. */
+const LIGNES_LIBREOFFICE = [
+  'LO-001;24/11/2026;29/11/2026;M. Fulbert (Livreur Marché Total);Charrette / Pousse-pousse renforcé;Cornière 35 + Fer plat + Grillage;' +
+    '1;115000;115000;115000;0;Espèces;Posé, Livré & Soldé;"Charrette lourde ; livrée et soldée."',
+  'LO-002;27/11/2026;02/12/2026;Mme Prisca Mabiala (Villa 6 fenêtres);Grille anti-vol fenêtre / porte;Fer forgé plein / Barreaux Ø 14;' +
+    '6;45000;270000;150000;120000;Espèces;Antirouille & Peinture;6 grilles 140×120 cm, volutes',
+  'LO-003;05/01/2027;14/02/2027;M. Anselme Kibangou (Parcelle Moungali);Portail coulissant / 2 battants;Tube carré 40×40 + Tôle 15/10;' +
+    '2;1250000;2500000;1000000;1500000;MTN Mobile Money;En soudure & meulage;"Portail 360×220 cm, serrure ""3 points"""',
+];
 /** Module 1's last export, read back by Python with the other modules' files. */
 let exportModule1: Buffer | null = null;
 
@@ -54,7 +66,10 @@ afterAll(async () => {
   if (dossier) await rm(dossier, { recursive: true, force: true });
 });
 
-const message = () => page.getByRole('status').innerText();
+/** The workspace's own message (exports). */
+const message = () => page.locator('.velkor-espace .velkor-message p').innerText();
+/** The notice the shell keeps for the last import. */
+const avisImport = () => page.locator('.velkor-avis-import-message').last().innerText();
 const decompte = () => page.locator('.velkor-espace-entete p').innerText();
 
 async function ouvrirModule(nom: string) {
@@ -69,11 +84,12 @@ async function exporter(): Promise<{ nom: string; octets: Buffer }> {
   return { nom: telechargement.suggestedFilename(), octets: await readFile(chemin) };
 }
 
-/** Chooses a file through "Importer CSV" and waits for the import's message. */
+/** Chooses a file through "Importer CSV", waits for the import's notice, then closes it. */
 async function importer(contenu: string | Buffer, attendu: string) {
   const [choix] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Importer CSV' }).click()]);
   await choix.setFiles({ name: 'commandes.csv', mimeType: 'text/csv', buffer: Buffer.from(contenu) });
-  await expect.poll(message, { timeout: 30_000 }).toContain(attendu);
+  await expect.poll(avisImport, { timeout: 30_000 }).toBe(attendu);
+  await page.getByRole('button', { name: "Fermer l'avis d'import CSV" }).click();
 }
 
 const fichier = (...lignes: string[]) => Buffer.from(BOM + [ENTETE_MODULE1, ...lignes].join(CRLF), 'utf8');
@@ -135,5 +151,22 @@ describe('CSV through the list tools (Chromium, 1280×800)', () => {
       const trier = (l: string[][]) => [...l].sort((a, b) => JSON.stringify(a).localeCompare(JSON.stringify(b)));
       expect(trier(lignes)).toEqual(trier(attendues));
     });
+  });
+
+  it('a file saved by LibreOffice Calc in French imports exactly: amounts with grouping and currency, JJ/MM/AA dates', async () => {
+    const octets = await readFile(FICHIER_LIBREOFFICE);
+    // The fixture is what LibreOffice writes: no-break spaces in amounts, two-digit years.
+    expect(octets.toString('utf8')).toContain('115\u00a0000 FCFA;');
+    expect(octets.toString('utf8')).toContain(';24/11/26;29/11/26;');
+    await ouvrirModule(MODULE1);
+    const avant = Number((await decompte()).match(/^\d+/)![0]);
+    await importer(octets, '3 ligne(s) importée(s) depuis le fichier CSV.');
+    await expect.poll(decompte).toBe(`${avant + 3} éléments`);
+    await page.locator('input[type="search"]').fill('LO-00');
+    await expect.poll(decompte).toMatch(/^3 /);
+    const { octets: exporte } = await exporter();
+    const lignes = exporte.toString('utf8').slice(1).split(CRLF).slice(1).sort();
+    expect(lignes).toEqual(LIGNES_LIBREOFFICE);
+    await page.locator('input[type="search"]').fill('');
   });
 });

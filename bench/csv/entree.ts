@@ -29,7 +29,11 @@ export interface Reference {
 async function mesurer(texte: string, fichesEcrites: number): Promise<Reference> {
   const lignes = lireCsv(texte);
   const colonnes = champsDesColonnes(m1, lignes[0]);
-  const enregistrements = lignes.slice(1).map((l) => enregistrementImporte(m1, colonnes, l));
+  const enregistrements = lignes.slice(1).map((l) => {
+    const r = enregistrementImporte(m1, colonnes, l);
+    if (!r.ok) throw new Error(r.raison);
+    return r.enregistrement;
+  });
 
   const nue = await baseNeuve('banc_csv_sauvegardes');
   let debut = performance.now();

@@ -1,13 +1,18 @@
 // Figures of CSV import and export in Chromium (1280×800), through the application's real list
-// tools: a 10 000-line module 1 file chosen in "Importer CSV", then "CSV" on the 10 000 records.
+// tools: a 1 000-line then a 10 000-line module 1 file chosen in "Importer CSV" (in the same page, to
+// see the time grow with the row count and no faster), then "CSV" on the records.
 import { statSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
+import type { Page } from 'playwright-core';
 import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium } from '../../e2e/support/chromium';
 import { ouvrir_page_essai } from '../../e2e/support/page_essai';
 import type { Reference } from './entree';
 
 const NOMBRE = 10_000;
+/** The smaller file of the same run: the large one must take at most RAPPORT_MAX times as long. */
+const NOMBRE_PETIT = 1_000;
+const RAPPORT_MAX = 11;
 /** Lines of the reference figure (bare store saves against the import routine, no screen). */
 const NOMBRE_REFERENCE = 2_000;
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
@@ -71,6 +76,54 @@ async function reference(): Promise<Reference> {
   }
 }
 
+/**
+ * Chooses a file of `nombre` lines in "Importer CSV", as the browser would, and times it in the page
+ * from the "change" event until the import's notice shows, counting frames meanwhile to see the page
+ * stay alive and the progress figures drawn.
+ */
+async function mesurerImport(page: Page, nombre: number): Promise<MesureImport> {
+  const texte = fichierModule1(nombre);
+  const imp = (await page.evaluate(
+    ({ texte, delai }) =>
+      new Promise<MesureImport>((ok, ko) => {
+        const champ = document.querySelector<HTMLInputElement>('input[type="file"]')!;
+        const transfert = new DataTransfer();
+        transfert.items.add(new File([texte], 'commandes.csv', { type: 'text/csv' }));
+        champ.files = transfert.files;
+        let images = 0;
+        let plusLongue = 0;
+        let derniere = performance.now();
+        const progressions = new Set<string>();
+        let fini = false;
+        const image = (t: number) => {
+          if (fini) return;
+          images++;
+          plusLongue = Math.max(plusLongue, t - derniere);
+          derniere = t;
+          const p = document.querySelector('.velkor-progression-import span')?.textContent;
+          if (p) progressions.add(p);
+          requestAnimationFrame(image);
+        };
+        const debut = performance.now();
+        const minuterie = setTimeout(() => ko(new Error('import trop long')), delai);
+        const observateur = new MutationObserver(() => {
+          const message = document.querySelector('.velkor-avis-import-message')?.textContent ?? '';
+          if (message === '') return;
+          fini = true;
+          observateur.disconnect();
+          clearTimeout(minuterie);
+          ok({ ms: performance.now() - debut, message, images, plusLongueImageMs: plusLongue, progressionsVues: progressions.size });
+        });
+        observateur.observe(document.body, { childList: true, subtree: true, characterData: true });
+        requestAnimationFrame(image);
+        champ.dispatchEvent(new Event('change', { bubbles: true }));
+      }),
+    { texte, delai: DELAI_MAX_MS },
+  )) as MesureImport;
+  if (imp.message !== `${nombre} ligne(s) importée(s) depuis le fichier CSV.`) throw new Error(`import : ${imp.message}`);
+  return imp;
+}
+
 export async function main(): Promise<void> {
   const ref = await reference();
   const navigateur = await lancer_chromium();
@@ -82,55 +135,19 @@ export async function main(): Promise<void> {
     await page.getByRole('heading', { name: MODULE1, level: 2 }).waitFor();
     await page.waitForTimeout(1000);
 
-    const texte = fichierModule1(NOMBRE);
-    // Import: the file handed to the picker as the browser would, timed in the page from the
-    // "change" event until the message is shown, while frames are counted to see the page stay alive.
-    const imp = (await page.evaluate(
-      ({ texte, nombre, delai }) =>
-        new Promise<MesureImport>((ok, ko) => {
-          const champ = document.querySelector<HTMLInputElement>('input[type="file"]')!;
-          const transfert = new DataTransfer();
-          transfert.items.add(new File([texte], 'commandes.csv', { type: 'text/csv' }));
-          champ.files = transfert.files;
-          const attendu = `${nombre} ligne(s) importée(s) depuis le fichier CSV.`;
-          let images = 0;
-          let plusLongue = 0;
-          let derniere = performance.now();
-          const progressions = new Set<string>();
-          let fini = false;
-          const image = (t: number) => {
-            if (fini) return;
-            images++;
-            plusLongue = Math.max(plusLongue, t - derniere);
-            derniere = t;
-            const p = document.querySelector('.velkor-progression-import span')?.textContent;
-            if (p) progressions.add(p);
-            requestAnimationFrame(image);
-          };
-          const debut = performance.now();
-          const minuterie = setTimeout(() => ko(new Error('import trop long')), delai);
-          const observateur = new MutationObserver(() => {
-            const message = document.querySelector('.velkor-message p')?.textContent ?? '';
-            if (message === '') return;
-            fini = true;
-            observateur.disconnect();
-            clearTimeout(minuterie);
-            ok({ ms: performance.now() - debut, message, images, plusLongueImageMs: plusLongue, progressionsVues: progressions.size });
-          });
-          observateur.observe(document.body, { childList: true, subtree: true, characterData: true });
-          requestAnimationFrame(image);
-          champ.dispatchEvent(new Event('change', { bubbles: true }));
-        }),
-      { texte, nombre: NOMBRE, delai: DELAI_MAX_MS },
-    )) as MesureImport;
-    if (imp.message !== `${NOMBRE} ligne(s) importée(s) depuis le fichier CSV.`) throw new Error(`import : ${imp.message}`);
-    await page.getByText(`${NOMBRE} éléments`, { exact: true }).waitFor();
+    const petit = await mesurerImport(page, NOMBRE_PETIT);
+    await page.getByText(`${NOMBRE_PETIT} éléments`, { exact: true }).waitFor();
+    await page.getByRole('button', { name: "Fermer l'avis d'import CSV" }).click();
+    await page.waitForTimeout(1000);
+    const imp = await mesurerImport(page, NOMBRE);
+    await page.getByText(`${NOMBRE + NOMBRE_PETIT} éléments`, { exact: true }).waitFor();
+    await page.getByRole('button', { name: "Fermer l'avis d'import CSV" }).click();
     await page.waitForTimeout(1000);
 
     // Export: from the click on "CSV" until its message, the file built, encoded and handed over.
     const exports: number[] = [];
     for (let k = 0; k < 5; k++) {
-      await page.getByRole('button', { name: 'Fermer le message' }).click();
+      if (k > 0) await page.getByRole('button', { name: 'Fermer le message' }).click();
       const [telechargement, ms] = await Promise.all([
         page.waitForEvent('download'),
         page.evaluate(
@@ -139,7 +156,7 @@ export async function main(): Promise<void> {
               const bouton = [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'CSV')!;
               const debut = performance.now();
               const observateur = new MutationObserver(() => {
-                if (!document.querySelector('.velkor-message p')?.textContent?.includes('CSV exportée(s)')) return;
+                if (!document.querySelector('.velkor-espace .velkor-message p')?.textContent?.includes('CSV exportée(s)')) return;
                 observateur.disconnect();
                 ok(performance.now() - debut);
               });
@@ -159,9 +176,19 @@ export async function main(): Promise<void> {
     const charge = loadavg()[0].toFixed(1);
     const parLigne = (ms: number) => `${(ms / ref.lignes).toFixed(2)} ms par ligne`;
     console.log(`CSV (Chromium, application complète, IndexedDB réel ; charge machine ${charge} sur ${availableParallelism()} cœurs)`);
+    const verdict = (atteint: boolean) => (atteint ? 'objectif atteint' : 'objectif non atteint');
     console.log(
-      `  import de ${NOMBRE} lignes du module 1 (une transaction et une entrée d'audit par ligne) : ${(imp.ms / 1000).toFixed(2)} s, ` +
-        `soit ${(imp.ms / NOMBRE).toFixed(2)} ms par ligne — objectif ≤ ${OBJECTIF_IMPORT_S} s`,
+      `  import de ${NOMBRE_PETIT} lignes du module 1 (par lots d'une transaction, une entrée d'audit par ligne) : ` +
+        `${(petit.ms / 1000).toFixed(2)} s, soit ${(petit.ms / NOMBRE_PETIT).toFixed(2)} ms par ligne`,
+    );
+    console.log(
+      `  import de ${NOMBRE} lignes du module 1 (même page, ${NOMBRE_PETIT} fiches déjà là) : ${(imp.ms / 1000).toFixed(2)} s, ` +
+        `soit ${(imp.ms / NOMBRE).toFixed(2)} ms par ligne — objectif ≤ ${OBJECTIF_IMPORT_S} s : ${verdict(imp.ms <= OBJECTIF_IMPORT_S * 1000)}`,
+    );
+    const rapport = imp.ms / petit.ms;
+    console.log(
+      `  croissance : ${NOMBRE} lignes / ${NOMBRE_PETIT} lignes = ${rapport.toFixed(2)} fois le temps — ` +
+        `objectif ≤ ${RAPPORT_MAX} : ${verdict(rapport <= RAPPORT_MAX)}`,
     );
     console.log(
       `  pendant l'import : ${imp.images} images dessinées, plus long intervalle entre deux images ${imp.plusLongueImageMs.toFixed(0)} ms, ` +
@@ -172,7 +199,8 @@ export async function main(): Promise<void> {
         `routine d'import ${parLigne(ref.importMs)} ; texte et base64 d'un fichier de ${ref.fichesEcrites} fiches ${ref.ecritureMs.toFixed(0)} ms`,
     );
     console.log(
-      `  export de ${NOMBRE} fiches (clic → message) : médiane ${tries[2].toFixed(0)} ms (min ${tries[0].toFixed(0)}, max ${tries[4].toFixed(0)}) — objectif ≤ ${OBJECTIF_EXPORT_MS} ms`,
+      `  export de ${NOMBRE + NOMBRE_PETIT} fiches (clic → message) : médiane ${tries[2].toFixed(0)} ms (min ${tries[0].toFixed(0)}, max ${tries[4].toFixed(0)}) — ` +
+        `objectif ≤ ${OBJECTIF_EXPORT_MS} ms : ${verdict(tries[2] <= OBJECTIF_EXPORT_MS)}`,
     );
   } finally {
     await navigateur.fermer();

@@ -31,7 +31,7 @@ import { lireConflits, viderConflits } from '../sync/conflits';
 import { DialogueConflit } from '../sync/DialogueConflit';
 import { fermerDialogueSauvegarde } from '../sync/fermetureSauvegarde';
 import type { ServicesSync } from '../sync/servicesSync';
-import { EspaceModule, preparerListes } from '../workspace';
+import { AvisImportCsv, EspaceModule, preparerListes } from '../workspace';
 import { lierDemandesRetour } from './liaisonsRetour';
 import { BarreBasse } from './BarreBasse';
 import { BarreContexteEcran } from './BarreContexteEcran';
@@ -364,6 +364,7 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
           {phoneLayout && screen.barreContexte && (
             <BarreContexteEcran screen={screen} onBack={() => nav.retour()} onHome={() => nav.ouvrirEcran('accueil', true)} />
           )}
+          <AvisImportCsv />
           {snap.ecran === 'accueil' && (
             <EcranAccueil
               identite={identiteAffichee(structureShown)}

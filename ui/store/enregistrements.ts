@@ -26,13 +26,13 @@ export function estObjet(valeur: unknown): valeur is Record<string, unknown> {
 }
 
 /** The value as text, or undefined when absent or empty. */
-function texteOuRien(valeur: unknown): string | undefined {
+export function texteOuRien(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null) return undefined;
   const texte = String(valeur);
   return texte === '' ? undefined : texte;
 }
 
-function versionDe(enregistrement: Record<string, unknown> | undefined): number {
+export function versionDe(enregistrement: Record<string, unknown> | undefined): number {
   const v = Number(enregistrement?.version_enregistrement);
   return Number.isFinite(v) && v > 0 ? Math.floor(v) : 0;
 }

@@ -23,6 +23,7 @@ export {
   type Enveloppe,
   type Saisie,
 } from './enregistrements';
+export { enregistrerLot } from './enregistrementsLot';
 export {
   CLE_TOMBSTONES,
   MAX_TOMBSTONES,
@@ -43,12 +44,14 @@ export {
   contenuChaine,
   journaliser,
   journaliserDans,
+  journaliserSuiteDans,
   lireJournal,
   ordreChaine,
   lireJournalRecent,
   verifierChaine,
   verifierJournal,
   type EntreeJournal,
+  type EntreeAJournaliser,
   type ResultatVerification,
 } from './journal';
 export { empreinteSha256 } from './empreinte';

@@ -75,6 +75,44 @@ export async function journaliserDans(
   return entree;
 }
 
+/** One entry to append: what `journaliserDans` takes besides the transaction and the user. */
+export interface EntreeAJournaliser {
+  action: string;
+  cible: string;
+  details: string;
+}
+
+/**
+ * Appends several entries within `tx`, in the order given, each chained to the one before: the
+ * same entries as as many calls of `journaliserDans`, but the tip is read once and the entries are
+ * put without waiting on each other (a batch of thousands stays one short transaction).
+ */
+export async function journaliserSuiteDans(
+  tx: TransactionEcriture,
+  utilisateur: string,
+  entrees: readonly EntreeAJournaliser[],
+): Promise<EntreeJournal[]> {
+  if (entrees.length === 0) return [];
+  const store = tx.objectStore(STORE_JOURNAL);
+  const curseur = await store.index('horodatage').openCursor(null, 'prev');
+  let tip = curseur?.value as EntreeJournal | undefined;
+  const ecrites: EntreeJournal[] = [];
+  for (const e of entrees) {
+    const partielle = {
+      hash_precedent: tip ? String(tip.hash_courant) : HASH_ORIGINE,
+      horodatage: horodatageApres(tip),
+      utilisateur: String(utilisateur),
+      action: String(e.action),
+      cible: String(e.cible),
+      details: String(e.details),
+    };
+    tip = { id: nouvelUuid(), ...partielle, hash_courant: empreinteSha256Immediate(contenuChaine(partielle)) };
+    ecrites.push(tip);
+  }
+  await Promise.all(ecrites.map((e) => store.put(e)));
+  return ecrites;
+}
+
 /** Appends one entry in a transaction of its own and returns it. */
 export async function journaliser(
   base: Base,

@@ -34,7 +34,8 @@ import { structureParDefaut, type EnvironnementSortie, type Structure } from '..
 import { BarreAlignement, BoutonsFiche, cibleValide, OutilsListe, useDocumentsEspace, Visualiseur } from '../documents/ecrans';
 import { useCsvEspace } from './useCsvEspace';
 import { ChoixFichierCsv, OutilsCsv } from './OutilsCsv';
-import { ProgressionImport } from './ProgressionImport';
+import { DialogueColonnesIgnorees } from './DialogueColonnesIgnorees';
+import { SUIVI_IMPORT_CSV } from './csv';
 import './workspace.css';
 
 export type VueEspace = 'liste' | 'formulaire' | 'fiche';
@@ -154,6 +155,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     utilisateur,
     formation,
     peutEcrire: droits.peutEcrire,
+    devise,
     annoncer: setMessage,
     recharger: charger,
     signalerChangement: () => props.onEnregistrementsModifies(),
@@ -175,8 +177,15 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     revisionVue.current = props.revisionDonnees;
     void charger();
   }, [props.revisionDonnees]);
-  // A source that hears of every write to its records (any writer, another window) says so.
-  useEffect(() => source.suivre?.(() => void charger()), [source]);
+  // A source that hears of every write to its records (any writer, another window) says so. While
+  // an import writes to this module, the list waits for its end and is read once then.
+  useEffect(
+    () =>
+      source.suivre?.(() => {
+        if (!SUIVI_IMPORT_CSV.importe(module.table)) void charger();
+      }),
+    [source],
+  );
 
   useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
 
@@ -469,7 +478,6 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
         )}
       </header>
       {droits.peutEcrire && <ChoixFichierCsv champ={champFichierCsv} onChoix={csv.fichierChoisi} />}
-      {csv.importEnCours && <ProgressionImport suivi={csv.suivi} />}
       {message !== null && <MessageInformation texte={message} onFermer={() => setMessage(null)} />}
 
       {vue === 'liste' && (
@@ -594,6 +602,9 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
           onAnnuler={() => setSuppression(null)}
           onConfirmer={() => void confirmerSuppression()}
         />
+      )}
+      {csv.question && (
+        <DialogueColonnesIgnorees question={csv.question} onAnnuler={() => csv.repondre(false)} onImporter={() => csv.repondre(true)} />
       )}
       {formulaire?.dialogue && (
         <DialogueNonEnregistre

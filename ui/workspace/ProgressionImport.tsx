@@ -1,19 +1,28 @@
-// The progress of a running CSV import.
+// The progress of the running CSV import, wherever the user is.
 import { useEffect, useState } from 'preact/hooks';
-import type { Progression, SuiviImport } from './csv';
+import type { ImportEnCours, SuiviImport } from './csv';
 
-/** "Import CSV : n / total" while an import runs; redraws alone at each line. */
+/** Follows `suivi` and answers its running import (null when none); redraws only its caller. */
+export function useImportEnCours(suivi: SuiviImport): ImportEnCours | null {
+  const [p, setP] = useState<ImportEnCours | null>(suivi.progression);
+  useEffect(() => {
+    setP(suivi.progression);
+    return suivi.ecouter(() => setP(suivi.progression));
+  }, [suivi]);
+  return p;
+}
+
+/** "Import CSV : n / total" with the module's name, while an import runs. */
 export function ProgressionImport({ suivi }: { suivi: SuiviImport }) {
-  const [p, setP] = useState<Progression | null>(suivi.progression);
-  useEffect(() => suivi.ecouter(setP), [suivi]);
-  const faites = p?.faites ?? 0;
-  const total = p?.total ?? 0;
+  const p = useImportEnCours(suivi);
+  if (!p) return null;
   return (
     <div class="velkor-carte velkor-progression-import">
       <span>
-        Import CSV : {faites} / {total || '…'}
+        Import CSV : {p.faites} / {p.total || '…'}
       </span>
-      <progress max={total || 1} value={faites} aria-label="Progression de l'import CSV" />
+      <span class="velkor-discret">{p.nomModule}</span>
+      <progress max={p.total || 1} value={p.faites} aria-label={`Progression de l'import CSV (${p.nomModule})`} />
     </div>
   );
 }

@@ -1,6 +1,10 @@
 // @vitest-environment happy-dom
 // The CSV buttons of the list tools, with the host stood in for: what "CSV" saves from the list as
-// shown, and what "Importer CSV" does with a chosen file (progress, one reload, the messages).
+// shown, and what "Importer CSV" does with a chosen file (the question about ignored columns,
+// progress, one reload, the outcome kept by the shell's notice even once the module is left).
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
+import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleParId, aujourdhui } from '../catalogue';
@@ -9,6 +13,10 @@ import { oublierEtatsListe } from './memoireEtatListe';
 import { oublierListes } from './memoireListes';
 import type { LigneListe } from './rechercheListe';
 import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './outilsEssai';
+import { AvisImportCsv } from './AvisImportCsv';
+import { lireJournal, ouvrirBase } from '../store';
+import { sourceMagasin, type SourceEnregistrements } from './sourceEnregistrements';
+import { SUIVI_IMPORT_CSV } from './csv';
 
 const m1 = moduleParId('module1')!;
 const appels: Record<string, unknown>[] = [];
@@ -23,14 +31,22 @@ const hote: EnvironnementSortie = {
 };
 
 let montage: Montage | null = null;
-beforeEach(() => {
+/** Where the shell would show the import notices: outside the module screen. */
+let coquille: HTMLElement;
+beforeEach(async () => {
   oublierEtatsListe();
   oublierListes();
   appels.length = 0;
+  coquille = document.createElement('div');
+  document.body.appendChild(coquille);
+  await act(() => render(<AvisImportCsv />, coquille));
 });
-afterEach(() => {
+afterEach(async () => {
   montage?.demonter();
   montage = null;
+  for (const a of SUIVI_IMPORT_CSV.avis) SUIVI_IMPORT_CSV.fermerAvis(a.numero);
+  await act(() => render(null, coquille));
+  coquille.remove();
 });
 
 async function ouvrir(options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire } = {}) {
@@ -42,6 +58,10 @@ async function ouvrir(options: { role?: string; phone?: boolean; trainingMode?: 
 }
 
 const message = () => montage!.racine.querySelector('.velkor-message p')?.textContent ?? '';
+/** The last import notice the shell shows, and its refused lines. */
+const avis = () => [...coquille.querySelectorAll('.velkor-avis-import-message')].at(-1)?.textContent ?? '';
+const detailsAvis = () => [...coquille.querySelectorAll('.velkor-avis-import-details li')].map((li) => li.textContent);
+const progression = () => coquille.querySelector('.velkor-progression-import span')?.textContent ?? '';
 const champFichier = () => montage!.racine.querySelector<HTMLInputElement>('input[type="file"]');
 const contenu = (args: Record<string, unknown>) => Buffer.from(String(args.contenuBase64), 'base64').toString('utf8');
 
@@ -109,18 +129,17 @@ describe('CSV import', () => {
     // The picker is emptied at once, so the same file can be chosen again.
     expect(champFichier()!.value).toBe('');
 
-    const progression = () => m.racine.querySelector('.velkor-progression-import span')?.textContent ?? '';
     await jusqua(() => source.liberations.length === 1);
     expect(bouton(m.racine, 'Importer CSV')!.disabled).toBe(true);
     source.liberations.shift()!();
     await jusqua(() => progression() === 'Import CSV : 1 / 2');
     await jusqua(() => source.liberations.length === 1);
     source.liberations.shift()!();
-    await jusqua(() => message() === '2 ligne(s) importée(s) depuis le fichier CSV.');
+    await jusqua(() => avis() === '2 ligne(s) importée(s) depuis le fichier CSV.');
 
-    expect(m.racine.querySelector('.velkor-progression-import')).toBeNull();
+    expect(coquille.querySelector('.velkor-progression-import')).toBeNull();
     expect(bouton(m.racine, 'Importer CSV')!.disabled).toBe(false);
-    expect(premieresCellules(m.racine)).toHaveLength(5);
+    await jusqua(() => premieresCellules(m.racine).length === 5);
     expect(m.changements).toBe(changementsAvant + 1);
     expect(source.sauvegardes.map((s) => [s.enregistrement.numero_commande, s.enregistrement.montant_total, s.utilisateur, s.formation])).toEqual([
       ['IMP-1', 90000, 'patron', false],
@@ -128,20 +147,94 @@ describe('CSV import', () => {
     ]);
   });
 
+  it('over the real store, staying in the module: lines saved in batches, the list read once, at the end', async () => {
+    const base = await ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-import-espace' });
+    try {
+      const magasin = sourceMagasin(async () => base);
+      let lectures = 0;
+      const source: SourceEnregistrements = {
+        ...magasin,
+        lireTout: (table) => {
+          lectures++;
+          return magasin.lireTout(table);
+        },
+      };
+      const m = await monter(m1, { source, props: { sortieDocuments: hote } });
+      montage = m as unknown as Montage;
+      await jusqua(() => lectures === 1 && m.racine.querySelector('.velkor-espace-entete p')?.textContent === '0 élément');
+      const clients = Array.from({ length: 1200 }, (_, i) => `Client ${i}`);
+      await choisirFichier(['nom_client', ...clients].join('\n'));
+      await jusqua(() => avis() === '1200 ligne(s) importée(s) depuis le fichier CSV.', 20_000);
+      await jusqua(() => m.racine.querySelector('.velkor-espace-entete p')?.textContent === '1200 éléments');
+      await new Promise((r) => setTimeout(r, 100));
+      expect(lectures).toBe(2);
+      expect((await lireJournal(base)).filter((e) => e.action === 'CREATION')).toHaveLength(1200);
+    } finally {
+      montage?.demonter();
+      montage = null;
+      base.close();
+    }
+  }, 30_000);
+
+  it('keeps the outcome on screen once the module is left, until it is closed', async () => {
+    const source = new SourceRetenue();
+    await ouvrir({ source });
+    await choisirFichier('nom_client;Date commande\nMme Une;24/11/26\nM. Deux;31/11/26\n');
+    await jusqua(() => source.liberations.length === 1);
+    montage!.demonter();
+    montage = null;
+    source.liberations.shift()!();
+    await jusqua(() => avis() !== '');
+    expect(avis()).toBe('1 ligne(s) importée(s) depuis le fichier CSV, 1 ligne(s) refusée(s).');
+    expect(detailsAvis()).toEqual(["Ligne 3 : « Date commande » : « 31/11/26 » — La date 31/11/2026 n'existe pas dans le calendrier."]);
+    expect(source.sauvegardes.map((s) => s.enregistrement.date_commande)).toEqual(['24/11/2026']);
+
+    // Opening the module again shows the record; the notice stays until "Fermer".
+    montage = await monter(m1, { source, props: { sortieDocuments: hote } });
+    await jusqua(() => premieresCellules(montage!.racine).length === 4);
+    expect(avis()).not.toBe('');
+    await cliquer(bouton(coquille, "Fermer l'avis d'import CSV"));
+    expect(avis()).toBe('');
+  });
+
+  it('asks before importing when columns are ignored: "Annuler" writes nothing, "Importer sans ces colonnes" imports', async () => {
+    const source = new SourceMemoire();
+    const m = await ouvrir({ source });
+    const texte = 'Client / Proprietaire;nom_client;Nb ouvrages\nM. Typo;M. Juste;2\n';
+    await choisirFichier(texte);
+    await jusqua(() => m.racine.querySelector('[role="alertdialog"]') !== null);
+    const dialogue = m.racine.querySelector('[role="alertdialog"]')!;
+    expect([...dialogue.querySelectorAll('li')].map((li) => li.textContent)).toEqual(['« Client / Proprietaire »']);
+    expect(bouton(m.racine, 'Importer CSV')!.disabled).toBe(true);
+    await cliquer(bouton(dialogue, 'Annuler'));
+    await jusqua(() => avis() === 'Import CSV annulé : aucune ligne importée.');
+    expect(source.sauvegardes).toHaveLength(0);
+
+    await choisirFichier(texte);
+    await jusqua(() => m.racine.querySelector('[role="alertdialog"]') !== null);
+    await cliquer(bouton(m.racine, 'Importer sans ces colonnes'));
+    await jusqua(() => avis() === '1 ligne(s) importée(s) depuis le fichier CSV.');
+    expect(source.sauvegardes.map((s) => [s.enregistrement.nom_client, s.enregistrement.quantite])).toEqual([['M. Juste', 2]]);
+    expect(m.racine.querySelector('[role="alertdialog"]')).toBeNull();
+  });
+
   it('in training mode sends the lines to the training space', async () => {
     const source = new SourceMemoire();
     montage = await monter(m1, { source, trainingMode: true, props: { sortieDocuments: hote } });
     await choisirFichier('nom_client\nApprenti');
-    await jusqua(() => message() === '1 ligne(s) importée(s) depuis le fichier CSV.');
+    await jusqua(() => avis() === '1 ligne(s) importée(s) depuis le fichier CSV.');
     expect(source.sauvegardes.at(-1)).toMatchObject({ formation: true });
-    expect(premieresCellules(montage.racine)).toHaveLength(1);
+    await jusqua(() => premieresCellules(montage!.racine).length === 1);
   });
 
-  it('reports a failure part-way with the lines already saved, and an empty file', async () => {
+  it('reports a failure part-way with the lines already saved, an empty file and a header for another module', async () => {
     const source = new SourceMemoire();
     const m = await ouvrir({ source });
     await choisirFichier('N° devis / commande\n');
-    await jusqua(() => message() === 'Le fichier CSV ne contient aucune donnée à importer.');
+    await jusqua(() => avis() === 'Le fichier CSV ne contient aucune donnée à importer.');
+    await choisirFichier('Code fiche;Statut\nCLI-1;Client fidèle\n');
+    await jusqua(() => avis().startsWith('La colonne « Client / Propriétaire » manque'));
+    expect(source.sauvegardes).toHaveLength(0);
 
     let n = 0;
     const enregistrer = source.enregistrer.bind(source);
@@ -150,8 +243,8 @@ describe('CSV import', () => {
       return enregistrer(...a);
     };
     await choisirFichier('nom_client\nA\nB\nC');
-    await jusqua(() => message().startsWith('Impossible'));
-    expect(message()).toBe("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 1 ligne(s) importée(s) avant l'erreur.");
+    await jusqua(() => avis().startsWith('Impossible'));
+    expect(avis()).toBe("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 1 ligne(s) importée(s) avant l'erreur.");
     await jusqua(() => premieresCellules(m.racine).length === 4);
   });
 });

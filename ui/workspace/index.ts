@@ -2,3 +2,4 @@
 export { EspaceModule, type PropsEspaceModule, type VueEspace } from './EspaceModule';
 export { avecMessage, RefusSource, type SourceEnregistrements } from './sourceEnregistrements';
 export { preparerListes } from './listeDerivee';
+export { AvisImportCsv } from './AvisImportCsv';

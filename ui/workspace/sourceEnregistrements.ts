@@ -2,7 +2,7 @@
 // store, read through its in-memory copy; collaborator mode can hand the workspace another source
 // with the same operations.
 
-import { CopieEnregistrements, enregistrer, ouvrirBase, supprimerGroupe, type Base } from '../store';
+import { CopieEnregistrements, enregistrer, enregistrerLot, ouvrirBase, supprimerGroupe, type Base } from '../store';
 import type { LigneListe } from './rechercheListe';
 
 export interface SourceEnregistrements {
@@ -15,6 +15,11 @@ export interface SourceEnregistrements {
   enregistrer(
     table: string, enregistrement: LigneListe, utilisateur: string, formation: boolean, versionBase?: number | null,
   ): Promise<LigneListe>;
+  /**
+   * New records saved together, each with every rule of `enregistrer`, in one write that is kept
+   * whole or not at all (large imports). A source without it is given the records one at a time.
+   */
+  enregistrerLot?(table: string, enregistrements: readonly LigneListe[], utilisateur: string, formation: boolean): Promise<LigneListe[]>;
   /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
   /** Sources whose records change without the workspace (any writer of the store) call `ecouteur` then; answers the unsubscribe. */
@@ -50,6 +55,7 @@ export function sourceMagasin(base: () => Promise<Base>, copie = new CopieEnregi
   return {
     lireTout: async (table) => copie.lire(table),
     enregistrer: async (table, e, utilisateur, formation) => enregistrer(await base(), table, e, utilisateur, formation),
+    enregistrerLot: async (table, liste, utilisateur, formation) => enregistrerLot(await base(), table, liste, utilisateur, formation),
     supprimerGroupe: async (table, ids, utilisateur) => supprimerGroupe(await base(), table, ids, utilisateur),
     suivre: (ecouteur) => copie.suivre(() => ecouteur()),
   };

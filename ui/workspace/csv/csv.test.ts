@@ -19,9 +19,9 @@ import {
   lireCsv,
   MESSAGE_AUCUNE_DONNEE,
   MESSAGE_CSV_ILLISIBLE,
+  MESSAGE_IMPORT_ANNULE,
   MESSAGE_IMPORT_REFUSE,
   messageImportInterrompu,
-  nombreCsv,
   nomFichierCsv,
   texteValeur,
 } from './index';
@@ -135,21 +135,6 @@ describe('reader', () => {
   });
 });
 
-describe('numeric cells', () => {
-  it.each<[string, number]>([
-    ['1 250 000', 1250000],
-    ['1\u00a0250\u00a0000', 1250000],
-    ['1\u202f250', 1250],
-    ['12,5', 12.5],
-    ['12 500 FCFA', 0],
-    ['', 0],
-    ['-45000', -45000],
-    ['1,5,3', 0],
-  ])('"%s" gives %d', (cellule, nombre) => {
-    expect(nombreCsv(cellule)).toBe(nombre);
-  });
-});
-
 describe('import over the record store', () => {
   let base: Base;
   let source: SourceEnregistrements;
@@ -174,12 +159,12 @@ describe('import over the record store', () => {
     [
       'amount cells: grouped with spaces or no-break spaces, a comma decimal, a currency, empty',
       m1,
-      'N° devis / commande;Nb ouvrages;Prix unitaire ouvrage\nA;2;1 250 000\nB;2;1\u00a0250\u00a0000\nC;2;12,5\nD;2;12 500 FCFA\nE;2;',
+      'N° devis / commande;Client / Propriétaire;Nb ouvrages;Prix unitaire ouvrage\nA;a;2;1 250 000\nB;b;2;1\u00a0250\u00a0000\nC;c;2;12,5\nD;d;2;12 500 FCFA\nE;e;2;',
       [
         { numero_commande: 'A', prix_unitaire: 1250000, montant_total: 2500000 },
         { numero_commande: 'B', prix_unitaire: 1250000, montant_total: 2500000 },
         { numero_commande: 'C', prix_unitaire: 12.5, montant_total: 25 },
-        { numero_commande: 'D', prix_unitaire: 0, montant_total: 0 },
+        { numero_commande: 'D', prix_unitaire: 12500, montant_total: 25000 },
         { numero_commande: 'E', prix_unitaire: 0, montant_total: 0 },
       ],
     ],
@@ -203,7 +188,7 @@ describe('import over the record store', () => {
     ],
   ])('%s', async (_, module, texte, attendus) => {
     const r = await importer(module, texte);
-    expect(r).toEqual({ message: `${attendus.length} ligne(s) importée(s) depuis le fichier CSV.`, importees: attendus.length });
+    expect(r).toEqual({ message: `${attendus.length} ligne(s) importée(s) depuis le fichier CSV.`, importees: attendus.length, refusees: [] });
     const lus = (await stockes(module)).sort((a, b) => String(a.numero_commande).localeCompare(String(b.numero_commande)));
     expect(lus).toHaveLength(attendus.length);
     lus.forEach((e, i) => {
@@ -246,10 +231,10 @@ describe('import over the record store', () => {
     expect((await importer(m1, '')).message).toBe(MESSAGE_AUCUNE_DONNEE);
     expect((await importer(m1, '\uFEFFN° devis / commande;Date commande\r\n\r\n')).message).toBe(MESSAGE_AUCUNE_DONNEE);
     const illisible = await importer(m1, '', { lire: async () => decoderCsv(new Uint8Array([0x41, 0xe9, 0x3b])) });
-    expect(illisible).toEqual({ message: MESSAGE_CSV_ILLISIBLE, importees: 0 });
+    expect(illisible).toEqual({ message: MESSAGE_CSV_ILLISIBLE, importees: 0, refusees: [] });
     let lu = false;
     const refuse = await importer(m1, 'a;b\n1;2', { peutEcrire: false, lire: async () => ((lu = true), 'a;b\n1;2') });
-    expect(refuse).toEqual({ message: MESSAGE_IMPORT_REFUSE, importees: 0 });
+    expect(refuse).toEqual({ message: MESSAGE_IMPORT_REFUSE, importees: 0, refusees: [] });
     expect(lu).toBe(false);
     expect(await stockes(m1)).toHaveLength(0);
   });
@@ -261,10 +246,11 @@ describe('import over the record store', () => {
     expect((await lireJournal(base)).filter((j) => j.action === 'CREATION')).toHaveLength(0);
   });
 
-  it('stops at a failing save, keeps what was saved and says how many; skips a refused line', async () => {
+  it('one record at a time where the source has no batch save: stops at a failing save, keeps what was saved, reports a refused line', async () => {
     let appel = 0;
     const capricieuse: SourceEnregistrements = {
-      ...source,
+      lireTout: (table) => source.lireTout(table),
+      supprimerGroupe: (table, ids, utilisateur) => source.supprimerGroupe(table, ids, utilisateur),
       async enregistrer(table, e, utilisateur, formation) {
         appel++;
         if (appel === 2) throw new RefusSource('Refusé par l’appareil maître.');
@@ -274,19 +260,101 @@ describe('import over the record store', () => {
     };
     const progression: string[] = [];
     const r = await importer(m1, 'nom_client\nA\nB\nC\nD\nE', { source: capricieuse, surProgression: (n, total) => progression.push(`${n} / ${total}`) });
-    expect(r).toEqual({ message: messageImportInterrompu(2), importees: 2 });
+    expect(r).toEqual({ message: messageImportInterrompu(2), importees: 2, refusees: [{ numero: 3, raison: 'Refusé par l’appareil maître.' }] });
     expect(r.message).toBe("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 2 ligne(s) importée(s) avant l'erreur.");
     expect((await stockes(m1)).map((e) => e.nom_client).sort()).toEqual(['A', 'C']);
     expect(progression).toEqual(['1 / 5', '2 / 5', '3 / 5']);
   });
 
-  it('yields between lines, not after the last', async () => {
+  it('saves in batches of one transaction each, yielding between batches and not after the last', async () => {
+    const lots: number[] = [];
     const evenements: string[] = [];
-    await importer(m1, 'nom_client\nA\nB\nC', {
+    const espion: SourceEnregistrements = {
+      ...source,
+      enregistrerLot: (table, liste, utilisateur, formation) => {
+        lots.push(liste.length);
+        return source.enregistrerLot!(table, liste, utilisateur, formation);
+      },
+    };
+    const lignes = Array.from({ length: 7 }, (_, i) => `Client ${i}`);
+    const r = await importer(m1, ['nom_client', ...lignes].join('\n'), {
+      source: espion,
+      tailleLot: 3,
       ceder: async () => void evenements.push('cède'),
-      surProgression: (n) => evenements.push(String(n)),
+      surProgression: (n, total) => evenements.push(`${n} / ${total}`),
     });
-    expect(evenements).toEqual(['1', 'cède', '2', 'cède', '3']);
+    expect(r.importees).toBe(7);
+    expect(lots).toEqual([3, 3, 1]);
+    expect(evenements).toEqual(['3 / 7', 'cède', '6 / 7', 'cède', '7 / 7']);
+    expect((await lireJournal(base)).filter((j) => j.action === 'CREATION')).toHaveLength(7);
+    expect((await stockes(m1)).map((e) => e.nom_client).sort()).toEqual(lignes);
+  });
+
+  it('a batch the store refuses stops the import: the batches before it stay, none of it is written', async () => {
+    let n = 0;
+    const pleine: SourceEnregistrements = {
+      ...source,
+      enregistrerLot: async (table, liste, utilisateur, formation) => {
+        if (++n === 2) throw new Error('quota dépassé');
+        return source.enregistrerLot!(table, liste, utilisateur, formation);
+      },
+    };
+    const r = await importer(m1, 'nom_client\nA\nB\nC\nD\nE', { source: pleine, tailleLot: 2 });
+    expect(r).toEqual({ message: messageImportInterrompu(2), importees: 2, refusees: [] });
+    expect((await stockes(m1)).map((e) => e.nom_client).sort()).toEqual(['A', 'B']);
+  });
+
+  it('refuses each unreadable line with its line number and reason, and imports the others as written', async () => {
+    const texte = [
+      'Client / Propriétaire;Date commande;Prix unitaire ouvrage;Paiement;Nb ouvrages',
+      'Mme Bonne;24/11/26;115\u202f000 FCFA;especes;2',
+      '',
+      'M. Date;31/02/26;1000;Espèces;1',
+      '"M. Deux',
+      'lignes";2026-11-24;12 500 USD;Chèque;1,5',
+      ';01/01/2027;1000;Wave;1',
+      'Mme ISO;2026-11-29;1 000 000,00;Wave;3',
+    ].join('\r\n');
+    const r = await importer(m1, texte);
+    expect(r.message).toBe('2 ligne(s) importée(s) depuis le fichier CSV, 3 ligne(s) refusée(s).');
+    expect(r.refusees).toEqual([
+      { numero: 4, raison: "« Date commande » : « 31/02/26 » — La date 31/02/2026 n'existe pas dans le calendrier." },
+      {
+        numero: 5,
+        raison:
+          "« Prix unitaire ouvrage » : « 12 500 USD » n'est pas un montant lisible (ex. 115 000 ou 115 000 FCFA). ; " +
+          `« Paiement » : « Chèque » n'est pas un choix de la liste (${m1.champs.find((c) => c.cle === 'mode_paiement')!.options!.join(' ; ')}). ; ` +
+          "« Nb ouvrages » : « 1,5 » n'est pas un nombre entier.",
+      },
+      { numero: 7, raison: '« Client / Propriétaire » est vide.' },
+    ]);
+    const lus = (await stockes(m1)).sort((a, b) => String(a.nom_client).localeCompare(String(b.nom_client)));
+    expect(lus.map((e) => [e.nom_client, e.date_commande, e.prix_unitaire, e.mode_paiement, e.quantite, e.montant_total])).toEqual([
+      ['Mme Bonne', '24/11/2026', 115000, 'Espèces', 2, 230000],
+      ['Mme ISO', '29/11/2026', 1000000, 'Wave', 3, 3000000],
+    ]);
+  });
+
+  it('asks before importing when columns are ignored: a "no" writes nothing, a "yes" imports without them', async () => {
+    const texte = 'Client / Proprietaire;Client / Propriétaire;Nb ouvrages;;Remarque\nM. Typo;M. Juste;2;;à voir\nM. B;;1;;\n';
+    const questions: unknown[] = [];
+    const non = await importer(m1, texte, { confirmerColonnesIgnorees: async (q) => (questions.push(q), false) });
+    expect(non).toEqual({ message: MESSAGE_IMPORT_ANNULE, importees: 0, refusees: [] });
+    expect(await stockes(m1)).toHaveLength(0);
+    expect(questions).toEqual([{ ignorees: ['Client / Proprietaire', 'Remarque'], aImporter: 1, refusees: 1 }]);
+
+    const oui = await importer(m1, texte, { confirmerColonnesIgnorees: async () => true });
+    expect(oui.message).toBe('1 ligne(s) importée(s) depuis le fichier CSV, 1 ligne(s) refusée(s).');
+    expect((await stockes(m1)).map((e) => [e.nom_client, e.quantite])).toEqual([['M. Juste', 2]]);
+  });
+
+  it('refuses a header that does not fit the module before writing anything, naming the columns expected', async () => {
+    const clients = ecrireCsv(m4, exemplesStockes(m4));
+    const r = await importer(m1, clients, { confirmerColonnesIgnorees: async () => true });
+    expect(r.importees).toBe(0);
+    expect(r.message).toMatch(/^La colonne « Client \/ Propriétaire » manque dans ce fichier : rien n'a été importé dans « Commandes & Devis »\. Colonnes attendues \(1re ligne\) : « N° devis \/ commande », /);
+    expect(await stockes(m1)).toHaveLength(0);
+    expect((await lireJournal(base)).length).toBe(0);
   });
 });
 

@@ -85,15 +85,28 @@ function lireLigne(texte: string, debut: number, separateur: string, multiligne:
   return { champs, fin: texte.length, ouverteAuBout: entreGuillemets && aTraverseUneLigne };
 }
 
+/** One line of fields and the number of the file's line where it starts (1 for the first). */
+export interface LigneCsv {
+  numero: number;
+  champs: string[];
+}
+
 /**
  * The lines of a CSV text, each a list of fields trimmed of surrounding white space: one leading byte
  * order mark dropped, lines split at CR LF or LF (outside quoted values), blank lines dropped, the
- * separator guessed from the first line, the writer's formula-guarding apostrophe removed.
+ * separator guessed from the first line, the writer's formula-guarding apostrophe removed. Each line
+ * carries the number a text editor or a spreadsheet shows for it.
  */
-export function lireCsv(texte: string): string[][] {
+export function lireLignesCsv(texte: string): LigneCsv[] {
   const corps = texte.startsWith(BOM) ? texte.slice(BOM.length) : texte;
   const separateur = separateurDe(corps);
-  const lignes: string[][] = [];
+  const lignes: LigneCsv[] = [];
+  let numero = 1;
+  let compteJusqua = 0;
+  const avancerA = (position: number) => {
+    for (let i = compteJusqua; i < position; i++) if (corps.charCodeAt(i) === 10) numero++;
+    compteJusqua = position;
+  };
   for (let debut = 0; debut < corps.length; ) {
     const fin = finLigne(corps, debut);
     if (estBlanche(corps, debut, fin)) {
@@ -103,8 +116,14 @@ export function lireCsv(texte: string): string[][] {
     let ligne = lireLigne(corps, debut, separateur, true);
     // A quote left open to the end of the file is a stray one: its line stands alone, as written.
     if (ligne.ouverteAuBout) ligne = lireLigne(corps, debut, separateur, false);
-    lignes.push(ligne.champs.map((c) => retirerMarqueTexte(c.trim())));
+    avancerA(debut);
+    lignes.push({ numero, champs: ligne.champs.map((c) => retirerMarqueTexte(c.trim())) });
     debut = ligne.fin;
   }
   return lignes;
+}
+
+/** The lines of a CSV text as lists of fields (see `lireLignesCsv`). */
+export function lireCsv(texte: string): string[][] {
+  return lireLignesCsv(texte).map((l) => l.champs);
 }
