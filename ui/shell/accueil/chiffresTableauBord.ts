@@ -154,11 +154,12 @@ export function alertesSeuil(panneau: PanneauAlertesSeuil, enregistrements: read
   return alertes.sort((a, b) => a.quantite - a.seuil - (b.quantite - b.seuil) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
 }
 
-/** What one panel shows, by kind of panel. */
-export type ChiffresPanneau =
+/** What one panel shows, by kind of panel; `exemples`: only examples were counted (no real record yet). */
+export type ChiffresPanneau = { exemples: boolean } & (
   | { genre: 'flux_mensuel'; flux: FluxMensuel }
   | { genre: 'statuts'; repartition: RepartitionStatuts }
-  | { genre: 'alertes_seuil'; alertes: AlerteSeuil[] };
+  | { genre: 'alertes_seuil'; alertes: AlerteSeuil[] }
+);
 
 // Kept with the record list they were computed from: a list is replaced, never changed, when one of
 // its records changes, so a write to one module recomputes that module's panel only.
@@ -178,12 +179,13 @@ export function chiffresPanneau(
   const connu = parCle.get(cle);
   if (connu) return connu;
   const comptes = enregistrementsComptes(tous);
+  const exemples = comptes.length > 0 && comptes.every((e) => e.est_exemple === true);
   const chiffres: ChiffresPanneau =
     panneau.genre === 'flux_mensuel'
-      ? { genre: 'flux_mensuel', flux: fluxMensuel(panneau, comptes, maintenant) }
+      ? { exemples, genre: 'flux_mensuel', flux: fluxMensuel(panneau, comptes, maintenant) }
       : panneau.genre === 'statuts'
-        ? { genre: 'statuts', repartition: repartitionStatuts(panneau, module, comptes) }
-        : { genre: 'alertes_seuil', alertes: alertesSeuil(panneau, comptes) };
+        ? { exemples, genre: 'statuts', repartition: repartitionStatuts(panneau, module, comptes) }
+        : { exemples, genre: 'alertes_seuil', alertes: alertesSeuil(panneau, comptes) };
   parCle.set(cle, chiffres);
   return chiffres;
 }
