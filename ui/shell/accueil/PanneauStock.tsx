@@ -3,15 +3,13 @@
 
 import type { DefinitionModule } from '../../catalogue';
 import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
-import type { AlerteSeuil } from './chiffresTableauBord';
+import type { AlertesSeuil } from './chiffresTableauBord';
 import { CadrePanneau } from './CadrePanneau';
-
-/** Items listed on the panel; the others are reached through the module. */
-export const ALERTES_AFFICHEES = 5;
 
 export interface PropsPanneauStock {
   module: DefinitionModule;
-  alertes: readonly AlerteSeuil[];
+  /** The items in alert: their number and the first few, listed (the others are reached through the module). */
+  alertes: AlertesSeuil;
   exemples: boolean;
   onOuvrirModule(id: string): void;
   onOuvrirFiche(moduleId: string, id: string): void;
@@ -19,7 +17,7 @@ export interface PropsPanneauStock {
 
 export function PanneauStock(props: PropsPanneauStock) {
   const { module, alertes } = props;
-  const n = alertes.length;
+  const n = alertes.nombre;
   return (
     <CadrePanneau
       id={module.id}
@@ -29,7 +27,7 @@ export function PanneauStock(props: PropsPanneauStock) {
     >
       {n > 0 && (
         <ul class="velkor-tb-alertes">
-          {alertes.slice(0, ALERTES_AFFICHEES).map((a) => {
+          {alertes.premieres.map((a) => {
             const nom = libelleEnregistrement(a.enregistrement);
             return (
               <li key={a.id}>
@@ -49,7 +47,7 @@ export function PanneauStock(props: PropsPanneauStock) {
           })}
         </ul>
       )}
-      {n > ALERTES_AFFICHEES && (
+      {n > alertes.premieres.length && (
         <button type="button" class="velkor-bouton velkor-tb-suite" onClick={() => props.onOuvrirModule(module.id)}>
           Voir les {n} articles dans « {module.nomCourt} »
         </button>

@@ -179,8 +179,23 @@ describe('stock panel: items at or below their alert threshold', () => {
     { cas: 'nothing under its threshold', fiches: [article('Tubes', 16, 6)], alertes: [] },
   ])('$cas', ({ fiches, alertes }) => {
     const { alertes: trouvees } = chiffresPanneau(STOCK, module3, fiches, new Date()) as { alertes: ReturnType<typeof alertesSeuil> };
-    expect(trouvees.map((a) => [a.enregistrement.designation, a.quantite, a.seuil])).toEqual(alertes);
-    for (const a of trouvees) expect(a.id).toBe(a.enregistrement.id);
+    expect(trouvees.premieres.map((a) => [a.enregistrement.designation, a.quantite, a.seuil])).toEqual(alertes);
+    expect(trouvees.nombre).toBe(alertes.length);
+    for (const a of trouvees.premieres) expect(a.id).toBe(a.enregistrement.id);
+  });
+
+  it('lists only the furthest below their threshold, in order, and counts them all', () => {
+    // Deficits 0, -1, …, -11 in a shuffled order, ties broken by id.
+    const fiches = [7, 2, 11, 0, 5, 9, 1, 4, 10, 3, 8, 6].map((d) => fiche({ designation: `d${d}`, stock_actuel: 20 - d, seuil_alerte: 20 }));
+    fiches.push({ ...fiches[2], id: 'a-premier' });
+    const { nombre, premieres } = alertesSeuil(STOCK, fiches, 4);
+    expect(nombre).toBe(13);
+    expect(premieres.map((a) => [a.enregistrement.designation, a.id === 'a-premier'])).toEqual([
+      ['d11', true],
+      ['d11', false],
+      ['d10', false],
+      ['d9', false],
+    ]);
   });
 });
 

@@ -10,6 +10,7 @@ import {
   controleDate,
   couleurBadgeStatut,
   evaluerIndicateur,
+  joursDuMois,
   valeurNumerique,
   type CouleurBadge,
   type DefinitionModule,
@@ -58,6 +59,9 @@ export interface RepartitionStatuts {
   libelleMontant: string;
 }
 
+/** Alerts kept for the panel, the furthest below their threshold; the others are only counted. */
+export const ALERTES_RETENUES = 5;
+
 export interface AlerteSeuil {
   id: string;
   quantite: number;
@@ -70,12 +74,35 @@ export function enregistrementsComptes<T extends ValeursChamps>(tous: readonly T
   return enregistrementsPourIndicateurs(tous.filter((e) => e.est_formation !== true));
 }
 
-/** Year and month (1–12) of a valid "JJ/MM/AAAA" value, or null. */
-function moisDe(valeur: unknown): { annee: number; mois: number } | null {
-  if (typeof valeur !== 'string') return null;
-  const controle = controleDate(valeur);
-  if (!controle.ok) return null;
-  return { annee: Number(controle.iso.slice(0, 4)), mois: Number(controle.iso.slice(5, 7)) };
+const BARRE_OBLIQUE = 47;
+const ZERO = 48;
+
+function chiffres(texte: string, debut: number, fin: number): number {
+  let n = 0;
+  for (let i = debut; i < fin; i++) {
+    const c = texte.charCodeAt(i) - ZERO;
+    if (c < 0 || c > 9) return -1;
+    n = n * 10 + c;
+  }
+  return n;
+}
+
+/**
+ * The month of a valid "JJ/MM/AAAA" value as year × 12 + month − 1, or −1. The usual exact spelling
+ * is read character by character (this runs over every cash record at every change); anything else
+ * goes through the full date check.
+ */
+function rangMois(valeur: unknown): number {
+  if (typeof valeur !== 'string') return -1;
+  if (valeur.length !== 10 || valeur.charCodeAt(2) !== BARRE_OBLIQUE || valeur.charCodeAt(5) !== BARRE_OBLIQUE) {
+    const controle = controleDate(valeur);
+    return controle.ok ? Number(controle.iso.slice(0, 4)) * 12 + Number(controle.iso.slice(5, 7)) - 1 : -1;
+  }
+  const jour = chiffres(valeur, 0, 2);
+  const mois = chiffres(valeur, 3, 5);
+  const annee = chiffres(valeur, 6, 10);
+  if (jour < 1 || mois < 1 || mois > 12 || annee < 1900 || annee > 2100 || jour > joursDuMois(mois, annee)) return -1;
+  return annee * 12 + mois - 1;
 }
 
 /** Money in and out per month over the NOMBRE_MOIS months ending with the month of `maintenant` (local clock). */
@@ -91,12 +118,12 @@ export function fluxMensuel(panneau: PanneauFluxMensuel, enregistrements: readon
   let dateesApres = 0;
   let sansDate = 0;
   for (const e of enregistrements) {
-    const date = moisDe(e[panneau.champDate]);
-    if (!date) {
+    const rang = rangMois(e[panneau.champDate]);
+    if (rang < 0) {
       sansDate++;
       continue;
     }
-    const ecart = rangCourant - (date.annee * 12 + date.mois - 1);
+    const ecart = rangCourant - rang;
     if (ecart < 0) {
       dateesApres++;
       continue;
@@ -140,25 +167,43 @@ export function repartitionStatuts(
   };
 }
 
-/**
- * The records whose quantity is at or below their alert threshold (numeric values: empty counts
- * as 0), the furthest below first, then by id for a stable order.
- */
-export function alertesSeuil(panneau: PanneauAlertesSeuil, enregistrements: readonly ValeursChamps[]): AlerteSeuil[] {
-  const alertes: AlerteSeuil[] = [];
+export interface AlertesSeuil {
+  /** Number of records at or below their threshold. */
+  nombre: number;
+  /** The first `limite` of them, the furthest below first, then by id for a stable order. */
+  premieres: AlerteSeuil[];
+}
+
+function avant(a: AlerteSeuil, b: AlerteSeuil): boolean {
+  const ecart = a.quantite - a.seuil - (b.quantite - b.seuil);
+  return ecart < 0 || (ecart === 0 && a.id < b.id);
+}
+
+/** The records whose quantity is at or below their alert threshold (numeric values: empty counts as 0). */
+export function alertesSeuil(panneau: PanneauAlertesSeuil, enregistrements: readonly ValeursChamps[], limite = ALERTES_RETENUES): AlertesSeuil {
+  const premieres: AlerteSeuil[] = [];
+  let nombre = 0;
   for (const e of enregistrements) {
     const quantite = valeurNumerique(e[panneau.champQuantite]);
     const seuil = valeurNumerique(e[panneau.champSeuil]);
-    if (quantite <= seuil) alertes.push({ id: String(e.id ?? ''), quantite, seuil, enregistrement: e });
+    if (quantite > seuil) continue;
+    nombre++;
+    const alerte: AlerteSeuil = { id: String(e.id ?? ''), quantite, seuil, enregistrement: e };
+    // A short list kept in order while walking: no sort of every alert.
+    if (premieres.length === limite && !avant(alerte, premieres[limite - 1])) continue;
+    let i = premieres.length;
+    while (i > 0 && avant(alerte, premieres[i - 1])) i--;
+    premieres.splice(i, 0, alerte);
+    if (premieres.length > limite) premieres.pop();
   }
-  return alertes.sort((a, b) => a.quantite - a.seuil - (b.quantite - b.seuil) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+  return { nombre, premieres };
 }
 
 /** What one panel shows, by kind of panel; `exemples`: only examples were counted (no real record yet). */
 export type ChiffresPanneau = { exemples: boolean } & (
   | { genre: 'flux_mensuel'; flux: FluxMensuel }
   | { genre: 'statuts'; repartition: RepartitionStatuts }
-  | { genre: 'alertes_seuil'; alertes: AlerteSeuil[] }
+  | { genre: 'alertes_seuil'; alertes: AlertesSeuil }
 );
 
 // Kept with the record list they were computed from: a list is replaced, never changed, when one of
