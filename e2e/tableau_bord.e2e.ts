@@ -79,6 +79,14 @@ describe('home screen activity panels', { timeout: 120_000 }, () => {
     expect(lignes[11]).toEqual(['Novembre 2026', '265 000 FCFA', '220 500 FCFA', '44 500 FCFA']);
     expect(lignes.slice(0, 11).every((l) => l.slice(1).every((c) => c === '0 FCFA'))).toBe(true);
 
+    // The keyboard walks the months: the current one is in the tab order, the arrows move the choice.
+    await caisse.getByRole('button', { name: /^Novembre 2026 :/ }).focus();
+    await page.keyboard.press('ArrowLeft');
+    expect(await texte(caisse.locator('.velkor-tb-detail'))).toBe('Octobre 2026 : entrées 0 FCFA · sorties 0 FCFA · solde 0 FCFA');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^Octobre 2026 :/);
+    await page.keyboard.press('End');
+    expect(await texte(caisse.locator('.velkor-tb-detail'))).toMatch(/^Novembre 2026 : entrées 265 000 FCFA/);
+
     expect(await statuts()).toEqual([
       ['Devis validé / Découpe fer', '0'],
       ['En soudure & meulage', '1'],

@@ -85,7 +85,7 @@ export function GraphiqueFluxMensuel(props: PropsGraphiqueFluxMensuel) {
                   width={c.largeur}
                   height={g.hauteur}
                   role="button"
-                  tabIndex={choisi ? 0 : -1}
+                  tabindex={choisi ? 0 : -1}
                   aria-pressed={choisi}
                   aria-label={props.nomMois(m)}
                   onClick={() => choisir(i, false)}
