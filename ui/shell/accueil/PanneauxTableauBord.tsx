@@ -3,7 +3,7 @@
 // the records the home counts come from. They are computed again whenever the counts are, which
 // happens after every change of records (a save, a collaborator's change, an import).
 
-import { useEffect, useState } from 'preact/hooks';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import { moduleParId, PANNEAUX_TABLEAU_BORD, type DefinitionModule, type PanneauTableauBord } from '../../catalogue';
 import type { SourceEnregistrements } from '../../workspace';
 import type { NombresParModule } from '../servicesEcrans';
@@ -46,7 +46,9 @@ export function PanneauxTableauBord(props: PropsPanneauxTableauBord) {
   const [calcules, setCalcules] = useState<PanneauCalcule[]>([]);
   const [erreur, setErreur] = useState('');
 
-  useEffect(() => {
+  // Started as soon as the counts are rendered, not after the next paint: the lists are already in
+  // memory, so the panels are drawn in the same frame as the counts they go with.
+  useLayoutEffect(() => {
     const source = props.source;
     if (!source) return;
     let actuel = true;
