@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import { mesurer_debord } from './support/debord';
 
 const ARTEFACTS = resolve(import.meta.dirname, '..', 'build', 'artefacts', 'ecrans');
 const LARGEURS = [360, 390, 800, 1366] as const;
@@ -95,47 +96,6 @@ const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
   },
 };
 
-interface Debord {
-  largeurFenetre: number;
-  largeurDefilement: number;
-  /** Visible controls reaching past the left or right edge: "tag text [left, right]". */
-  horsFenetre: string[];
-}
-
-/** Horizontal overflow of the page and visible controls out of the window's width. */
-function mesurerDebord(page: Page): Promise<Debord> {
-  return page.evaluate(() => {
-    const largeurFenetre = document.documentElement.clientWidth;
-    const largeurDefilement = Math.max(document.documentElement.scrollWidth, document.body.scrollWidth);
-    const selecteur = 'button, a[href], input:not([type="hidden"]), select, textarea, [role="button"], [role="tab"], [role="menuitem"]';
-    const horsFenetre: string[] = [];
-    for (const el of document.querySelectorAll<HTMLElement>(selecteur)) {
-      const style = getComputedStyle(el);
-      if (style.visibility === 'hidden' || style.display === 'none' || Number(style.opacity) === 0) continue;
-      if (el.closest('[aria-hidden="true"], [inert]')) continue;
-      let { left, right, top, bottom } = el.getBoundingClientRect();
-      if (right - left < 1 || bottom - top < 1) continue;
-      // What the user can see of it: ancestors that clip (scrolling areas) cut the box.
-      for (let p = el.parentElement; p && p !== document.body; p = p.parentElement) {
-        const s = getComputedStyle(p);
-        if (s.overflowX !== 'visible' || s.overflowY !== 'visible') {
-          const c = p.getBoundingClientRect();
-          left = Math.max(left, c.left);
-          right = Math.min(right, c.right);
-          top = Math.max(top, c.top);
-          bottom = Math.min(bottom, c.bottom);
-        }
-      }
-      if (right - left < 1 || bottom - top < 1) continue; // scrolled out of its area: reachable by scrolling it
-      if (left < -1 || right > largeurFenetre + 1) {
-        const texte = (el.getAttribute('aria-label') || el.textContent || el.tagName).trim().slice(0, 40);
-        horsFenetre.push(`${el.tagName.toLowerCase()} « ${texte} » [${Math.round(left)}, ${Math.round(right)}]`);
-      }
-    }
-    return { largeurFenetre, largeurDefilement, horsFenetre };
-  });
-}
-
 /** One order's client gets a long e-mail address, as a real workshop types it. */
 async function allongerUnClient(page: Page) {
   const base = await base_application(page);
@@ -171,7 +131,7 @@ for (const largeur of LARGEURS) {
         await aller(page, largeur);
         await page.waitForTimeout(150); // panels placed after their first layout
         await page.screenshot({ path: join(ARTEFACTS, `${ecran.replace(/\s+/g, '-')}-${largeur}.png`) });
-        const mesure = await mesurerDebord(page);
+        const mesure = await mesurer_debord(page);
         expect(mesure.largeurDefilement, 'largeur de défilement').toBeLessThanOrEqual(mesure.largeurFenetre);
         expect(mesure.horsFenetre).toEqual([]);
       });

@@ -33,3 +33,10 @@ export {
 } from './disposition';
 export { type CouleurBadge, HEX_BADGE, couleurBadgeStatut } from './badges';
 export { controleChamp, controlesEnregistrement } from './controles';
+export {
+  type PanneauTableauBord,
+  type PanneauFluxMensuel,
+  type PanneauStatuts,
+  type PanneauAlertesSeuil,
+  PANNEAUX_TABLEAU_BORD,
+} from './tableauBord';

@@ -39,6 +39,7 @@ import { appliquerPreferencesFormulaire, lirePreferencesFormulaire } from './pre
 import type { PropsCadre } from './cadre';
 import { EnTete, EnTeteReduit } from './EnTete';
 import { EcranAccueil } from './EcranAccueil';
+import { chargerPanneaux } from './accueil/chargementPanneaux';
 import { identiteAffichee } from './identite';
 import { EcranJournal } from './EcranJournal';
 import { DialogueQuitterFormulaire } from './DialogueQuitterFormulaire';
@@ -114,6 +115,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
   // Raised when collaborators' changes or accounts arrive through Wi-Fi sharing.
   const [dataRevision, setDataRevision] = useState(0);
   const [accountsRevision, setAccountsRevision] = useState(0);
+  // A record asked for from the home screen, opened by the module workspace of that opening.
+  const [ficheDemandee, setFicheDemandee] = useState<{ ouverture: number; id: string } | null>(null);
 
   const etatCollaborateur = useEtatCollaborateur(collaborateur);
   const enCollaboration = collaboratorMode && !!collaborateur && !!etatCollaborateur;
@@ -174,6 +177,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
   formulaireOuvert.current = snap.ecran === 'module' && snap.nonEnregistre;
 
   useEffect(() => {
+    // The home screen's panels are fetched after the first frame, while the store is being read.
+    void chargerPanneaux().catch(() => undefined);
     const decideSession = acces ? async () => sessionDecisionOf(await acces.decider()) : undefined;
     demarrer(services, { deciderSession: decideSession, ...hooks }).then(
       (outcome) => {
@@ -381,6 +386,12 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               }}
               onOuvrirModule={(id) => nav.ouvrirModule(id)}
               onOuvrirAide={ecranDisponible('aide') ? () => nav.ouvrirEcran('aide') : null}
+              source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
+              onOuvrirFiche={(moduleId, id) => {
+                nav.ouvrirModule(moduleId);
+                const apres = nav.instantane;
+                if (apres.ecran === 'module' && apres.moduleId === moduleId) setFicheDemandee({ ouverture: apres.ouverturesModule, id });
+              }}
             />
           )}
           {snap.ecran === 'module' && (
@@ -400,6 +411,7 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               structure={structureShown}
               onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
               source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
+              ficheInitiale={ficheDemandee?.ouverture === snap.ouverturesModule ? ficheDemandee.id : undefined}
             />
           )}
           {snap.ecran === 'journal' && <EcranJournal services={services} />}

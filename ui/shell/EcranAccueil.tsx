@@ -1,7 +1,10 @@
-// Home dashboard: who and where, the examples button, the indicator cards and quick access to the modules.
+// Home dashboard: who and where, the examples button, the indicator cards, quick access to the
+// modules, and under them the activity panels (their code arrives after the first frame).
 
 import { useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
+import type { SourceEnregistrements } from '../workspace';
+import { TableauBordDiffere } from './accueil/TableauBordDiffere';
 import { Icone } from '../workspace/Icone';
 import type { IdentiteAffichee } from './identite';
 import type { NombresParModule } from './servicesEcrans';
@@ -22,6 +25,10 @@ export interface PropsEcranAccueil {
   onOuvrirModule(id: string): void;
   /** "Guide interactif"; absent while the help screen is not available. */
   onOuvrirAide: (() => void) | null;
+  /** The records behind the counts, for the activity panels; without it no panel is shown. */
+  source?: SourceEnregistrements;
+  /** Opens one record's view in its module (from a stock alert). */
+  onOuvrirFiche?(moduleId: string, id: string): void;
 }
 
 export function totalFiches(modules: readonly DefinitionModule[], counts: NombresParModule): number {
@@ -90,6 +97,13 @@ export function EcranAccueil(props: PropsEcranAccueil) {
           </button>
         ))}
       </div>
+      <TableauBordDiffere
+        nombres={props.nombres}
+        source={props.source}
+        devise={props.identite.devise}
+        onOuvrirModule={props.onOuvrirModule}
+        onOuvrirFiche={props.onOuvrirFiche ?? ((id) => props.onOuvrirModule(id))}
+      />
     </section>
   );
 }

@@ -62,6 +62,8 @@ export interface PropsEspaceModule {
   sortieDocuments?: EnvironnementSortie;
   /** Raised when records changed elsewhere (collaborators' changes): the list is read again. */
   revisionDonnees?: number;
+  /** Id of a record whose view opens once the list is read (a record chosen on the home screen). */
+  ficheInitiale?: string;
 }
 
 /** Acting user of record changes when no account is current. */
@@ -125,6 +127,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   const defilementARetablir = useRef(false);
   const monte = useRef(true);
   const champFichierCsv = useRef<HTMLInputElement>(null);
+  const ficheInitiale = useRef(props.ficheInitiale);
 
   // ----- loading -----
   // Only the latest read is applied: an earlier, slower one must not bring back an older list.
@@ -141,6 +144,10 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
         setEnregistrements(gardes);
         // The record view follows a newer version of its record.
         setFiche((f) => (f ? gardes.find((e) => e.id === f.id) ?? f : f));
+        const demandee = ficheInitiale.current;
+        ficheInitiale.current = undefined;
+        const trouvee = demandee === undefined ? undefined : gardes.find((e) => String(e.id) === demandee);
+        if (trouvee) ouvrirFiche(trouvee);
       }
     } catch {
       // A failed read leaves the previous list.

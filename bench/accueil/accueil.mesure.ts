@@ -1,0 +1,174 @@
+// Figures of the home screen's activity panels with 20 000 records in each of the five modules, in
+// both engines the program meets: Chromium (1280×800) and the desktop program's own WebKitGTK
+// window driven by WebKitWebDriver under Xvfb (skipped, with a word, when the program is not
+// built). Measured from the moment the "Total enregistrements" card shows the count to the moment
+// the three panels are drawn (laid out), in three situations: at start-up, after a write announced
+// by another window (the cash book read again, then counted), and on coming back to the home
+// screen from a module. Goal: ≤ 50 ms after the counts (median of the runs).
+import { existsSync } from 'node:fs';
+import { availableParallelism, loadavg } from 'node:os';
+import { resolve } from 'node:path';
+import { it } from 'vitest';
+import { calculerChamps, MODULES } from '../../ui/catalogue';
+import { canalEcritures } from '../../ui/store/avisEcritures';
+import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
+import { lancer_chromium } from '../../e2e/support/chromium';
+import { litteral_xpath, type SessionWebDriver } from '../../e2e/support/webdriver';
+import { ouvrir_fenetre_bureau, type FenetreBureau } from '../../e2e/support/webdriver_bureau';
+import { semerModules, surveillerAccueil, type MesurePanneaux, type ModeleModule } from './scenarios_page';
+
+const PAR_MODULE = 20_000;
+/** Every fiftieth seeded record is a training record, which the counts leave out. */
+const TOTAL = MODULES.length * (PAR_MODULE - PAR_MODULE / 50);
+const LOT_SEMIS = 4000;
+const DEMARRAGES = 3;
+const ECRITURES = 5;
+const RETOURS = 5;
+const OBJECTIF_MS = 50;
+const EXECUTABLE = resolve(import.meta.dirname, '../..', process.env.VELKOR_EXE ?? 'build/velkor');
+const MODULE_CAISSE = MODULES[4].nom;
+
+const MODELES: ModeleModule[] = MODULES.map((m) => ({
+  table: m.table,
+  champs: m.champs.map((c) => ({ cle: c.cle, type: c.type, options: c.options, calcule: c.calcule })),
+  exemples: m.exemples.map((e) => calculerChamps(m, e)),
+}));
+
+interface Moteur {
+  nom: string;
+  executer<A, R>(fonction: (arg: A) => Promise<R>, arg: A): Promise<R>;
+  /** Reloads the page and answers as soon as the new page runs scripts (before its home screen). */
+  recharger(): Promise<void>;
+}
+
+function mediane(valeurs: number[]): number {
+  const v = [...valeurs].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
+const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'objectif non atteint');
+
+function ligne(titre: string, mesures: MesurePanneaux[]): string {
+  const valides = mesures.filter((m) => !m.tropTard);
+  if (valides.length === 0) return `    ${titre} : non mesuré (les comptes étaient déjà affichés au début de la surveillance)`;
+  const dessins = valides.map((m) => m.panneaux);
+  const med = mediane(dessins);
+  return (
+    `    ${titre} (${valides.length} fois) : médiane ${ms(med)}, max ${ms(Math.max(...dessins))}, ` +
+    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))} — objectif ≤ ${OBJECTIF_MS} ms : ${atteint(med <= OBJECTIF_MS)}`
+  );
+}
+
+async function mesurer(moteur: Moteur): Promise<string[]> {
+  const debutSemis = Date.now();
+  // In batches: one call of the WebKitGTK window's driver may not last a minute.
+  const maintenantMs = Date.now();
+  for (const modele of MODELES) {
+    for (let debut = 0; debut < PAR_MODULE; debut += LOT_SEMIS) {
+      await moteur.executer(semerModules, { modules: [modele], debut, fin: Math.min(PAR_MODULE, debut + LOT_SEMIS), maintenantMs });
+    }
+  }
+  const semis = ((Date.now() - debutSemis) / 1000).toFixed(1);
+
+  const demarrages: MesurePanneaux[] = [];
+  for (let n = 0; n < DEMARRAGES; n++) {
+    await moteur.recharger();
+    demarrages.push(await moteur.executer(surveillerAccueil, { total: TOTAL }));
+  }
+
+  const ecritures: MesurePanneaux[] = [];
+  for (let n = 0; n < ECRITURES; n++) {
+    await new Promise((r) => setTimeout(r, 300));
+    ecritures.push(
+      await moteur.executer(surveillerAccueil, {
+        total: TOTAL + n + 1,
+        soldeDifferent: true,
+        declencheur: { genre: 'ecriture', canal: canalEcritures(''), numero: n },
+      }),
+    );
+  }
+
+  const retours: MesurePanneaux[] = [];
+  for (let n = 0; n < RETOURS; n++) {
+    await new Promise((r) => setTimeout(r, 300));
+    retours.push(
+      await moteur.executer(surveillerAccueil, {
+        total: TOTAL + ECRITURES,
+        apresDepart: true,
+        declencheur: { genre: 'aller_retour', module: MODULE_CAISSE },
+      }),
+    );
+  }
+
+  return [
+    `  ${moteur.nom} (${PAR_MODULE} fiches par module écrites en ${semis} s)`,
+    ligne('démarrage : comptes affichés → panneaux dessinés', demarrages),
+    ligne('écriture d’une autre fenêtre (caisse relue, comptée) : comptes → panneaux', ecritures),
+    ligne('retour à l’accueil depuis un module : comptes → panneaux', retours),
+  ];
+}
+
+async function chromium(application: ApplicationServie): Promise<string[]> {
+  const navigateur = await lancer_chromium();
+  try {
+    const page = await page_proprietaire(navigateur, application.url);
+    return await mesurer({
+      nom: 'Chromium (Playwright, 1280×800)',
+      executer: (fonction, arg) => page.evaluate(fonction as (a: unknown) => Promise<never>, arg as never),
+      recharger: async () => {
+        await page.reload({ waitUntil: 'domcontentloaded' });
+      },
+    });
+  } finally {
+    await navigateur.fermer();
+  }
+}
+
+async function webkit(): Promise<string[]> {
+  let fenetre: FenetreBureau | null = null;
+  try {
+    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
+    const wd: SessionWebDriver = fenetre.session;
+    await wd.definirDelais({ script: 600_000 });
+    const bouton = (nom: string) => ({ xpath: `//button[normalize-space()=${litteral_xpath(nom)}]` });
+    await wd.trouver({ css: '#installation-pin' }, 120_000);
+    await wd.saisir(await wd.trouver({ css: '#installation-pin' }), '246810');
+    await wd.cliquer(await wd.trouver(bouton('Créer le compte et démarrer')));
+    await wd.trouver({ xpath: "//h2[starts-with(normalize-space(), 'Tableau de bord')]" }, 120_000);
+    return await mesurer({
+      nom: 'WebKitGTK (la fenêtre du programme, WebKitWebDriver sous Xvfb)',
+      executer: (fonction, arg) => wd.executer(`return (${fonction.toString()})(arguments[0]);`, arg),
+      recharger: async () => {
+        await wd.executer('window.__velkorMesureAncienne = true; location.reload();');
+        // The new page: its document is there once the old one's marker is gone.
+        for (let essai = 0; essai < 600; essai++) {
+          await new Promise((r) => setTimeout(r, 50));
+          try {
+            if (await wd.executer<boolean>("return document.readyState !== 'loading' && !window.__velkorMesureAncienne;")) return;
+          } catch {
+            // the page is between two documents
+          }
+        }
+      },
+    });
+  } finally {
+    await fenetre?.fermer();
+  }
+}
+
+it('home screen panels figures', async () => {
+  const lignes = [
+    `\nPanneaux de l’accueil, ${PAR_MODULE} fiches dans chacun des ${MODULES.length} modules (charge machine ${loadavg()[0].toFixed(1)} sur ${availableParallelism()} cœurs)`,
+  ];
+  let application: ApplicationServie | null = null;
+  try {
+    application = await servir_application();
+    lignes.push(...(await chromium(application)));
+  } finally {
+    await application?.fermer();
+  }
+  // Each engine's figures are printed as soon as they are known.
+  console.log(lignes.join('\n'));
+  if (existsSync(EXECUTABLE)) console.log((await webkit()).join('\n'));
+  else console.log(`  WebKitGTK : non mesuré, ${EXECUTABLE} introuvable (make build)`);
+});

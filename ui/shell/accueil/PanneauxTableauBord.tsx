@@ -1,0 +1,97 @@
+// The home screen's activity panels (loaded after the first frame): for each panel the catalogue
+// declares, shown while its module holds records outside training mode, the figures computed from
+// the records the home counts come from. They are computed again whenever the counts are, which
+// happens after every change of records (a save, a collaborator's change, an import).
+
+import { useLayoutEffect, useState } from 'preact/hooks';
+import { moduleParId, PANNEAUX_TABLEAU_BORD, type DefinitionModule, type PanneauTableauBord } from '../../catalogue';
+import type { SourceEnregistrements } from '../../workspace';
+import type { NombresParModule } from '../servicesEcrans';
+import { chiffresPanneau, type ChiffresPanneau } from './chiffresTableauBord';
+import { PanneauCaisse } from './PanneauCaisse';
+import { PanneauCommandes } from './PanneauCommandes';
+import { PanneauStock } from './PanneauStock';
+import './tableauBord.css';
+
+export interface PropsPanneauxTableauBord {
+  /** Records per module outside training mode; a new object after every change of records. */
+  nombres: NombresParModule;
+  /** Where the records are read: the in-memory copy behind the counts (or the collaborator's snapshot). */
+  source: SourceEnregistrements | undefined;
+  devise: string;
+  onOuvrirModule(id: string): void;
+  /** Opens one record's view in its module. */
+  onOuvrirFiche(moduleId: string, id: string): void;
+  /** The clock of the current month (the device's local clock when not given). */
+  maintenant?: () => Date;
+}
+
+interface PanneauCalcule {
+  panneau: PanneauTableauBord;
+  module: DefinitionModule;
+  chiffres: ChiffresPanneau;
+}
+
+export const TITRE_TABLEAU_BORD = "Activité de l'atelier";
+
+/** The declared panels whose module has records to show. */
+function panneauxAffiches(nombres: NombresParModule): { panneau: PanneauTableauBord; module: DefinitionModule }[] {
+  return PANNEAUX_TABLEAU_BORD.flatMap((panneau) => {
+    const module = moduleParId(panneau.module);
+    return module && (nombres[module.id] ?? 0) > 0 ? [{ panneau, module }] : [];
+  });
+}
+
+export function PanneauxTableauBord(props: PropsPanneauxTableauBord) {
+  const [calcules, setCalcules] = useState<PanneauCalcule[]>([]);
+  const [erreur, setErreur] = useState('');
+
+  // Started as soon as the counts are rendered, not after the next paint: the lists are already in
+  // memory, so the panels are drawn in the same frame as the counts they go with.
+  useLayoutEffect(() => {
+    const source = props.source;
+    if (!source) return;
+    let actuel = true;
+    const maintenant = props.maintenant?.() ?? new Date();
+    Promise.all(
+      panneauxAffiches(props.nombres).map(async ({ panneau, module }) => ({
+        panneau,
+        module,
+        chiffres: chiffresPanneau(panneau, module, await source.lireTout(module.table), maintenant),
+      })),
+    ).then(
+      (liste) => {
+        if (!actuel) return;
+        setCalcules(liste);
+        setErreur('');
+      },
+      (e: unknown) => actuel && setErreur("Lecture des chiffres d'activité impossible : " + (e instanceof Error ? e.message : String(e))),
+    );
+    return () => {
+      actuel = false;
+    };
+  }, [props.nombres, props.source]);
+
+  if (erreur) return <p class="velkor-erreur" role="alert">{erreur}</p>;
+  if (calcules.length === 0) return null;
+  return (
+    <section class="velkor-tableau-bord" aria-labelledby="velkor-tableau-bord-titre">
+      <h3 id="velkor-tableau-bord-titre">{TITRE_TABLEAU_BORD}</h3>
+      <div class="velkor-tb-grille">
+        {calcules.map(({ panneau, module, chiffres }) => {
+          const commun = { key: panneau.module, module, exemples: chiffres.exemples, devise: props.devise };
+          if (chiffres.genre === 'flux_mensuel') return <PanneauCaisse {...commun} flux={chiffres.flux} />;
+          if (chiffres.genre === 'statuts') return <PanneauCommandes {...commun} repartition={chiffres.repartition} />;
+          return (
+            <PanneauStock
+              {...commun}
+              alertes={chiffres.alertes}
+              onOuvrirModule={props.onOuvrirModule}
+              onOuvrirFiche={props.onOuvrirFiche}
+            />
+          );
+        })}
+      </div>
+    </section>
+  );
+}
