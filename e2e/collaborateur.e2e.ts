@@ -187,8 +187,8 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
   it('opened again while the main device is off: the app comes from the cache with its banner, queue and last data', async () => {
     await maitre.arreter();
     const numero = await nouvelleCommande('Sans réseau', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
-    // The phone opens the address again (link, home-screen shortcut): no network, no error page.
-    await page.goto(`${base}/`);
+    // The phone opens its address again (link, home-screen shortcut): no network, no error page.
+    await page.goto(page.url());
     await expect.poll(() => banniere().innerText(), ATTENTE).toContain('Hors ligne (brouillons locaux actifs)');
     expect((await banniere().locator('strong').innerText()).trim()).toBe('· 1 opération(s) en attente');
     await ouvrirCommandes();
