@@ -184,6 +184,27 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     expect(recues.map((m) => (m.record as Objet).nom_client)).toEqual(['Hors ligne A', 'Hors ligne B']);
   }, LONG);
 
+  it('opened again while the main device is off: the app comes from the cache with its banner, queue and last data', async () => {
+    await maitre.arreter();
+    const numero = await nouvelleCommande('Sans réseau', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
+    // The phone opens its address again (link, home-screen shortcut): no network, no error page.
+    await page.goto(page.url());
+    await expect.poll(() => banniere().innerText(), ATTENTE).toContain('Hors ligne (brouillons locaux actifs)');
+    expect((await banniere().locator('strong').innerText()).trim()).toBe('· 1 opération(s) en attente');
+    await ouvrirCommandes();
+    await page.getByText('COM-2025-0042').first().waitFor();
+    expect(await page.locator('table tbody tr').filter({ hasText: numero }).count()).toBe(1);
+    // Every image and icon drawn comes from the cache too: none is broken.
+    const cassees = await page.evaluate(() => [...document.images].filter((i) => i.complete && i.naturalWidth === 0).map((i) => i.src));
+    expect(cassees).toEqual([]);
+
+    await maitre.demarrer();
+    await expect.poll(file, ATTENTE).toEqual([]);
+    await expect.poll(() => banniere().innerText(), ATTENTE).toMatch(/^Connecté au Wi-Fi équipe/);
+    const recues = await tirerJusqua(1);
+    expect(recues.map((m) => (m.record as Objet).nom_client)).toContain('Sans réseau');
+  }, LONG);
+
   it('five queued changes with the network failing again at the second keep the second to the fifth, in order', async () => {
     await maitre.arreter();
     for (const n of [1, 2, 3, 4, 5]) await nouvelleCommande(`Lot ${n}`, 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');

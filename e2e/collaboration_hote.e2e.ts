@@ -204,7 +204,12 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const page = await accueil.text();
     expect(accueil.status).toBe(200);
     expect(accueil.headers.get('content-type')).toBe('text/html; charset=utf-8');
-    expect(accueil.headers.get('cache-control')).toBe('no-store');
+    // The page stays fresh for a week (opened again without the network) and is revalidated by its tag.
+    expect(accueil.headers.get('cache-control')).toBe('max-age=604800');
+    const etiquette = accueil.headers.get('etag');
+    expect(etiquette).toMatch(/^"[0-9a-f]{16}"$/);
+    const inchangee = await fetch(`${base}/`, { headers: { 'If-None-Match': etiquette! } });
+    expect([inchangee.status, await inchangee.text()]).toEqual([304, '']);
     expect(page.split('</head>')).toHaveLength(2);
     expect(page).toContain(`${MARQUEUR}</head>`);
     expect(page.split(MARQUEUR)).toHaveLength(2);
@@ -219,6 +224,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(bundle.status).toBe(200);
     expect(bundle.headers.get('content-type')).toBe('application/javascript; charset=utf-8');
     expect(Number(bundle.headers.get('content-length'))).toBe(octetsBundle.length);
+    expect(bundle.headers.get('cache-control')).toBe('public, max-age=31536000, immutable');
     expect(octetsBundle.length).toBeGreaterThan(1000);
     expect(octetsBundle.includes(MARQUEUR)).toBe(false);
 

@@ -49,6 +49,12 @@ std::optional<Asset> find_in(std::span<const EmbeddedFile> files, std::string_vi
 
 std::optional<Asset> find(std::string_view request_path) { return find_in(embedded_files(), request_path); }
 
+std::optional<std::string_view> brotli_stream(std::string_view stored_path) {
+  const EmbeddedFile* file = find_file(embedded_files(), stored_path);
+  if (!file) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(file->data), file->compressed_size);
+}
+
 std::optional<std::string> read_exact(std::string_view stored_path) {
   return read_exact_in(embedded_files(), stored_path);
 }

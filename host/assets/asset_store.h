@@ -19,6 +19,10 @@ std::optional<Asset> find(std::string_view request_path);
 // Exact lookup of one stored path (no fallback), decompressed.
 std::optional<std::string> read_exact(std::string_view stored_path);
 
+// The stored brotli stream of one stored path (no fallback), as it is embedded: a browser that
+// accepts brotli can take it without any work.
+std::optional<std::string_view> brotli_stream(std::string_view stored_path);
+
 // Media type of a file name, from its extension ("application/octet-stream" when unknown).
 std::string media_type_for(std::string_view file_name);
 

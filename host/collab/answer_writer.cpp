@@ -6,6 +6,7 @@ std::string_view reason_phrase(int code) {
   switch (code) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 304: return "Not Modified";    // a cached static file is still current
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -26,7 +27,10 @@ std::string_view answer_body(const HttpAnswer& answer) {
 }
 
 HttpAnswer prepared_answer(const HttpAnswer& answer) {
-  return {answer.code, answer.media_type, {}, std::make_shared<const std::string>(serialize_answer(answer))};
+  HttpAnswer prepared = answer;
+  prepared.body.clear();
+  prepared.prepared = std::make_shared<const std::string>(serialize_answer(answer));
+  return prepared;
 }
 
 std::string serialize_answer(const HttpAnswer& answer) {
@@ -37,11 +41,24 @@ std::string serialize_answer(const HttpAnswer& answer) {
   out += std::to_string(answer.code);
   out += ' ';
   out += reason_phrase(answer.code);
-  out += "\r\nContent-Type: ";
-  out += answer.media_type;
-  out += "\r\nContent-Length: ";
-  out += std::to_string(answer.body.size());
-  out += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  // A 304 has no body and describes none: the browser keeps the type and length of its copy.
+  if (answer.code != 304) {
+    out += "\r\nContent-Type: ";
+    out += answer.media_type;
+    out += "\r\nContent-Length: ";
+    out += std::to_string(answer.body.size());
+  }
+  out += "\r\nCache-Control: ";
+  out += answer.cache_control;
+  out += "\r\n";
+  out += answer.extra_headers;
+  if (answer.code == 429 || answer.code == 503) {
+    // A refusal that only means "not now": the client keeps its request and waits this long.
+    out += "Retry-After: ";
+    out += std::to_string(answer.retry_after_seconds > 0 ? answer.retry_after_seconds : kDefaultRetryAfterSeconds);
+    out += "\r\n";
+  }
+  out += "Connection: close\r\n\r\n";
   out += answer.body;
   return out;
 }

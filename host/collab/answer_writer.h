@@ -1,5 +1,6 @@
 #pragma once
-// Turns an answer into the bytes sent on the connection: status line and exactly four headers.
+// Turns an answer into the bytes sent on the connection: status line, type, length, caching, the
+// answer's own headers, "Retry-After" on 429 and 503, and "Connection: close".
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #include "collab/collab_service.h"
 
+#include <algorithm>
+#include <set>
+
 #include "collab/accounts.h"
 #include "collab/api_answers.h"
 #include "collab/json_fields.h"
@@ -230,19 +233,42 @@ HttpAnswer close_session(CollabState& state, const HttpRequest& request) {
   return json_answer(200, {{"ok", true}});
 }
 
-Json pull_mutations(CollabState& state) {
+Json pull_mutations(CollabState& state, PullMode mode) {
+  const bool remove = mode == PullMode::remove;
   Json pull = {
-      {"mutations", std::move(state.pending_mutations)},
+      {"mutations", remove ? std::move(state.pending_mutations) : state.pending_mutations},
       {"comptes_maj", state.accounts_changed_on_server ? state.accounts : Json(nullptr)},
       {"invitations_maj", state.invitations_changed_on_server ? state.invitations : Json(nullptr)},
       {"sessions", active_sessions(state, state.now_ms())},
       {"revision", state.revision},
   };
-  state.pending_mutations = Json::array();
-  state.pending_bytes = 0;
+  if (remove) {
+    if (!pull["mutations"].empty()) note_state_change(state);
+    state.pending_mutations = Json::array();
+    state.pending_bytes = 0;
+  }
   state.accounts_changed_on_server = false;
   state.invitations_changed_on_server = false;
   return pull;
+}
+
+std::size_t acknowledge_mutations(CollabState& state, const Json& op_uuids) {
+  if (!op_uuids.is_array() || op_uuids.empty()) return state.pending_mutations.size();
+  std::set<std::string> stored;
+  for (const auto& op : op_uuids) {
+    if (op.is_string()) stored.insert(op.get<std::string>());
+  }
+  auto& pending = state.pending_mutations.get_ref<Json::array_t&>();
+  const auto kept = std::stable_partition(pending.begin(), pending.end(),
+                                          [&](const Json& m) { return !stored.contains(text_field(m, "op_uuid")); });
+  if (kept == pending.end()) return pending.size();
+  for (auto it = kept; it != pending.end(); ++it) {
+    const std::size_t bytes = compact_text(*it).size();
+    state.pending_bytes = state.pending_bytes > bytes ? state.pending_bytes - bytes : 0;
+  }
+  pending.erase(kept, pending.end());
+  note_state_change(state);
+  return pending.size();
 }
 
 }  // namespace velkor::collab

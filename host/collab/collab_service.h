@@ -14,6 +14,9 @@ inline constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;
 inline constexpr const char* kQueueFullMessage =
     "Trop de modifications en attente sur l'appareil principal : réessayez dans quelques instants.";
 
+inline constexpr const char* kNotKeptMessage =
+    "L'appareil principal n'a pas pu garder la modification sur son disque : elle sera renvoyée automatiquement.";
+
 inline constexpr const char* kTooDeepMessage =
     "Requête refusée : données JSON trop imbriquées (64 niveaux au plus).";
 
@@ -38,8 +41,19 @@ HttpAnswer close_session(CollabState& state, const HttpRequest& request);
 // (logout and host command).
 void revoke_token(CollabState& state, const std::string& token);
 
+// How the main device takes the waiting changes.
+enum class PullMode {
+  remove,              // removed by the pull itself (callers that do not acknowledge)
+  keep_until_acknowledged,  // offered again at every pull until acknowledge_mutations names them
+};
+
 // The pull of the main device: pending mutations, server-side account / invitation changes and
-// active sessions; clears what it returns.
-Json pull_mutations(CollabState& state);
+// active sessions; clears the account / invitation marks it returns, and the mutations unless they
+// are kept until acknowledged.
+Json pull_mutations(CollabState& state, PullMode mode = PullMode::remove);
+
+// The main device has stored these operations durably: their waiting changes leave the queue
+// (unknown identifiers and other values are ignored). Answers how many changes are still waiting.
+std::size_t acknowledge_mutations(CollabState& state, const Json& op_uuids);
 
 }  // namespace velkor::collab

@@ -1,6 +1,7 @@
 #pragma once
 // Collaboration state kept by the host: the main device's pushed data, the collaborators'
 // sessions and the queue of their accepted changes. Always used under WifiRuntime::state_mutex.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -46,7 +47,7 @@ struct SnapshotAnswerCache {
 // never replaces the content of a later change.
 struct StateFileWriter {
   std::mutex mutex;
-  std::uint64_t written_change = 0;
+  std::atomic<std::uint64_t> written_change{0};  // the latest change the file on disk holds
 };
 
 struct CollabState {
@@ -76,9 +77,8 @@ struct CollabState {
   // Mutations waiting for the main device's pull, and the bytes they hold (capped).
   std::size_t pending_bytes = 0;
 
-  // Raised by every change that belongs in the state file; the file is written only when it moved.
+  // Raised by every change that belongs in the state file; the file is written until it holds it.
   std::uint64_t state_changes = 0;
-  std::uint64_t state_changes_taken = 0;
   std::shared_ptr<StateFileWriter> state_file_writer = std::make_shared<StateFileWriter>();
 
   SnapshotAnswerCache snapshot_cache;

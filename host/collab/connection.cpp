@@ -73,7 +73,11 @@ HttpAnswer answer_request(WifiRuntime& runtime, const HttpRequest& request, cons
       }
       write = take_state_file_write(runtime.state);
     }
-    if (write) write_state_file(*write);
+    // An accepted change is answered only once the file holds it: otherwise the client keeps it
+    // and sends it again (the same operation is then accepted once the file can be written).
+    if (write && !write_state_file(*write) && route == ApiRoute::mutate && answer.code == 200) {
+      answer = refusal(503, kNotKeptMessage);
+    }
     return answer;
   };
   try {

@@ -1,5 +1,6 @@
 #include "collab/host_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -52,9 +53,31 @@ std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_
   return compact_text({{"ok", true}, {"revision", runtime.state.revision}});
 }
 
-std::string tirer_mutations_wifi(WifiRuntime& runtime) {
-  std::lock_guard lock(runtime.state_mutex);
-  return compact_text(pull_mutations(runtime.state));
+std::string tirer_mutations_wifi(WifiRuntime& runtime, PullMode mode) {
+  ensure_state_file_location(runtime);
+  std::string pull;
+  {
+    std::lock_guard lock(runtime.state_mutex);
+    pull = compact_text(pull_mutations(runtime.state, mode));
+  }
+  // Best effort: changes removed here but still in the file are offered again after a restart, and
+  // the main device stores an operation once.
+  save_state_changes(runtime.state_mutex, runtime.state);
+  return pull;
+}
+
+std::string accuser_mutations_wifi(WifiRuntime& runtime, const Json& op_uuids) {
+  if (!op_uuids.is_array() || !std::all_of(op_uuids.begin(), op_uuids.end(), [](const Json& op) { return op.is_string(); })) {
+    throw common::CommandError("Argument « opUuids » invalide : liste de textes attendue.");
+  }
+  ensure_state_file_location(runtime);
+  std::size_t left = 0;
+  {
+    std::lock_guard lock(runtime.state_mutex);
+    left = acknowledge_mutations(runtime.state, op_uuids);
+  }
+  save_state_changes(runtime.state_mutex, runtime.state);
+  return compact_text({{"ok", true}, {"restantes", left}});
 }
 
 void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token) {

@@ -1,9 +1,10 @@
 #pragma once
-// The six server commands of the bridge. Each returns its result text or throws
+// The server commands of the bridge. Each returns its result text or throws
 // velkor::common::CommandError with the French text.
 #include <cstdint>
 #include <string>
 
+#include "collab/collab_service.h"
 #include "collab/wifi_runtime.h"
 
 namespace velkor::collab {
@@ -12,7 +13,10 @@ std::string demarrer_serveur_wifi(WifiRuntime& runtime, std::uint16_t port, cons
 void arreter_serveur_wifi(WifiRuntime& runtime);
 std::string etat_serveur_wifi(WifiRuntime& runtime);
 std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json);
-std::string tirer_mutations_wifi(WifiRuntime& runtime);
+std::string tirer_mutations_wifi(WifiRuntime& runtime, PullMode mode = PullMode::remove);
+// The main device names the operations it has stored durably; they leave the host's queue and its
+// state file. Answers {"ok":true,"restantes":n}. Elements that are not texts are refused.
+std::string accuser_mutations_wifi(WifiRuntime& runtime, const Json& op_uuids);
 void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token);
 
 }  // namespace velkor::collab

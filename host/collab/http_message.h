@@ -15,6 +15,8 @@ struct HttpRequest {
   std::uint64_t declared_length = 0;
   std::string body;
   std::string client_address;  // the peer's IPv4 address in dotted decimal, empty when unknown
+  std::string accept_encoding;  // "Accept-Encoding" as sent (static files choose their encoding)
+  std::string if_none_match;    // "If-None-Match" as sent (a cached page asks whether it changed)
 };
 
 struct HttpAnswer {
@@ -24,7 +26,16 @@ struct HttpAnswer {
   // The complete answer (status line, headers and body) serialised once and shared: static files
   // kept in memory. When set, it is what goes on the wire and `body` stays empty.
   std::shared_ptr<const std::string> prepared{};
+  std::string cache_control = "no-store";
+  // Header lines sent after Cache-Control, each "Name: value" ended by CR LF (static files' ETag,
+  // Content-Encoding, Vary).
+  std::string extra_headers{};
+  // Seconds a client should wait before trying again, sent as "Retry-After" with 429 and 503
+  // (kDefaultRetryAfterSeconds when 0).
+  int retry_after_seconds = 0;
 };
+
+inline constexpr int kDefaultRetryAfterSeconds = 5;
 
 inline constexpr const char* kJsonMediaType = "application/json; charset=utf-8";
 inline constexpr const char* kHtmlMediaType = "text/html; charset=utf-8";

@@ -85,6 +85,10 @@ void apply_header(HttpRequest& request, std::string_view line) {
     }
   } else if (name == "content-length") {
     request.declared_length = parse_content_length(value);
+  } else if (name == "accept-encoding") {
+    request.accept_encoding = value;
+  } else if (name == "if-none-match") {
+    request.if_none_match = value;
   }
 }
 

@@ -26,7 +26,9 @@ std::optional<ApiRoute> api_route_for(std::string_view method, std::string_view 
 HttpAnswer route_request(const HttpRequest& request, const ApiHandler& api, const StaticFiles& files) {
   if (request.method == "OPTIONS") return {204, kPlainMediaType, ""};
   if (const auto route = api_route_for(request.method, request.path)) return api(*route, request);
-  if (request.method == "GET" || request.method == "HEAD") return serve_static(files, request.path);
+  if (request.method == "GET" || request.method == "HEAD") {
+    return serve_static(files, request.path, {request.accept_encoding, request.if_none_match});
+  }
   return {405, kPlainMediaType, "Method Not Allowed"};
 }
 

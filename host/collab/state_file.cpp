@@ -1,11 +1,13 @@
 #include "collab/state_file.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "collab/json_fields.h"
 #include "common/name_sanitiser.h"
 #include "collab/secure_random.h"
+#include "collab/snapshot.h"
 #include "collab/utf8_text.h"
 #include "platform/file_system.h"
 
@@ -32,6 +34,7 @@ std::string temporary_suffix() {
 std::string state_file_content(const CollabState& state) {
   return compact_text({
       {"applied_op_uuids", state.applied_op_uuids},
+      {"pending_mutations", state.pending_mutations},
       {"revision", state.revision},
       {"sessions", state.sessions},
   });
@@ -57,30 +60,46 @@ bool restorable_session(const Json& session, std::int64_t now) {
   return !session.contains("derniere_activite_ms") || time_ms_field(session, "derniere_activite_ms").has_value();
 }
 
-void write_content(const fs::path& path, const std::string& content) {
+// A waiting change read back: an object naming its operation and its table, of a known type.
+bool restorable_mutation(const Json& mutation) {
+  if (!mutation.is_object()) return false;
+  const std::string type = text_field(mutation, "type");
+  return !text_field(mutation, "op_uuid").empty() && !text_field(mutation, "table").empty() &&
+         (type == "upsert" || type == "delete");
+}
+
+// Waiting changes of the file that memory does not hold yet (a restart: all of them) join the queue
+// and are laid over the tables, as a snapshot would do.
+void restore_pending_mutations(CollabState& state, const Json& saved) {
+  std::set<std::string> known;
+  for (const auto& mutation : state.pending_mutations) known.insert(text_field(mutation, "op_uuid"));
+  for (const auto& mutation : saved) {
+    if (!restorable_mutation(mutation) || !known.insert(text_field(mutation, "op_uuid")).second) continue;
+    Json& table = state.tables[text_field(mutation, "table")];
+    if (table.is_null()) table = Json::array();
+    if (table.is_array()) replay_mutation(table, mutation);
+    state.pending_bytes += compact_text(mutation).size();
+    state.pending_mutations.push_back(mutation);
+  }
+}
+
+// True once the content is on disk under `path`; a failed write leaves the old file in place.
+bool write_content(const fs::path& path, const std::string& content) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
-  if (error) return;
+  if (error) return false;
 
   fs::path temporary = path;
   temporary += temporary_suffix();
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    // The file holds live session tokens: only the user who runs the program may read it.
-    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
-    out << content;
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, error);
-      return;
-    }
-  }
   try {
+    // Complete and on disk before the rename: the file is always either the old or the new content.
+    platform::write_file_to_disk(temporary, content);
     platform::replace_file(temporary, path);
   } catch (const std::system_error&) {
     fs::remove(temporary, error);
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -126,6 +145,9 @@ void load_state_text(CollabState& state, std::string_view text) {
     }
     state.applied_op_uuids = std::move(applied);
   }
+  if (const auto it = content.find("pending_mutations"); it != content.end() && it->is_array()) {
+    restore_pending_mutations(state, *it);
+  }
   if (const auto it = content.find("revision"); it != content.end()) {
     const auto revision = non_negative_integer(*it);
     if (revision && *revision <= kMaxSafeInteger) state.revision = std::max(state.revision, *revision);
@@ -135,31 +157,32 @@ void load_state_text(CollabState& state, std::string_view text) {
 void note_state_change(CollabState& state) { ++state.state_changes; }
 
 std::optional<StateFileWrite> take_state_file_write(CollabState& state) {
-  if (state.state_changes == state.state_changes_taken) return std::nullopt;
-  state.state_changes_taken = state.state_changes;
+  if (state.state_changes == state.state_file_writer->written_change.load()) return std::nullopt;
   const auto path = state_file_path(state);
   if (!path) return std::nullopt;
   return StateFileWrite{*path, state_file_content(state), state.state_changes, state.state_file_writer};
 }
 
-void write_state_file(const StateFileWrite& write) {
+bool write_state_file(const StateFileWrite& write) {
   std::lock_guard writing(write.writer->mutex);
-  if (write.change <= write.writer->written_change) return;  // a later change is already on disk
-  write_content(write.path, write.content);
-  write.writer->written_change = write.change;
+  if (write.change <= write.writer->written_change.load()) return true;  // a later change is already on disk
+  if (!write_content(write.path, write.content)) return false;
+  write.writer->written_change.store(write.change);
+  return true;
 }
 
-void save_state_changes(std::mutex& state_mutex, CollabState& state) {
+bool save_state_changes(std::mutex& state_mutex, CollabState& state) {
   std::optional<StateFileWrite> write;
   {
     std::lock_guard lock(state_mutex);
     write = take_state_file_write(state);
   }
-  if (write) write_state_file(*write);
+  return !write || write_state_file(*write);
 }
 
-void save_state_changes(CollabState& state) {
-  if (auto write = take_state_file_write(state)) write_state_file(*write);
+bool save_state_changes(CollabState& state) {
+  const auto write = take_state_file_write(state);
+  return !write || write_state_file(*write);
 }
 
 void write_state_file(const CollabState& state) {

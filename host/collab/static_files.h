@@ -1,5 +1,7 @@
 #pragma once
 // The user interface's files for collaborators' browsers: embedded store first, then "../dist".
+// Answers carry what lets a phone keep them: a validator (ETag, 304 when unchanged), how long they
+// stay fresh, and a brotli body for browsers that accept it.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,26 +17,66 @@
 namespace velkor::collab {
 
 using AssetLookup = std::function<std::optional<assets::Asset>(std::string_view request_path)>;
+// The brotli stream already stored for a stored path, when there is one.
+using BrotliLookup = std::function<std::optional<std::string_view>(std::string_view stored_path)>;
 
 inline constexpr std::string_view kCollaboratorMarker = R"(<meta name="velkor-wifi-host" content="1" />)";
 
-// Answers of the embedded store, decompressed and serialised once, then sent from memory. Keyed
-// by stored path only, so the number of entries never exceeds the number of embedded files.
+// Vite names its built files "assets/<name>-<hash>.js|css": a new content is a new name, so a copy
+// never needs asking again.
+inline constexpr std::string_view kHashedFileCaching = "public, max-age=31536000, immutable";
+// The page, icons, images and fonts keep their names across versions. They stay fresh for a week,
+// so that a phone opening the address while the main device is off still gets the application
+// from its cache (plain HTTP has no service worker); a reload asks again with the ETag (304 when
+// unchanged), and the page asks in the background at each start (see the collaborator client).
+inline constexpr std::string_view kNamedFileCaching = "max-age=604800";
+
+// One stored file ready to be sent, in each encoding: decompressed, marked and serialised once.
+struct StaticEntry {
+  std::string path;  // the stored path it was made from
+  int code = 200;
+  std::string media_type;
+  std::string cache_control;
+  std::string etag;           // of the identity bytes, quoted; the brotli copy adds "-br"
+  std::string identity;       // the file's bytes
+  std::string brotli;         // empty when it could not be compressed
+  std::shared_ptr<const std::string> identity_answer;
+  std::shared_ptr<const std::string> brotli_answer;
+};
+
+// Answers of the embedded store, prepared once and then sent from memory. Keyed by stored path
+// only, so the number of entries never exceeds the number of embedded files.
 struct StaticAnswerCache {
   std::mutex mutex;
-  std::map<std::string, HttpAnswer, std::less<>> answers;
+  std::map<std::string, std::shared_ptr<const StaticEntry>, std::less<>> entries;
 };
 
 struct StaticFiles {
   AssetLookup lookup = [](std::string_view path) { return assets::find(path); };
+  BrotliLookup brotli = [](std::string_view stored_path) { return assets::brotli_stream(stored_path); };
   std::filesystem::path dist_folder = "../dist";  // relative to the working directory; never cached
   std::shared_ptr<StaticAnswerCache> cache = std::make_shared<StaticAnswerCache>();
 };
 
+// What a browser sent that changes a static answer.
+struct StaticConditions {
+  std::string_view accept_encoding;  // "br" among its codings (q > 0) gets the brotli copy
+  std::string_view if_none_match;    // one of its tags equal to the answer's gets 304 without body
+};
+
 // Answer of a GET or HEAD on a path outside the API.
-HttpAnswer serve_static(const StaticFiles& files, std::string_view path);
+HttpAnswer serve_static(const StaticFiles& files, std::string_view path, const StaticConditions& conditions = {});
 
 // The index page with the collaborator marker before every "</head>" (appended when there is none).
 std::string with_collaborator_marker(std::string_view page);
+
+// Whether a stored path names a built file whose name carries its content's hash.
+bool is_hashed_file(std::string_view stored_path);
+
+// Whether an "Accept-Encoding" value accepts a coding (a q of 0 refuses it; "*" accepts any).
+bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
+
+// Whether an "If-None-Match" value names this entity tag ("*", lists, weak tags compared weakly).
+bool matches_entity_tag(std::string_view if_none_match, std::string_view etag);
 
 }  // namespace velkor::collab

@@ -30,6 +30,20 @@ bool boolean_argument(const nlohmann::json& args, const char* name) {
   return value.get<bool>();
 }
 
+bool optional_boolean_argument(const nlohmann::json& args, const char* name, bool absent_value) {
+  if (args.is_object()) {
+    const auto it = args.find(name);
+    if (it == args.end() || it->is_null()) return absent_value;
+  }
+  return boolean_argument(args, name);
+}
+
+nlohmann::json list_argument(const nlohmann::json& args, const char* name) {
+  const auto& value = required(args, name);
+  if (!value.is_array()) mistyped(name, "liste");
+  return value;
+}
+
 std::uint16_t port_argument(const nlohmann::json& args, const char* name) {
   const auto& value = required(args, name);
   if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFF) {

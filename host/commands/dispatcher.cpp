@@ -42,7 +42,15 @@ Dispatcher::Dispatcher([[maybe_unused]] collab::WifiRuntime& runtime) {
   add_command("maj_snapshot_wifi", [wifi](const json& args) {
     return json(collab::maj_snapshot_wifi(*wifi, text_argument(args, "snapshotJson")));
   });
-  add_command("tirer_mutations_wifi", [wifi](const json&) { return json(collab::tirer_mutations_wifi(*wifi)); });
+  add_command("tirer_mutations_wifi", [wifi](const json& args) {
+    // Without "avecAccuse" (older pages) the pull removes what it returns, as it always did.
+    const bool with_ack = optional_boolean_argument(args, "avecAccuse", false);
+    return json(collab::tirer_mutations_wifi(
+        *wifi, with_ack ? collab::PullMode::keep_until_acknowledged : collab::PullMode::remove));
+  });
+  add_command("accuser_mutations_wifi", [wifi](const json& args) {
+    return json(collab::accuser_mutations_wifi(*wifi, list_argument(args, "opUuids")));
+  });
   add_command("revoquer_session_wifi", [wifi](const json& args) {
     collab::revoquer_session_wifi(*wifi, text_argument(args, "token"));
     return json();

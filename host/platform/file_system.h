@@ -6,6 +6,11 @@
 
 namespace velkor::platform {
 
+// Creates (or empties) `file`, writes `bytes` and returns once they are on disk, so that a crash
+// after the call cannot leave the file shorter. Where the platform has permission bits, only the
+// current user may read or write it. Throws std::system_error (the system's own code) on failure.
+void write_file_to_disk(const std::filesystem::path& file, std::string_view bytes);
+
 // Moves a complete temporary file over `target` in one step, replacing an existing file, and
 // returns once the move is on disk. Throws std::system_error (the system's own code) on failure.
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target);

@@ -6,7 +6,7 @@ import { InvitationAffichee } from '../access/invitationAffichee';
 import { creerInvitation } from '../access/invitations';
 import { MODULES } from '../catalogue';
 import {
-  ecrireDirect, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, STORE_COMPTES, STORE_META, type Base,
+  ecrireDirect, enregistrer, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, STORE_COMPTES, STORE_META, type Base,
 } from '../store';
 import { ControleurPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE, messageDemarrage, PREFIXE_ECHEC_BASCULE } from './controleurPartage';
 import { HoteWifi, type MutationWifi, type PontHote, type SessionWifi } from './hoteWifi';
@@ -16,7 +16,7 @@ import type { SnapshotWifi } from './snapshot';
 const COMMANDES = MODULES[0].table;
 const URL_BASE = 'http://192.168.1.20:47821';
 
-/** The host's six commands as the service answers them, with what the controller sent. */
+/** The host's commands as the service answers them, with what the controller sent. */
 class HoteFactice implements PontHote {
   present_ = true;
   actif = false;
@@ -27,6 +27,7 @@ class HoteFactice implements PontHote {
   revision = 1;
   pousses: SnapshotWifi[] = [];
   appels: string[] = [];
+  accuses: string[] = [];
   echecDemarrage: string | null = null;
 
   present() {
@@ -61,10 +62,17 @@ class HoteFactice implements PontHote {
           mutations: this.mutations, comptes_maj: this.comptes_maj, invitations_maj: this.invitations_maj,
           sessions: this.sessions, revision: this.revision,
         };
-        this.mutations = [];
+        // Callers that acknowledge get the changes again until they do; the others take them away.
+        if (args.avecAccuse !== true) this.mutations = [];
         this.comptes_maj = null;
         this.invitations_maj = null;
         return JSON.stringify(tire) as T;
+      }
+      case 'accuser_mutations_wifi': {
+        const stockees = new Set(args.opUuids as string[]);
+        this.accuses.push(...stockees);
+        this.mutations = this.mutations.filter((m) => !stockees.has(m.op_uuid));
+        return JSON.stringify({ ok: true, restantes: this.mutations.length }) as T;
       }
       case 'revoquer_session_wifi':
         this.sessions = this.sessions.filter((s) => s.token !== args.token);
@@ -206,6 +214,68 @@ describe('pulled changes are never lost', () => {
     expect(await lireEnregistrements(base, COMMANDES)).toEqual([]);
     expect((await lireTombstones(base)).map((t) => [t.id, t.deleted_by])).toEqual([['cmd-1', 'collab_wifi']]);
     expect(await journal()).toEqual([['collab_wifi', 'SUPPRESSION_GROUPEE', COMMANDES, 'nb=1']]);
+  });
+});
+
+/** The window dies at `etape`: that host command runs (or not), and the page never goes on. */
+function hoteQuiMeurt(h: HoteFactice, etape: { commande: string; apres: boolean }): PontHote {
+  return {
+    present: () => h.present(),
+    async invoquer<T>(commande: string, args?: Record<string, unknown>): Promise<T> {
+      if (commande !== etape.commande) return h.invoquer<T>(commande, args);
+      if (etape.apres) await h.invoquer(commande, args);
+      return new Promise<T>(() => undefined);
+    },
+  };
+}
+
+describe('a window killed at any step of a cycle', () => {
+  const etapes: { nom: string; commande: string; apres: boolean; ecrituresPermises?: number }[] = [
+    { nom: 'right after the pull', commande: 'tirer_mutations_wifi', apres: true },
+    { nom: 'after the inbox write, before the acknowledgement', commande: 'accuser_mutations_wifi', apres: false },
+    { nom: 'after the acknowledgement, before storing', commande: 'accuser_mutations_wifi', apres: true },
+    { nom: 'half-way through storing', commande: 'maj_snapshot_wifi', apres: false, ecrituresPermises: 1 },
+    { nom: 'after storing, before the push', commande: 'maj_snapshot_wifi', apres: false },
+  ];
+
+  it.each(etapes)('$nom: after restart every accepted change is stored exactly once', async (etape) => {
+    hote.actif = true;
+    hote.mutations = [upsert(1), upsert(2), upsert(3)];
+    const mourant = new ControleurPartage({
+      base: async () => (etape.ecrituresPermises === undefined ? base : baseEnPanne(base, { permises: etape.ecrituresPermises })),
+      hote: new HoteWifi(hoteQuiMeurt(hote, etape)),
+      planificateur: () => () => undefined,
+    });
+    void mourant.cycle();
+    await new Promise((r) => setTimeout(r, 50));
+
+    // Restart: a new page over the same store; the host kept running.
+    const c = controleur();
+    await c.initialiser();
+    await c.cycle();
+    await c.cycle();
+    const stockes = await lireEnregistrements(base, COMMANDES);
+    expect(stockes.map((e) => [e.id, e.op_uuid]).sort()).toEqual([1, 2, 3].map((n) => [`cmd-${n}`, `op-${n}-1`]));
+    expect((await journal()).map(([u, a, cible]) => `${u}:${a}:${cible}`).sort()).toEqual(
+      [1, 2, 3].map((n) => `aide1:CREATION:${COMMANDES}:cmd-${n}`));
+    expect(await lireEnAttente(base)).toEqual([]);
+    expect(hote.mutations).toEqual([]);
+  });
+
+  it('a change handed over again after the owner changed the record never brings the old version back', async () => {
+    hote.actif = true;
+    hote.mutations = [upsert(1)];
+    const c = controleur();
+    await c.cycle();
+    const stocke = (await lireEnregistrements(base, COMMANDES))[0];
+    await enregistrer(base, COMMANDES, { ...stocke, op_uuid: undefined, nom_client: 'Corrigé par le patron' }, 'Atelier');
+    // The acknowledgement was lost: the host offers the same operation again.
+    hote.mutations = [upsert(1)];
+    await c.cycle();
+    const apres = await lireEnregistrements(base, COMMANDES);
+    expect(apres.map((e) => e.nom_client)).toEqual(['Corrigé par le patron']);
+    expect(hote.mutations).toEqual([]);
+    expect(hote.accuses.filter((op) => op === 'op-1-1')).toHaveLength(2);
   });
 });
 

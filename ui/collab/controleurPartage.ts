@@ -1,5 +1,6 @@
 // The main device's side of Wi-Fi sharing: starts and stops the host's server, runs the 2-second
-// cycle (pull collaborators' changes, store them, push a fresh snapshot) and revokes devices.
+// cycle (pull collaborators' changes, keep them, acknowledge them, store them, push a fresh
+// snapshot) and revokes devices.
 import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { Structure } from '../documents/identite';
 import type { Base } from '../store/base';
@@ -214,8 +215,11 @@ export class ControleurPartage {
     let donneesModifiees = false;
     try {
       const base = await this.d.base();
-      const tirage = await this.hote.tirer();
+      const tirage = await this.hote.tirer(true);
       const accepte = await accepterTirage(base, tirage);
+      // Only once the pulled changes are in the store's waiting list may the host forget them. A
+      // lost acknowledgement only means they are handed over again, and recognised.
+      await this.hote.accuser(accepte.aAccuser).catch(() => undefined);
       const { appliquees, restantes } = await appliquerEnAttente(base, accepte.enAttente);
       comptesModifies = accepte.comptesModifies;
       donneesModifiees = appliquees > 0;

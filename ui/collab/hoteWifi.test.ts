@@ -3,13 +3,16 @@
 import { describe, expect, it } from 'vitest';
 import { HoteWifi, lireStatut, statutParDefaut, type PontHote } from './hoteWifi';
 
-function pont(reponses: Record<string, unknown>, present = true): PontHote & { appels: string[] } {
+function pont(reponses: Record<string, unknown>, present = true): PontHote & { appels: string[]; arguments: unknown[] } {
   const appels: string[] = [];
+  const args: unknown[] = [];
   return {
     appels,
+    arguments: args,
     present: () => present,
-    async invoquer<T>(commande: string) {
+    async invoquer<T>(commande: string, a?: Record<string, unknown>) {
       appels.push(commande);
+      args.push(a);
       const r = reponses[commande];
       if (r instanceof Error) throw r;
       return r as T;
@@ -48,5 +51,18 @@ describe('host server commands', () => {
       tirer_mutations_wifi: '{"mutations":[{"op_uuid":"o"}],"comptes_maj":null,"invitations_maj":[],"sessions":[],"revision":4}',
     }));
     expect(await hote.tirer()).toEqual({ mutations: [{ op_uuid: 'o' }], comptes_maj: null, invitations_maj: [], sessions: [], revision: 4 });
+  });
+
+  it('asks the host to keep pulled changes until acknowledged, and acknowledges only when there is something to', async () => {
+    const p = pont({ tirer_mutations_wifi: '{"mutations":[]}', accuser_mutations_wifi: '{"ok":true,"restantes":0}' });
+    const hote = new HoteWifi(p);
+    await hote.tirer(true);
+    await hote.tirer();
+    await hote.accuser([]);
+    await hote.accuser(['o1', 'o2']);
+    expect(p.appels).toEqual(['tirer_mutations_wifi', 'tirer_mutations_wifi', 'accuser_mutations_wifi']);
+    expect(p.arguments).toEqual([{ avecAccuse: true }, undefined, { opUuids: ['o1', 'o2'] }]);
+    await expect(new HoteWifi(pont({ accuser_mutations_wifi: new Error('Commande hôte inconnue : accuser_mutations_wifi') })).accuser(['o']))
+      .rejects.toThrow('Commande hôte inconnue');
   });
 });

@@ -1,4 +1,4 @@
-// The six server commands of the host, wrapped: each first checks that the host is there, and
+// The server commands of the host, wrapped: each first checks that the host is there, and
 // answers the stopped status (or an empty pull) where a reading cannot be made.
 import { hotePresent, invoquer } from '../platform/pont';
 
@@ -113,9 +113,13 @@ export class HoteWifi {
     return { ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0 };
   }
 
-  async tirer(): Promise<TirageWifi> {
+  /**
+   * The waiting changes. With `avecAccuse` the host keeps them (offered again at each pull) until
+   * `accuser` names them; without it the pull itself removes them.
+   */
+  async tirer(avecAccuse = false): Promise<TirageWifi> {
     if (!this.present()) return { mutations: [], sessions: [], revision: 0 };
-    const v = objet(await this.pont.invoquer<string>('tirer_mutations_wifi'));
+    const v = objet(await this.pont.invoquer<string>('tirer_mutations_wifi', avecAccuse ? { avecAccuse: true } : undefined));
     return {
       mutations: Array.isArray(v.mutations) ? (v.mutations as MutationWifi[]) : [],
       comptes_maj: Array.isArray(v.comptes_maj) ? v.comptes_maj : null,
@@ -123,6 +127,12 @@ export class HoteWifi {
       sessions: Array.isArray(v.sessions) ? (v.sessions as SessionWifi[]) : undefined,
       revision: typeof v.revision === 'number' ? v.revision : undefined,
     };
+  }
+
+  /** These operations are stored on this device: the host may forget them. */
+  async accuser(opUuids: readonly string[]): Promise<void> {
+    if (!this.present() || opUuids.length === 0) return;
+    await this.pont.invoquer('accuser_mutations_wifi', { opUuids: [...opUuids] });
   }
 
   async revoquer(token: string): Promise<{ ok: true }> {

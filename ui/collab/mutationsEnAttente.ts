@@ -1,7 +1,10 @@
-// Collaborators' changes pulled from the host are removed there by the pull itself, so they are
-// first written here (meta "mutations_wifi_en_attente"), then applied one by one, each leaving the
-// list once stored. What a failure or a closed window leaves behind is applied at the next cycle or
-// start-up; the record save's `op_uuid` check keeps a retried change from being stored twice.
+// Collaborators' changes pulled from the host are first written here (meta
+// "mutations_wifi_en_attente"); only then does the host forget them (acknowledgement), so a crash at
+// any step leaves each change either on the host or here. They are applied one by one, each leaving
+// the list once stored, its operation remembered (meta "mutations_wifi_appliquees") so that the
+// host handing it over again (an acknowledgement lost in a crash) never stores it twice, nor
+// brings back an older version over a later change. What a failure or a closed window leaves
+// behind is applied at the next cycle or start-up.
 import { ecrireInvitationsDans } from '../access/depotEquipe';
 import { listeInvitations } from '../access/invitations';
 import { dansTransaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
@@ -11,6 +14,9 @@ import { cleTombstone, lireTombstones } from '../store/tombstones';
 import type { MutationWifi, TirageWifi } from './hoteWifi';
 
 export const CLE_MUTATIONS_EN_ATTENTE = 'mutations_wifi_en_attente';
+export const CLE_MUTATIONS_APPLIQUEES = 'mutations_wifi_appliquees';
+/** Operations remembered as stored: as many as the host remembers as applied. */
+export const MAX_OPERATIONS_APPLIQUEES = 1000;
 /** Acting user of a change whose collaborator the server did not name. */
 export const UTILISATEUR_COLLAB_PAR_DEFAUT = 'collab_wifi';
 
@@ -38,6 +44,16 @@ async function ecrireDans(tx: TransactionEcriture, liste: readonly MutationWifi[
   await tx.objectStore(STORE_META).put({ cle: CLE_MUTATIONS_EN_ATTENTE, valeur: liste });
 }
 
+async function lireAppliqueesDans(tx: TransactionEcriture): Promise<string[]> {
+  const entree = (await tx.objectStore(STORE_META).get(CLE_MUTATIONS_APPLIQUEES)) as { valeur?: unknown } | undefined;
+  return Array.isArray(entree?.valeur) ? entree.valeur.filter(texteNonVide) : [];
+}
+
+export async function lireAppliquees(base: Base): Promise<string[]> {
+  const entree = (await base.get(STORE_META, CLE_MUTATIONS_APPLIQUEES)) as { valeur?: unknown } | undefined;
+  return Array.isArray(entree?.valeur) ? entree.valeur.filter(texteNonVide) : [];
+}
+
 export async function lireEnAttente(base: Base): Promise<MutationWifi[]> {
   const entree = (await base.get(STORE_META, CLE_MUTATIONS_EN_ATTENTE)) as { valeur?: unknown } | undefined;
   return Array.isArray(entree?.valeur) ? (entree.valeur as MutationWifi[]) : [];
@@ -46,13 +62,18 @@ export async function lireEnAttente(base: Base): Promise<MutationWifi[]> {
 export interface TirageAccepte {
   /** Everything waiting to be applied, the new changes after the older ones. */
   enAttente: MutationWifi[];
+  /**
+   * The pulled operations the host may now forget: written here, already waiting, already stored,
+   * or refused for good.
+   */
+  aAccuser: string[];
   comptesModifies: boolean;
   invitationsModifiees: boolean;
 }
 
 /**
  * Makes a pull durable in one transaction: its receivable changes join the waiting list (an
- * `op_uuid` already waiting is not added again), its updated accounts replace the stored ones with
+ * `op_uuid` already waiting or already stored is not added again), its updated accounts replace the stored ones with
  * the same `id`, and its invitation list, when given (even empty), replaces the stored one.
  */
 export async function accepterTirage(base: Base, tirage: TirageWifi): Promise<TirageAccepte> {
@@ -60,22 +81,31 @@ export async function accepterTirage(base: Base, tirage: TirageWifi): Promise<Ti
   const invitations = Array.isArray(tirage.invitations_maj) ? listeInvitations(tirage.invitations_maj) : null;
   return dansTransaction(base, [STORE_META, STORE_COMPTES], async (tx) => {
     const enAttente = await lireDans(tx);
-    const connues = new Set(enAttente.map((m) => m.op_uuid));
-    const nouvelles = (tirage.mutations ?? []).filter((m) => mutationRecevable(m) && !connues.has(m.op_uuid));
+    const connues = new Set([...enAttente.map((m) => m.op_uuid), ...(await lireAppliqueesDans(tx))]);
+    const tirees = Array.isArray(tirage.mutations) ? tirage.mutations : [];
+    const nouvelles = tirees.filter((m) => mutationRecevable(m) && !connues.has(m.op_uuid));
     for (const m of nouvelles) connues.add(m.op_uuid);
     if (nouvelles.length > 0) await ecrireDans(tx, [...enAttente, ...nouvelles]);
     for (const compte of comptes) await tx.objectStore(STORE_COMPTES).put(compte);
     if (invitations) await ecrireInvitationsDans(tx, invitations);
-    return { enAttente: [...enAttente, ...nouvelles], comptesModifies: comptes.length > 0, invitationsModifiees: invitations !== null };
+    const aAccuser = [...new Set(tirees.map((m) => (estObjet(m) ? m.op_uuid : undefined)).filter(texteNonVide))];
+    return {
+      enAttente: [...enAttente, ...nouvelles], aAccuser, comptesModifies: comptes.length > 0, invitationsModifiees: invitations !== null,
+    };
   });
 }
 
-/** Rewrites the waiting list without the entries `retirer` names. */
-async function retirerSi(base: Base, retirer: (m: unknown) => boolean): Promise<void> {
+/** Rewrites the waiting list without the entries `retirer` names; `stockee` joins the stored operations. */
+async function retirerSi(base: Base, retirer: (m: unknown) => boolean, stockee?: string): Promise<void> {
   await dansTransaction(base, [STORE_META], async (tx) => {
     const liste = await lireDans(tx);
     const restantes = liste.filter((m) => !retirer(m));
     if (restantes.length !== liste.length) await ecrireDans(tx, restantes);
+    if (stockee !== undefined) {
+      const appliquees = (await lireAppliqueesDans(tx)).filter((op) => op !== stockee);
+      appliquees.push(stockee);
+      await tx.objectStore(STORE_META).put({ cle: CLE_MUTATIONS_APPLIQUEES, valeur: appliquees.slice(-MAX_OPERATIONS_APPLIQUEES) });
+    }
   });
 }
 
@@ -119,7 +149,7 @@ export async function appliquerEnAttente(base: Base, liste?: readonly MutationWi
       continue;
     }
     appliquees++;
-    await retirerSi(base, (e) => (e as MutationWifi | null)?.op_uuid === m.op_uuid);
+    await retirerSi(base, (e) => (e as MutationWifi | null)?.op_uuid === m.op_uuid, m.op_uuid);
   }
   return { appliquees, restantes };
 }

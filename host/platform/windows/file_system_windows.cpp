@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
@@ -24,6 +25,25 @@ bool is_reserved_device_name(std::string_view name) {
 }
 
 }  // namespace
+
+void write_file_to_disk(const std::filesystem::path& file, std::string_view bytes) {
+  const HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+  DWORD failure = 0;
+  while (!bytes.empty() && failure == 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(out, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      failure = GetLastError();
+      if (failure == 0) failure = ERROR_WRITE_FAULT;
+    } else {
+      bytes.remove_prefix(written);
+    }
+  }
+  if (failure == 0 && !FlushFileBuffers(out)) failure = GetLastError();
+  if (!CloseHandle(out) && failure == 0) failure = GetLastError();
+  if (failure != 0) throw std::system_error(static_cast<int>(failure), std::system_category());
+}
 
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
   // Write-through: the call returns once the move is flushed, so a crash right after a save that

@@ -1,16 +1,18 @@
 import { describe, expect, it } from 'vitest';
-import { apiWifi, MESSAGES_API, type Operation } from './apiWifi';
+import { apiWifi, attenteDepuisRetryAfter, ATTENTE_MAX_MS, MESSAGES_API, type Operation } from './apiWifi';
 
 type Appel = { url: string; init: RequestInit };
 
 /** A fetch that answers `reponse` (or fails like a dropped network) and records the call. */
-function fauxFetch(reponse: { statut: number; corps?: unknown; type?: string } | 'reseau') {
+function fauxFetch(reponse: { statut: number; corps?: unknown; type?: string; entetes?: Record<string, string> } | 'reseau') {
   const appels: Appel[] = [];
   const fetch = async (url: string | URL | Request, init: RequestInit = {}) => {
     appels.push({ url: String(url), init });
     if (reponse === 'reseau') throw new TypeError('Failed to fetch');
     const texte = typeof reponse.corps === 'string' ? reponse.corps : JSON.stringify(reponse.corps ?? {});
-    return new Response(texte, { status: reponse.statut, headers: { 'content-type': reponse.type ?? 'application/json; charset=utf-8' } });
+    return new Response(texte, {
+      status: reponse.statut, headers: { 'content-type': reponse.type ?? 'application/json; charset=utf-8', ...reponse.entetes },
+    });
   };
   return { appels, fetch: fetch as typeof globalThis.fetch };
 }
@@ -69,6 +71,48 @@ describe('mutate', () => {
     const { compte_id: _c, ...envoi } = OPERATION;
     expect(f.appels[0]).toMatchObject({ url: '/api/wifi/mutate', init: { method: 'POST', headers: { 'Content-Type': 'application/json' } } });
     expect(JSON.parse(String(f.appels[0].init.body))).toEqual({ ...envoi, force: false });
+  });
+});
+
+describe('a change the main device only cannot take now stays queued; a definitive refusal does not', () => {
+  const json = (statut: number, corps: unknown = { ok: false, erreur: 'Refus du maître.' }) => ({ statut, corps });
+  it.each([
+    ['408 time-out', json(408), true],
+    ['429 too many requests', { ...json(429), entetes: { 'Retry-After': '7' } }, true],
+    ['500 internal failure', json(500), true],
+    ['503 queue full', { ...json(503), entetes: { 'Retry-After': '5' } }, true],
+    ['503 server busy, plain text', { statut: 503, corps: 'Serveur Wi-Fi occupé', type: 'text/plain; charset=utf-8' }, true],
+    ['502 from a proxy, HTML', { statut: 502, corps: '<html>Bad gateway</html>', type: 'text/html' }, true],
+    ['404 from a proxy, HTML', { statut: 404, corps: '<html>Not found</html>', type: 'text/html' }, true],
+    ['200 from a captive portal, HTML', { statut: 200, corps: '<html>Wi-Fi</html>', type: 'text/html' }, true],
+    ['200 with damaged JSON', { statut: 200, corps: '{"ok":tr' }, true],
+    ['400 refused by the main device', json(400), false],
+    ['403 refused for the role', json(403), false],
+    ['404 refused by the main device, JSON', json(404), false],
+  ])('%s', async (_cas, reponse, garder) => {
+    const r = await apiWifi('', fauxFetch(reponse).fetch).mutate('abc', OPERATION, false);
+    expect(r.ok).toBe(false);
+    expect(r.reessayer === true).toBe(garder);
+    expect(r.revoque).toBeUndefined();
+    expect(r.erreur).toBe(reponse.corps && typeof reponse.corps === 'object' ? 'Refus du maître.' : MESSAGES_API.mutationPlusTard);
+  });
+
+  it('carries the wait the main device asked for', async () => {
+    const r = await apiWifi('', fauxFetch({ ...json(429), entetes: { 'Retry-After': '7' } }).fetch).mutate('abc', OPERATION, false);
+    expect(r.attenteMs).toBe(7000);
+    expect((await apiWifi('', fauxFetch(json(500)).fetch).mutate('abc', OPERATION, false)).attenteMs).toBeUndefined();
+  });
+
+  it.each([
+    ['seconds', '12', 12_000],
+    ['an HTTP date', 'Wed, 21 Oct 2026 07:28:30 GMT', 30_000],
+    ['a date already past', 'Wed, 21 Oct 2026 07:27:00 GMT', 0],
+    ['a huge number, capped', '999999', ATTENTE_MAX_MS],
+    ['nothing', null, undefined],
+    ['something unreadable', 'bientôt', undefined],
+    ['a negative number', '-5', undefined],
+  ])('reads "Retry-After" given as %s', (_cas, valeur, attendu) => {
+    expect(attenteDepuisRetryAfter(valeur, Date.parse('Wed, 21 Oct 2026 07:28:00 GMT'))).toBe(attendu);
   });
 });
 

@@ -17,7 +17,36 @@ export const MESSAGES_API = {
   mutationRole: 'Action refusée pour votre rôle.',
   mutationConflit: 'Conflit de version.',
   mutationHorsLigne: 'Hors ligne : opération mise en attente de synchronisation.',
+  mutationPlusTard: "L'appareil principal ne peut pas la prendre pour l'instant : modification gardée en attente, elle sera renvoyée automatiquement.",
 } as const;
+
+/** Longest wait a "Retry-After" may impose: a wrong value never parks the queue for long. */
+export const ATTENTE_MAX_MS = 5 * 60_000;
+
+/**
+ * Answers that only mean "not now" (time-out, too many requests, the main device's own failures):
+ * the change stays queued and is sent again. Every other 4xx is a definitive refusal.
+ */
+export function statutTransitoire(statut: number): boolean {
+  return statut === 408 || statut === 429 || statut >= 500;
+}
+
+/** Milliseconds to wait from a "Retry-After" value (seconds or an HTTP date), capped; undefined when absent or unreadable. */
+export function attenteDepuisRetryAfter(valeur: string | null, maintenantMs: number): number | undefined {
+  const texte = valeur?.trim() ?? '';
+  if (texte === '') return undefined;
+  let ms: number;
+  if (/^\d+$/.test(texte)) {
+    ms = Number(texte) * 1000;
+  } else {
+    // Only an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT"); "-5" and the like are no wait at all.
+    if (!/^[A-Za-z]{3}, /.test(texte)) return undefined;
+    const date = Date.parse(texte);
+    if (Number.isNaN(date)) return undefined;
+    ms = date - maintenantMs;
+  }
+  return Math.min(Math.max(ms, 0), ATTENTE_MAX_MS);
+}
 
 /** What `/api/wifi/info` tells about the main device. */
 export interface InfoMaitre {
@@ -73,7 +102,12 @@ export interface ReponseMutation {
   statut: number;
   ok: boolean;
   revoque?: boolean;
+  /** No answer at all: the change stays queued. */
   horsLigne?: boolean;
+  /** An answer that only means "not now" (408, 429, 5xx, anything but the main device's JSON): the change stays queued. */
+  reessayer?: boolean;
+  /** How long the main device asked to wait ("Retry-After"), in milliseconds. */
+  attenteMs?: number;
   conflit?: boolean;
   idempotent?: boolean;
   current?: LigneListe;
@@ -188,9 +222,18 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
       } catch {
         return { statut: 0, ok: false, horsLigne: true, erreur: MESSAGES_API.mutationHorsLigne };
       }
-      const corps = (await corpsJson(reponse)) ?? {};
+      const json = await corpsJson(reponse);
+      const corps = json ?? {};
       const statut = reponse.status;
       const erreur = texteOuRien(corps.erreur);
+      // Only the main device's own JSON can settle a change: a proxy's or captive portal's page,
+      // whatever its status, and the "not now" statuses keep it queued.
+      if (json === null || statutTransitoire(statut)) {
+        return {
+          statut, ok: false, reessayer: true, erreur: erreur ?? MESSAGES_API.mutationPlusTard,
+          attenteMs: attenteDepuisRetryAfter(reponse.headers.get('retry-after'), Date.now()),
+        };
+      }
       if (statut === 401) return { statut, ok: false, revoque: true, erreur: erreur ?? MESSAGES_API.mutationRevoquee };
       if (statut === 403) return { statut, ok: false, erreur: erreur ?? MESSAGES_API.mutationRole };
       if (statut === 409) {

@@ -6,6 +6,7 @@ import { CLE_DECONNEXIONS_EN_ATTENTE, CLE_JETON, ClientCollaborateur, MESSAGES_C
 import { FauxMaitre } from './fauxMaitre';
 import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
 import { CLE_CONFLITS_EN_SUSPENS } from './conflitsEnSuspens';
+import { CLE_DERNIER_SNAPSHOT } from './dernierSnapshot';
 import type { Operation } from './apiWifi';
 
 const T = MODULES[0].table;
@@ -248,6 +249,92 @@ describe('changes and the offline queue', () => {
     b.local.setItem(CLE_FILE_HORS_LIGNE, '{"op_uuid":"x"}');
     await b.tic();
     expect(b.client.etat.enAttente).toBe(0);
+  });
+});
+
+describe('a reload while the main device is unreachable', () => {
+  const nouveauClient = (b: Banc) => new ClientCollaborateur({
+    api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
+    conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+    minuterie: { repeter: () => () => undefined },
+  });
+
+  it('resumes offline on the last data of this account, its queued changes on top, and goes online again', async () => {
+    const b = banc();
+    await connecter(b);
+    b.maitre.reseau = false;
+    await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+
+    const recharge = nouveauClient(b);
+    expect(await recharge.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
+    expect(recharge.etat).toMatchObject({ compte: { identifiant: 'aime' }, enLigne: false, enAttente: 1 });
+    expect(recharge.etat.tables[T].map((e) => e.id)).toEqual(['n', 'a', 'b']);
+    expect(b.session.getItem(CLE_JETON)).toMatch(/^jeton-/);
+
+    b.maitre.reseau = true;
+    await recharge.synchroniser();
+    expect(recharge.etat).toMatchObject({ enLigne: true, enAttente: 0 });
+    expect(b.maitre.tables[T].map((e) => e.id)).toEqual(['a', 'b', 'n']);
+  });
+
+  it("never shows another account's data, and a session that ends takes its data away", async () => {
+    const b = banc();
+    await connecter(b, BELLA);
+    await b.client.deconnecter();
+    await connecter(b, AIME);
+    b.maitre.reseau = false;
+    const recharge = nouveauClient(b);
+    await recharge.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(recharge.etat.compte).toMatchObject({ identifiant: 'aime' });
+    expect(JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)).not.toHaveProperty(BELLA.id);
+
+    // Revoked while away: the data is not kept for a later offline reload.
+    b.maitre.reseau = true;
+    for (const s of b.maitre.sessions.values()) s.revoquee = true;
+    await recharge.synchroniser();
+    expect(recharge.etat.compte).toBeNull();
+    expect(JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)).not.toHaveProperty(AIME.id);
+    b.maitre.reseau = false;
+    const sansSession = nouveauClient(b);
+    await sansSession.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(sansSession.etat.compte).toBeNull();
+  });
+});
+
+describe('waiting as long as the main device asks', () => {
+  it('a "not now" answer keeps the change; the timer sends it again only once the wait is over', async () => {
+    const maitre = new FauxMaitre();
+    maitre.tables = { [T]: [commande('a')] };
+    let action: (() => void) | null = null;
+    let maintenant = 1_000_000;
+    const client = new ClientCollaborateur({
+      api: maitre, session: new StockageMemoire(), local: new StockageMemoire(), libelleAppareil: 'x',
+      conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+      minuterie: { repeter: (a) => ((action = a), () => (action = null)) },
+      maintenant: () => maintenant,
+    });
+    await client.demarrer({ pathname: '/', search: '' }, true, false);
+    await client.ouvrirSession({ token: maitre.ouvrirSession(AIME), compte: AIME });
+    const minuterie = async () => {
+      action?.();
+      await client.synchroniser(true).catch(() => undefined);
+    };
+    const attente = "Trop de modifications en attente sur l'appareil principal : réessayez dans quelques instants.";
+    maitre.reponsesForcees = [{ statut: 503, ok: false, reessayer: true, attenteMs: 30_000, erreur: attente }];
+    const r = await client.soumettre({ type: 'upsert', table: T, record: commande('n') });
+    expect(r).toMatchObject({ ok: true, horsLigne: true, message: attente });
+    expect(client.etat).toMatchObject({ enAttente: 1, enLigne: true });
+
+    const envoisAvant = maitre.recus.length;
+    maintenant += 29_000;
+    action!();
+    await Promise.resolve();
+    expect(maitre.recus.length).toBe(envoisAvant);
+    maintenant += 1_000;
+    await minuterie();
+    expect(maitre.recus.length).toBe(envoisAvant + 1);
+    expect(client.etat.enAttente).toBe(0);
+    expect(maitre.tables[T].map((e) => e.id)).toEqual(['a', 'n']);
   });
 });
 

@@ -15,6 +15,7 @@ import { detecterModeCollaborateur, type AdressePage } from './detection';
 import type { SessionOuverte } from './connexion';
 import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
 import { cleConflit, ConflitsEnSuspens, type ConflitEnSuspens } from './conflitsEnSuspens';
+import { CLE_COMPTE_SESSION, DernierSnapshot } from './dernierSnapshot';
 
 export const CLE_JETON = 'velkor-wifi-secondary-token';
 /** Sessions closed on this device while the main device could not be told: told when it answers again. */
@@ -88,6 +89,13 @@ export interface DependancesClient {
   /** Device name sent with a redeemed code and a login. */
   libelleAppareil: string;
   minuterie?: Minuterie;
+  /**
+   * Asks the main device again for this page (in the background, the browser's copy revalidated),
+   * so that the copy a later offline opening finds is the current one.
+   */
+  revaliderPage?: () => void;
+  /** Milliseconds since the epoch; replaced in tests. */
+  maintenant?: () => number;
 }
 
 const MINUTERIE_NAVIGATEUR: Minuterie = {
@@ -126,14 +134,18 @@ export class ClientCollaborateur {
   private tablesRecues: Record<string, unknown> | undefined;
   private readonly file: FileHorsLigne;
   private readonly suspens: ConflitsEnSuspens;
+  private readonly dernier: DernierSnapshot;
   private readonly ecouteurs = new Set<() => void>();
   private arreterMinuterie: (() => void) | null = null;
   private travail: Promise<void> | null = null;
   private deconnexionsEnCours: Promise<void> | null = null;
+  /** The main device asked to wait until then ("Retry-After") before the timer sends again. */
+  private pasAvantMs = 0;
 
   constructor(private readonly deps: DependancesClient) {
     this.file = new FileHorsLigne(deps.local);
     this.suspens = new ConflitsEnSuspens(deps.local);
+    this.dernier = new DernierSnapshot(deps.local);
   }
 
   get etat(): EtatCollaborateur {
@@ -163,6 +175,15 @@ export class ClientCollaborateur {
     for (const e of [...this.ecouteurs]) e();
   }
 
+  private maintenant(): number {
+    return (this.deps.maintenant ?? Date.now)();
+  }
+
+  /** A "not now" answer: the timer waits as long as the main device asked. */
+  private noterAttente(reponse: ReponseMutation): void {
+    if (reponse.attenteMs !== undefined) this.pasAvantMs = this.maintenant() + reponse.attenteMs;
+  }
+
   private compteId(): string {
     const c = this.etatCourant.compte;
     return c ? String(c.id || c.identifiant) : '';
@@ -180,16 +201,27 @@ export class ClientCollaborateur {
     const detection = await detecterModeCollaborateur({ adresse, marqueur, hotePresent, api: this.deps.api });
     if (!detection.collaborateur) return false;
     this.changer({ actif: true, info: detection.info, invite: detection.invite });
+    if (detection.info) this.deps.revaliderPage?.();
     this.deps.conflits.definirResolveur((element, choix) => this.resoudreConflit(element, choix));
     this.deps.conflits.definirReporteur((elements) => this.reporterConflits(elements));
     if (detection.info) void this.envoyerDeconnexionsEnAttente();
     const stocke = lireCle(this.deps.session, CLE_JETON);
     if (stocke) {
       const reponse = await this.deps.api.snapshot(stocke);
+      const garde = reponse.ok || reponse.revoque ? null : this.dernier.lire(lireCle(this.deps.session, CLE_COMPTE_SESSION) ?? '');
       if (reponse.ok && reponse.compte) {
         this.jeton = stocke;
         this.changer({ compte: reponse.compte });
         this.prendreSnapshot(reponse.structure, reponse.tables);
+        this.garderSnapshot(reponse.structure, reponse.tables, reponse.revision);
+        this.montrerConflitsEnSuspens();
+        this.demarrerMinuterie();
+      } else if (garde) {
+        // The main device is unreachable (a reload while it is off): the session goes on offline
+        // with the last data, and the timer resumes it once the network is back.
+        this.jeton = stocke;
+        this.changer({ compte: garde.compte, enLigne: false });
+        this.prendreSnapshot(garde.structure, garde.tables);
         this.montrerConflitsEnSuspens();
         this.demarrerMinuterie();
       } else {
@@ -204,6 +236,7 @@ export class ClientCollaborateur {
   async ouvrirSession(session: SessionOuverte): Promise<void> {
     this.jeton = session.token;
     ecrireCle(this.deps.session, CLE_JETON, session.token);
+    ecrireCle(this.deps.session, CLE_COMPTE_SESSION, String(session.compte.id || session.compte.identifiant));
     this.changer({
       compte: session.compte,
       messageRejoindre: '',
@@ -220,7 +253,7 @@ export class ClientCollaborateur {
   demarrerMinuterie(): void {
     if (this.arreterMinuterie) return;
     this.arreterMinuterie = (this.deps.minuterie ?? MINUTERIE_NAVIGATEUR).repeter(() => {
-      if (this.connecte && !this.travail) void this.synchroniser(true);
+      if (this.connecte && !this.travail && this.maintenant() >= this.pasAvantMs) void this.synchroniser(true);
     }, INTERVALLE_SYNCHRONISATION_MS);
   }
 
@@ -260,6 +293,14 @@ export class ClientCollaborateur {
     this.changer({ enLigne: true, compte: reponse.compte ?? this.etatCourant.compte });
     this.prendreSnapshot(reponse.structure, reponse.tables);
     void this.envoyerDeconnexionsEnAttente();
+    this.garderSnapshot(reponse.structure, reponse.tables, reponse.revision);
+  }
+
+  /** The data just received, kept for this account for a reload without network. */
+  private garderSnapshot(structure: unknown, tables: Record<string, unknown> | undefined, revision: number | undefined): void {
+    const compte = this.etatCourant.compte;
+    if (!compte || !tables) return;
+    this.dernier.garder(this.compteId(), { compte, structure: structure ?? {}, tables, revision: revision ?? 0 });
   }
 
   private prendreSnapshot(structure: unknown, tables: Record<string, unknown> | undefined): void {
@@ -304,11 +345,14 @@ export class ClientCollaborateur {
       this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
       return { ok: false, message: reponse.erreur };
     }
-    if (reponse.horsLigne) {
-      this.changer({ enLigne: false });
+    if (reponse.horsLigne || reponse.reessayer) {
+      // Not refused, only not taken now: kept and sent again.
+      this.noterAttente(reponse);
+      if (reponse.horsLigne) this.changer({ enLigne: false });
       this.file.ajouter(operation);
       this.reappliquerFile();
-      return { ok: true, horsLigne: true, record: changement.record, message: MESSAGES_CLIENT.horsLigne };
+      const message = reponse.horsLigne ? MESSAGES_CLIENT.horsLigne : reponse.erreur || MESSAGES_CLIENT.horsLigne;
+      return { ok: true, horsLigne: true, record: changement.record, message };
     }
     if (reponse.conflit && reponse.current && changement.type === 'upsert' && changement.record) {
       this.signalerConflits([this.enSuspens(changement.table, changement.record, reponse.current, changement.base_version)]);
@@ -358,8 +402,9 @@ export class ClientCollaborateur {
 
   /**
    * Sends this account's queued changes in order. A change leaves the queue when the main device
-   * accepted it or refused it (a 4xx answer; refusals are shown); a network failure or any other
-   * answer stops the run and keeps that change and the following ones for the next try.
+   * accepted it or refused it for good (a 4xx answer in its JSON, other than 408 and 429; refusals
+   * are shown); a network failure or a "not now" answer stops the run and keeps that change and the
+   * following ones for the next try, not before the wait the main device asked for.
    */
   async rejouer(): Promise<void> {
     const jeton = this.jeton;
@@ -379,7 +424,8 @@ export class ClientCollaborateur {
         return;
       }
       if (!this.issueDefinitive(reponse)) {
-        horsLigne = true;
+        this.noterAttente(reponse);
+        horsLigne = reponse.horsLigne === true;
         break;
       }
       envoyees.add(operation.op_uuid);
@@ -400,9 +446,9 @@ export class ClientCollaborateur {
     else this.reappliquerFile();
   }
 
-  /** Accepted (2xx with the main device's JSON) or refused (4xx): the change is settled. */
+  /** Accepted (2xx with the main device's JSON) or refused for good (4xx): the change is settled. */
   private issueDefinitive(reponse: ReponseMutation): boolean {
-    if (reponse.horsLigne) return false;
+    if (reponse.horsLigne || reponse.reessayer) return false;
     if (reponse.statut >= 400 && reponse.statut < 500) return true;
     return reponse.ok;
   }
@@ -438,9 +484,10 @@ export class ClientCollaborateur {
         throw new Error(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
       }
       if (!this.issueDefinitive(reponse)) {
-        // No answer: the choice waits in the queue like any change made offline.
+        // No answer, or "not now": the choice waits in the queue like any change made offline.
         aReporter = operation;
-        this.changer({ enLigne: false });
+        this.noterAttente(reponse);
+        if (reponse.horsLigne) this.changer({ enLigne: false });
       } else if (!reponse.ok) {
         throw new Error(reponse.erreur || MESSAGES_CLIENT.refusee);
       }
@@ -507,6 +554,9 @@ export class ClientCollaborateur {
     // Undecided versions leave the dialog with the session; they stay kept for this account's next one.
     for (const element of this.deps.conflits.lire()) if (element.source === 'wifi') this.deps.conflits.retirer(element);
     effacerCle(this.deps.session, CLE_JETON);
+    effacerCle(this.deps.session, CLE_COMPTE_SESSION);
+    // A revoked or departed account's data does not stay on the device.
+    this.dernier.oublier(this.compteId());
     this.jeton = null;
     this.tablesRecues = undefined;
     this.changer({ compte: null, tables: {}, enAttente: 0, refus: [], enLigne: true, messageRejoindre: message });

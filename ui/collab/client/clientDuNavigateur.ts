@@ -13,5 +13,9 @@ export function clientDuNavigateur(): ClientCollaborateur {
     local: stockageAppareil(),
     conflits: FILE_CONFLITS_DU_SHELL,
     libelleAppareil: libelleAppareil(globalThis.navigator?.userAgent ?? ''),
+    revaliderPage: () => {
+      const adresse = globalThis.location?.href;
+      if (adresse) void globalThis.fetch(adresse, { cache: 'no-cache', credentials: 'same-origin' }).catch(() => undefined);
+    },
   });
 }

@@ -46,8 +46,12 @@ export async function detecterModeCollaborateur(env: EnvironnementDetection): Pr
     case 'json':
       if (reponse.corps.mode_principal === true) return { collaborateur: true, info: infoDepuis(reponse.corps), invite };
       return { collaborateur: lienRejoindre, info: null, invite };
+    case 'reseau':
+      // No answer at all: a page with the marker came from a main device (offline, from the
+      // browser's cache), so it stays a collaborator's page; an invitation link still opens the join screen.
+      return { collaborateur: lienRejoindre || env.marqueur, info: null, invite };
     default:
-      // An error status or no answer at all: an invitation link still opens the join screen.
+      // An error status: an invitation link still opens the join screen.
       return { collaborateur: lienRejoindre, info: null, invite };
   }
 }
