@@ -10,6 +10,8 @@ export interface BaseCommune {
   empreinte: string;
   /** The base's field values, kept once the record has moved away from it (for the field-by-field merge). */
   valeurs?: Record<string, unknown>;
+  /** The operation that wrote that state (informative). */
+  op_uuid?: string;
 }
 
 /** The state of a deleted record. */
@@ -28,17 +30,25 @@ export function cleBaseCommune(table: string, id: string): string {
 
 function canonique(valeur: unknown): string {
   if (Array.isArray(valeur)) return `[${valeur.map(canonique).join(',')}]`;
-  if (valeur !== null && typeof valeur === 'object') {
-    const cles = Object.keys(valeur).filter((c) => (valeur as Record<string, unknown>)[c] !== undefined).sort();
-    return `{${cles.map((c) => `${JSON.stringify(c)}:${canonique((valeur as Record<string, unknown>)[c])}`).join(',')}}`;
-  }
+  if (valeur !== null && typeof valeur === 'object') return JSON.stringify(trie(valeur as Record<string, unknown>));
   return JSON.stringify(valeur ?? null);
+}
+
+/** A copy with the keys in sorted order (nested objects too), undefined values left out. */
+function trie(objet: Record<string, unknown>): Record<string, unknown> {
+  const copie: Record<string, unknown> = {};
+  for (const cle of Object.keys(objet).sort()) {
+    const v = objet[cle];
+    if (v === undefined) continue;
+    copie[cle] = v !== null && typeof v === 'object' && !Array.isArray(v) ? trie(v as Record<string, unknown>) : v;
+  }
+  return copie;
 }
 
 /** A record's content as text, keys sorted, without what every write changes: equal content, equal text. */
 export function contenuCanonique(enregistrement: Record<string, unknown>): string {
   const contenu: Record<string, unknown> = {};
-  for (const [cle, valeur] of Object.entries(enregistrement)) if (!HORS_CONTENU.has(cle)) contenu[cle] = valeur;
+  for (const cle of Object.keys(enregistrement)) if (!HORS_CONTENU.has(cle)) contenu[cle] = enregistrement[cle];
   return canonique(contenu);
 }
 
@@ -47,7 +57,17 @@ export function contenuCanonique(enregistrement: Record<string, unknown>): strin
  * signed): only a short, stable way for two devices to tell whether they hold the same content.
  */
 export function empreinteContenu(enregistrement: Record<string, unknown>): string {
-  const texte = contenuCanonique(enregistrement);
+  const connue = empreintes.get(enregistrement);
+  if (connue !== undefined) return connue;
+  const empreinte = calculerEmpreinte(contenuCanonique(enregistrement));
+  empreintes.set(enregistrement, empreinte);
+  return empreinte;
+}
+
+/** Digests of records already hashed (records read for one import are not changed meanwhile). */
+const empreintes = new WeakMap<object, string>();
+
+function calculerEmpreinte(texte: string): string {
   let h1 = 0xdeadbeef ^ texte.length;
   let h2 = 0x41c6ce57 ^ texte.length;
   for (let i = 0; i < texte.length; i++) {
@@ -74,10 +94,12 @@ function estBase(valeur: unknown): valeur is BaseCommune {
 
 /** The base of one record's state as exchanged now. */
 export function baseDe(enregistrement: Record<string, unknown> | null): BaseCommune {
-  return enregistrement
-    ? { version_enregistrement: versionNumerique(enregistrement), empreinte: empreinteContenu(enregistrement) }
-    : { version_enregistrement: 0, empreinte: EMPREINTE_SUPPRIMEE };
+  if (!enregistrement) return { version_enregistrement: 0, empreinte: EMPREINTE_SUPPRIMEE };
+  const base: BaseCommune = { version_enregistrement: versionNumerique(enregistrement), empreinte: empreinteContenu(enregistrement) };
+  if (typeof enregistrement.op_uuid === 'string' && enregistrement.op_uuid) base.op_uuid = enregistrement.op_uuid;
+  return base;
 }
+
 
 /** Every base, keyed by table + "|" + id. */
 export async function lireBasesDans(tx: TransactionEcriture): Promise<Map<string, BaseCommune>> {

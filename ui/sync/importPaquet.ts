@@ -7,7 +7,8 @@ import {
   ecrireBaseDans,
   estTableModule,
   journaliserDans,
-  lireBasesDans,
+  lireBaseDans,
+  empreinteContenu,
   estObjet,
   type BaseCommune,
   type Enregistrement,
@@ -33,7 +34,14 @@ export async function appliquerPaquet(
 ): Promise<ResultatImport> {
   const avecBases = paquet.bases !== null;
   const basesDistantes = paquet.bases ?? new Map<string, BaseCommune>();
-  const bases = await lireBasesDans(tx);
+  // Bases are read one by one, only for the records that differ: most records of a package are
+  // the same on both sides, and reading every base would cost as much as reading every record.
+  const bases = new Map<string, BaseCommune | undefined>();
+  const baseLocale = async (table: string, id: string): Promise<BaseCommune | undefined> => {
+    const cle = `${table}|${id}`;
+    if (!bases.has(cle)) bases.set(cle, await lireBaseDans(tx, table, id));
+    return bases.get(cle);
+  };
   const tombstonesLocales = await lireTombstonesDans(tx);
   const supprimesIci = new Set(tombstonesLocales.map((t) => cleTombstone(t)));
   const origine = nomAppareil(paquet.appareil);
@@ -83,7 +91,7 @@ export async function appliquerPaquet(
     const parId = await locauxDe(table);
     const local = parId.get(id);
     const decision = deciderEchange({
-      local: etatLocal(cle, local), distant: { supprime: true }, baseLocale: bases.get(cle), baseDistante: basesDistantes.get(cle), avecBases,
+      local: etatLocal(cle, local), distant: { supprime: true }, baseLocale: await baseLocale(table, id), baseDistante: basesDistantes.get(cle), avecBases,
     });
     const baseSupprimee = { version_enregistrement: basesDistantes.get(cle)?.version_enregistrement ?? bases.get(cle)?.version_enregistrement ?? 0, empreinte: EMPREINTE_SUPPRIMEE };
     if (decision.type === 'prendre' || decision.type === 'identique') {
@@ -113,19 +121,20 @@ export async function appliquerPaquet(
       const id = String(distant.id);
       const cle = `${table}|${id}`;
       const local = parId.get(id);
-      const etat = etatLocal(cle, local);
-      const decision = deciderEchange({ local: etat, distant: { enregistrement: distant }, baseLocale: bases.get(cle), baseDistante: basesDistantes.get(cle), avecBases });
-      const retenirDistant = () => {
-        const base = baseDe(distant);
-        if (bases.get(cle)?.empreinte !== base.empreinte || bases.get(cle)?.valeurs) basesNouvelles.set(cle, { table, id, base });
-      };
-      if (decision.type === 'identique') {
+      const retenirDistant = () => basesNouvelles.set(cle, { table, id, base: baseDe(distant) });
+      if (local && empreinteContenu(local) === empreinteContenu(distant)) {
         // Same content under a higher number: the number is taken too, so both sides count alike.
-        if (local && Number(distant.version_enregistrement) > Number(local.version_enregistrement)) {
+        if (Number(distant.version_enregistrement) > Number(local.version_enregistrement)) {
           ecritures.push(store.put(distant));
           parId.set(id, distant);
           resultat.remplaces++;
+          retenirDistant();
         }
+        continue;
+      }
+      const etat = etatLocal(cle, local);
+      const decision = deciderEchange({ local: etat, distant: { enregistrement: distant }, baseLocale: await baseLocale(table, id), baseDistante: basesDistantes.get(cle), avecBases });
+      if (decision.type === 'identique') {
         retenirDistant();
       } else if (decision.type === 'prendre') {
         ecritures.push(store.put(distant));

@@ -102,14 +102,16 @@ export async function retenirEchange(base: Base, paquet: PaquetSync): Promise<vo
     const connues = await lireBasesDans(tx);
     const ecritures: Promise<unknown>[] = [];
     const retenir = (table: string, id: string, nouvelle: BaseCommune) => {
-      if (connues.get(`${table}|${id}`)?.empreinte !== nouvelle.empreinte || connues.get(`${table}|${id}`)?.valeurs) {
+      const connue = connues.get(`${table}|${id}`);
+      if (connue?.empreinte !== nouvelle.empreinte || connue?.valeurs) {
         ecritures.push(ecrireBaseDans(tx, table, id, nouvelle));
       }
     };
     const presents = new Set<string>();
     for (const [table, liste] of Object.entries(paquet.tables)) {
       for (const e of liste) {
-        presents.add(`${table}|${e.id}`);
+        const cle = `${table}|${e.id}`;
+        presents.add(cle);
         retenir(table, String(e.id), baseDe(e));
       }
     }
