@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import type { JSHandle, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { base_application, charger_exemples, installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
+import { base_application, charger_exemples, installer_proprietaire, PIN_PROPRIETAIRE_ESSAI, servir_application, type ApplicationServie } from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const TABLE = MODULES[0].table;
@@ -326,5 +326,34 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     const [surA, surB] = [(await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-001'], (await parNumero(b, COMMANDES.table, 'numero_commande'))['FER-ZQV-001']];
     expect(surB).toMatchObject({ montant_verse: 250000, observations: 'Cotes 320 × 180 cm, serrure à gauche' });
     expect(surA).toEqual(surB);
+  }, 120_000);
+
+  it('a form saved after another window of the profile changed its record meets the dialog instead of overwriting it', async () => {
+    const fenetre = await a.context().newPage();
+    await fenetre.setViewportSize({ width: 1280, height: 800 });
+    await fenetre.goto(application.url);
+    await fenetre.locator('#deverrouillage-pin').fill(PIN_PROPRIETAIRE_ESSAI);
+    await fenetre.getByRole('button', { name: "Déverrouiller l'application" }).click();
+
+    // The first window opens the order's form and starts typing...
+    await ouvrirModule(a, COMMANDES.nom);
+    await lignes(a).filter({ hasText: 'FER-ZQV-003' }).getByRole('button', { name: 'Modifier' }).click();
+    await a.locator(`#velkor-champ-${COMMANDES.id}-nom_client`).fill('Client repris en fenêtre 1');
+    // ...while the second window saves another field of the same order.
+    await modifier(fenetre, COMMANDES, 'FER-ZQV-003', { observations: 'Cotes prises en fenêtre 2' });
+    await fenetre.close();
+
+    await a.getByRole('button', { name: 'Mettre à jour' }).click();
+    const dialogue = a.getByRole('dialog', { name: DIALOGUE_CONFLIT });
+    await dialogue.getByText('Fiche modifiée pendant la saisie').waitFor();
+    expect(await dialogue.locator('.velkor-conflit-repris').innerText()).toBe(
+      'Repris sans question (modifiés d’un seul côté) : Client / Propriétaire (ma version), Cotes (L×H cm), serrure & lieu pose (Version enregistrée entre-temps).',
+    );
+    await dialogue.getByRole('button', { name: 'Fusionner' }).click();
+    await dialogue.waitFor({ state: 'detached' });
+    await expect.poll(() => a.getByRole('status').innerText()).toContain('Conflit résolu sur FER-ZQV-003 (fusion champ par champ).');
+    expect((await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-003']).toMatchObject({
+      nom_client: 'Client repris en fenêtre 1', observations: 'Cotes prises en fenêtre 2', version_enregistrement: 3,
+    });
   }, 120_000);
 });

@@ -83,6 +83,12 @@ async function mesurer() {
   document.body.appendChild(racine);
   render(h(DialogueConflit, { resoudre: async () => '', onMessage: () => undefined, onResolu: () => undefined }), racine);
 
+  // Reference on the same machine and moment: reading the 20 000 records alone, as any import must.
+  const lectures: number[] = [];
+  for (let i = 0; i < REPETITIONS; i++) {
+    lectures.push((await chrono(() => Promise.all(MODULES.map((m) => ici.getAll(m.table)))))[0]);
+  }
+
   const jusquAuDialogue: number[] = [];
   let detail = { analyse: 0, import: 0, affichage: 0 };
   let conflits = 0;
@@ -110,6 +116,7 @@ async function mesurer() {
     fiches: NB_FICHES,
     conflits,
     preparation: { premierImport, export: tExport },
+    lectureSeule: lectures.sort((x, y) => x - y)[Math.floor(lectures.length / 2)],
     jusquAuDialogue,
     detail,
     octets: new TextEncoder().encode(texte).length,

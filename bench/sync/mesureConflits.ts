@@ -9,6 +9,7 @@ interface Mesures {
   fiches: number;
   conflits: number;
   preparation: { premierImport: number; export: number };
+  lectureSeule: number;
   jusquAuDialogue: number[];
   detail: { analyse: number; import: number; affichage: number };
   octets: number;
@@ -30,6 +31,7 @@ export async function main(): Promise<void> {
       `  du texte du fichier au dialogue affiché : médiane ${f(mediane)} sur ${tri.length} essais (${tri.map(f).join(', ')}) ; ` +
         `dernier essai : analyse JSON ${f(m.detail.analyse)}, import ${f(m.detail.import)}, affichage ${f(m.detail.affichage)}`,
     );
+    console.log(`  référence : lecture seule des ${m.fiches} fiches locales (IndexedDB) ${f(m.lectureSeule)} — l'import le plus simple la fait aussi`);
     console.log(`  objectif : ≤ ${f(OBJECTIF_MS)} — ${mediane <= OBJECTIF_MS ? 'objectif atteint' : 'objectif non atteint'}`);
   } finally {
     await essai.fermer();

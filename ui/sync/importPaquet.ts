@@ -77,6 +77,9 @@ export async function appliquerPaquet(
     return !avecBases && bl?.valeurs ? (bl.valeurs as Enregistrement) : null;
   };
 
+  // Every listed table read up front, in one queue of requests.
+  await Promise.all(paquet.tables.map((t) => locauxDe(t.table)));
+
   const enTables = new Set<string>();
   for (const { table, enregistrements } of paquet.tables) for (const e of enregistrements) enTables.add(`${table}|${e.id}`);
 
