@@ -1,6 +1,7 @@
 // What an import does with one record, given what each side holds and the common base: take the
 // other side's state, keep ours, or ask a person. Pure, so the rules read as a table in the tests.
 import { EMPREINTE_SUPPRIMEE, empreinteContenu, type BaseCommune, type Enregistrement } from '../store';
+import { comparerVersions } from './detectionConflits';
 
 /** One side of a record: present, deleted (a tombstone), or unknown to that side. */
 export type EtatFiche = { enregistrement: Enregistrement } | { supprime: true } | null;
@@ -52,12 +53,9 @@ function anciennesRegles(local: EtatFiche, distant: EtatFiche, sansBase: boolean
   if (!local || !distant) return prendre;
   if ('supprime' in local) return prendre;
   if ('supprime' in distant) return sansBase && changeDepuisCreation(local.enregistrement) ? { type: 'conflit' } : prendre;
-  const vl = version(local.enregistrement);
-  const vd = version(distant.enregistrement);
-  if (vl === undefined && vd === undefined) return { type: 'conflit' };
-  if (vl === undefined || vd === undefined) return { type: 'garder' };
-  if (vd > vl) return prendre;
-  return vd === vl ? { type: 'conflit' } : { type: 'garder' };
+  const comparaison = comparerVersions(distant.enregistrement, local.enregistrement);
+  if (comparaison === 'superieure') return prendre;
+  return comparaison === 'egale' ? { type: 'conflit' } : { type: 'garder' };
 }
 
 export function deciderEchange(s: SituationFiche): Decision {

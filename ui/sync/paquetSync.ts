@@ -1,5 +1,6 @@
-// Sync packages: the file two installations exchange without any network, its export, and its
-// import (deletions first, then a merge by record version, conflicts queued for a person).
+// Sync packages: the file two installations exchange without any network, its export (with the
+// common base of each record), and its import (deletions first, then the records, decided against
+// the common base; what both sides changed is merged by field or queued for a person).
 import { MODULES } from '../catalogue';
 import {
   STORE_JOURNAL,
@@ -10,14 +11,15 @@ import {
   empreinteContenu,
   estObjet,
   estTableModule,
+  lireBasesDans,
   lireEnregistrements,
   lireTombstones,
   type Base,
+  type BaseCommune,
   type Enregistrement,
   type Tombstone,
 } from '../store';
 import { exigerEnregistrements } from '../store/enregistrements';
-import { lireBasesDans, type BaseCommune } from '../store';
 import type { ElementConflit } from './conflits';
 import { appliquerPaquet } from './importPaquet';
 
