@@ -157,6 +157,49 @@ describe('settling, then the next exchange', () => {
   });
 });
 
+describe('crossing packages (both export before either imports)', () => {
+  beforeEach(() => viderConflits());
+
+  it('different fields merge the same way on both sides, and the next round finds nothing to do', async () => {
+    const a = await nouvelle();
+    const b = await nouvelle();
+    await enregistrer(a, COMMANDES, DEPART, 'patron');
+    await envoyer(a, b, 'zqv-aaaaaaaa');
+    await enregistrer(a, COMMANDES, { id: ID, montant_verse: 5000 }, 'patron');
+    await enregistrer(b, COMMANDES, { id: ID, observations: 'cotes' }, 'patron');
+    const deA = await construirePaquet(a, 'zqv-aaaaaaaa');
+    await retenirEchange(a, deA);
+    const deB = await construirePaquet(b, 'zqv-bbbbbbbb');
+    await retenirEchange(b, deB);
+    const surA = await importerPaquet(a, serialiserPaquet(deB), 'patron');
+    const surB = await importerPaquet(b, serialiserPaquet(deA), 'patron');
+    expect([surA.fusionnes, surA.conflits.length, surB.fusionnes, surB.conflits.length]).toEqual([1, 0, 1, 0]);
+    const [fa, fb] = [await lireEnregistrement(a, COMMANDES, ID), await lireEnregistrement(b, COMMANDES, ID)];
+    expect(fa).toMatchObject({ montant_verse: 5000, observations: 'cotes' });
+    expect(fb).toMatchObject({ montant_verse: 5000, observations: 'cotes' });
+    const encore = [await envoyer(a, b, 'zqv-aaaaaaaa'), await envoyer(b, a, 'zqv-bbbbbbbb')];
+    expect(encore.map((r) => [r.ajoutes, r.remplaces, r.supprimes, r.fusionnes, r.conflits.length])).toEqual([[0, 0, 0, 0, 0], [0, 0, 0, 0, 0]]);
+  });
+
+  it('the same field changed on both sides is asked on both sides, never settled by the numbers', async () => {
+    const a = await nouvelle();
+    const b = await nouvelle();
+    await enregistrer(a, COMMANDES, DEPART, 'patron');
+    await envoyer(a, b, 'zqv-aaaaaaaa');
+    await enregistrer(a, COMMANDES, { id: ID, nom_client: 'A' }, 'patron');
+    await enregistrer(b, COMMANDES, { id: ID, nom_client: 'B1' }, 'patron');
+    await enregistrer(b, COMMANDES, { id: ID, nom_client: 'B2' }, 'patron');
+    const deA = await construirePaquet(a, 'zqv-aaaaaaaa');
+    await retenirEchange(a, deA);
+    const deB = await construirePaquet(b, 'zqv-bbbbbbbb');
+    await retenirEchange(b, deB);
+    const surA = await importerPaquet(a, serialiserPaquet(deB), 'patron');
+    const surB = await importerPaquet(b, serialiserPaquet(deA), 'patron');
+    expect([surA.remplaces, surA.conflits.length, surB.remplaces, surB.conflits.length]).toEqual([0, 1, 0, 1]);
+    expect((await lireEnregistrement(a, COMMANDES, ID))?.nom_client).toBe('A');
+  });
+});
+
 describe('a package written by the previous version (no bases)', () => {
   beforeEach(() => viderConflits());
 
