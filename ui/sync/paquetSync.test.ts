@@ -223,7 +223,7 @@ describe('settling a conflict on the main device', () => {
 
     const r = await importerPaquet(ici, serialiserPaquet(await construirePaquet(la_bas, 'zqv-aaaaaaaa')), 'patron');
     expect(r.conflits).toHaveLength(1);
-    const stocke = await resoudreConflit(ici, r.conflits[0], 'distant', 'patron');
+    const stocke = (await resoudreConflit(ici, r.conflits[0], 'distant', 'patron'))!;
     expect(stocke).toMatchObject({ id: 'c1', nom_client: 'là-bas', version_enregistrement: 5 });
     expect(stocke.op_uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(stocke.op_uuid).not.toBe(distant.op_uuid);

@@ -122,19 +122,19 @@ export async function ecrireResolutionDans(
   return { sorte, enregistrement: stocke };
 }
 
-/** Settles one item in its own transaction; answers what was stored. */
+/** Settles one item in its own transaction; answers what was stored (null: the deletion was kept). */
 export async function resoudreConflit(
   base: Base,
   element: ElementConflit,
   decision: DecisionConflit,
   utilisateur: string,
   appareilLocal = 'cet appareil',
-): Promise<Enregistrement> {
+): Promise<Enregistrement | null> {
   const table = exigerTableModule(element.table);
   const issue = await dansTransaction(base, [table, STORE_JOURNAL, STORE_META], (tx) =>
     ecrireResolutionDans(tx, element, decision, utilisateur, appareilLocal),
   );
-  return issue.enregistrement as Enregistrement;
+  return issue.enregistrement;
 }
 
 /** Same, answering the message for the screen. */
