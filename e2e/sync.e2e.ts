@@ -260,8 +260,8 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
   }, 180_000);
 
   it('an order edited once on A and twice on B is a conflict, not "1 mis à jour": the person keeps A’s note and B’s client', async () => {
-    await modifier(a, COMMANDES, 'FER-ZQV-002', { observations: 'Note de A : serrure 3 points' });
-    await modifier(b, COMMANDES, 'FER-ZQV-002', { nom_client: 'Client corrigé par B' });
+    await modifier(a, COMMANDES, 'FER-ZQV-002', { observations: 'Note de A : serrure 3 points', date_livraison: '20122026' });
+    await modifier(b, COMMANDES, 'FER-ZQV-002', { nom_client: 'Client corrigé par B', date_livraison: '21122026' });
     await modifier(b, COMMANDES, 'FER-ZQV-002', { observations: 'Note de B : peinture noire' });
     await aVersB();
     await expect.poll(() => messageEquipe(b)).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
@@ -269,10 +269,12 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     const dialogue = b.getByRole('dialog', { name: DIALOGUE_CONFLIT });
     await expect.poll(() => dialogue.locator('.velkor-conflit-cible').innerText()).toBe(`Module : ${COMMANDES.nom} · Fiche FER-ZQV-002 Conflit paquet local (.json)`);
     const cotes = COMMANDES.champs.find((c) => c.cle === 'observations')!.libelle;
-    const base = COMMANDES.exemples[1].observations as string;
+    const livraison = COMMANDES.champs.find((c) => c.cle === 'date_livraison')!.libelle;
+    const exemple = COMMANDES.exemples[1];
     expect(await dialogue.locator('thead th').allInnerTexts()).toEqual(['Champ', 'Base commune (v1)', 'Ma version locale (v3)', `Appareil ${nomA} (v2)`]);
     expect((await dialogue.locator('tbody tr').allInnerTexts()).map((l) => l.split('\t').map((t) => t.trim()))).toEqual([
-      [cotes, base, 'Note de B : peinture noire', 'Note de A : serrure 3 points'],
+      [livraison, exemple.date_livraison, '21/12/2026', '20/12/2026'],
+      [cotes, exemple.observations, 'Note de B : peinture noire', 'Note de A : serrure 3 points'],
     ]);
     expect(await dialogue.locator('.velkor-conflit-repris').innerText()).toContain('Client / Propriétaire (ma version)');
     // On a 390 px phone the whole dialog fits the screen: its action bar stays visible without scrolling.
@@ -282,6 +284,9 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
       expect(boite.y + boite.height).toBeLessThanOrEqual(844);
       expect(boite.x + boite.width).toBeLessThanOrEqual(390);
     }
+    // Dates keep to one line: one line box per date shown.
+    const lignesDates = await dialogue.locator('tbody tr').first().locator('.velkor-conflit-valeur').evaluateAll((spans) => spans.map((s) => s.getClientRects().length));
+    expect(lignesDates).toEqual([1, 1, 1]);
     await b.setViewportSize({ width: 1280, height: 800 });
     await dialogue.getByRole('radio', { name: `${cotes} : Appareil ${nomA}` }).check();
     await dialogue.getByRole('button', { name: 'Appliquer mes choix par champ' }).click();
@@ -291,7 +296,7 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     await bVersA();
     await expect.poll(() => messageEquipe(a)).toBe('Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
     const [surA, surB] = [(await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-002'], (await parNumero(b, COMMANDES.table, 'numero_commande'))['FER-ZQV-002']];
-    expect(surB).toMatchObject({ observations: 'Note de A : serrure 3 points', nom_client: 'Client corrigé par B', version_enregistrement: 4 });
+    expect(surB).toMatchObject({ observations: 'Note de A : serrure 3 points', nom_client: 'Client corrigé par B', date_livraison: '21/12/2026', version_enregistrement: 4 });
     expect(surA).toEqual(surB);
   }, 120_000);
 
