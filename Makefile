@@ -81,7 +81,7 @@ test-windows:
 	scripts/windows-check $(WINDOWS_BUILD)
 
 bench: build
-	@for b in bench/*/run; do echo "== $$b"; "$$b" || exit 1; done
+	@for b in bench/*/run bench/sync/conflits; do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) dist

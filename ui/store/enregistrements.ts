@@ -4,6 +4,7 @@ import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserDans } from './journal';
 import { exigerTableModule } from './tables';
 import { fusionnerListeTombstones, lireTombstonesDans, ecrireTombstonesDans, type Tombstone } from './tombstones';
+import { retenirValeursDeBase } from './basesCommunes';
 
 /** Envelope every business record carries beside its field values. */
 export interface Enveloppe {
@@ -20,6 +21,18 @@ export type Enregistrement = Enveloppe & { [cle: string]: unknown };
 
 /** Values a caller hands to save: any fields, the envelope optional. */
 export type Saisie = { [cle: string]: unknown };
+
+/**
+ * A save refused because the record changed (or was deleted) since the version the caller's form
+ * opened with: writing would silently overwrite the other change. `actuel` is the stored record
+ * (undefined when it was deleted meanwhile); nothing was written.
+ */
+export class ErreurConflitEnregistrement extends ErreurMagasin {
+  constructor(readonly table: string, readonly id: string, readonly actuel: Enregistrement | undefined) {
+    super('Cette fiche a été modifiée entre-temps : choisissez les valeurs à conserver.');
+    this.name = 'ErreurConflitEnregistrement';
+  }
+}
 
 export function estObjet(valeur: unknown): valeur is Record<string, unknown> {
   return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
@@ -51,6 +64,8 @@ export async function lireEnregistrement(base: Base, table: string, id: string):
  * Saves a record as a new version, in one transaction with the removal of its tombstone and its
  * audit entry. A save whose `op_uuid` the stored record already carries is a replay: the stored
  * record comes back and nothing is written. Training saves write no entry and leave tombstones.
+ * With `versionAttendue` (the version an edit form opened), a record stored under another version,
+ * or deleted meanwhile, is refused with ErreurConflitEnregistrement instead of being overwritten.
  */
 export async function enregistrer(
   base: Base,
@@ -58,6 +73,7 @@ export async function enregistrer(
   enregistrement: Saisie,
   utilisateur: string,
   formation = false,
+  versionAttendue: number | null = null,
 ): Promise<Enregistrement> {
   exigerTableModule(table);
   if (!estObjet(enregistrement)) throw new ErreurMagasin('Enregistrement refusé : les valeurs de la fiche sont illisibles.');
@@ -69,6 +85,10 @@ export async function enregistrer(
     const store = tx.objectStore(table);
     const stocke = (await store.get(id)) as Enregistrement | undefined;
     if (stocke && stocke.op_uuid === op) return stocke;
+    if (versionAttendue !== null && (!stocke || Math.max(1, versionDe(stocke)) !== Math.max(1, Math.floor(versionAttendue)))) {
+      throw new ErreurConflitEnregistrement(table, id, stocke);
+    }
+    if (!formation) await retenirValeursDeBase(tx, table, stocke);
 
     const version = versionDe(stocke) + 1;
     const nouveau: Enregistrement = {

@@ -19,6 +19,7 @@ export {
   supprimerGroupe,
   ecrireDirect,
   estObjet,
+  ErreurConflitEnregistrement,
   type Enregistrement,
   type Enveloppe,
   type Saisie,
@@ -55,6 +56,18 @@ export {
   type ResultatVerification,
 } from './journal';
 export { empreinteSha256 } from './empreinte';
+export {
+  EMPREINTE_SUPPRIMEE,
+  baseDe,
+  cleBaseCommune,
+  contenuCanonique,
+  ecrireBaseDans,
+  empreinteContenu,
+  lireBaseDans,
+  lireBasesDans,
+  versionNumerique,
+  type BaseCommune,
+} from './basesCommunes';
 export { nouvelUuid, maintenantIso } from './identifiants';
 export { ecouterEcritures, type ChangementTable, type EcouteurEcritures, type OperationEcriture } from './avisEcritures';
 export { CopieEnregistrements, type EcouteurCopie } from './copieEnregistrements';

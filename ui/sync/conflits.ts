@@ -9,8 +9,22 @@ export interface ElementConflit {
   local: Enregistrement;
   /** The record as the other side has it. */
   distant: Enregistrement;
-  /** "paquet": a sync package import; "wifi": a local-network conflict (HTTP 409). */
-  source: 'paquet' | 'wifi';
+  /**
+   * "paquet": a sync package import; "wifi": a local-network conflict (HTTP 409); "saisie": an edit
+   * form saved after its record changed on this device (another window, a collaborator's change).
+   */
+  source: 'paquet' | 'wifi' | 'saisie';
+  /**
+   * The common base both sides changed from: the version last exchanged in a package, the version a
+   * phone's change was made on (a "wifi" item: the phone keeps it), or the version an edit form
+   * opened with. With it, fields changed on one side only merge without a question; null or absent:
+   * no base known, every differing field is asked.
+   */
+  base?: Enregistrement | null;
+  /** Which side deleted the record (the other one edited it); `local` or `distant` then holds the last known record of that side. */
+  suppression?: ChoixConflit;
+  /** Name of the other side as shown to the person (another device's label, the main device, …). */
+  origine?: string;
 }
 
 export type ChoixConflit = 'local' | 'distant';
@@ -26,7 +40,16 @@ export type ReporteurWifi = (elements: readonly ElementConflit[]) => void;
 
 type Abonne = (file: readonly ElementConflit[]) => void;
 
+/** How an item left the queue: settled, or postponed ("Reporter", the back action). */
+export interface IssueConflit {
+  resolu: boolean;
+  /** The resolution's message ("Conflit résolu sur …"), when it was settled on this device. */
+  message?: string;
+}
+type Attente = (issue: IssueConflit) => void;
+
 let file: readonly ElementConflit[] = [];
+const attentes = new Map<ElementConflit, Attente>();
 let resolveurWifi: ResolveurWifi | null = null;
 let reporteurWifi: ReporteurWifi | null = null;
 const abonnes = new Set<Abonne>();
@@ -53,14 +76,30 @@ export function ajouterConflits(elements: readonly ElementConflit[]): void {
 export function viderConflits(): void {
   if (file.length === 0) return;
   const wifi = file.filter((e) => e.source === 'wifi');
+  const reportes = file;
   publier([]);
+  for (const e of reportes) terminerAttente(e, { resolu: false });
   if (wifi.length > 0) reporteurWifi?.(wifi);
 }
 
 /** Removes `element` once it is settled (the first item, unless the queue changed meanwhile). */
-export function retirerConflit(element: ElementConflit): void {
+export function retirerConflit(element: ElementConflit, message?: string): void {
   const position = file.indexOf(element);
   if (position >= 0) publier([...file.slice(0, position), ...file.slice(position + 1)]);
+  terminerAttente(element, { resolu: true, message });
+}
+
+function terminerAttente(element: ElementConflit, issue: IssueConflit): void {
+  const attente = attentes.get(element);
+  attentes.delete(element);
+  attente?.(issue);
+}
+
+/** Queues `element` and answers once a person settled or postponed it (a save waiting for its decision). */
+export function attendreConflit(element: ElementConflit): Promise<IssueConflit> {
+  const issue = new Promise<IssueConflit>((ok) => attentes.set(element, ok));
+  ajouterConflits([element]);
+  return issue;
 }
 
 /** Calls `rappel` with the queue after every change; answers the function that stops it. */

@@ -1,4 +1,6 @@
-// Merge of one table of a sync package against the local records, by record version.
+// The previous version's merge of one table of a sync package: by record version alone. Imports
+// now decide against the common base (`decisionEchange.ts`) and fall back on this comparison of
+// versions where a package or a record has no base.
 import type { Enregistrement } from '../store';
 import type { ElementConflit } from './conflits';
 
@@ -22,13 +24,13 @@ function contenuComparable(e: Enregistrement): string {
   return JSON.stringify({ ...e, modifie_le: '', op_uuid: '' });
 }
 
-type Comparaison = 'superieure' | 'egale' | 'autre';
+export type Comparaison = 'superieure' | 'egale' | 'autre';
 
 /**
  * Versions compared as numbers. A record without a version is neither above nor equal to a
  * numbered one; two records without one count as the same version.
  */
-function comparerVersions(distant: Enregistrement, local: Enregistrement): Comparaison {
+export function comparerVersions(distant: Enregistrement, local: Enregistrement): Comparaison {
   const vd = versionOuRien(distant);
   const vl = versionOuRien(local);
   if (vd === undefined && vl === undefined) return 'egale';

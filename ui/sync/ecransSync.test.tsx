@@ -14,6 +14,7 @@ import { attendre, bouton, cliquer, jusqua, parLibelle, saisir } from '../worksp
 import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import { CarteSynchronisation } from './CarteSynchronisation';
 import { ajouterConflits, definirReporteurWifi, definirResolveurWifi, lireConflits, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
+import type { DecisionConflit } from './resolution';
 import { DialogueConflit } from './DialogueConflit';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
 import { chiffrerSauvegarde, serialiserSauvegarde } from './sauvegarde';
@@ -196,7 +197,7 @@ describe('conflict dialog', () => {
     table, id, source, local: fiche(id, 4, local), distant: fiche(id, 4, distant),
   });
 
-  async function monterDialogue(resolus: [string, ChoixConflit][], echouer = false) {
+  async function monterDialogue(resolus: [string, DecisionConflit][], echouer = false) {
     await monter(
       <DialogueConflit
         resoudre={async (e, choix) => {
@@ -213,22 +214,22 @@ describe('conflict dialog', () => {
   const lignes = () =>
     [...racine.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent).concat(tr.classList.contains('velkor-conflit-difference') ? ['≠'] : []));
 
-  it('shows the first item side by side with catalogue labels, raw unknown keys and highlighted differences', async () => {
-    const resolus: [string, ChoixConflit][] = [];
+  it('asks only the fields that differ, with catalogue labels or raw unknown keys, and names the record by its number', async () => {
+    const resolus: [string, DecisionConflit][] = [];
     await monterDialogue(resolus);
     expect(racine.textContent).toBe('');
     await act(() => ajouterConflits([
-      { ...element('0123456789abcdef', 'paquet', { nom_client: 'Mme Nkounkou', quantite: 2, acompte_verse: true, champ_inconnu: null }, { nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' }), distant: fiche('0123456789abcdef', undefined, { nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' }) },
+      { ...element('0123456789abcdef', 'paquet', { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 2, acompte_verse: true, champ_inconnu: null }, { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' }), distant: fiche('0123456789abcdef', undefined, { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' }), origine: 'Appareil zqv-0badcafe' },
       element('b', 'wifi', { nom_client: 'a' }, { nom_client: 'b' }, 'table_inconnue'),
     ]));
     await attendre();
     const d = dialogue('Résolution de conflit de synchronisation')!;
     expect(d.querySelector('h2')?.textContent).toBe('Conflit de synchronisation (2 restants)');
-    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(`Module : ${MODULES[0].nom} · Fiche 0123456789ab Conflit paquet local (.json)`);
-    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Version distante / Maître (v1)']);
+    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(`Module : ${MODULES[0].nom} · Fiche FER-ZQV-001 Conflit paquet local (.json)`);
+    // No common base known: no base column, every differing field is asked; the other side by its name.
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Appareil zqv-0badcafe (v1)']);
     const libelle = (cle: string) => MODULES[0].champs.find((c) => c.cle === cle)!.libelle;
     expect(lignes()).toEqual([
-      [libelle('nom_client'), 'Mme Nkounkou', 'Mme Nkounkou'],
       [libelle('quantite'), '2', '3', '≠'],
       ['acompte_verse', 'true', '—', '≠'],
       ['champ_inconnu', '—', 'x', '≠'],
@@ -238,13 +239,61 @@ describe('conflict dialog', () => {
     await jusqua(() => resolus.length === 1);
     expect(resolus).toEqual([['0123456789abcdef', 'distant']]);
     expect(messages).toEqual(['résolu 0123456789abcdef']);
-    // then the next one: unknown table shown by its name, orange Wi-Fi badge, one left
+    // then the next one: unknown table shown by its name, orange Wi-Fi badge, the main device as the other side
     expect(d.querySelector('h2')?.textContent).toBe('Conflit de synchronisation (1 restant)');
     expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe('Module : table_inconnue · Fiche b Conflit Wi-Fi (HTTP 409)');
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Appareil maître (v4)']);
+  });
+
+  it('with a common base: shows base and both values of the fields changed on both sides, takes the others, and answers per field', async () => {
+    const resolus: [string, DecisionConflit][] = [];
+    await monterDialogue(resolus);
+    const base = fiche('c', 2, { numero_commande: 'FER-ZQV-002', nom_client: 'Base', montant_verse: 1000, observations: 'base', date_livraison: '01/02/2026' });
+    await act(() => ajouterConflits([{
+      table: COMMANDES, id: 'c', source: 'paquet', base, origine: 'Appareil zqv-0badcafe',
+      local: { ...base, version_enregistrement: 3, nom_client: 'Local', montant_verse: 5000 } as Enregistrement,
+      distant: { ...base, version_enregistrement: 4, nom_client: 'Distant', observations: 'cotes 120 × 200', date_livraison: '15/03/2026' } as Enregistrement,
+    }]));
+    await attendre();
+    const d = dialogue('Résolution de conflit de synchronisation')!;
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual([
+      'Champ', 'Base commune (v2)', 'Ma version locale (v3)', 'Appareil zqv-0badcafe (v4)',
+    ]);
+    const libelle = (cle: string) => MODULES[0].champs.find((c) => c.cle === cle)!.libelle;
+    expect(lignes()).toEqual([[libelle('nom_client'), 'Base', 'Local', 'Distant', '≠']]);
+    expect(d.querySelector('.velkor-conflit-repris')?.textContent).toBe(
+      `Repris sans question (modifiés d’un seul côté) : ${libelle('montant_verse')} (ma version), ${libelle('observations')} (Appareil zqv-0badcafe), ${libelle('date_livraison')} (Appareil zqv-0badcafe).`,
+    );
+    await cliquer(d.querySelector<HTMLInputElement>(`input[aria-label="${libelle('nom_client')} : Appareil zqv-0badcafe"]`)!);
+    await cliquer(bouton(racine, 'Appliquer mes choix par champ'));
+    await jusqua(() => resolus.length === 1);
+    expect(resolus).toEqual([['c', { reponses: { nom_client: 'distant' } }]]);
+  });
+
+  it('Escape postpones like "Reporter"; an edit against a deletion offers to keep the deletion or restore', async () => {
+    const resolus: [string, DecisionConflit][] = [];
+    await monterDialogue(resolus);
+    await act(() => ajouterConflits([element('a', 'paquet', { a: 1 }, { a: 2 })]));
+    await act(() => void document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', cancelable: true })));
+    await attendre();
+    expect(lireConflits()).toEqual([]);
+    expect(dialogue('Résolution de conflit de synchronisation')).toBeNull();
+
+    const modifiee = fiche('s', 3, { numero_piece: 'CAI-ZQV-303', montant: 15000 });
+    await act(() => ajouterConflits([
+      { table: MODULES[4].table, id: 's', source: 'paquet', suppression: 'distant', local: modifiee, distant: modifiee, base: null, origine: 'Appareil zqv-0badcafe' },
+    ]));
+    await attendre();
+    const d = dialogue('Résolution de conflit de synchronisation')!;
+    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toContain('Fiche CAI-ZQV-303');
+    expect(d.querySelector('.velkor-conflit-suppression')?.textContent).toBe('Fiche supprimée par : Appareil zqv-0badcafe, alors que vous l\'avez modifiée (v3).');
+    await cliquer(bouton(racine, 'Restaurer la fiche avec la modification'));
+    await jusqua(() => resolus.length === 1);
+    expect(resolus).toEqual([['s', 'local']]);
   });
 
   it('settles "wifi" items through the collaborator resolver when one is set, others on this device', async () => {
-    const resolus: [string, ChoixConflit][] = [];
+    const resolus: [string, DecisionConflit][] = [];
     const parWifi: [string, ChoixConflit][] = [];
     definirResolveurWifi(async (e, choix) => void parWifi.push([e.id, choix]));
     await monterDialogue(resolus);
@@ -297,7 +346,9 @@ describe('in the shell', () => {
     await cliquer(bouton(racine, 'Prendre la version distante'));
     await jusqua(() => lireConflits().length === 2);
     expect(await lireEnregistrement(base, CATALOGUE, 'k1')).toMatchObject({ designation: 'là-bas', version_enregistrement: 5 });
-    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.details])).toEqual([['proprietaire', 'CONFLIT_RESOLU_DISTANT', 'version=5']]);
+    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.details])).toEqual([
+      ['proprietaire', 'CONFLIT_RESOLU_DISTANT', expect.stringMatching(/^version=5;origines=zqv-[0-9a-f]{8} v4 \+ Autre appareil v4$/)],
+    ]);
 
     await retour();
     await attendre();

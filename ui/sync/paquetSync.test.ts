@@ -145,7 +145,7 @@ describe('importerPaquet', () => {
     await ecrireDirect(base, CATALOGUE, [fiche('k1', 1, { est_exemple: true })]);
     await supprimerGroupe(base, STOCKS, ['s-gone'], 'patron');
     const p = await construirePaquet(base, 'zqv-12345678', new Date(1764590400000));
-    expect(Object.keys(p)).toEqual(['version_format', 'appareil_emetteur', 'genere_le', 'tables', 'tombstones']);
+    expect(Object.keys(p)).toEqual(['version_format', 'appareil_emetteur', 'genere_le', 'tables', 'tombstones', 'bases']);
     expect(Object.keys(p.tables)).toEqual(MODULES.map((m) => m.table));
     expect(p.tables[COMMANDES].map((e) => e.id)).toEqual(['c1']);
     expect(p.tables[CATALOGUE].map((e) => e.id)).toEqual(['k1']);
@@ -223,17 +223,17 @@ describe('settling a conflict on the main device', () => {
 
     const r = await importerPaquet(ici, serialiserPaquet(await construirePaquet(la_bas, 'zqv-aaaaaaaa')), 'patron');
     expect(r.conflits).toHaveLength(1);
-    const stocke = await resoudreConflit(ici, r.conflits[0], 'distant', 'patron');
+    const stocke = (await resoudreConflit(ici, r.conflits[0], 'distant', 'patron'))!;
     expect(stocke).toMatchObject({ id: 'c1', nom_client: 'là-bas', version_enregistrement: 5 });
     expect(stocke.op_uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(stocke.op_uuid).not.toBe(distant.op_uuid);
     expect(stocke.modifie_le).not.toBe(distant.modifie_le);
     expect(await lireEnregistrement(ici, COMMANDES, 'c1')).toEqual(stocke);
     expect((await lireJournal(ici)).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
-      ['patron', 'CONFLIT_RESOLU_DISTANT', `${COMMANDES}:c1`, 'version=5'],
+      ['patron', 'CONFLIT_RESOLU_DISTANT', `${COMMANDES}:c1`, 'version=5;origines=cet appareil v4 + Appareil zqv-aaaaaaaa v4'],
     ]);
-    expect(messageResolution('0123456789abcdef', 'distant')).toBe('Conflit résolu sur 0123456789 (version distante appliquée).');
-    expect(messageResolution('0123456789abcdef', 'local')).toBe('Conflit résolu sur 0123456789 (version locale conservée).');
+    expect(messageResolution('FER-ZQV-001', 'distant')).toBe('Conflit résolu sur FER-ZQV-001 (version distante appliquée).');
+    expect(messageResolution('FER-ZQV-001', 'local')).toBe('Conflit résolu sur FER-ZQV-001 (version locale conservée).');
 
     const retour = await importerPaquet(la_bas, serialiserPaquet(await construirePaquet(ici, 'zqv-bbbbbbbb')), 'autre');
     expect([retour.remplaces, retour.conflits.length]).toEqual([1, 0]);

@@ -4,12 +4,12 @@ import { enregistrerFichier } from '../documents/enregistrer';
 import { stockageAppareil } from '../platform/stockageLocal';
 import type { Base } from '../store';
 import { appareilEmetteur } from './appareil';
-import type { ChoixConflit, ElementConflit } from './conflits';
+import type { ElementConflit } from './conflits';
 import { encoderBase64 } from '../documents/enregistrer';
 import { octetsUtf8 } from './octetsJson';
 import { exporterSauvegarde, restaurerDepuisFichier } from './operationsSauvegarde';
-import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, serialiserPaquet, type ResultatImport } from './paquetSync';
-import { messageResolution, resoudreConflit } from './resolution';
+import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, retenirEchange, serialiserPaquet, type ResultatImport } from './paquetSync';
+import { resoudreConflitAvecMessage, type DecisionConflit } from './resolution';
 import { TYPE_JSON, type ResultatRestaurationSauvegarde } from './sauvegarde';
 
 export interface ResultatAction {
@@ -32,7 +32,7 @@ export interface ServicesPaquets {
 
 export interface ServicesConflits {
   /** Settles one item on this device; answers the message to show. */
-  resoudreConflit(element: ElementConflit, choix: ChoixConflit, utilisateur: string): Promise<string>;
+  resoudreConflit(element: ElementConflit, decision: DecisionConflit, utilisateur: string): Promise<string>;
 }
 
 export type ServicesSync = ServicesSauvegarde & ServicesPaquets & ServicesConflits;
@@ -50,14 +50,16 @@ export function servicesSyncMagasin(base: () => Promise<Base>): ServicesSync {
       const paquet = await construirePaquet(await base(), appareilEmetteur(stockageAppareil()), maintenant);
       const contenu = encoderBase64(octetsUtf8(serialiserPaquet(paquet)));
       const r = await enregistrerFichier(nomFichierPaquet(maintenant.getTime()), TYPE_JSON, contenu);
+      // What left this device is the new common base of its records; a file not saved left nothing.
+      if (r.succes) await retenirEchange(await base(), paquet);
       return { succes: r.succes, message: r.succes ? messageExport(paquet.tombstones.length, r.message) : r.message };
     },
     async importerPaquet(texte, utilisateur) {
-      return importerPaquet(await base(), texte, utilisateur);
+      return importerPaquet(await base(), texte, utilisateur, appareilEmetteur(stockageAppareil()));
     },
-    async resoudreConflit(element, choix, utilisateur) {
-      await resoudreConflit(await base(), element, choix, utilisateur);
-      return messageResolution(element.id, choix);
+    async resoudreConflit(element, decision, utilisateur) {
+      const issue = await resoudreConflitAvecMessage(await base(), element, decision, utilisateur, appareilEmetteur(stockageAppareil()));
+      return issue.message;
     },
   };
 }

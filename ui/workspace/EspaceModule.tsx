@@ -84,6 +84,8 @@ interface EtatFormulaire {
   erreurs: ErreursFormulaire;
   idModifie: string | null;
   versionBase: number | null;
+  /** The record as the form opened it: the base if it changed meanwhile. */
+  ouvert: LigneListe | null;
   nonEnregistre: boolean;
   dialogue: boolean;
 }
@@ -273,6 +275,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
       erreurs: {},
       idModifie: null,
       versionBase: null,
+      ouvert: null,
       nonEnregistre: false,
       dialogue: false,
     });
@@ -292,6 +295,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
       erreurs: {},
       idModifie: String(e.id ?? ''),
       versionBase: versionDeBase(e),
+      ouvert: e,
       nonEnregistre: false,
       dialogue: false,
     });
@@ -335,7 +339,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
     let enregistre: LigneListe;
     try {
       enregistre = await source.enregistrer(
-        module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation, formulaire.versionBase,
+        module.table, enregistrementASauver(calculees, formulaire.idModifie), utilisateur, formation, formulaire.versionBase, formulaire.ouvert,
       );
     } catch (erreur) {
       const refus = erreur instanceof RefusSource ? erreur : null;
