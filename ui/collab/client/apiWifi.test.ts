@@ -65,9 +65,9 @@ describe('mutate', () => {
     expect(await apiWifi('', f.fetch).mutate('abc', OPERATION, true)).toMatchObject(attendu);
   });
 
-  it('sends the operation with forcing, without the account and postponement markers', async () => {
+  it('sends the operation with forcing, without the account, the postponement marker and the kept base', async () => {
     const f = fauxFetch({ statut: 200, corps: { ok: true } });
-    await apiWifi('', f.fetch).mutate('abc', { ...OPERATION, reporte: true }, false);
+    await apiWifi('', f.fetch).mutate('abc', { ...OPERATION, reporte: true, base: { id: 'r1', client_proprietaire: 'Avant' } }, false);
     const { compte_id: _c, ...envoi } = OPERATION;
     expect(f.appels[0]).toMatchObject({ url: '/api/wifi/mutate', init: { method: 'POST', headers: { 'Content-Type': 'application/json' } } });
     expect(JSON.parse(String(f.appels[0].init.body))).toEqual({ ...envoi, force: false });

@@ -95,6 +95,8 @@ export interface Operation {
   compte_id?: string;
   /** Put back by "Reporter" in the conflict dialog: the timer leaves it for "Synchroniser" or the next change. */
   reporte?: boolean;
+  /** The record as the phone had it when the change was made: the common base of a conflict. Never sent. */
+  base?: LigneListe;
 }
 
 export interface ReponseMutation {
@@ -215,7 +217,7 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
 
     async mutate(jeton, operation, force) {
       // The account and postponement markers stay on this device.
-      const { compte_id: _compte, reporte: _reporte, ...envoi } = operation;
+      const { compte_id: _compte, reporte: _reporte, base: _base, ...envoi } = operation;
       let reponse: Response;
       try {
         reponse = await poster('/api/wifi/mutate', { ...envoi, force }, jeton);

@@ -541,6 +541,23 @@ describe('undecided versions are never lost nor accepted silently', () => {
     expect(suspens(b)).toEqual([expect.objectContaining({ id: 'a', base_version: 1 })]);
   });
 
+  it('carries the record as the form opened it into the dialog and through "Reporter", so only fields both sides changed are asked', async () => {
+    const b = banc();
+    await connecter(b);
+    const ouvert = structuredClone(b.client.etat.tables[T][0]);
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], version_enregistrement: 2, client_proprietaire: 'Maître' };
+    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { note: 'téléphone' }), base_version: 1, base: ouvert });
+    expect(b.conflits).toEqual([expect.objectContaining({ source: 'wifi', base: ouvert })]);
+    // A reload brings the dialog back with the same base.
+    const apres = banc(b.local, b.maitre, b.session);
+    await apres.client.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(apres.conflits).toEqual([expect.objectContaining({ base: ouvert })]);
+    apres.reporteur()!(apres.conflits.splice(0));
+    expect(fileStockee(apres)).toEqual([expect.objectContaining({ base_version: 1, reporte: true, base: ouvert })]);
+    await apres.client.synchroniser();
+    expect(apres.conflits).toEqual([expect.objectContaining({ base: ouvert })]);
+  });
+
   it('a direct change that meets a conflict is kept with the version it was made on', async () => {
     const b = banc();
     await connecter(b);

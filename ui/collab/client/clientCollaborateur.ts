@@ -65,6 +65,8 @@ export interface Changement {
   record?: LigneListe;
   id?: string;
   base_version?: number;
+  /** The record as the form opened it, kept to merge field by field if the main device moved meanwhile. */
+  base?: LigneListe;
 }
 
 export interface ResultatSoumission {
@@ -340,6 +342,7 @@ export class ClientCollaborateur {
       cree_le: maintenantIso(),
       compte_id: this.compteId(),
     };
+    if (changement.base) operation.base = changement.base;
     const reponse = await this.deps.api.mutate(jeton, operation, false);
     if (reponse.revoque) {
       this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueSoumission);
@@ -355,7 +358,7 @@ export class ClientCollaborateur {
       return { ok: true, horsLigne: true, record: changement.record, message };
     }
     if (reponse.conflit && reponse.current && changement.type === 'upsert' && changement.record) {
-      this.signalerConflits([this.enSuspens(changement.table, changement.record, reponse.current, changement.base_version)]);
+      this.signalerConflits([this.enSuspens(changement.table, changement.record, reponse.current, changement.base_version, changement.base)]);
       return { ok: false, conflit: true, message: MESSAGES_CLIENT.conflit };
     }
     if (reponse.ok) {
@@ -366,9 +369,12 @@ export class ClientCollaborateur {
     return { ok: false, message: reponse.erreur || MESSAGES_CLIENT.refusee };
   }
 
-  private enSuspens(table: string, local: LigneListe, distant: LigneListe, base: number | undefined): ConflitEnSuspens {
+  private enSuspens(
+    table: string, local: LigneListe, distant: LigneListe, base: number | undefined, baseEnregistrement?: LigneListe,
+  ): ConflitEnSuspens {
     const entree: ConflitEnSuspens = { compte_id: this.compteId(), table, id: String(local.id ?? ''), local, distant, cree_le: maintenantIso() };
     if (base !== undefined) entree.base_version = base;
+    if (baseEnregistrement) entree.base = baseEnregistrement;
     return entree;
   }
 
@@ -379,6 +385,7 @@ export class ClientCollaborateur {
       local: entree.local as ElementConflit['local'],
       distant: entree.distant as ElementConflit['distant'],
       source: 'wifi',
+      ...(entree.base ? { base: entree.base as ElementConflit['base'] } : {}),
     };
   }
 
@@ -430,7 +437,7 @@ export class ClientCollaborateur {
       }
       envoyees.add(operation.op_uuid);
       if (reponse.conflit && reponse.current && operation.record) {
-        conflits.push(this.enSuspens(operation.table, operation.record, reponse.current, operation.base_version));
+        conflits.push(this.enSuspens(operation.table, operation.record, reponse.current, operation.base_version, operation.base));
       } else if (!reponse.ok) {
         refus.push(this.refusDe(operation, reponse));
       }
@@ -544,6 +551,7 @@ export class ClientCollaborateur {
       base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
       cree_le: maintenantIso(),
       compte_id: this.compteId(),
+      ...(element.base ? { base: element.base as LigneListe } : {}),
     };
   }
 

@@ -19,6 +19,8 @@ export interface ConflitEnSuspens {
   distant: LigneListe;
   /** The version the phone's change was made on (absent for a record new on the phone). */
   base_version?: number;
+  /** The record as the phone had it when the change was made: the dialog asks only about fields both sides changed. */
+  base?: LigneListe;
   cree_le: string;
 }
 
@@ -31,6 +33,7 @@ function estConflitEnSuspens(v: unknown): v is ConflitEnSuspens {
   return (
     typeof v.compte_id === 'string' && v.compte_id !== '' && typeof v.table === 'string' && typeof v.id === 'string'
     && estObjet(v.local) && estObjet(v.distant) && (v.base_version === undefined || typeof v.base_version === 'number')
+    && (v.base === undefined || estObjet(v.base))
   );
 }
 

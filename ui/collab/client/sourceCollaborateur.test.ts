@@ -28,6 +28,15 @@ describe('the workspace\'s records in collaborator mode', () => {
     expect(e.cree_le).toBe(e.modifie_le);
   });
 
+  it('keeps the record as the form opened it as the base of a modification, never of a new record', async () => {
+    const c = client([{ ok: true }, { ok: true }]);
+    const ouvert = { id: 'a', nom_client: 'Avant', version_enregistrement: 3 };
+    await sourceCollaborateur(c).enregistrer(T, { id: 'a', nom_client: 'X' }, 'aide1', false, 3, ouvert);
+    await sourceCollaborateur(c).enregistrer(T, { nom_client: 'Y' }, 'aide1', false, null, ouvert);
+    expect(c.envois[0].base).toEqual(ouvert);
+    expect(c.envois[1].base).toBeUndefined();
+  });
+
   it('a new record gets an id, version 1 and no base version', async () => {
     const c = client([{ ok: true }]);
     const e = await sourceCollaborateur(c).enregistrer(T, { nom_client: 'Y' }, 'aide1', false, null);

@@ -10,7 +10,7 @@ import type { ClientCollaborateur } from './clientCollaborateur';
 export const MESSAGES_SOURCE = {
   conflit: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.',
   horsLigne: 'Hors ligne : fiche enregistrée en brouillon et mise en attente de synchronisation.',
-  refuse: 'LigneListe refusé par l\'appareil maître.',
+  refuse: 'Enregistrement refusé par l\'appareil maître.',
   suppressionRefusee: 'Suppression refusée par l\'appareil maître.',
   formation: 'Le mode formation est disponible uniquement sur l\'appareil maître.',
 } as const;
@@ -23,7 +23,7 @@ export function sourceCollaborateur(
       return (client.etat.tables[table] ?? []).filter((e) => e.est_formation !== true);
     },
 
-    async enregistrer(table, saisie, _utilisateur, enFormation, versionBase) {
+    async enregistrer(table, saisie, _utilisateur, enFormation, versionBase, ouvert) {
       if (enFormation) throw new RefusSource(MESSAGES_SOURCE.formation);
       const base = typeof versionBase === 'number' ? versionBase : null;
       const maintenant = maintenantIso();
@@ -36,7 +36,9 @@ export function sourceCollaborateur(
         modifie_le: maintenant,
         est_formation: false,
       };
-      const resultat = await client.soumettre({ type: 'upsert', table, record, base_version: base ?? undefined });
+      const resultat = await client.soumettre({
+        type: 'upsert', table, record, base_version: base ?? undefined, ...(base !== null && ouvert ? { base: { ...ouvert } } : {}),
+      });
       if (resultat.conflit) throw new RefusSource(resultat.message || MESSAGES_SOURCE.conflit, true);
       if (resultat.horsLigne) return avecMessage({ ...record }, resultat.message || MESSAGES_SOURCE.horsLigne);
       if (resultat.ok) return resultat.record ?? record;
