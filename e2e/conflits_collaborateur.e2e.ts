@@ -78,9 +78,13 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
     await page.getByText(HORS_LIGNE, { exact: true }).first().waitFor();
     expect((await lireJson(page, CLE_FILE)).map((o) => o.base_version)).toEqual([2]);
 
-    // The owner's edit: another field, and the next version, exactly the one the phone's change claims.
+    // The owner's edit: the same field (a question for a person; other fields would merge by
+    // themselves) and another one, at the next version, exactly the one the phone's change claims.
     const i = maitre.tables[TABLE].findIndex((e) => e.id === existante.id);
-    const duPatron = { ...maitre.tables[TABLE][i], observations: 'Peinture noire mate demandée', version_enregistrement: 3, op_uuid: randomUUID() };
+    const duPatron = {
+      ...maitre.tables[TABLE][i], nom_client: `${String(existante.nom_client)} (patron)`,
+      observations: 'Peinture noire mate demandée', version_enregistrement: 3, op_uuid: randomUUID(),
+    };
     maitre.tables[TABLE][i] = duPatron;
     await maitre.pousser();
     await maitre.demarrer();
@@ -122,7 +126,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
     await dialogue(page).getByText('M. Ngoma (téléphone)').first().waitFor();
     expect(await maitre.tirer()).toEqual([]);
     expect(await surLHote(page, existante.id)).toMatchObject({
-      nom_client: 'M. Ngoma', observations: duPatron.observations, version_enregistrement: 3,
+      nom_client: 'M. Ngoma (patron)', observations: duPatron.observations, version_enregistrement: 3,
     });
 
     await dialogue(page).getByRole('button', { name: 'Prendre la version distante' }).click();
@@ -159,7 +163,9 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
       await expect.poll(async () => (toutes.push(...(await maitre.tirer())), toutes.length), ATTENTE).toBeGreaterThanOrEqual(1);
       return toutes;
     })();
-    expect(recues).toEqual([expect.objectContaining({ type: 'upsert', record: expect.objectContaining({ id: existante.id, nom_client: 'Mme Loubaki (téléphone)', version_enregistrement: 4 }) })]);
+    expect(recues).toEqual([expect.objectContaining({ type: 'upsert', record: expect.objectContaining({
+      id: existante.id, nom_client: 'Mme Loubaki (téléphone)', observations: 'Peinture noire mate demandée', version_enregistrement: 4,
+    }) })]);
     expect(await lireJson(page, CLE_SUSPENS)).toEqual([]);
     await page.reload();
     await page.getByRole('heading', { name: ACCUEIL }).waitFor();

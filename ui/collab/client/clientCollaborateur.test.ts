@@ -541,12 +541,12 @@ describe('undecided versions are never lost nor accepted silently', () => {
     expect(suspens(b)).toEqual([expect.objectContaining({ id: 'a', base_version: 1 })]);
   });
 
-  it('carries the record as the form opened it into the dialog and through "Reporter", so only fields both sides changed are asked', async () => {
+  it('carries the record as the form opened it into the dialog and through "Reporter" when both sides changed the same field', async () => {
     const b = banc();
     await connecter(b);
     const ouvert = structuredClone(b.client.etat.tables[T][0]);
-    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], version_enregistrement: 2, client_proprietaire: 'Maître' };
-    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { note: 'téléphone' }), base_version: 1, base: ouvert });
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], version_enregistrement: 2, nom_client: 'Maître' };
+    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { nom_client: 'Téléphone' }), base_version: 1, base: ouvert });
     expect(b.conflits).toEqual([expect.objectContaining({ source: 'wifi', base: ouvert })]);
     // A reload brings the dialog back with the same base.
     const apres = banc(b.local, b.maitre, b.session);
@@ -556,6 +556,27 @@ describe('undecided versions are never lost nor accepted silently', () => {
     expect(fileStockee(apres)).toEqual([expect.objectContaining({ base_version: 1, reporte: true, base: ouvert })]);
     await apres.client.synchroniser();
     expect(apres.conflits).toEqual([expect.objectContaining({ base: ouvert })]);
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Maître', version_enregistrement: 2 });
+  });
+
+  it.each([
+    ['sent directly', false],
+    ['replayed from the offline queue', true],
+  ])('a change %s that meets edits of other fields is merged with them and sent again, without asking', async (_cas, horsLigne) => {
+    const b = banc();
+    await connecter(b);
+    const ouvert = structuredClone(b.client.etat.tables[T][0]);
+    if (horsLigne) b.maitre.reseau = false;
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], version_enregistrement: 2, observations: 'Du maître' };
+    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { nom_client: 'Téléphone' }), base_version: 1, base: ouvert });
+    if (horsLigne) {
+      b.maitre.reseau = true;
+      await b.tic();
+      await b.tic();
+    }
+    expect(b.conflits).toEqual([]);
+    expect(fileStockee(b)).toEqual([]);
+    expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Téléphone', observations: 'Du maître', version_enregistrement: 3 });
   });
 
   it('a direct change that meets a conflict is kept with the version it was made on', async () => {

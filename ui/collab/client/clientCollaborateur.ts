@@ -10,6 +10,8 @@ import type { LigneListe } from '../../workspace/rechercheListe';
 import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
 import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './apiWifi';
 import type { ChoixConflit, ElementConflit } from '../../sync/conflits';
+import { analyserFusion, fusionner } from '../../sync/fusionChamps';
+import type { Enregistrement } from '../../store';
 import type { FileConflits } from './conflitsWifi';
 import { detecterModeCollaborateur, type AdressePage } from './detection';
 import type { SessionOuverte } from './connexion';
@@ -29,6 +31,7 @@ export const MESSAGES_CLIENT = {
   revoqueRejeu: 'Session révoquée ou expirée.',
   horsLigne: 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.',
   conflit: 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.',
+  fusion: "Fiche modifiée entre-temps sur l'appareil maître, sur d'autres champs : vos modifications y sont ajoutées et envoyées.",
   refusee: 'Action refusée par l\'appareil maître.',
   deconnexion: 'Vous avez été déconnecté de l\'équipe.',
 } as const;
@@ -358,7 +361,15 @@ export class ClientCollaborateur {
       return { ok: true, horsLigne: true, record: changement.record, message };
     }
     if (reponse.conflit && reponse.current && changement.type === 'upsert' && changement.record) {
-      this.signalerConflits([this.enSuspens(changement.table, changement.record, reponse.current, changement.base_version, changement.base)]);
+      const entree = this.enSuspens(changement.table, changement.record, reponse.current, changement.base_version, changement.base);
+      const fusion = this.fusionSansQuestion(entree);
+      if (fusion) {
+        this.file.ajouter(fusion);
+        this.reappliquerFile();
+        await this.synchroniser();
+        return { ok: true, record: fusion.record, message: MESSAGES_CLIENT.fusion };
+      }
+      this.signalerConflits([entree]);
       return { ok: false, conflit: true, message: MESSAGES_CLIENT.conflit };
     }
     if (reponse.ok) {
@@ -367,6 +378,31 @@ export class ClientCollaborateur {
       return { ok: true, record: reponse.record ?? changement.record };
     }
     return { ok: false, message: reponse.erreur || MESSAGES_CLIENT.refusee };
+  }
+
+  /**
+   * A change that met a newer version on the main device but whose fields the main device left as
+   * they were at the change's base: both edits are kept in one record, sent on the newer version
+   * (a further change there meets its own conflict). Nobody is asked, nothing is replaced.
+   */
+  private fusionSansQuestion(entree: ConflitEnSuspens): Operation | null {
+    if (!entree.base) return null;
+    const analyse = analyserFusion(entree.table, entree.base, entree.local, entree.distant);
+    if (analyse.questions.length > 0) return null;
+    const version = Number(entree.distant.version_enregistrement);
+    if (!Number.isSafeInteger(version) || version < 0) return null;
+    const fusion = fusionner(entree.table, analyse, entree.local as Enregistrement, entree.distant as Enregistrement, {});
+    const opUuid = nouvelUuid();
+    return {
+      op_uuid: opUuid,
+      type: 'upsert',
+      table: entree.table,
+      record: { ...fusion, op_uuid: opUuid, version_enregistrement: version + 1, modifie_le: maintenantIso() } as LigneListe,
+      base_version: version,
+      base: entree.distant,
+      cree_le: maintenantIso(),
+      compte_id: this.compteId(),
+    };
   }
 
   private enSuspens(
@@ -418,6 +454,7 @@ export class ClientCollaborateur {
     if (!jeton) return;
     const envoyees = new Set<string>();
     const conflits: ConflitEnSuspens[] = [];
+    const fusions: Operation[] = [];
     const refus: RefusSignale[] = [];
     let horsLigne = false;
     for (const operation of this.fileDuCompte()) {
@@ -437,7 +474,10 @@ export class ClientCollaborateur {
       }
       envoyees.add(operation.op_uuid);
       if (reponse.conflit && reponse.current && operation.record) {
-        conflits.push(this.enSuspens(operation.table, operation.record, reponse.current, operation.base_version, operation.base));
+        const entree = this.enSuspens(operation.table, operation.record, reponse.current, operation.base_version, operation.base);
+        const fusion = this.fusionSansQuestion(entree);
+        if (fusion) fusions.push(fusion);
+        else conflits.push(entree);
       } else if (!reponse.ok) {
         refus.push(this.refusDe(operation, reponse));
       }
@@ -445,6 +485,8 @@ export class ClientCollaborateur {
     // An undecided version is kept before its change leaves the queue: at no moment is it nowhere.
     this.suspens.ajouter(conflits);
     this.file.retirer(envoyees);
+    // Merged changes go back to the end of the queue: the next run sends them on the newer version.
+    for (const fusion of fusions) this.file.ajouter(fusion);
     if (horsLigne) this.changer({ enLigne: false });
     else if (envoyees.size > 0) this.changer({ enLigne: true });
     if (refus.length > 0) this.changer({ refus: [...this.etatCourant.refus, ...refus] });
