@@ -31,10 +31,15 @@ const CHEMINS: Chemin[] = ['webassembly', 'js', 'webcrypto'];
  * Makes the hashing workers of `page` run without WebAssembly, as the page did before it had a
  * WebAssembly path: their script is served with WebAssembly removed first.
  */
-async function sansWebAssemblyDansLesWorkers(page: Page): Promise<void> {
+async function sansWebAssemblyDansLesWorkers(page: Page, port: number): Promise<void> {
   await page.route(/\/assets\/hachageWorker-[^/]*\.js$/, async (route) => {
-    const reponse = await route.fetch();
-    await route.fulfill({ response: reponse, body: 'globalThis.WebAssembly = undefined;\n' + (await reponse.text()) });
+    // Fetched by this process, which does not know the LAN name: the same server by its loopback address.
+    const chemin = new URL(route.request().url()).pathname;
+    const reponse = await fetch(`http://127.0.0.1:${port}${chemin}`);
+    await route.fulfill({
+      status: reponse.status, contentType: 'text/javascript',
+      body: 'globalThis.WebAssembly = undefined;\n' + (await reponse.text()),
+    });
   });
 }
 
@@ -95,7 +100,7 @@ it('collaborator page figures', async () => {
     for (let i = 0; i <= MESURES; i++) {
       for (const chemin of CHEMINS) {
         const page = await nouvelle_page(navigateur, 390, 844);
-        if (chemin === 'js') await sansWebAssemblyDansLesWorkers(page);
+        if (chemin === 'js') await sansWebAssemblyDansLesWorkers(page, maitre.port);
         const url = chemin === 'webcrypto' ? `http://127.0.0.1:${maitre.port}/` : adresse;
         let t = performance.now();
         await page.goto(url);
