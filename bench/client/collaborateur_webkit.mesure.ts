@@ -67,7 +67,7 @@ it('collaborator login in WebKitGTK', async () => {
     return;
   }
   const maitre = await AppareilMaitre.lancer();
-  const fenetre = await ouvrir_fenetre_bureau(MINIBROWSER);
+  const fenetre = await ouvrir_fenetre_bureau(MINIBROWSER, ['--automation']);
   try {
     maitre.comptes = [await compteHache(COMPTE)];
     await maitre.demarrer(await portLibre());
