@@ -1,9 +1,11 @@
 // The collaborator's login in WebKitGTK (the system's MiniBrowser driven by WebKitWebDriver under
 // Xvfb) against the real host, on the machine's network address (plain HTTP, not a secure
 // context: WebAssembly does the digests) and on http://127.0.0.1 (a secure context: Web Crypto),
-// turn and turn about in the same browser and the same run. WebDriver cannot rewrite the hashing
-// workers' script, so the former pure-JS path is measured in Chromium only.
+// turn and turn about in the same browser and the same run; beside them the former pure-JS path,
+// through a small proxy on the network address that serves the hashing workers' script with
+// WebAssembly removed first.
 import { existsSync } from 'node:fs';
+import { createServer, request, type Server } from 'node:http';
 import { networkInterfaces } from 'node:os';
 import { it } from 'vitest';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
@@ -41,6 +43,40 @@ async function naviguer(wd: SessionWebDriver, script: string, ...args: unknown[]
   }
 }
 
+/**
+ * A proxy to the host's server on `portHote`, listening on every address, that prefixes the hashing
+ * workers' script so that they run without WebAssembly. Answers the server and its port.
+ */
+async function proxySansWebAssembly(portHote: number): Promise<[Server, number]> {
+  const serveur = createServer((entree, sortie) => {
+    const corps: Buffer[] = [];
+    entree.on('data', (c: Buffer) => corps.push(c));
+    entree.on('end', () => {
+      const vers = request({ host: '127.0.0.1', port: portHote, method: entree.method, path: entree.url,
+        headers: { ...entree.headers, 'accept-encoding': 'identity' } }, (reponse) => {
+        const morceaux: Buffer[] = [];
+        reponse.on('data', (c: Buffer) => morceaux.push(c));
+        reponse.on('end', () => {
+          let donnees = Buffer.concat(morceaux);
+          if (/\/assets\/hachageWorker-[^/]*\.js$/.test(entree.url ?? '')) {
+            donnees = Buffer.concat([Buffer.from('globalThis.WebAssembly = undefined;\n'), donnees]);
+          }
+          const entetes = { ...reponse.headers, 'content-length': String(donnees.length) };
+          delete entetes['content-encoding'];
+          delete entetes['transfer-encoding'];
+          sortie.writeHead(reponse.statusCode ?? 502, entetes).end(donnees);
+        });
+      });
+      vers.on('error', () => sortie.writeHead(502).end());
+      vers.end(Buffer.concat(corps));
+    });
+  });
+  await new Promise<void>((ok) => serveur.listen(0, '0.0.0.0', ok));
+  const adresse = serveur.address();
+  if (!adresse || typeof adresse === 'string') throw new Error('Proxy sans adresse.');
+  return [serveur, adresse.port];
+}
+
 /** From the join screen of `url` to the home screen: the login's duration in ms. */
 async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boolean): Promise<number> {
   // One tab for every login: the session of the previous one at this origin is forgotten first.
@@ -68,11 +104,15 @@ it('collaborator login in WebKitGTK', async () => {
   }
   const maitre = await AppareilMaitre.lancer();
   const fenetre = await ouvrir_fenetre_bureau(MINIBROWSER, ['--automation']);
+  let proxy: Server | undefined;
   try {
     maitre.comptes = [await compteHache(COMPTE)];
     await maitre.demarrer(await portLibre());
+    const [serveurProxy, portProxy] = await proxySansWebAssembly(maitre.port);
+    proxy = serveurProxy;
     const chemins = {
       webassembly: { url: `http://${reseau}:${maitre.port}/`, securise: false, mesures: [] as number[] },
+      js: { url: `http://${reseau}:${portProxy}/`, securise: false, mesures: [] as number[] },
       webcrypto: { url: `http://127.0.0.1:${maitre.port}/`, securise: true, mesures: [] as number[] },
     };
     for (let i = 0; i <= MESURES; i++) {
@@ -81,6 +121,7 @@ it('collaborator login in WebKitGTK', async () => {
         if (i > 0) chemin.mesures.push(ms); // the first round warms the caches up
       }
     }
+    const js = mediane(chemins.js.mesures);
     const wasm = mediane(chemins.webassembly.mesures);
     const webCrypto = mediane(chemins.webcrypto.mesures);
     const rapport = wasm / webCrypto;
@@ -89,11 +130,12 @@ it('collaborator login in WebKitGTK', async () => {
       `Connexion collaborateur dans WebKitGTK (MiniBrowser), même navigateur, même passage, médiane de ${MESURES} mesures :`,
       `  origine sécurisée http://127.0.0.1 (Web Crypto)             ${webCrypto.toFixed(0).padStart(6)} ms`,
       `  origine non sécurisée ${chemins.webassembly.url} (WebAssembly)   ${wasm.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
+      `  origine non sécurisée, pur JS (ancien chemin, par un relais)   ${js.toFixed(0).padStart(6)} ms   × ${(js / webCrypto).toFixed(2)}`,
       `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapport <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
-      '  (ancien chemin pur JS : mesuré dans Chromium seulement)',
       '',
     ].join('\n'));
   } finally {
+    proxy?.close();
     await fenetre.fermer();
     await maitre.fermer();
   }
