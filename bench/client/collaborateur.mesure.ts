@@ -23,6 +23,9 @@ const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'g
 const OBJECTIFS = { chargement: 1000, connexion: 3000, snapshot: 1000 };
 // The login without Web Crypto against the same login with it.
 const OBJECTIF_RAPPORT_CONNEXION = 1.3;
+// What bounds the login without Web Crypto, printed beside the figures.
+const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
+  + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
 
 type Chemin = 'webassembly' | 'js' | 'webcrypto';
 const CHEMINS: Chemin[] = ['webassembly', 'js', 'webcrypto'];
@@ -55,6 +58,7 @@ function lignesRapport(connexions: Record<Chemin, number[]>): string[] {
     `  origine non sécurisée, WebAssembly (chemin actuel)   ${ms('webassembly')}   × ${rapportWasm.toFixed(2)}`,
     `  origine non sécurisée, pur JS (ancien chemin)        ${ms('js')}   × ${rapport('js').toFixed(2)}`,
     `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapportWasm <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+    '  ' + BORNE,
   ];
 }
 

@@ -16,6 +16,9 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const MESURES = Number(process.env.MESURES ?? 3);
 const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
 const OBJECTIF_RAPPORT_CONNEXION = 1.3;
+// What bounds the login without Web Crypto, printed beside the figures.
+const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
+  + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
 
 function mediane(valeurs: number[]): number {
   const v = [...valeurs].sort((a, b) => a - b);
@@ -132,6 +135,7 @@ it('collaborator login in WebKitGTK', async () => {
       `  origine non sécurisée ${chemins.webassembly.url} (WebAssembly)   ${wasm.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
       `  origine non sécurisée, pur JS (ancien chemin, par un relais)   ${js.toFixed(0).padStart(6)} ms   × ${(js / webCrypto).toFixed(2)}`,
       `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapport <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+      '  ' + BORNE,
       '',
     ].join('\n'));
   } finally {
