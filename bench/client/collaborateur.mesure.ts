@@ -30,6 +30,16 @@ const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du proc
 type Chemin = 'webassembly' | 'js' | 'webcrypto';
 const CHEMINS: Chemin[] = ['webassembly', 'js', 'webcrypto'];
 
+/** Whether the page compiles and instantiates a module (the smallest valid one). */
+const WEBASSEMBLY_UTILISABLE = async () => {
+  try {
+    const module = await WebAssembly.compile(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+    return (await WebAssembly.instantiate(module)) instanceof WebAssembly.Instance;
+  } catch {
+    return false;
+  }
+};
+
 /**
  * Makes the hashing workers of `page` run without WebAssembly, as the page did before it had a
  * WebAssembly path: their script is served with WebAssembly removed first.
@@ -114,6 +124,7 @@ it('collaborator page figures', async () => {
         if (securise !== (chemin === 'webcrypto')) {
           throw new Error(`Contexte ${securise ? '' : 'non '}sécurisé inattendu pour ${url}.`);
         }
+        if (!(await page.evaluate(WEBASSEMBLY_UTILISABLE))) throw new Error(`WebAssembly ne s'instancie pas sur ${url}.`);
 
         await page.getByRole('tab', { name: 'Connexion directe' }).click();
         await page.locator('#rejoindre-identifiant').fill(COMPTE.identifiant);

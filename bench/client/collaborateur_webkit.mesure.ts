@@ -16,6 +16,15 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const MESURES = Number(process.env.MESURES ?? 3);
 const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
 const OBJECTIF_RAPPORT_CONNEXION = 1.3;
+/** Whether the page compiles and instantiates a module (the smallest valid one). */
+const WEBASSEMBLY_UTILISABLE = async () => {
+  try {
+    const module = await WebAssembly.compile(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+    return (await WebAssembly.instantiate(module)) instanceof WebAssembly.Instance;
+  } catch {
+    return false;
+  }
+};
 // What bounds the login without Web Crypto, printed beside the figures.
 const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
   + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
@@ -88,6 +97,8 @@ async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boo
   await wd.trouver({ xpath: "//h1[normalize-space()=\"Rejoindre l'équipe\"] | //h2[normalize-space()=\"Rejoindre l'équipe\"]" }, 60_000);
   const securise = await wd.executer<boolean>('return window.isSecureContext;');
   if (securise !== securiseAttendu) throw new Error(`Contexte ${securise ? '' : 'non '}sécurisé inattendu pour ${url}.`);
+  const wasm = await wd.executer<boolean>(`return (${WEBASSEMBLY_UTILISABLE.toString()})();`);
+  if (!wasm) throw new Error(`WebAssembly ne s'instancie pas sur ${url}.`);
   await wd.cliquer(await wd.trouver({ xpath: "//*[@role='tab'][normalize-space()='Connexion directe']" }));
   await wd.saisir(await wd.trouver({ css: '#rejoindre-identifiant' }), COMPTE.identifiant);
   await wd.saisir(await wd.trouver({ css: '#rejoindre-mot-de-passe' }), COMPTE.mot_de_passe);
