@@ -1,12 +1,16 @@
 // Figures of the collaborator's page (Chromium, 390×844, http://velkor-atelier.test: not a secure
-// context, so hashing runs in pure JS) against the real host holding 5 000 records per module:
+// context, so hashing runs without Web Crypto) against the real host holding 5 000 records per module:
 // - load: from navigation to the join screen;
 // - login: from the button to the home screen (salt request, two PBKDF2 digests of 600 000
-//   iterations, login request);
+//   iterations, login request), by three paths in the same browser and the same run, turn and
+//   turn about so that they share the machine's load: the LAN name (WebAssembly), the LAN name
+//   with WebAssembly taken from the hashing workers (the former pure-JS path), and the loopback
+//   address http://127.0.0.1, a secure context where Web Crypto does the digests;
 // - snapshot: from the home screen to the dashboard counting every record (request, transfer,
 //   reading, tables rebuilt with the queue, counts drawn).
 import { randomUUID } from 'node:crypto';
 import { cpus, loadavg } from 'node:os';
+import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { MODULES } from '../../ui/catalogue';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
@@ -17,6 +21,56 @@ const MESURES = Number(process.env.MESURES ?? 3);
 const NOM = 'velkor-atelier.test';
 const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
 const OBJECTIFS = { chargement: 1000, connexion: 3000, snapshot: 1000 };
+// The login without Web Crypto against the same login with it.
+const OBJECTIF_RAPPORT_CONNEXION = 1.3;
+// What bounds the login without Web Crypto, printed beside the figures.
+const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
+  + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
+
+type Chemin = 'webassembly' | 'js' | 'webcrypto';
+const CHEMINS: Chemin[] = ['webassembly', 'js', 'webcrypto'];
+
+/** Whether the page compiles and instantiates a module (the smallest valid one). */
+const WEBASSEMBLY_UTILISABLE = async () => {
+  try {
+    const module = await WebAssembly.compile(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+    return (await WebAssembly.instantiate(module)) instanceof WebAssembly.Instance;
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * Makes the hashing workers of `page` run without WebAssembly, as the page did before it had a
+ * WebAssembly path: their script is served with WebAssembly removed first.
+ */
+async function sansWebAssemblyDansLesWorkers(page: Page, port: number): Promise<void> {
+  await page.route(/\/assets\/hachageWorker-[^/]*\.js$/, async (route) => {
+    // Fetched by this process, which does not know the LAN name: the same server by its loopback address.
+    const chemin = new URL(route.request().url()).pathname;
+    const reponse = await fetch(`http://127.0.0.1:${port}${chemin}`);
+    await route.fulfill({
+      status: reponse.status, contentType: 'text/javascript',
+      body: 'globalThis.WebAssembly = undefined;\n' + (await reponse.text()),
+    });
+  });
+}
+
+/** The login by each path, and the ratios to the secure origin's login with their goal. */
+function lignesRapport(connexions: Record<Chemin, number[]>): string[] {
+  const reference = mediane(connexions.webcrypto);
+  const rapport = (chemin: Chemin) => mediane(connexions[chemin]) / reference;
+  const rapportWasm = rapport('webassembly');
+  const ms = (chemin: Chemin) => `${mediane(connexions[chemin]).toFixed(0).padStart(6)} ms`;
+  return [
+    'Connexion, même navigateur, même passage (médianes) :',
+    `  origine sécurisée http://127.0.0.1 (Web Crypto)      ${ms('webcrypto')}`,
+    `  origine non sécurisée, WebAssembly (chemin actuel)   ${ms('webassembly')}   × ${rapportWasm.toFixed(2)}`,
+    `  origine non sécurisée, pur JS (ancien chemin)        ${ms('js')}   × ${rapport('js').toFixed(2)}`,
+    `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapportWasm <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+    '  ' + BORNE,
+  ];
+}
 
 function mediane(valeurs: number[]): number {
   const v = [...valeurs].sort((a, b) => a - b);
@@ -55,38 +109,52 @@ it('collaborator page figures', async () => {
     const total = String(PAR_MODULE * MODULES.length);
 
     const mesures = { chargement: [] as number[], connexion: [] as number[], snapshot: [] as number[] };
+    const connexions: Record<Chemin, number[]> = { webassembly: [], js: [], webcrypto: [] };
     const requetes: number[] = [];
     for (let i = 0; i <= MESURES; i++) {
-      const page = await nouvelle_page(navigateur, 390, 844);
-      let t = performance.now();
-      await page.goto(adresse);
-      await page.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor();
-      const chargement = performance.now() - t;
-      if (await page.evaluate(() => window.isSecureContext)) throw new Error('La page de mesure ne doit pas être un contexte sécurisé.');
+      for (const chemin of CHEMINS) {
+        const page = await nouvelle_page(navigateur, 390, 844);
+        if (chemin === 'js') await sansWebAssemblyDansLesWorkers(page, maitre.port);
+        const url = chemin === 'webcrypto' ? `http://127.0.0.1:${maitre.port}/` : adresse;
+        let t = performance.now();
+        await page.goto(url);
+        await page.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor();
+        const chargement = performance.now() - t;
+        const securise = await page.evaluate(() => window.isSecureContext);
+        if (securise !== (chemin === 'webcrypto')) {
+          throw new Error(`Contexte ${securise ? '' : 'non '}sécurisé inattendu pour ${url}.`);
+        }
+        if (!(await page.evaluate(WEBASSEMBLY_UTILISABLE))) throw new Error(`WebAssembly ne s'instancie pas sur ${url}.`);
 
-      await page.getByRole('tab', { name: 'Connexion directe' }).click();
-      await page.locator('#rejoindre-identifiant').fill(COMPTE.identifiant);
-      await page.locator('#rejoindre-mot-de-passe').fill(COMPTE.mot_de_passe);
-      await page.locator('#rejoindre-pin').fill(COMPTE.pin);
-      t = performance.now();
-      await page.getByRole('button', { name: "Se connecter à l'équipe" }).click();
-      await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor({ timeout: 120_000 });
-      const connexion = performance.now() - t;
-      t = performance.now();
-      await page.locator('.velkor-indicateur-valeur').first().filter({ hasText: new RegExp(`^${total}$`) }).waitFor({ timeout: 120_000 });
-      const snapshot = performance.now() - t;
-      // The same request outside the browser: what the server and the transfer take by themselves.
-      const jeton = await page.evaluate(() => sessionStorage.getItem('velkor-wifi-secondary-token'));
-      t = performance.now();
-      const r = await fetch(`http://127.0.0.1:${maitre.port}/api/wifi/snapshot`, { headers: { Authorization: `Bearer ${jeton}` } });
-      await r.arrayBuffer();
-      const requete = performance.now() - t;
-      await page.close();
-      if (i === 0) continue; // the first run warms the caches up
-      mesures.chargement.push(chargement);
-      mesures.connexion.push(connexion);
-      mesures.snapshot.push(snapshot);
-      requetes.push(requete);
+        await page.getByRole('tab', { name: 'Connexion directe' }).click();
+        await page.locator('#rejoindre-identifiant').fill(COMPTE.identifiant);
+        await page.locator('#rejoindre-mot-de-passe').fill(COMPTE.mot_de_passe);
+        await page.locator('#rejoindre-pin').fill(COMPTE.pin);
+        t = performance.now();
+        await page.getByRole('button', { name: "Se connecter à l'équipe" }).click();
+        await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor({ timeout: 120_000 });
+        const connexion = performance.now() - t;
+        if (i > 0) connexions[chemin].push(connexion); // the first round warms the caches up
+        if (chemin !== 'webassembly') {
+          await page.close();
+          continue;
+        }
+        t = performance.now();
+        await page.locator('.velkor-indicateur-valeur').first().filter({ hasText: new RegExp(`^${total}$`) }).waitFor({ timeout: 120_000 });
+        const snapshot = performance.now() - t;
+        // The same request outside the browser: what the server and the transfer take by themselves.
+        const jeton = await page.evaluate(() => sessionStorage.getItem('velkor-wifi-secondary-token'));
+        t = performance.now();
+        const r = await fetch(`http://127.0.0.1:${maitre.port}/api/wifi/snapshot`, { headers: { Authorization: `Bearer ${jeton}` } });
+        await r.arrayBuffer();
+        const requete = performance.now() - t;
+        await page.close();
+        if (i === 0) continue;
+        mesures.chargement.push(chargement);
+        mesures.connexion.push(connexion);
+        mesures.snapshot.push(snapshot);
+        requetes.push(requete);
+      }
     }
 
     const ligne = (libelle: string, cle: keyof typeof mesures) => {
@@ -99,9 +167,10 @@ it('collaborator page figures', async () => {
       `Page collaborateur (Chromium 390×844, ${adresse}, contexte non sécurisé), médiane de ${MESURES} mesures`,
       `Données : ${PAR_MODULE} fiches × ${MODULES.length} modules, snapshot poussé de ${(octets / 1e6).toFixed(1)} Mo`,
       ligne('Chargement jusqu’à l’écran « Rejoindre »', 'chargement'),
-      ligne('Connexion (PBKDF2 pur JS ×2 compris)', 'connexion'),
+      ligne('Connexion (PBKDF2 WebAssembly ×2 compris)', 'connexion'),
       ligne('Premier snapshot appliqué (compteurs)', 'snapshot'),
       `  dont la requête seule hors navigateur (serveur + transfert) : ${mediane(requetes).toFixed(0)} ms`,
+      ...lignesRapport(connexions),
       `Charge de la machine pendant la mesure (moyenne 1 min) : ${loadavg()[0].toFixed(1)} pour ${cpus().length} cœurs`,
       '',
     ].join('\n'));

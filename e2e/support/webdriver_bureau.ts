@@ -223,8 +223,9 @@ async function environnementNeuf(dossier: string, affichage: string): Promise<No
 /**
  * Opens the desktop window of `executable` under WebDriver. The window loads the interface by
  * itself; the session is handed that very view and must not navigate (other origins are refused).
+ * `argumentsNavigateur` serve when `executable` is a browser of the system rather than the program.
  */
-export async function ouvrir_fenetre_bureau(executable: string): Promise<FenetreBureau> {
+export async function ouvrir_fenetre_bureau(executable: string, argumentsNavigateur: readonly string[] = []): Promise<FenetreBureau> {
   const binaire = resolve(executable);
   const dossier = await mkdtemp(join(tmpdir(), 'velkor-bureau-'));
   const sortie: string[] = [];
@@ -249,7 +250,7 @@ export async function ouvrir_fenetre_bureau(executable: string): Promise<Fenetre
     const url = await lancerPilote(env, sortie, processus);
     session = await SessionWebDriver.ouvrir(url, {
       // The program refuses options it does not know: no default browser arguments.
-      'webkitgtk:browserOptions': { binary: binaire, args: [] },
+      'webkitgtk:browserOptions': { binary: binaire, args: [...argumentsNavigateur] },
       timeouts: { pageLoad: DELAI_DEMARRAGE_MS, script: 30_000 },
     }, ATTENTE_ELEMENT_MS);
     const ouverte = session;

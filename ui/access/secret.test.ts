@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { genererSel, hacherSecret, hacherSecretAvec } from './secret';
 
@@ -29,8 +30,10 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacherSecret (%s)', (_moteur, subtle) => {
-  // 600 000 pure-JS iterations take seconds on a busy machine: a generous limit, not a speed check.
+describe.each([
+  ['Web Crypto', WEB_CRYPTO], ['WebAssembly', 'webassembly' as const], ['pure JS', 'js' as const],
+])('hacherSecret (%s)', (_moteur, subtle) => {
+  // 600 000 iterations without Web Crypto take seconds on a busy machine: a generous limit, not a speed check.
   it.each(VECTEURS)('%s', { timeout: 60_000 }, async (_cas, secret, sel, iterations, attendu) => {
     expect(await hacherSecretAvec(subtle, secret, sel, iterations)).toBe(attendu);
   });
@@ -47,14 +50,42 @@ describe.each([['Web Crypto', WEB_CRYPTO], ['pure JS', undefined]])('hacherSecre
   });
 });
 
+/** PBKDF2-HMAC-SHA-256 computed by OpenSSL's own command, as lower-case hex. */
+function pbkdf2OpenSsl(secret: string, selHex: string, iterations: number): string {
+  const secretHex = Buffer.from(secret, 'utf8').toString('hex');
+  return execFileSync('openssl', [
+    'kdf', '-keylen', '32', '-kdfopt', 'digest:SHA256', '-kdfopt', `hexpass:${secretHex}`,
+    '-kdfopt', `hexsalt:${selHex}`, '-kdfopt', `iter:${iterations}`, '-binary', 'PBKDF2',
+  ], { timeout: 60_000 }).toString('hex');
+}
+
+describe('the WebAssembly digest against Web Crypto and OpenSSL', () => {
+  it.each([
+    ['the empty password', '', SEL_A, 1000],
+    ['an accented password', 'Mot2passe-Élève ✓', SEL_A, 1000],
+    ['the same password, another salt', 'Mot2passe-Élève ✓', SEL_B, 1000],
+    ['a one-byte salt', 'atelier', 'ff', 1000],
+    ['a long salt (more than a SHA-256 block)', 'atelier', 'a5'.repeat(80), 1000],
+    ['a password longer than a SHA-256 block', 'x'.repeat(65), SEL_B, 1000],
+    ['a single iteration', '123456', SEL_A, 1],
+    ['the real count', '314159', SEL_B, 600_000],
+  ])('%s', { timeout: 120_000 }, async (_cas, secret, sel, iterations) => {
+    const wasm = await hacherSecretAvec('webassembly', secret, sel, iterations);
+    expect(wasm).toMatch(/^[0-9a-f]{64}$/);
+    expect(wasm).toBe(await hacherSecretAvec(WEB_CRYPTO, secret, sel, iterations));
+    expect(wasm).toBe(pbkdf2OpenSsl(secret, sel, iterations));
+  });
+});
+
 describe('hacherSecret on the page', () => {
-  it('gives the same digest by both paths for varied secrets and salts', async () => {
+  it('gives the same digest by every path for varied secrets and salts', async () => {
     for (let i = 0; i < 12; i++) {
       const secret = String.fromCodePoint(...Array.from({ length: i * 3 }, (_, k) => 32 + ((k * 7919 + i) % 0x2fff)));
       const sel = genererSel(1 + i * 3);
       const iterations = 1 + i * 37;
-      expect(await hacherSecretAvec(undefined, secret, sel, iterations))
-        .toBe(await hacherSecretAvec(WEB_CRYPTO, secret, sel, iterations));
+      const attendu = await hacherSecretAvec(WEB_CRYPTO, secret, sel, iterations);
+      expect(await hacherSecretAvec('webassembly', secret, sel, iterations)).toBe(attendu);
+      expect(await hacherSecretAvec('js', secret, sel, iterations)).toBe(attendu);
     }
   });
 
@@ -69,10 +100,36 @@ describe('hacherSecret on the page', () => {
     }
   });
 
-  it('falls back to pure JS on a page without crypto.subtle', async () => {
+  it('uses WebAssembly on a page without crypto.subtle', async () => {
     vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
-    expect(globalThis.crypto.subtle).toBeUndefined();
-    expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
+    const compile = vi.spyOn(WebAssembly, 'compile');
+    try {
+      expect(globalThis.crypto.subtle).toBeUndefined();
+      expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
+      expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
+      // Compiled once for the page, not at every digest.
+      expect(compile.mock.calls.length).toBeLessThanOrEqual(1);
+    } finally {
+      compile.mockRestore();
+    }
+  });
+
+  it.each([
+    ['WebAssembly switched off', () => vi.stubGlobal('WebAssembly', undefined)],
+    ['WebAssembly refused by the page', () => {
+      vi.doMock('./pbkdf2Wasm', () => ({
+        pbkdf2Wasm: () => Promise.reject(new WebAssembly.CompileError('refusé par la politique de la page')),
+      }));
+    }],
+  ])('falls back to pure JS without crypto.subtle and with %s', async (_cas, preparer) => {
+    vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
+    preparer();
+    try {
+      expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
+      await expect(hacherSecretAvec('webassembly', '123456', SEL_A, 1000)).rejects.toThrow();
+    } finally {
+      vi.doUnmock('./pbkdf2Wasm');
+    }
   });
 });
 

@@ -1,7 +1,8 @@
 // Salted digests of PINs and passwords (PBKDF2-HMAC-SHA-256), and random salts.
-// Web Crypto computes the digest where the page has it; pages without it (a phone on plain
-// http:// over the workshop Wi-Fi is not a secure context) use the pure-JS implementation,
-// which gives the same digest.
+// Web Crypto computes the digest where the page has it. Pages without it (a phone on plain
+// http:// over the workshop Wi-Fi is not a secure context) use a WebAssembly implementation,
+// loaded only then; the pure-JS one remains for a page that cannot run WebAssembly either.
+// All three give the same digest.
 import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes } from '@noble/hashes/utils.js';
@@ -26,22 +27,50 @@ async function pbkdf2WebCrypto(subtle: SubtleCrypto, secret: Uint8Array, sel: Ui
   return new Uint8Array(bits);
 }
 
+async function pbkdf2WebAssembly(secret: Uint8Array, sel: Uint8Array, iterations: number) {
+  const { pbkdf2Wasm } = await import('./pbkdf2Wasm');
+  return pbkdf2Wasm(secret, sel, iterations, BITS_EMPREINTE / 8);
+}
+
 function pbkdf2Js(secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
   // The asynchronous form hands control back to the page now and then, so the screen stays alive.
   return pbkdf2Async(sha256, secret, sel, { c: iterations, dkLen: BITS_EMPREINTE / 8 });
 }
 
-/** The Web Crypto of this page, or undefined where the page has none (then the pure-JS path runs). */
+/** The Web Crypto of this page, or undefined where the page has none. */
 export function webCryptoDeLaPage(): SubtleCrypto | undefined {
   return globalThis.crypto?.subtle ?? undefined;
 }
 
+/** Whether this page can compile and run WebAssembly (some locked-down browsers switch it off). */
+export function webAssemblyDisponible(): boolean {
+  const wasm = (globalThis as { WebAssembly?: typeof WebAssembly }).WebAssembly;
+  return typeof wasm?.compile === 'function' && typeof wasm.Instance === 'function';
+}
+
+async function pbkdf2SansWebCrypto(secret: Uint8Array, sel: Uint8Array, iterations: number) {
+  if (webAssemblyDisponible()) {
+    try {
+      return await pbkdf2WebAssembly(secret, sel, iterations);
+    } catch {
+      // A module the page refuses to compile (policy, memory) or a chunk that did not load: the
+      // same digest in pure JS rather than a failed login.
+    }
+  }
+  return pbkdf2Js(secret, sel, iterations);
+}
+
+/** How a digest is computed without Web Crypto. */
+export type MoteurSansWebCrypto = 'webassembly' | 'js';
+
 /**
- * `hacherSecret` with the engine chosen by the caller: `subtle` undefined forces the pure-JS path.
- * Kept separate so that both paths can be compared on the same page.
+ * `hacherSecret` with the engine chosen by the caller: Web Crypto when `moteur` is a SubtleCrypto;
+ * undefined means the page's best path without it (WebAssembly, else pure JS); 'webassembly' and
+ * 'js' force one. Kept separate so that every path can be compared on the same page.
  */
 export async function hacherSecretAvec(
-  subtle: SubtleCrypto | undefined, secret: string, selHex: string, iterations: number = ITERATIONS_PBKDF2,
+  moteur: SubtleCrypto | MoteurSansWebCrypto | undefined, secret: string, selHex: string,
+  iterations: number = ITERATIONS_PBKDF2,
 ): Promise<string> {
   if (typeof secret !== 'string') throw new Error('Secret invalide : un texte est attendu.');
   if (!Number.isSafeInteger(iterations) || iterations < 1) {
@@ -50,9 +79,11 @@ export async function hacherSecretAvec(
   const sel = hexEnOctets(selHex);
   // The text exactly as typed: no trimming, no normalisation.
   const octetsSecret = new TextEncoder().encode(secret);
-  const empreinte = subtle
-    ? await pbkdf2WebCrypto(subtle, octetsSecret, sel, iterations)
-    : await pbkdf2Js(octetsSecret, sel, iterations);
+  let empreinte: Uint8Array;
+  if (moteur === 'js') empreinte = await pbkdf2Js(octetsSecret, sel, iterations);
+  else if (moteur === 'webassembly') empreinte = await pbkdf2WebAssembly(octetsSecret, sel, iterations);
+  else if (moteur) empreinte = await pbkdf2WebCrypto(moteur, octetsSecret, sel, iterations);
+  else empreinte = await pbkdf2SansWebCrypto(octetsSecret, sel, iterations);
   return bytesToHex(empreinte);
 }
 

@@ -1,7 +1,8 @@
 // The two primitives of an encrypted backup: PBKDF2-HMAC-SHA-256 key derivation and AES-256-GCM.
 // Web Crypto does the work where the page has it; a page without it (plain http:// on the
-// workshop Wi-Fi is not a secure context) uses the pure-JS implementations, which give the same
-// bytes, so a file made on one side opens on the other.
+// workshop Wi-Fi is not a secure context) derives the key like a PIN digest (WebAssembly, else
+// pure JS) and encrypts in pure JS, which give the same bytes, so a file made on one side opens
+// on the other.
 import { gcm } from '@noble/ciphers/aes.js';
 import { bytesToHex, hexToBytes } from '@noble/hashes/utils.js';
 import { genererSel, hacherSecretAvec, webCryptoDeLaPage } from '../access/secret';
@@ -11,12 +12,12 @@ export const OCTETS_CLE = 32;
 /** Length of the GCM authentication tag, in bits. */
 export const BITS_TAG = 128;
 
-/** The engine of this page: Web Crypto, or undefined for the pure-JS path. */
+/** The engine of this page: Web Crypto, or undefined for the paths without it. */
 export const moteurDeLaPage = webCryptoDeLaPage;
 
 /**
  * The 256-bit key of PBKDF2-HMAC-SHA-256 over the UTF-8 bytes of `phrase` (as typed), with
- * `sel` and `iterations`. `subtle` undefined forces the pure-JS path.
+ * `sel` and `iterations`. `subtle` undefined takes the path without Web Crypto.
  */
 export async function deriverCle(
   phrase: string,

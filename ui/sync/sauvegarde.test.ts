@@ -139,7 +139,7 @@ describe('backup file', { timeout: 60_000 }, () => {
   });
 });
 
-describe('pure-JS engine where crypto.subtle is missing', { timeout: 60_000 }, () => {
+describe('engines where crypto.subtle is missing (WebAssembly key, pure-JS AES)', { timeout: 60_000 }, () => {
   it('derives the same key and produces the same bytes as Web Crypto, each opening the other’s output', async () => {
     const sel = Uint8Array.from({ length: 16 }, (_, i) => i * 11);
     const iv = Uint8Array.from({ length: 12 }, (_, i) => 200 - i);

@@ -1,0 +1,157 @@
+// The collaborator's login in WebKitGTK (the system's MiniBrowser driven by WebKitWebDriver under
+// Xvfb) against the real host, on the machine's network address (plain HTTP, not a secure
+// context: WebAssembly does the digests) and on http://127.0.0.1 (a secure context: Web Crypto),
+// turn and turn about in the same browser and the same run; beside them the former pure-JS path,
+// through a small proxy on the network address that serves the hashing workers' script with
+// WebAssembly removed first.
+import { existsSync } from 'node:fs';
+import { createServer, request, type Server } from 'node:http';
+import { networkInterfaces } from 'node:os';
+import { it } from 'vitest';
+import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
+import { ouvrir_fenetre_bureau } from '../../e2e/support/webdriver_bureau';
+import type { SessionWebDriver } from '../../e2e/support/webdriver';
+
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const MESURES = Number(process.env.MESURES ?? 3);
+const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
+const OBJECTIF_RAPPORT_CONNEXION = 1.3;
+/** Whether the page compiles and instantiates a module (the smallest valid one). */
+const WEBASSEMBLY_UTILISABLE = async () => {
+  try {
+    const module = await WebAssembly.compile(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+    return (await WebAssembly.instantiate(module)) instanceof WebAssembly.Instance;
+  } catch {
+    return false;
+  }
+};
+// What bounds the login without Web Crypto, printed beside the figures.
+const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
+  + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
+
+function mediane(valeurs: number[]): number {
+  const v = [...valeurs].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+/** An IPv4 address of this machine other than loopback: a LAN-like, non-secure origin. */
+function adresseReseau(): string | undefined {
+  for (const liste of Object.values(networkInterfaces())) {
+    for (const a of liste ?? []) if (a.family === 'IPv4' && !a.internal) return a.address;
+  }
+  return undefined;
+}
+
+/** Runs `script` (which leaves the page) and waits until the next page has loaded. */
+async function naviguer(wd: SessionWebDriver, script: string, ...args: unknown[]): Promise<void> {
+  await wd.executer(`window.__pageQuittee = true; ${script}`, ...args);
+  const limite = Date.now() + 60_000;
+  for (;;) {
+    const chargee = await wd.executer<boolean>(
+      "return window.__pageQuittee === undefined && document.readyState === 'complete';").catch(() => false);
+    if (chargee) return;
+    if (Date.now() > limite) throw new Error('La page ne se charge pas.');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+/**
+ * A proxy to the host's server on `portHote`, listening on every address, that prefixes the hashing
+ * workers' script so that they run without WebAssembly. Answers the server and its port.
+ */
+async function proxySansWebAssembly(portHote: number): Promise<[Server, number]> {
+  const serveur = createServer((entree, sortie) => {
+    const corps: Buffer[] = [];
+    entree.on('data', (c: Buffer) => corps.push(c));
+    entree.on('end', () => {
+      const vers = request({ host: '127.0.0.1', port: portHote, method: entree.method, path: entree.url,
+        headers: { ...entree.headers, 'accept-encoding': 'identity' } }, (reponse) => {
+        const morceaux: Buffer[] = [];
+        reponse.on('data', (c: Buffer) => morceaux.push(c));
+        reponse.on('end', () => {
+          let donnees = Buffer.concat(morceaux);
+          if (/\/assets\/hachageWorker-[^/]*\.js$/.test(entree.url ?? '')) {
+            donnees = Buffer.concat([Buffer.from('globalThis.WebAssembly = undefined;\n'), donnees]);
+          }
+          const entetes = { ...reponse.headers, 'content-length': String(donnees.length) };
+          delete entetes['content-encoding'];
+          delete entetes['transfer-encoding'];
+          sortie.writeHead(reponse.statusCode ?? 502, entetes).end(donnees);
+        });
+      });
+      vers.on('error', () => sortie.writeHead(502).end());
+      vers.end(Buffer.concat(corps));
+    });
+  });
+  await new Promise<void>((ok) => serveur.listen(0, '0.0.0.0', ok));
+  const adresse = serveur.address();
+  if (!adresse || typeof adresse === 'string') throw new Error('Proxy sans adresse.');
+  return [serveur, adresse.port];
+}
+
+/** From the join screen of `url` to the home screen: the login's duration in ms. */
+async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boolean): Promise<number> {
+  // One tab for every login: the session of the previous one at this origin is forgotten first.
+  await naviguer(wd, 'location.href = arguments[0];', url);
+  await naviguer(wd, 'sessionStorage.clear(); location.reload();');
+  await wd.trouver({ xpath: "//h1[normalize-space()=\"Rejoindre l'équipe\"] | //h2[normalize-space()=\"Rejoindre l'équipe\"]" }, 60_000);
+  const securise = await wd.executer<boolean>('return window.isSecureContext;');
+  if (securise !== securiseAttendu) throw new Error(`Contexte ${securise ? '' : 'non '}sécurisé inattendu pour ${url}.`);
+  const wasm = await wd.executer<boolean>(`return (${WEBASSEMBLY_UTILISABLE.toString()})();`);
+  if (!wasm) throw new Error(`WebAssembly ne s'instancie pas sur ${url}.`);
+  await wd.cliquer(await wd.trouver({ xpath: "//*[@role='tab'][normalize-space()='Connexion directe']" }));
+  await wd.saisir(await wd.trouver({ css: '#rejoindre-identifiant' }), COMPTE.identifiant);
+  await wd.saisir(await wd.trouver({ css: '#rejoindre-mot-de-passe' }), COMPTE.mot_de_passe);
+  await wd.saisir(await wd.trouver({ css: '#rejoindre-pin' }), COMPTE.pin);
+  const bouton = await wd.trouver({ xpath: "//button[normalize-space()=\"Se connecter à l'équipe\"]" });
+  const t = performance.now();
+  await wd.cliquer(bouton);
+  await wd.trouver({ xpath: "//*[self::h1 or self::h2][starts-with(normalize-space(), 'Tableau de bord — ')]" }, 120_000);
+  return performance.now() - t;
+}
+
+it('collaborator login in WebKitGTK', async () => {
+  const reseau = adresseReseau();
+  if (!existsSync(MINIBROWSER) || !reseau) {
+    console.log(`\nWebKitGTK : non mesuré (${!reseau ? 'aucune adresse réseau hors boucle locale' : MINIBROWSER + ' introuvable'})\n`);
+    return;
+  }
+  const maitre = await AppareilMaitre.lancer();
+  const fenetre = await ouvrir_fenetre_bureau(MINIBROWSER, ['--automation']);
+  let proxy: Server | undefined;
+  try {
+    maitre.comptes = [await compteHache(COMPTE)];
+    await maitre.demarrer(await portLibre());
+    const [serveurProxy, portProxy] = await proxySansWebAssembly(maitre.port);
+    proxy = serveurProxy;
+    const chemins = {
+      webassembly: { url: `http://${reseau}:${maitre.port}/`, securise: false, mesures: [] as number[] },
+      js: { url: `http://${reseau}:${portProxy}/`, securise: false, mesures: [] as number[] },
+      webcrypto: { url: `http://127.0.0.1:${maitre.port}/`, securise: true, mesures: [] as number[] },
+    };
+    for (let i = 0; i <= MESURES; i++) {
+      for (const chemin of Object.values(chemins)) {
+        const ms = await connexion(fenetre.session, chemin.url, chemin.securise);
+        if (i > 0) chemin.mesures.push(ms); // the first round warms the caches up
+      }
+    }
+    const js = mediane(chemins.js.mesures);
+    const wasm = mediane(chemins.webassembly.mesures);
+    const webCrypto = mediane(chemins.webcrypto.mesures);
+    const rapport = wasm / webCrypto;
+    console.log([
+      '',
+      `Connexion collaborateur dans WebKitGTK (MiniBrowser), même navigateur, même passage, médiane de ${MESURES} mesures :`,
+      `  origine sécurisée http://127.0.0.1 (Web Crypto)             ${webCrypto.toFixed(0).padStart(6)} ms`,
+      `  origine non sécurisée ${chemins.webassembly.url} (WebAssembly)   ${wasm.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
+      `  origine non sécurisée, pur JS (ancien chemin, par un relais)   ${js.toFixed(0).padStart(6)} ms   × ${(js / webCrypto).toFixed(2)}`,
+      `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapport <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+      '  ' + BORNE,
+      '',
+    ].join('\n'));
+  } finally {
+    proxy?.close();
+    await fenetre.fermer();
+    await maitre.fermer();
+  }
+});
