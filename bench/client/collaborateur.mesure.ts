@@ -3,9 +3,9 @@
 // - load: from navigation to the join screen;
 // - login: from the button to the home screen (salt request, two PBKDF2 digests of 600 000
 //   iterations, login request), by three paths in the same browser and the same run, turn and
-//   turn about so that they share the machine's load: the LAN name (WebAssembly), the LAN name
-//   with WebAssembly taken from the hashing workers (the former pure-JS path), and the loopback
-//   address http://127.0.0.1, a secure context where Web Crypto does the digests;
+//   turn about so that they share the machine's load: the LAN name (the page's path without Web
+//   Crypto: pure JS, measured faster than hash-wasm's WebAssembly PBKDF2) and the loopback address
+//   http://127.0.0.1, a secure context where Web Crypto does the digests;
 // - snapshot: from the home screen to the dashboard counting every record (request, transfer,
 //   reading, tables rebuilt with the queue, counts drawn).
 import { randomUUID } from 'node:crypto';
@@ -24,11 +24,11 @@ const OBJECTIFS = { chargement: 1000, connexion: 3000, snapshot: 1000 };
 // The login without Web Crypto against the same login with it.
 const OBJECTIF_RAPPORT_CONNEXION = 1.3;
 // What bounds the login without Web Crypto, printed beside the figures.
-const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
-  + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
+const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; sans lui, le pur JS est le plus '
+  + 'rapide mesuré ici (hash-wasm mène chaque itération depuis JavaScript : 1,7 à 3,7 × le pur JS)';
 
-type Chemin = 'webassembly' | 'js' | 'webcrypto';
-const CHEMINS: Chemin[] = ['webassembly', 'js', 'webcrypto'];
+type Chemin = 'reseau' | 'webcrypto';
+const CHEMINS: Chemin[] = ['reseau', 'webcrypto'];
 
 /** Whether the page compiles and instantiates a module (the smallest valid one). */
 const WEBASSEMBLY_UTILISABLE = async () => {
@@ -40,34 +40,17 @@ const WEBASSEMBLY_UTILISABLE = async () => {
   }
 };
 
-/**
- * Makes the hashing workers of `page` run without WebAssembly, as the page did before it had a
- * WebAssembly path: their script is served with WebAssembly removed first.
- */
-async function sansWebAssemblyDansLesWorkers(page: Page, port: number): Promise<void> {
-  await page.route(/\/assets\/hachageWorker-[^/]*\.js$/, async (route) => {
-    // Fetched by this process, which does not know the LAN name: the same server by its loopback address.
-    const chemin = new URL(route.request().url()).pathname;
-    const reponse = await fetch(`http://127.0.0.1:${port}${chemin}`);
-    await route.fulfill({
-      status: reponse.status, contentType: 'text/javascript',
-      body: 'globalThis.WebAssembly = undefined;\n' + (await reponse.text()),
-    });
-  });
-}
-
 /** The login by each path, and the ratios to the secure origin's login with their goal. */
 function lignesRapport(connexions: Record<Chemin, number[]>): string[] {
   const reference = mediane(connexions.webcrypto);
   const rapport = (chemin: Chemin) => mediane(connexions[chemin]) / reference;
-  const rapportWasm = rapport('webassembly');
+  const rapportReseau = rapport('reseau');
   const ms = (chemin: Chemin) => `${mediane(connexions[chemin]).toFixed(0).padStart(6)} ms`;
   return [
     'Connexion, même navigateur, même passage (médianes) :',
     `  origine sécurisée http://127.0.0.1 (Web Crypto)      ${ms('webcrypto')}`,
-    `  origine non sécurisée, WebAssembly (chemin actuel)   ${ms('webassembly')}   × ${rapportWasm.toFixed(2)}`,
-    `  origine non sécurisée, pur JS (ancien chemin)        ${ms('js')}   × ${rapport('js').toFixed(2)}`,
-    `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapportWasm <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+    `  origine non sécurisée, pur JS (chemin de la page)    ${ms('reseau')}   × ${rapportReseau.toFixed(2)}`,
+    `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapportReseau <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
     '  ' + BORNE,
   ];
 }
@@ -109,12 +92,11 @@ it('collaborator page figures', async () => {
     const total = String(PAR_MODULE * MODULES.length);
 
     const mesures = { chargement: [] as number[], connexion: [] as number[], snapshot: [] as number[] };
-    const connexions: Record<Chemin, number[]> = { webassembly: [], js: [], webcrypto: [] };
+    const connexions: Record<Chemin, number[]> = { reseau: [], webcrypto: [] };
     const requetes: number[] = [];
     for (let i = 0; i <= MESURES; i++) {
       for (const chemin of CHEMINS) {
         const page = await nouvelle_page(navigateur, 390, 844);
-        if (chemin === 'js') await sansWebAssemblyDansLesWorkers(page, maitre.port);
         const url = chemin === 'webcrypto' ? `http://127.0.0.1:${maitre.port}/` : adresse;
         let t = performance.now();
         await page.goto(url);
@@ -135,7 +117,7 @@ it('collaborator page figures', async () => {
         await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor({ timeout: 120_000 });
         const connexion = performance.now() - t;
         if (i > 0) connexions[chemin].push(connexion); // the first round warms the caches up
-        if (chemin !== 'webassembly') {
+        if (chemin !== 'reseau') {
           await page.close();
           continue;
         }

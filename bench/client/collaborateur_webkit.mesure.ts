@@ -1,12 +1,8 @@
 // The collaborator's login in WebKitGTK (the system's MiniBrowser driven by WebKitWebDriver under
-// Xvfb) against the real host, on the machine's network address (plain HTTP, not a secure
-// context: WebAssembly does the digests) and on http://127.0.0.1 (a secure context: Web Crypto),
-// turn and turn about in the same browser and the same run; beside them the former pure-JS path,
-// through a small proxy on the network address that serves the hashing workers' script with
-// WebAssembly removed first.
+// Xvfb) against the real host, on a name resolved to loopback (plain HTTP, not a secure context:
+// the pure-JS digests) and on http://127.0.0.1 (a secure context: Web Crypto), turn and turn about
+// in the same browser and the same run.
 import { existsSync } from 'node:fs';
-import { createServer, request, type Server } from 'node:http';
-import { networkInterfaces } from 'node:os';
 import { it } from 'vitest';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
 import { ouvrir_fenetre_bureau } from '../../e2e/support/webdriver_bureau';
@@ -26,20 +22,22 @@ const WEBASSEMBLY_UTILISABLE = async () => {
   }
 };
 // What bounds the login without Web Crypto, printed beside the figures.
-const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; hash-wasm mène chaque '
-  + 'itération depuis JavaScript (4 blocs SHA-256, appels et copies par itération, contre 2 blocs pour le pur JS)';
+const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; sans lui, le pur JS est le plus '
+  + 'rapide mesuré ici (hash-wasm mène chaque itération depuis JavaScript : 1,7 à 3,7 × le pur JS)';
 
 function mediane(valeurs: number[]): number {
   const v = [...valeurs].sort((a, b) => a - b);
   return v[Math.floor(v.length / 2)];
 }
 
-/** An IPv4 address of this machine other than loopback: a LAN-like, non-secure origin. */
+/**
+ * A name that this machine resolves to a loopback address (an /etc/hosts line such as
+ * "127.0.0.1 velkor-atelier.test"), given in VELKOR_NOM_NON_SECURISE: a LAN-like, non-secure origin.
+ * The bench never aims at the machine's network addresses: its traffic stays on loopback.
+ */
 function adresseReseau(): string | undefined {
-  for (const liste of Object.values(networkInterfaces())) {
-    for (const a of liste ?? []) if (a.family === 'IPv4' && !a.internal) return a.address;
-  }
-  return undefined;
+  const nom = process.env.VELKOR_NOM_NON_SECURISE?.trim();
+  return nom ? nom : undefined;
 }
 
 /** Runs `script` (which leaves the page) and waits until the next page has loaded. */
@@ -53,40 +51,6 @@ async function naviguer(wd: SessionWebDriver, script: string, ...args: unknown[]
     if (Date.now() > limite) throw new Error('La page ne se charge pas.');
     await new Promise((r) => setTimeout(r, 50));
   }
-}
-
-/**
- * A proxy to the host's server on `portHote`, listening on every address, that prefixes the hashing
- * workers' script so that they run without WebAssembly. Answers the server and its port.
- */
-async function proxySansWebAssembly(portHote: number): Promise<[Server, number]> {
-  const serveur = createServer((entree, sortie) => {
-    const corps: Buffer[] = [];
-    entree.on('data', (c: Buffer) => corps.push(c));
-    entree.on('end', () => {
-      const vers = request({ host: '127.0.0.1', port: portHote, method: entree.method, path: entree.url,
-        headers: { ...entree.headers, 'accept-encoding': 'identity' } }, (reponse) => {
-        const morceaux: Buffer[] = [];
-        reponse.on('data', (c: Buffer) => morceaux.push(c));
-        reponse.on('end', () => {
-          let donnees = Buffer.concat(morceaux);
-          if (/\/assets\/hachageWorker-[^/]*\.js$/.test(entree.url ?? '')) {
-            donnees = Buffer.concat([Buffer.from('globalThis.WebAssembly = undefined;\n'), donnees]);
-          }
-          const entetes = { ...reponse.headers, 'content-length': String(donnees.length) };
-          delete entetes['content-encoding'];
-          delete entetes['transfer-encoding'];
-          sortie.writeHead(reponse.statusCode ?? 502, entetes).end(donnees);
-        });
-      });
-      vers.on('error', () => sortie.writeHead(502).end());
-      vers.end(Buffer.concat(corps));
-    });
-  });
-  await new Promise<void>((ok) => serveur.listen(0, '0.0.0.0', ok));
-  const adresse = serveur.address();
-  if (!adresse || typeof adresse === 'string') throw new Error('Proxy sans adresse.');
-  return [serveur, adresse.port];
 }
 
 /** From the join screen of `url` to the home screen: the login's duration in ms. */
@@ -113,20 +77,16 @@ async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boo
 it('collaborator login in WebKitGTK', async () => {
   const reseau = adresseReseau();
   if (!existsSync(MINIBROWSER) || !reseau) {
-    console.log(`\nWebKitGTK : non mesuré (${!reseau ? 'aucune adresse réseau hors boucle locale' : MINIBROWSER + ' introuvable'})\n`);
+    console.log(`\nWebKitGTK : non mesuré (${!reseau ? 'VELKOR_NOM_NON_SECURISE non défini : un nom résolu vers 127.0.0.1 dans /etc/hosts' : MINIBROWSER + ' introuvable'})\n`);
     return;
   }
   const maitre = await AppareilMaitre.lancer();
   const fenetre = await ouvrir_fenetre_bureau(MINIBROWSER, ['--automation']);
-  let proxy: Server | undefined;
   try {
     maitre.comptes = [await compteHache(COMPTE)];
     await maitre.demarrer(await portLibre());
-    const [serveurProxy, portProxy] = await proxySansWebAssembly(maitre.port);
-    proxy = serveurProxy;
     const chemins = {
-      webassembly: { url: `http://${reseau}:${maitre.port}/`, securise: false, mesures: [] as number[] },
-      js: { url: `http://${reseau}:${portProxy}/`, securise: false, mesures: [] as number[] },
+      reseau: { url: `http://${reseau}:${maitre.port}/`, securise: false, mesures: [] as number[] },
       webcrypto: { url: `http://127.0.0.1:${maitre.port}/`, securise: true, mesures: [] as number[] },
     };
     for (let i = 0; i <= MESURES; i++) {
@@ -135,22 +95,19 @@ it('collaborator login in WebKitGTK', async () => {
         if (i > 0) chemin.mesures.push(ms); // the first round warms the caches up
       }
     }
-    const js = mediane(chemins.js.mesures);
-    const wasm = mediane(chemins.webassembly.mesures);
+    const surReseau = mediane(chemins.reseau.mesures);
     const webCrypto = mediane(chemins.webcrypto.mesures);
-    const rapport = wasm / webCrypto;
+    const rapport = surReseau / webCrypto;
     console.log([
       '',
       `Connexion collaborateur dans WebKitGTK (MiniBrowser), même navigateur, même passage, médiane de ${MESURES} mesures :`,
       `  origine sécurisée http://127.0.0.1 (Web Crypto)             ${webCrypto.toFixed(0).padStart(6)} ms`,
-      `  origine non sécurisée ${chemins.webassembly.url} (WebAssembly)   ${wasm.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
-      `  origine non sécurisée, pur JS (ancien chemin, par un relais)   ${js.toFixed(0).padStart(6)} ms   × ${(js / webCrypto).toFixed(2)}`,
+      `  origine non sécurisée ${chemins.reseau.url} (pur JS)   ${surReseau.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
       `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapport <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
       '  ' + BORNE,
       '',
     ].join('\n'));
   } finally {
-    proxy?.close();
     await fenetre.fermer();
     await maitre.fermer();
   }

@@ -100,15 +100,13 @@ describe('hacherSecret on the page', () => {
     }
   });
 
-  it('uses WebAssembly on a page without crypto.subtle', async () => {
+  it('uses the pure-JS digest on a page without crypto.subtle (measured faster than the WebAssembly one)', async () => {
     vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
     const compile = vi.spyOn(WebAssembly, 'compile');
     try {
       expect(globalThis.crypto.subtle).toBeUndefined();
       expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
-      expect(await hacherSecret('123456', SEL_A, 1000)).toBe(VECTEURS[2][4]);
-      // Compiled once for the page, not at every digest.
-      expect(compile.mock.calls.length).toBeLessThanOrEqual(1);
+      expect(compile).not.toHaveBeenCalled();
     } finally {
       compile.mockRestore();
     }

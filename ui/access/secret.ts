@@ -48,15 +48,12 @@ export function webAssemblyDisponible(): boolean {
   return typeof wasm?.compile === 'function' && typeof wasm.Instance === 'function';
 }
 
+/**
+ * Without Web Crypto the pure-JS digest comes first: measured side by side on phones' engines
+ * (bench/client), hash-wasm's PBKDF2 drives each iteration from JavaScript and took 1.7 to 3.7 times
+ * as long. The WebAssembly path stays selectable for that comparison and as a second engine.
+ */
 async function pbkdf2SansWebCrypto(secret: Uint8Array, sel: Uint8Array, iterations: number) {
-  if (webAssemblyDisponible()) {
-    try {
-      return await pbkdf2WebAssembly(secret, sel, iterations);
-    } catch {
-      // A module the page refuses to compile (policy, memory) or a chunk that did not load: the
-      // same digest in pure JS rather than a failed login.
-    }
-  }
   return pbkdf2Js(secret, sel, iterations);
 }
 
@@ -65,7 +62,7 @@ export type MoteurSansWebCrypto = 'webassembly' | 'js';
 
 /**
  * `hacherSecret` with the engine chosen by the caller: Web Crypto when `moteur` is a SubtleCrypto;
- * undefined means the page's best path without it (WebAssembly, else pure JS); 'webassembly' and
+ * undefined means the page's best path without it (pure JS, measured fastest); 'webassembly' and
  * 'js' force one. Kept separate so that every path can be compared on the same page.
  */
 export async function hacherSecretAvec(
