@@ -39,6 +39,7 @@ const INDICATEUR_TOTAL =
 const DECOMPTE_LISTE = "//header[contains(@class,'velkor-espace-entete')]//p";
 const MESSAGE = "//*[@role='status']";
 const MESSAGE_PARAMETRES = "//section[contains(@class,'velkor-parametres')]/*[@role='status']/p";
+const AVIS_SAUVEGARDE = "//*[contains(@class,'velkor-avis-sauvegarde')]/*[@role='status']/p";
 
 describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (fresh device)', () => {
   const fenetre = fenetrePourLaSuite(EXECUTABLE, 'desktop-e2e-echec');
@@ -191,8 +192,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(bouton('Exporter sauvegarde AES-256-GCM')));
     await wd.saisir(await champ('Phrase secrète *'), phrase);
     await wd.cliquer(await wd.trouver(bouton('Chiffrer et enregistrer')));
-    await expect.poll(async () => (await textes(MESSAGE_PARAMETRES)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
-    const message = (await textes(MESSAGE_PARAMETRES)).join(' | ');
+    await expect.poll(async () => (await textes(AVIS_SAUVEGARDE)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
+    const message = (await textes(AVIS_SAUVEGARDE)).join(' | ');
     const chemin = /Fichier enregistré dans : (.+\.velkor\.json)/.exec(message)?.[1];
     expect(chemin, message).toBeDefined();
     expect(dirname(chemin!)).toBe(join(fenetre().dossier, 'documents', 'VELKOR Ferlando Pro'));
@@ -208,7 +209,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.trouver(xpath("//*[@role='dialog'][@aria-label='Sauvegarde chiffrée AES-256-GCM']"));
     await wd.saisir(await champ('Phrase secrète *'), phrase);
     await wd.cliquer(await wd.trouver(bouton('Déchiffrer et restaurer')));
-    await expect.poll(() => textes(MESSAGE_PARAMETRES), ATTENTE).toEqual(['Sauvegarde restaurée : 5 module(s), 16 fiche(s).']);
+    await expect.poll(() => textes(AVIS_SAUVEGARDE), ATTENTE).toEqual(['Sauvegarde restaurée : 5 module(s), 16 fiche(s).']);
 
     await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Accueil']")));
     await expect.poll(() => textes(INDICATEUR_TOTAL), ATTENTE).toEqual(['16']);

@@ -453,7 +453,6 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
                     services={sync}
                     structure={structure}
                     utilisateur={utilisateurSession(account)}
-                    onMessage={setSettingsMessage}
                     onRestauree={(r) => {
                       if (r.structure) setStructure(appliquerStructure(r.structure));
                       void recount();
