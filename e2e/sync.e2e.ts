@@ -172,7 +172,7 @@ describe('two installations exchanging sync packages', () => {
     const boite = await a.locator('.velkor-avis-sauvegarde .velkor-message').boundingBox();
     const hauteur = await a.evaluate(() => window.innerHeight);
     expect(boite!.y).toBeGreaterThanOrEqual(0);
-    expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur);
+    expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur + 1); // sub-pixel layout
     expect(await fiche(a)).toEqual(avant);
   });
 });
