@@ -1,7 +1,7 @@
 // The program users run, end to end: the real desktop window (GTK + WebKitGTK, interface served by
 // the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -19,6 +19,9 @@ if (!EXECUTABLE_PRESENT) {
 const ORIGINE = 'velkor://app';
 const IDENTIFIANT = 'Atelier';
 const CLIENT = 'M. Bureau (Moungali)';
+/** A client text long enough to squeeze a landscape list's other columns. */
+const CLIENT_LONG =
+  'M. Bureau (Moungali) pour la Société des établissements métalliques réunis de Pointe-Noire et du Kouilou, portail double battant';
 const NBSP = '\u00a0';
 /** The interface reacts within this delay even on two loaded cores (PIN hashing included). */
 const ATTENTE = { timeout: 30_000, interval: 200 };
@@ -183,6 +186,61 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
 
     await wd.cliquer(await wd.trouver(bouton("Vérifier l'intégrité SHA-256")));
     await expect.poll(() => textes(MESSAGE), ATTENTE).toEqual(['Chaîne SHA-256 intacte (3 entrées).']);
+  });
+
+  it('selects a filled amount when Tab reaches it in the form, so the typed keys replace it', async () => {
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[contains(normalize-space(), 'Commandes')]")));
+    const ligne = `//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`;
+    await wd.cliquer(await wd.trouver(xpath(`${ligne}//button[@aria-label='Modifier']`)));
+    await expect.poll(() => textes('//form//h3'), ATTENTE).toEqual(['Modifier — Commande ferronnerie']);
+    await wd.cliquer(await champ('Nb ouvrages *'));
+    await wd.touches('\uE004' + '50000'); // Tab into "45 000", then real key presses
+    expect(await valeur(await champ('Prix unitaire ouvrage (FCFA) *'))).toBe('50000');
+    await wd.cliquer(await champ('Avance reçue (FCFA) *')); // a click selects as well
+    await wd.touches('60000');
+    expect(await valeur(await champ('Avance reçue (FCFA) *'))).toBe('60000');
+    expect(await valeur(await champ('Total commande (FCFA)'))).toBe(`100${NBSP}000 FCFA`);
+    const client = await champ('Client / Propriétaire *');
+    await wd.effacer(client);
+    await wd.saisir(client, CLIENT_LONG);
+    await wd.cliquer(await wd.trouver(xpath("//form//button[@type='submit' and normalize-space()='Mettre à jour']")));
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('Modifications enregistrées.');
+    await expect.poll(() => textes(`//table//tbody/tr[@data-ligne][contains(., 'Pointe-Noire')]`), ATTENTE).toHaveLength(1);
+    expect((await textes(`//table//tbody/tr[@data-ligne][contains(., 'Pointe-Noire')]`))[0]).toContain('100 000 FCFA');
+  });
+
+  it('prints a list set to "Paysage" on landscape paper, no amount split by a long client text', async () => {
+    const pdf = fenetre().impressionPdf;
+    rmSync(pdf, { force: true });
+    await wd.cliquer(await wd.trouver(xpath(`//*[@role='radiogroup'][@aria-label='Orientation du document A4 (impression et PDF)']//button[normalize-space()='Paysage']`)));
+    await wd.cliquer(await wd.trouver(bouton('Aperçu')));
+    const visualiseur = `//*[@role='dialog'][starts-with(@aria-label, 'Visualiseur PDF A4 : État')]`;
+    await wd.trouver(xpath(visualiseur));
+    await wd.cliquer(await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Imprimer']`)));
+    await expect.poll(() => (existsSync(pdf) ? readFileSync(pdf).subarray(-8).toString('latin1') : ''), ATTENTE).toContain('%%EOF');
+    const executer = promisify(execFile);
+    const info = (await executer('pdfinfo', [pdf])).stdout;
+    expect(/^Page size:\s+(.*)$/m.exec(info)?.[1]).toMatch(/^841\.89 x 595\.276? pts|^842 x 595 pts/);
+    expect(/^Page rot:\s+(\d+)/m.exec(info)?.[1] ?? '0').toBe('0');
+
+    // every amount's digits and its currency sit on one line, side by side
+    const bbox = (await executer('pdftotext', ['-bbox', '-enc', 'UTF-8', pdf, '-'])).stdout;
+    const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+      x: Number(m[1]),
+      y: Number(m[2]),
+      texte: m[5],
+    }));
+    expect(mots.map((m) => m.texte).join(' ')).toContain('Pointe-Noire');
+    const montants = mots.flatMap((m, i) => (m.texte === 'FCFA' ? [[mots[i - 2], mots[i - 1], m]] : []));
+    expect(montants.length).toBeGreaterThanOrEqual(4);
+    for (const [milliers, unites, devise] of montants) {
+      const montant = `${milliers.texte} ${unites.texte} ${devise.texte}`;
+      expect(unites.texte, montant).toMatch(/^\d{3}$/);
+      expect(Math.abs(unites.y - devise.y), montant).toBeLessThan(1);
+      expect(unites.x, montant).toBeLessThan(devise.x);
+    }
+    expect(mots.filter((m) => /^(F|FC|CFA|FA|CF)$/.test(m.texte))).toEqual([]);
+    await wd.cliquer(await wd.trouver(bouton('Fermer le visualiseur documentaire')));
   });
 
   it('saves an encrypted backup into the documents folder and restores it after the data were cleared', async () => {

@@ -43,26 +43,51 @@ void on_pdf_print_finished(WebKitPrintOperation* operation, gpointer data) {
   std::cout << "Impression enregistrée dans le fichier : " << printing.pdf_output->string() << std::endl;
 }
 
+GtkPageOrientation gtk_orientation(commands::PageOrientation orientation) {
+  return orientation == commands::PageOrientation::landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                              : GTK_PAGE_ORIENTATION_PORTRAIT;
+}
+
+// A4 in the orientation the page asked for: WebKit lays the page out on this setup, whatever the
+// page's own `@page` size says.
+void apply_page_setup(WebKitPrintOperation* operation, GtkPageOrientation orientation) {
+  GtkPageSetup* setup = gtk_page_setup_new();
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  gtk_page_setup_set_paper_size(setup, a4);
+  gtk_page_setup_set_orientation(setup, orientation);
+  webkit_print_operation_set_page_setup(operation, setup);
+  gtk_paper_size_free(a4);
+  g_object_unref(setup);
+}
+
 gboolean on_print_request(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
   auto& printing = *static_cast<Printing*>(data);
   g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), &printing);
+  const GtkPageOrientation orientation = gtk_orientation(printing.orientation.get());
+  apply_page_setup(operation, orientation);
+  // the dialog opens on the same orientation, so that its own page setup does not undo it
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_orientation(settings, orientation);
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  gtk_print_settings_set_paper_size(settings, a4);
+  gtk_paper_size_free(a4);
   if (printing.pdf_output) {
     printing.file_printer = file_printer_name();
     if (printing.file_printer.empty()) {
       printing.record.failed("imprimante « fichier » de GTK introuvable");
       std::cerr << "Impression impossible : imprimante « fichier » de GTK introuvable" << std::endl;
+      g_object_unref(settings);
       return TRUE;  // nobody would answer the dialog
     }
-    GtkPrintSettings* settings = gtk_print_settings_new();
     gtk_print_settings_set_printer(settings, printing.file_printer.c_str());
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     gchar* uri = g_filename_to_uri(printing.pdf_output->c_str(), nullptr, nullptr);
     if (uri != nullptr) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     g_free(uri);
-    webkit_print_operation_set_print_settings(operation, settings);
-    g_object_unref(settings);
     g_signal_connect(operation, "finished", G_CALLBACK(on_pdf_print_finished), &printing);
   }
+  webkit_print_operation_set_print_settings(operation, settings);
+  g_object_unref(settings);
   return FALSE;
 }
 
