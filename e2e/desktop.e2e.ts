@@ -300,6 +300,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()='Certificat officiel']`)));
     const dialogue = "//*[@role='dialog'][@aria-label='Titre officiel VELKOR']";
     expect(await textes(`${dialogue}//h2`)).toEqual(['Certificat de réussite VELKOR']);
+    await wd.saisir(await champ("Nom de l'apprenant inscrit sur le titre *"), 'Awa Ngoma');
     await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Télécharger en PDF officiel']`)));
     const statut = () => textes(`${dialogue}//*[@role='status']`).then((t) => t.join(' | '));
     await expect.poll(statut, ATTENTE).toMatch(/Fichier enregistré dans : /);
@@ -314,6 +315,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     const texte = (await executer('pdftotext', ['-layout', '-enc', 'UTF-8', chemin!, '-'])).stdout.replace(/\s+/g, ' ');
     expect(texte).toContain('CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE');
     expect(texte).toContain('Note 20/20');
+    expect(texte).toContain('Décerné à Awa Ngoma');
     expect(texte).toContain(`Réf. : ${basename(chemin!).slice('Certificat-VELKOR-'.length, -'.pdf'.length)}`);
 
     await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Fermer']`)));

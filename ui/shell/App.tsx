@@ -391,6 +391,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
           {snap.ecran === 'formation' && services.formation && (
             <EcranFormation
               apprenant={affichageSession(account).nom}
+              compte={account}
+              stockage={storage}
               modules={MODULES}
               services={services.formation}
               onEntrainer={(id) => {
