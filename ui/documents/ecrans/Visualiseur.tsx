@@ -63,6 +63,15 @@ export function Visualiseur(p: PropsVisualiseur) {
   const page = pageBornee(etat.page, nombrePages);
   const feuille = feuilleApercu(d, page);
 
+  // The status line speaks of this document only: the outcome of its own last action, or a
+  // workspace message that arrived since it was shown, never an older one about another document.
+  const [resultat, setResultat] = useState('');
+  const messageAvant = useRef(p.messageEspace);
+  const annoncer = (message: string) => {
+    setResultat(message);
+    p.onMessage(message);
+  };
+
   // A change of orientation or title starts again from page 1, fitted to the width.
   const premier = useRef(true);
   useEffect(() => {
@@ -71,6 +80,8 @@ export function Visualiseur(p: PropsVisualiseur) {
       return;
     }
     setEtat(apresChangementDocument);
+    setResultat('');
+    messageAvant.current = p.messageEspace;
   }, [d.orientation, d.titre]);
 
   // The stage's inner size and the sheet's rendered height, measured after every drawing.
@@ -127,21 +138,21 @@ export function Visualiseur(p: PropsVisualiseur) {
     executer(statutImpression(d.orientation), async () => {
       const r = await imprimer(d, p.env);
       setEtat((e) => ({ ...e, statut: '' }));
-      p.onMessage(r.message);
+      annoncer(r.message);
     });
 
   const enregistrer = (ouvrirApres: boolean) =>
     executer(statutEnregistrement(d.orientation), async () => {
       const r = await exporterPdfHorodate(d, p.idModule, ouvrirApres, p.env);
       setEtat((e) => ({ ...e, statut: '' }));
-      p.onMessage(r.message);
+      annoncer(r.message);
     });
 
   const partager = () => {
     const whatsApp = p.partageWhatsApp;
     if (whatsApp) {
       return executer('', async () => {
-        p.onMessage(await whatsApp());
+        annoncer(await whatsApp());
       });
     }
     return executer(STATUT_PARTAGE, async () => {
@@ -151,7 +162,8 @@ export function Visualiseur(p: PropsVisualiseur) {
   };
 
   const cadre = cadreZoom(d.orientation, etat.zoom, mesure.hauteurFeuille);
-  const ligneStatut = etat.statut || p.messageEspace || '';
+  const messageRecent = p.messageEspace && p.messageEspace !== messageAvant.current ? p.messageEspace : '';
+  const ligneStatut = etat.statut || resultat || messageRecent;
   const plein = etat.pleinEcran || p.telephone;
 
   return (
