@@ -61,7 +61,7 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
   };
 
   return (
-    <section class="velkor-acces">
+    <main class="velkor-acces">
       <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <div class="velkor-acces-titre">
           <img src="/favicon.svg" alt="" aria-hidden="true" width={48} height={48} />
@@ -113,6 +113,6 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
           </button>
         </div>
       </form>
-    </section>
+    </main>
   );
 }

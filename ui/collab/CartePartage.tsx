@@ -69,7 +69,7 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
           {statut.sessions.length === 0 ? (
             <p>{MESSAGE_AUCUN_APPAREIL}</p>
           ) : (
-            <div class="velkor-table-cadre">
+            <div class="velkor-table-cadre" tabIndex={0} role="region" aria-label="Appareils secondaires connectés">
               <table class="velkor-table">
                 <thead>
                   <tr>

@@ -29,6 +29,7 @@ import {
 } from './etatVisualiseur';
 import { FeuilleApercuVue } from './FeuilleApercuVue';
 import { SelecteurOrientation } from './SelecteurOrientation';
+import { usePiegeFocus } from '../../shell/usePiegeFocus';
 import './documents.css';
 
 export interface PropsVisualiseur {
@@ -57,6 +58,8 @@ export function Visualiseur(p: PropsVisualiseur) {
   const [mesure, setMesure] = useState<MesureScene>({ largeur: 0, hauteur: 0, hauteurFeuille: 0 });
   const [occupe, setOccupe] = useState(false);
   const scene = useRef<HTMLDivElement>(null);
+  const boite = useRef<HTMLDivElement>(null);
+  usePiegeFocus(boite);
   const feuilleRef = useRef<HTMLDivElement>(null);
 
   const nombrePages = nombrePagesApercu(d);
@@ -169,6 +172,8 @@ export function Visualiseur(p: PropsVisualiseur) {
   return (
     <div class="velkor-voile velkor-voile-visualiseur">
       <div
+        ref={boite}
+        tabIndex={-1}
         class={'velkor-visualiseur' + (plein ? ' velkor-visualiseur-plein' : '')}
         role="dialog"
         aria-modal="true"
@@ -234,7 +239,8 @@ export function Visualiseur(p: PropsVisualiseur) {
             </button>
           </span>
         </div>
-        <div class="velkor-visualiseur-scene" ref={scene}>
+        {/* the page scrolls inside its stage: the keyboard reaches it to scroll it too */}
+        <div class="velkor-visualiseur-scene" ref={scene} tabIndex={0} role="region" aria-label={'Page ' + (page + 1) + ' du document'}>
           <div class="velkor-visualiseur-cadre" style={{ width: `${cadre.largeur}px`, height: `${cadre.hauteur}px` }}>
             <div ref={feuilleRef} class="velkor-visualiseur-echelle" style={{ transform: `scale(${etat.zoom})` }}>
               <FeuilleApercuVue feuille={feuille} />
