@@ -1,7 +1,7 @@
 // The program users run, end to end: the real desktop window (GTK + WebKitGTK, interface served by
 // the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -230,7 +230,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
       y: Number(m[2]),
       texte: m[5],
     }));
-    expect(mots.map((m) => m.texte).join(' ')).toContain('Pointe-Noire');
+    mkdirSync(join(RACINE, 'build', 'artefacts'), { recursive: true });
+    copyFileSync(pdf, join(RACINE, 'build', 'artefacts', 'impression-liste-paysage.pdf')); // kept for a look
+    expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
     const montants = mots.flatMap((m, i) => (m.texte === 'FCFA' ? [[mots[i - 2], mots[i - 1], m]] : []));
     expect(montants.length).toBeGreaterThanOrEqual(4);
     for (const [milliers, unites, devise] of montants) {
