@@ -216,33 +216,45 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(bouton('Aperçu')));
     const visualiseur = `//*[@role='dialog'][starts-with(@aria-label, 'Visualiseur PDF A4 : État')]`;
     await wd.trouver(xpath(visualiseur));
-    await wd.cliquer(await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Imprimer']`)));
-    await expect.poll(() => (existsSync(pdf) ? readFileSync(pdf).subarray(-8).toString('latin1') : ''), ATTENTE).toContain('%%EOF');
-    const executer = promisify(execFile);
-    const info = (await executer('pdfinfo', [pdf])).stdout;
-    expect(/^Page size:\s+(.*)$/m.exec(info)?.[1]).toMatch(/^841\.89 x 595\.276? pts|^842 x 595 pts/);
-    expect(/^Page rot:\s+(\d+)/m.exec(info)?.[1] ?? '0').toBe('0');
+    try {
+      await wd.cliquer(await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Imprimer']`)));
+      await expect.poll(() => (existsSync(pdf) ? readFileSync(pdf).subarray(-8).toString('latin1') : ''), ATTENTE).toContain('%%EOF');
+      const executer = promisify(execFile);
+      const info = (await executer('pdfinfo', [pdf])).stdout;
+      expect(/^Page size:\s+(.*)$/m.exec(info)?.[1]).toMatch(/^841\.89 x 595\.276? pts|^842 x 595 pts/);
+      expect(/^Page rot:\s+(\d+)/m.exec(info)?.[1] ?? '0').toBe('0');
 
-    // every amount's digits and its currency sit on one line, side by side
-    const bbox = (await executer('pdftotext', ['-bbox', '-enc', 'UTF-8', pdf, '-'])).stdout;
-    const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
-      x: Number(m[1]),
-      y: Number(m[2]),
-      texte: m[5],
-    }));
-    mkdirSync(join(RACINE, 'build', 'artefacts'), { recursive: true });
-    copyFileSync(pdf, join(RACINE, 'build', 'artefacts', 'impression-liste-paysage.pdf')); // kept for a look
-    expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
-    const montants = mots.flatMap((m, i) => (m.texte === 'FCFA' ? [[mots[i - 2], mots[i - 1], m]] : []));
-    expect(montants.length).toBeGreaterThanOrEqual(4);
-    for (const [milliers, unites, devise] of montants) {
-      const montant = `${milliers.texte} ${unites.texte} ${devise.texte}`;
-      expect(unites.texte, montant).toMatch(/^\d{3}$/);
-      expect(Math.abs(unites.y - devise.y), montant).toBeLessThan(1);
-      expect(unites.x, montant).toBeLessThan(devise.x);
+      // every amount's digits and its currency sit on one line, side by side
+      const bbox = (await executer('pdftotext', ['-bbox', '-enc', 'UTF-8', pdf, '-'])).stdout;
+      const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+        x: Number(m[1]),
+        y: Number(m[2]),
+        texte: m[5],
+      }));
+      mkdirSync(join(RACINE, 'build', 'artefacts'), { recursive: true });
+      copyFileSync(pdf, join(RACINE, 'build', 'artefacts', 'impression-liste-paysage.pdf')); // kept for a look
+      expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
+      // each "FCFA" with the digit groups read just before it: one line, left to right
+      const montants = mots.flatMap((m, i) => {
+        if (m.texte !== 'FCFA') return [];
+        let debut = i;
+        while (debut > 0 && /^\d{1,3}$/.test(mots[debut - 1].texte) && i - debut < 4) debut--;
+        return [mots.slice(debut, i + 1)];
+      });
+      expect(montants.length).toBeGreaterThanOrEqual(4);
+      for (const montant of montants) {
+        const texte = montant.map((m) => m.texte).join(' ');
+        expect(montant.length, texte).toBeGreaterThanOrEqual(2);
+        for (const [a, b] of montant.slice(1).map((m, k) => [montant[k], m])) {
+          expect(Math.abs(a.y - b.y), texte).toBeLessThan(1);
+          expect(a.x, texte).toBeLessThan(b.x);
+        }
+      }
+      expect(mots.filter((m) => /^(F|FC|CFA|FA|CF)$/.test(m.texte))).toEqual([]);
+    } finally {
+      // the next tests start from the list, whatever became of this one
+      await wd.cliquer(await wd.trouver(bouton('Fermer le visualiseur documentaire')));
     }
-    expect(mots.filter((m) => /^(F|FC|CFA|FA|CF)$/.test(m.texte))).toEqual([]);
-    await wd.cliquer(await wd.trouver(bouton('Fermer le visualiseur documentaire')));
   });
 
   it('saves an encrypted backup into the documents folder and restores it after the data were cleared', async () => {

@@ -42,9 +42,13 @@ export function usePiegeFocus(boite: RefObject<HTMLElement | null>): void {
         premier.focus();
       }
     };
-    // Focus escaping by a click behind the dialog is brought back.
+    // Focus escaping by a click behind the dialog is brought back; a hidden frame that the
+    // dialog's own action focuses (the print page) keeps it, or its print would lose its page.
     const entree = (e: FocusEvent) => {
-      if (e.target instanceof Node && !el.contains(e.target)) (elementsFocalisables(el)[0] ?? el).focus();
+      const cible = e.target;
+      if (!(cible instanceof Node) || el.contains(cible)) return;
+      if (cible instanceof HTMLIFrameElement && cible.getAttribute('aria-hidden') === 'true') return;
+      (elementsFocalisables(el)[0] ?? el).focus();
     };
     document.addEventListener('keydown', touche, true);
     document.addEventListener('focusin', entree);
