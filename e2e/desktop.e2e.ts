@@ -236,7 +236,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
       expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
       // each "FCFA" with the digit groups read just before it: one line, left to right
       const montants = mots.flatMap((m, i) => {
-        if (m.texte !== 'FCFA') return [];
+        if (m.texte !== 'FCFA' || mots[i - 1]?.texte === ':') return []; // "Devise : FCFA" in the header
         let debut = i;
         while (debut > 0 && /^\d{1,3}$/.test(mots[debut - 1].texte) && i - debut < 4) debut--;
         return [mots.slice(debut, i + 1)];

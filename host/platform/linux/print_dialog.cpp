@@ -43,34 +43,34 @@ void on_pdf_print_finished(WebKitPrintOperation* operation, gpointer data) {
   std::cout << "Impression enregistrée dans le fichier : " << printing.pdf_output->string() << std::endl;
 }
 
-GtkPageOrientation gtk_orientation(commands::PageOrientation orientation) {
-  return orientation == commands::PageOrientation::landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
-                                                              : GTK_PAGE_ORIENTATION_PORTRAIT;
+// A4 laid the way the page asked. Landscape is given as a sheet 297 mm wide and 210 mm high in
+// portrait orientation: WebKit's Skia printing draws a page turned by the page setup's landscape
+// orientation outside the sheet (a blank page), while a wide sheet is drawn as it is.
+GtkPaperSize* a4_paper(commands::PageOrientation orientation) {
+  if (orientation == commands::PageOrientation::landscape) {
+    return gtk_paper_size_new_custom("velkor_a4_paysage", "A4 paysage", 297.0, 210.0, GTK_UNIT_MM);
+  }
+  return gtk_paper_size_new(GTK_PAPER_NAME_A4);
 }
 
-// A4 in the orientation the page asked for: WebKit lays the page out on this setup, whatever the
-// page's own `@page` size says.
-void apply_page_setup(WebKitPrintOperation* operation, GtkPageOrientation orientation) {
+void apply_page_setup(WebKitPrintOperation* operation, GtkPaperSize* paper) {
   GtkPageSetup* setup = gtk_page_setup_new();
-  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-  gtk_page_setup_set_paper_size(setup, a4);
-  gtk_page_setup_set_orientation(setup, orientation);
+  gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
+  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
   webkit_print_operation_set_page_setup(operation, setup);
-  gtk_paper_size_free(a4);
   g_object_unref(setup);
 }
 
 gboolean on_print_request(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
   auto& printing = *static_cast<Printing*>(data);
   g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), &printing);
-  const GtkPageOrientation orientation = gtk_orientation(printing.orientation.get());
-  apply_page_setup(operation, orientation);
-  // the dialog opens on the same orientation, so that its own page setup does not undo it
+  GtkPaperSize* paper = a4_paper(printing.orientation.get());
+  apply_page_setup(operation, paper);
+  // the dialog opens on the same sheet, so that its own page setup does not undo it
   GtkPrintSettings* settings = gtk_print_settings_new();
-  gtk_print_settings_set_orientation(settings, orientation);
-  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-  gtk_print_settings_set_paper_size(settings, a4);
-  gtk_paper_size_free(a4);
+  gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_print_settings_set_paper_size(settings, paper);
+  gtk_paper_size_free(paper);
   if (printing.pdf_output) {
     printing.file_printer = file_printer_name();
     if (printing.file_printer.empty()) {
