@@ -229,27 +229,34 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
       const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
         x: Number(m[1]),
         y: Number(m[2]),
+        xMax: Number(m[3]),
         texte: m[5],
       }));
       mkdirSync(join(RACINE, 'build', 'artefacts'), { recursive: true });
       copyFileSync(pdf, join(RACINE, 'build', 'artefacts', 'impression-liste-paysage.pdf')); // kept for a look
       expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
-      // each "FCFA" with the digit groups read just before it: one line, left to right
-      const montants = mots.flatMap((m, i) => {
-        if (m.texte !== 'FCFA' || mots[i - 1]?.texte === ':') return []; // "Devise : FCFA" in the header
-        let debut = i;
-        while (debut > 0 && /^\d{1,3}$/.test(mots[debut - 1].texte) && i - debut < 4) debut--;
-        return [mots.slice(debut, i + 1)];
+      // each "FCFA" with the digit groups just left of it on its line; a digit group on the line
+      // above, in the same column, would be the start of the amount broken onto two lines
+      const montants: string[] = [];
+      const coupes: string[] = [];
+      mots.forEach((m, i) => {
+        if (m.texte !== 'FCFA' || mots[i - 1]?.texte === ':') return; // "Devise : FCFA" in the header
+        const groupe = [m];
+        for (let j = i - 1; j >= 0 && /^\d{1,3}$/.test(mots[j].texte); j--) {
+          const p = mots[j];
+          const c = groupe[0];
+          if (Math.abs(p.y - c.y) < 1 && c.x - p.xMax < 8) {
+            groupe.unshift(p);
+            continue;
+          }
+          if (p.y < c.y && c.y - p.y < 25 && p.xMax > c.x - 2 && p.x < m.xMax) coupes.push(`${p.texte} / ${groupe.map((g) => g.texte).join(' ')}`);
+          break;
+        }
+        montants.push(groupe.map((g) => g.texte).join(' '));
       });
       expect(montants.length).toBeGreaterThanOrEqual(4);
-      for (const montant of montants) {
-        const texte = montant.map((m) => m.texte).join(' ');
-        expect(montant.length, texte).toBeGreaterThanOrEqual(2);
-        for (const [a, b] of montant.slice(1).map((m, k) => [montant[k], m])) {
-          expect(Math.abs(a.y - b.y), texte).toBeLessThan(1);
-          expect(a.x, texte).toBeLessThan(b.x);
-        }
-      }
+      expect(montants.filter((t) => !/^\d{1,3}( \d{3})* FCFA$/.test(t))).toEqual([]);
+      expect(coupes).toEqual([]);
       expect(mots.filter((m) => /^(F|FC|CFA|FA|CF)$/.test(m.texte))).toEqual([]);
     } finally {
       // the next tests start from the list, whatever became of this one
