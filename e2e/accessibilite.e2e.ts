@@ -115,9 +115,12 @@ const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
   apropos: outil('À propos', 'À propos', /^À propos — /),
 };
 
-/** The device's and every account's theme set to `theme`, as a person's choice would leave them. */
-async function choisirTheme(page: Page, theme: string) {
-  await page.evaluate((t) => {
+/**
+ * The device's and every account's theme set to `theme` before the page's own scripts run, on
+ * every load: a page left by the previous width or theme cannot write its own back in between.
+ */
+async function imposerTheme(page: Page, theme: string) {
+  await page.addInitScript((t) => {
     for (const cle of Object.keys(localStorage)) if (cle.startsWith('velkor-theme')) localStorage.setItem(cle, t);
     localStorage.setItem('velkor-theme', t);
   }, theme);
@@ -130,6 +133,7 @@ for (const largeur of LARGEURS) {
       beforeAll(async () => {
         page = await nouvelle_page(navigateur, largeur, HAUTEUR);
         page.setDefaultTimeout(20_000);
+        await imposerTheme(page, theme);
         await page.goto(application.url);
         await page.evaluate(async () => {
           const bases = await indexedDB.databases();
@@ -145,7 +149,6 @@ for (const largeur of LARGEURS) {
           localStorage.clear();
           sessionStorage.clear();
         });
-        await choisirTheme(page, theme);
         await page.reload();
       }, 120_000);
       afterAll(() => page?.close());
@@ -156,7 +159,6 @@ for (const largeur of LARGEURS) {
         expect(await constatsGraves(page)).toEqual([]);
         await installer_proprietaire(page);
         await charger_exemples(page);
-        await choisirTheme(page, theme);
       });
 
       for (const [ecran, aller] of Object.entries(ECRANS)) {
@@ -169,6 +171,38 @@ for (const largeur of LARGEURS) {
           expect(await constatsGraves(page)).toEqual([]);
         });
       }
+
+      it.runIf(estTelephone(largeur))('phone header: the "Modules" button is named with its own text', async () => {
+        await page.reload();
+        await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor();
+        const bouton = page.locator('header.velkor-entete button', { hasText: 'Modules' });
+        expect(await bouton.count()).toBe(1);
+        expect(await bouton.getAttribute('aria-label')).toContain('Modules');
+        await page.getByRole('button', { name: /Modules/ }).first().click();
+        await page.getByRole('menu', { name: 'Menu principal' }).waitFor();
+      });
+
+      it('documents viewer: the focus moves in, stays in, and comes back on close', async () => {
+        await page.reload();
+        await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor();
+        await ouvrirPremiereFiche(page, largeur);
+        const apercu = page.getByRole('button', { name: 'Aperçu', exact: true });
+        await apercu.focus();
+        await page.keyboard.press('Enter');
+        const dialogue = page.getByRole('dialog', { name: /^Visualiseur PDF A4 : / });
+        await dialogue.waitFor();
+        const dedans = () => dialogue.evaluate((d) => d.contains(document.activeElement));
+        expect(await dedans()).toBe(true);
+        for (let i = 0; i < 30; i++) {
+          await page.keyboard.press('Tab');
+          expect(await dedans(), `Tab n° ${i + 1}`).toBe(true);
+        }
+        await page.keyboard.press('Shift+Tab');
+        expect(await dedans()).toBe(true);
+        await page.keyboard.press('Escape');
+        await dialogue.waitFor({ state: 'detached' });
+        expect(await apercu.evaluate((b) => b === document.activeElement)).toBe(true);
+      });
 
       it('unlock screen', async () => {
         await page.evaluate(() => sessionStorage.clear());
