@@ -201,7 +201,7 @@ for (const largeur of LARGEURS) {
         expect(await dedans()).toBe(true);
         await page.keyboard.press('Escape');
         await dialogue.waitFor({ state: 'detached' });
-        expect(await apercu.evaluate((b) => b === document.activeElement)).toBe(true);
+        await expect.poll(() => apercu.evaluate((b) => b === document.activeElement)).toBe(true);
       });
 
       it('unlock screen', async () => {

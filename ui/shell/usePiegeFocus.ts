@@ -1,5 +1,5 @@
 import type { RefObject } from 'preact';
-import { useEffect } from 'preact/hooks';
+import { useEffect, useRef } from 'preact/hooks';
 
 const FOCALISABLES =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
@@ -17,10 +17,12 @@ export function elementsFocalisables(boite: HTMLElement): HTMLElement[] {
  * way), and given back on close to what had it before.
  */
 export function usePiegeFocus(boite: RefObject<HTMLElement | null>): void {
+  // what had the focus when the dialog was first drawn (before anything of it could take it)
+  const ouvreur = useRef(typeof document === 'undefined' ? null : document.activeElement);
   useEffect(() => {
     const el = boite.current;
     if (!el) return;
-    const avant = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const avant = ouvreur.current instanceof HTMLElement ? ouvreur.current : null;
     if (!el.contains(document.activeElement)) (elementsFocalisables(el)[0] ?? el).focus();
 
     const touche = (e: KeyboardEvent) => {
