@@ -1,7 +1,7 @@
 // The program users run, end to end: the real desktop window (GTK + WebKitGTK, interface served by
 // the executable itself) driven through WebKitWebDriver under a virtual display, on a fresh device.
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -19,6 +19,9 @@ if (!EXECUTABLE_PRESENT) {
 const ORIGINE = 'velkor://app';
 const IDENTIFIANT = 'Atelier';
 const CLIENT = 'M. Bureau (Moungali)';
+/** A client text long enough to squeeze a landscape list's other columns. */
+const CLIENT_LONG =
+  'M. Bureau (Moungali) pour la Société des établissements métalliques réunis de Pointe-Noire et du Kouilou, portail double battant';
 const NBSP = '\u00a0';
 /** The interface reacts within this delay even on two loaded cores (PIN hashing included). */
 const ATTENTE = { timeout: 30_000, interval: 200 };
@@ -39,6 +42,7 @@ const INDICATEUR_TOTAL =
 const DECOMPTE_LISTE = "//header[contains(@class,'velkor-espace-entete')]//p";
 const MESSAGE = "//*[@role='status']";
 const MESSAGE_PARAMETRES = "//section[contains(@class,'velkor-parametres')]/*[@role='status']/p";
+const AVIS_SAUVEGARDE = "//*[contains(@class,'velkor-avis-sauvegarde')]/*[@role='status']/p";
 
 describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (fresh device)', () => {
   const fenetre = fenetrePourLaSuite(EXECUTABLE, 'desktop-e2e-echec');
@@ -184,6 +188,82 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await expect.poll(() => textes(MESSAGE), ATTENTE).toEqual(['Chaîne SHA-256 intacte (3 entrées).']);
   });
 
+  it('selects a filled amount when Tab reaches it in the form, so the typed keys replace it', async () => {
+    await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[contains(normalize-space(), 'Commandes')]")));
+    const ligne = `//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`;
+    await wd.cliquer(await wd.trouver(xpath(`${ligne}//button[@aria-label='Modifier']`)));
+    await expect.poll(() => textes('//form//h3'), ATTENTE).toEqual(['Modifier — Commande ferronnerie']);
+    await wd.cliquer(await champ('Nb ouvrages *'));
+    await wd.touches('\uE004' + '50000'); // Tab into "45 000", then real key presses
+    expect(await valeur(await champ('Prix unitaire ouvrage (FCFA) *'))).toBe('50000');
+    await wd.cliquer(await champ('Avance reçue (FCFA) *')); // a click selects as well
+    await wd.touches('60000');
+    expect(await valeur(await champ('Avance reçue (FCFA) *'))).toBe('60000');
+    expect(await valeur(await champ('Total commande (FCFA)'))).toBe(`100${NBSP}000 FCFA`);
+    const client = await champ('Client / Propriétaire *');
+    await wd.effacer(client);
+    await wd.saisir(client, CLIENT_LONG);
+    await wd.cliquer(await wd.trouver(xpath("//form//button[@type='submit' and normalize-space()='Mettre à jour']")));
+    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('Modifications enregistrées.');
+    await expect.poll(() => textes(`//table//tbody/tr[@data-ligne][contains(., 'Pointe-Noire')]`), ATTENTE).toHaveLength(1);
+    expect((await textes(`//table//tbody/tr[@data-ligne][contains(., 'Pointe-Noire')]`))[0]).toContain('100 000 FCFA');
+  });
+
+  it('prints a list set to "Paysage" on landscape paper, no amount split by a long client text', async () => {
+    const pdf = fenetre().impressionPdf;
+    rmSync(pdf, { force: true });
+    await wd.cliquer(await wd.trouver(xpath(`//*[@role='radiogroup'][@aria-label='Orientation du document A4 (impression et PDF)']//button[normalize-space()='Paysage']`)));
+    await wd.cliquer(await wd.trouver(bouton('Aperçu')));
+    const visualiseur = `//*[@role='dialog'][starts-with(@aria-label, 'Visualiseur PDF A4 : État')]`;
+    await wd.trouver(xpath(visualiseur));
+    try {
+      await wd.cliquer(await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Imprimer']`)));
+      await expect.poll(() => (existsSync(pdf) ? readFileSync(pdf).subarray(-8).toString('latin1') : ''), ATTENTE).toContain('%%EOF');
+      const executer = promisify(execFile);
+      const info = (await executer('pdfinfo', [pdf])).stdout;
+      expect(/^Page size:\s+(.*)$/m.exec(info)?.[1]).toMatch(/^841\.89 x 595\.276? pts|^842 x 595 pts/);
+      expect(/^Page rot:\s+(\d+)/m.exec(info)?.[1] ?? '0').toBe('0');
+
+      // every amount's digits and its currency sit on one line, side by side
+      const bbox = (await executer('pdftotext', ['-bbox', '-enc', 'UTF-8', pdf, '-'])).stdout;
+      const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+        x: Number(m[1]),
+        y: Number(m[2]),
+        xMax: Number(m[3]),
+        texte: m[5],
+      }));
+      mkdirSync(join(RACINE, 'build', 'artefacts'), { recursive: true });
+      copyFileSync(pdf, join(RACINE, 'build', 'artefacts', 'impression-liste-paysage.pdf')); // kept for a look
+      expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
+      // each "FCFA" with the digit groups just left of it on its line; a digit group on the line
+      // above, in the same column, would be the start of the amount broken onto two lines
+      const montants: string[] = [];
+      const coupes: string[] = [];
+      mots.forEach((m, i) => {
+        if (m.texte !== 'FCFA' || mots[i - 1]?.texte === ':') return; // "Devise : FCFA" in the header
+        const groupe = [m];
+        for (let j = i - 1; j >= 0 && /^\d{1,3}$/.test(mots[j].texte); j--) {
+          const p = mots[j];
+          const c = groupe[0];
+          if (Math.abs(p.y - c.y) < 1 && c.x - p.xMax < 8) {
+            groupe.unshift(p);
+            continue;
+          }
+          if (p.y < c.y && c.y - p.y < 25 && p.xMax > c.x - 2 && p.x < m.xMax) coupes.push(`${p.texte} / ${groupe.map((g) => g.texte).join(' ')}`);
+          break;
+        }
+        montants.push(groupe.map((g) => g.texte).join(' '));
+      });
+      expect(montants.length).toBeGreaterThanOrEqual(4);
+      expect(montants.filter((t) => !/^\d{1,3}( \d{3})* FCFA$/.test(t))).toEqual([]);
+      expect(coupes).toEqual([]);
+      expect(mots.filter((m) => /^(F|FC|CFA|FA|CF)$/.test(m.texte))).toEqual([]);
+    } finally {
+      // the next tests start from the list, whatever became of this one
+      await wd.cliquer(await wd.trouver(bouton('Fermer le visualiseur documentaire')));
+    }
+  });
+
   it('saves an encrypted backup into the documents folder and restores it after the data were cleared', async () => {
     const phrase = 'Forge-Bacongo 2026';
     await wd.cliquer(await wd.trouver(bouton('Paramètres')));
@@ -191,8 +271,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(bouton('Exporter sauvegarde AES-256-GCM')));
     await wd.saisir(await champ('Phrase secrète *'), phrase);
     await wd.cliquer(await wd.trouver(bouton('Chiffrer et enregistrer')));
-    await expect.poll(async () => (await textes(MESSAGE_PARAMETRES)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
-    const message = (await textes(MESSAGE_PARAMETRES)).join(' | ');
+    await expect.poll(async () => (await textes(AVIS_SAUVEGARDE)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
+    const message = (await textes(AVIS_SAUVEGARDE)).join(' | ');
     const chemin = /Fichier enregistré dans : (.+\.velkor\.json)/.exec(message)?.[1];
     expect(chemin, message).toBeDefined();
     expect(dirname(chemin!)).toBe(join(fenetre().dossier, 'documents', 'VELKOR Ferlando Pro'));
@@ -208,7 +288,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.trouver(xpath("//*[@role='dialog'][@aria-label='Sauvegarde chiffrée AES-256-GCM']"));
     await wd.saisir(await champ('Phrase secrète *'), phrase);
     await wd.cliquer(await wd.trouver(bouton('Déchiffrer et restaurer')));
-    await expect.poll(() => textes(MESSAGE_PARAMETRES), ATTENTE).toEqual(['Sauvegarde restaurée : 5 module(s), 16 fiche(s).']);
+    await expect.poll(() => textes(AVIS_SAUVEGARDE), ATTENTE).toEqual(['Sauvegarde restaurée : 5 module(s), 16 fiche(s).']);
 
     await wd.cliquer(await wd.trouver(xpath("//nav[@aria-label='Navigation latérale']//button[normalize-space()='Accueil']")));
     await expect.poll(() => textes(INDICATEUR_TOTAL), ATTENTE).toEqual(['16']);
@@ -241,6 +321,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()='Certificat officiel']`)));
     const dialogue = "//*[@role='dialog'][@aria-label='Titre officiel VELKOR']";
     expect(await textes(`${dialogue}//h2`)).toEqual(['Certificat de réussite VELKOR']);
+    await wd.saisir(await champ("Nom de l'apprenant inscrit sur le titre *"), 'Awa Ngoma');
     await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Télécharger en PDF officiel']`)));
     const statut = () => textes(`${dialogue}//*[@role='status']`).then((t) => t.join(' | '));
     await expect.poll(statut, ATTENTE).toMatch(/Fichier enregistré dans : /);
@@ -255,6 +336,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     const texte = (await executer('pdftotext', ['-layout', '-enc', 'UTF-8', chemin!, '-'])).stdout.replace(/\s+/g, ' ');
     expect(texte).toContain('CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE');
     expect(texte).toContain('Note 20/20');
+    expect(texte).toContain('Décerné à Awa Ngoma');
     expect(texte).toContain(`Réf. : ${basename(chemin!).slice('Certificat-VELKOR-'.length, -'.pdf'.length)}`);
 
     await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Fermer']`)));

@@ -134,6 +134,10 @@ describe('evaluation and certificate', () => {
     await carte(MODULE1).getByRole('button', { name: 'Certificat officiel' }).click();
     const dialogue = page.getByRole('dialog', { name: 'Titre officiel VELKOR' });
     await dialogue.getByRole('heading', { name: 'Certificat de réussite VELKOR' }).waitFor();
+    // the owner account has no full name of its own: the learner's name is asked, never its identifier
+    const nom = dialogue.getByLabel("Nom de l'apprenant inscrit sur le titre *");
+    expect(await nom.inputValue()).toBe('');
+    await nom.fill('Awa Ngoma');
     const [telechargement] = await Promise.all([
       page.waitForEvent('download'),
       dialogue.getByRole('button', { name: 'Télécharger en PDF officiel' }).click(),
@@ -143,6 +147,8 @@ describe('evaluation and certificate', () => {
     expect([pdf.pages, pdf.taille]).toEqual([1, '595.28 x 841.89']);
     expect(pdf.textes[0]).toContain('CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE');
     expect(pdf.textes[0].replace(/\s+/g, ' ')).toContain('Note 20/20');
+    expect(pdf.textes[0].replace(/\s+/g, ' ')).toContain('Décerné à Awa Ngoma');
+    expect(pdf.textes[0]).not.toMatch(/Décerné à\s+proprietaire/);
     await expect
       .poll(() => page.locator('.velkor-formation > .velkor-message').innerText())
       .toContain(`Fichier « ${telechargement.suggestedFilename()} » téléchargé.`);

@@ -40,6 +40,8 @@ async function appareil(): Promise<Page> {
 
 const bouton = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
 const message = (page: Page) => page.locator('.velkor-parametres > .velkor-message p').innerText();
+/** The backup outcome, beside the backup buttons. */
+const avisSauvegarde = (page: Page) => page.locator('.velkor-avis-sauvegarde .velkor-message p').innerText();
 const messageEquipe = (page: Page) => page.locator('.velkor-equipe > .velkor-message').innerText();
 
 async function parametres(page: Page) {
@@ -153,7 +155,7 @@ describe('two installations exchanging sync packages', () => {
     await a.getByLabel('Phrase secrète *').fill(phrase);
     const sauvegarde = await telecharger(a, 'Chiffrer et enregistrer');
     expect(sauvegarde.nomFichier).toMatch(/^zqv-sauvegarde-\d{13}\.velkor\.json$/);
-    await expect.poll(() => message(a)).toMatch(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier « zqv-sauvegarde-\d{13}\.velkor\.json » téléchargé\.$/);
+    await expect.poll(() => avisSauvegarde(a)).toMatch(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier « zqv-sauvegarde-\d{13}\.velkor\.json » téléchargé\.$/);
     const avant = await fiche(a);
 
     await bouton(a, 'Effacer les exemples').click();
@@ -167,7 +169,12 @@ describe('two installations exchanging sync packages', () => {
     await a.getByLabel('Phrase secrète *').fill(phrase);
     await bouton(a, 'Déchiffrer et restaurer').click();
     await dialogue.waitFor({ state: 'detached' });
-    await expect.poll(() => message(a)).toBe('Sauvegarde restaurée : 5 module(s), 15 fiche(s).');
+    await expect.poll(() => avisSauvegarde(a)).toBe('Sauvegarde restaurée : 5 module(s), 15 fiche(s).');
+    // the outcome is where the user is: inside the window, not scrolled off above it
+    const boite = await a.locator('.velkor-avis-sauvegarde .velkor-message').boundingBox();
+    const hauteur = await a.evaluate(() => window.innerHeight);
+    expect(boite!.y).toBeGreaterThanOrEqual(0);
+    expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur + 1); // sub-pixel layout
     expect(await fiche(a)).toEqual(avant);
   });
 });

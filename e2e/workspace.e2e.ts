@@ -108,6 +108,35 @@ describe('module workspace on the desktop (1280×800)', () => {
     expect(await page.locator('.velkor-indicateur-valeur').first().innerText()).toBe(`90${NBSP}000 FCFA`);
   });
 
+  it('selects a filled amount or number on focus (Tab or click), so typing replaces it', async () => {
+    await lignes(page).filter({ hasText: 'M. Clavier (Poto-Poto)' }).getByRole('button', { name: 'Modifier' }).click();
+    const nb = page.getByRole('textbox', { name: 'Nb ouvrages *' });
+    const prix = page.getByRole('textbox', { name: 'Prix unitaire ouvrage (FCFA) *' });
+    const avance = page.getByRole('textbox', { name: 'Avance reçue (FCFA) *' });
+    await expect.poll(() => prix.inputValue()).toBe('45\u202f000');
+    const etapes: [string, () => Promise<void>, Locator, string, string][] = [
+      ['click on a number', () => nb.click(), nb, '3', '3'],
+      ['Tab from the number into an amount', async () => (await nb.focus(), await page.keyboard.press('Tab')), prix, '50000', '50\u202f000'],
+      ['Tab past the computed total into the advance', async () => (await prix.focus(), await page.keyboard.press('Tab'), await page.keyboard.press('Tab')), avance, '150000', '150\u202f000'],
+      ['click back on an amount', () => prix.click(), prix, '70000', '70\u202f000'],
+    ];
+    for (const [cas, entrer, champ, frappe, groupe] of etapes) {
+      await entrer();
+      await expect.poll(() => champ.evaluate((el) => el === document.activeElement), { message: cas }).toBe(true);
+      const selection = await champ.evaluate((el: HTMLInputElement) => [el.selectionStart, el.selectionEnd, el.value.length]);
+      expect(selection[0], cas).toBe(0);
+      expect(selection[1], cas).toBe(selection[2]);
+      await page.keyboard.type(frappe);
+      expect(await champ.inputValue(), cas).toBe(frappe);
+      await page.getByRole('textbox', { name: 'Client / Propriétaire *' }).click();
+      expect(await champ.inputValue(), cas).toBe(groupe);
+    }
+    expect(await page.getByRole('textbox', { name: 'Total commande (FCFA)' }).inputValue()).toBe(`210${NBSP}000 FCFA`);
+    await page.getByRole('button', { name: 'Annuler' }).click();
+    await page.getByRole('button', { name: 'Abandonner' }).click();
+    await expect.poll(() => lignes(page).filter({ hasText: 'M. Clavier (Poto-Poto)' }).innerText()).toContain(`90${NBSP}000 FCFA`);
+  });
+
   it('deletes the new order after confirmation', async () => {
     const nouvelle = lignes(page).filter({ hasText: 'M. Clavier (Poto-Poto)' });
     await nouvelle.getByRole('checkbox').check();

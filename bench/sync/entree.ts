@@ -1,17 +1,12 @@
-// Browser side of the backup benchmark: 20 000 records, then export and restore with every phase
-// timed, and the key derivation alone in the same run.
+// Browser side of the backup benchmark: 20 000 records, then export and restore through the very
+// routines the settings screen runs (bytes in, bytes out), each phase timed, and the key derivation
+// alone in the same run.
 import { MODULES } from '../../ui/catalogue';
 import { ecrireDirect, nouvelUuid, ouvrirBase, type Base, type Enregistrement } from '../../ui/store';
 import { deriverCle } from '../../ui/sync/chiffrement';
-import { encoderBase64 } from '../../ui/documents/enregistrer';
-import { texteUtf8 } from '../../ui/sync/octetsJson';
-import {
-  chiffrerSauvegarde,
-  construireContenuSauvegarde,
-  dechiffrerSauvegarde,
-  restaurerSauvegarde,
-  serialiserSauvegarde,
-} from '../../ui/sync/sauvegarde';
+import { decoderBase64 } from '../../ui/documents/enregistrer';
+import { exporterSauvegarde, restaurerDepuisFichier } from '../../ui/sync/operationsSauvegarde';
+import { construireContenuSauvegarde } from '../../ui/sync/sauvegarde';
 
 const NB_FICHES = 20_000;
 const PHRASE = 'banc-de-sauvegarde';
@@ -58,31 +53,39 @@ async function mesurer() {
   const structure = { nomOrganisme: 'Atelier du banc' };
 
   const kdf: number[] = [];
-  const exports: { total: number; lecture: number; chiffrement: number; ecriture: number; octets: number }[] = [];
-  const restaurations: { total: number; analyse: number; dechiffrement: number; ecriture: number }[] = [];
+  const lectures: number[] = [];
+  const exports: { total: number; octets: number }[] = [];
+  const restaurations: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
     kdf.push((await chrono(() => deriverCle(PHRASE, new Uint8Array(16).fill(i), 600_000)))[0]);
+    lectures.push((await chrono(() => construireContenuSauvegarde(base, structure)))[0]);
 
-    const [lecture, contenu] = await chrono(() => construireContenuSauvegarde(base, structure));
-    const [chiffrement, fichier] = await chrono(() => chiffrerSauvegarde(contenu, PHRASE));
-    const [ecriture, octets] = await chrono(() => {
-      const o = serialiserSauvegarde(fichier);
-      return { o, b64: encoderBase64(o) };
-    });
-    exports.push({ total: lecture + chiffrement + ecriture, lecture, chiffrement, ecriture, octets: octets.o.length });
+    // export as the dialog runs it, up to the base64 handed to the save routine
+    let fichier = '';
+    const [exportMs, r] = await chrono(() =>
+      exporterSauvegarde(base, structure, PHRASE, async (nom, _type, contenu) => {
+        fichier = contenu;
+        return { succes: true, chemin: nom, message: 'Fichier enregistré dans : ' + nom };
+      }),
+    );
+    if (!r.succes) throw new Error('export en échec');
+    const octets = decoderBase64(fichier);
+    exports.push({ total: exportMs, octets: octets.length });
 
-    // what the file chooser hands over: the file's text
-    const texte = texteUtf8(octets.o);
-    const [analyse, objet] = await chrono(() => JSON.parse(texte));
-    const [dechiffrement, clair] = await chrono(() => dechiffrerSauvegarde(objet, PHRASE));
-    const [ecritureBase, r] = await chrono(() => restaurerSauvegarde(base, clair, 'banc'));
-    if (r.lignesRestaurees !== NB_FICHES) throw new Error('restauration incomplète');
-    restaurations.push({ total: analyse + dechiffrement + ecritureBase, analyse, dechiffrement, ecriture: ecritureBase });
+    // restore as the dialog runs it, from the chosen file's bytes
+    const [restaurationMs, resultat] = await chrono(() => restaurerDepuisFichier(base, octets, PHRASE, 'banc'));
+    if (resultat.lignesRestaurees !== NB_FICHES) throw new Error('restauration incomplète');
+    restaurations.push(restaurationMs);
   }
   base.close();
-  const med = <T extends Record<string, number>>(liste: T[]): T =>
-    Object.fromEntries(Object.keys(liste[0]).map((k) => [k, mediane(liste.map((x) => x[k]))])) as T;
-  return { kdf: mediane(kdf), export: med(exports), restauration: med(restaurations), fiches: NB_FICHES };
+  return {
+    kdf: mediane(kdf),
+    lecture: mediane(lectures),
+    export: mediane(exports.map((e) => e.total)),
+    octets: exports[0].octets,
+    restauration: mediane(restaurations),
+    fiches: NB_FICHES,
+  };
 }
 
 Object.assign(globalThis, { __mesurer: mesurer, __pret: true });

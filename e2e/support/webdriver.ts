@@ -118,6 +118,19 @@ export class SessionWebDriver {
     await this.envoyer('POST', `/element/${element[CLE_ELEMENT]}/value`, { text: texte });
   }
 
+  /**
+   * Presses keys on whatever has the focus, as a person types (WebDriver's key actions). Unlike
+   * `saisir`, nothing moves the caret first. Tab is "\uE004".
+   */
+  async touches(texte: string): Promise<void> {
+    const actions = Array.from(texte).flatMap((c) => [
+      { type: 'keyDown', value: c },
+      { type: 'keyUp', value: c },
+    ]);
+    await this.envoyer('POST', '/actions', { actions: [{ type: 'key', id: 'clavier', actions }] });
+    await this.envoyer('DELETE', '/actions');
+  }
+
   async effacer(element: Element): Promise<void> {
     await this.envoyer('POST', `/element/${element[CLE_ELEMENT]}/clear`, {});
   }

@@ -62,7 +62,7 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
   };
 
   return (
-    <section class="velkor-acces">
+    <main class="velkor-acces">
       <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <div class="velkor-acces-titre">
           <img src="/favicon.svg" alt="" aria-hidden="true" width={48} height={48} />
@@ -114,6 +114,6 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
           </button>
         </div>
       </form>
-    </section>
+    </main>
   );
 }

@@ -58,7 +58,7 @@ export function EcranInstallation(props: PropsEcranInstallation) {
   };
 
   return (
-    <section class="velkor-acces">
+    <main class="velkor-acces">
       <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <h2>{props.nomApplication}</h2>
         <p class="velkor-discret velkor-acces-sous-titre">Initialisation de l'appareil maître</p>
@@ -118,6 +118,6 @@ export function EcranInstallation(props: PropsEcranInstallation) {
           <button type="submit" class="velkor-bouton velkor-primaire" disabled={enCours}>{TEXTE_CREER}</button>
         </div>
       </form>
-    </section>
+    </main>
   );
 }

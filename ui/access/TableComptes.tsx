@@ -20,7 +20,7 @@ export interface PropsTableComptes {
 
 export function TableComptes(p: PropsTableComptes) {
   return (
-    <div class="velkor-table-cadre">
+    <div class="velkor-table-cadre" tabIndex={0} role="region" aria-label="Comptes de l'équipe">
       <table class="velkor-table velkor-equipe-comptes">
         <thead>
           <tr>

@@ -82,7 +82,7 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
           {appareils.length === 0 ? (
             <p>{MESSAGE_AUCUN_APPAREIL}</p>
           ) : (
-            <div class="velkor-table-cadre">
+            <div class="velkor-table-cadre" tabIndex={0} role="region" aria-label="Appareils secondaires connectés">
               <table class="velkor-table">
                 <thead>
                   <tr>

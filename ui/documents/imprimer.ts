@@ -4,6 +4,7 @@
 // message is given only then; the desktop host also tells whether a dialog really opened.
 import type { DescriptionDocument } from './description';
 import { environnementNavigateur, type EnvironnementSortie } from './environnement';
+import type { Orientation } from './orientation';
 import { pageImpression } from './renduImpression';
 
 export const MESSAGE_IMPRESSION_ENVOYEE = "Aperçu d'impression A4 envoyé vers l'imprimante.";
@@ -14,6 +15,11 @@ export const DELAI_AVANT_IMPRESSION_MS = 180;
 export const DELAI_RETRAIT_CADRE_MS = 3000;
 /** Host command: what became of the window's print requests since it opened. */
 export const COMMANDE_ETAT_IMPRESSION = 'etat_impression';
+/**
+ * Host command: the paper orientation of the next prints. The desktop window's print lays the page
+ * on the system's page setup, which the page's own `@page` size does not change.
+ */
+export const COMMANDE_PREPARER_IMPRESSION = 'preparer_impression';
 
 export const RAISON_SANS_FENETRE = "aucune fenêtre ne peut imprimer";
 export const RAISON_DIALOGUE_ABSENT = "la fenêtre d'impression du système ne s'est pas ouverte";
@@ -68,12 +74,27 @@ async function imprimerFenetre(env: EnvironnementSortie): Promise<string> {
 
 const patienter = (env: EnvironnementSortie, ms: number) => new Promise<void>((fin) => env.attendre(ms, fin));
 
+/** Tells the host the paper orientation; a host without the command prints on its default paper. */
+async function preparerOrientation(env: EnvironnementSortie, orientation: Orientation): Promise<void> {
+  try {
+    await env.invoquer(COMMANDE_PREPARER_IMPRESSION, { orientation });
+  } catch {
+    // an older host: the browser's own handling of `@page` is all there is
+  }
+}
+
 /**
- * Prints a print page; resolves with the result message once the print dialog has closed.
+ * Prints a print page on paper of `orientation` (when given); resolves with the result message once the print dialog has closed.
  * Rejects with the reason in French when even the window cannot print, or when the print
  * failed after its dialog.
  */
-export async function imprimerPage(html: string, env: EnvironnementSortie = environnementNavigateur()): Promise<string> {
+export async function imprimerPage(
+  html: string,
+  env: EnvironnementSortie = environnementNavigateur(),
+  orientation?: Orientation,
+): Promise<string> {
+  // only where there is a host to tell: a browser's frame is written at once
+  if (orientation && env.hotePresent()) await preparerOrientation(env, orientation);
   let cadre: HTMLIFrameElement | undefined;
   try {
     const doc = env.document;
@@ -111,5 +132,5 @@ export async function imprimerPage(html: string, env: EnvironnementSortie = envi
 }
 
 export function imprimerDescription(d: DescriptionDocument, env?: EnvironnementSortie): Promise<string> {
-  return imprimerPage(pageImpression(d), env);
+  return imprimerPage(pageImpression(d), env ?? environnementNavigateur(), d.orientation);
 }

@@ -10,6 +10,7 @@ import {
   titreMajuscules,
   type DescriptionDocument,
 } from './description';
+import { estValeurInsecable, morceauxCellule } from './coupureCellules';
 import { paddingCss, type AlignementH, type Densite, type FormatResolu } from './formatTableau';
 import { cachetActif, logoActif, signatureActive } from './identite';
 
@@ -48,7 +49,9 @@ table { width: 100%; border-collapse: collapse; border: 1pt solid ${c.filetExter
   font-size: ${d.orientation === 'landscape' ? 11 : 12}px; table-layout: auto; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
-th, td { overflow-wrap: anywhere; word-break: break-word; }
+th, td { overflow-wrap: normal; word-break: normal; hyphens: manual; }
+.insecable { white-space: nowrap; }
+.mot-long { overflow-wrap: anywhere; }
 th { background: ${c.bleu}; color: #ffffff; border: 0.75pt solid ${c.bordureEntete}; }
 td { border: 0.75pt solid ${c.filetInterieur}; }
 tbody tr:nth-child(even) td { background: ${c.zebre}; }
@@ -67,27 +70,36 @@ tbody tr.totaux td { font-weight: bold; background: ${c.totaux}; }
 `;
 }
 
+/** A cell: amounts and dates on one line, other texts broken between words, over-long words anywhere. */
+function cellule(balise: 'th' | 'td', style: string, texte: string): string {
+  if (estValeurInsecable(texte)) return `<${balise} class="insecable" style="${style}">${echapperHtml(texte)}</${balise}>`;
+  const contenu = morceauxCellule(texte)
+    .map((m) => (m.long ? `<span class="mot-long">${echapperHtml(m.texte)}</span>` : echapperHtml(m.texte)))
+    .join('');
+  return `<${balise} style="${style}">${contenu}</${balise}>`;
+}
+
 function tableHtml(d: DescriptionDocument): string {
   const largeurs = largeursValides(d);
   const colgroup = largeurs ? `<colgroup>${largeurs.map((p) => `<col style="width:${p}%">`).join('')}</colgroup>` : '';
   const entetes = d.entetes
     .map((texte, c) => {
       const f = d.alignementsEntetes?.[c];
-      return `<th style="${styleCellule(f?.h ?? d.alignements[c] ?? 'left', f?.v ?? 'middle', f?.pad ?? d.densiteTableau)}">${echapperHtml(texte)}</th>`;
+      return cellule('th', styleCellule(f?.h ?? d.alignements[c] ?? 'left', f?.v ?? 'middle', f?.pad ?? d.densiteTableau), texte);
     })
     .join('');
   const corps = d.lignes.map((ligne, r) => {
     const cellules = d.entetes
       .map((_, c) => {
         const f = d.alignementsCellules?.[r]?.[c];
-        return `<td style="${styleCellule(f?.h ?? d.alignements[c] ?? 'left', f?.v ?? 'middle', f?.pad ?? d.densiteTableau)}">${echapperHtml(ligne[c] ?? '')}</td>`;
+        return cellule('td', styleCellule(f?.h ?? d.alignements[c] ?? 'left', f?.v ?? 'middle', f?.pad ?? d.densiteTableau), ligne[c] ?? '');
       })
       .join('');
     return `<tr>${cellules}</tr>`;
   });
   if (d.ligneTotaux) {
     const cellules = d.entetes
-      .map((_, c) => `<td style="${styleCellule(d.alignements[c] ?? 'left', 'middle', d.densiteTableau)}">${echapperHtml(d.ligneTotaux?.[c] ?? '')}</td>`)
+      .map((_, c) => cellule('td', styleCellule(d.alignements[c] ?? 'left', 'middle', d.densiteTableau), d.ligneTotaux?.[c] ?? ''))
       .join('');
     corps.push(`<tr class="totaux">${cellules}</tr>`);
   }

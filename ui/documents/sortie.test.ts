@@ -283,6 +283,25 @@ describe('printing', () => {
     expect(journal.filter((j) => j !== 'etat_impression')).toEqual(impressions);
   });
 
+  it.each<[string, boolean, ((commande: string) => unknown) | undefined, string[]]>([
+    ['the desktop host is told the paper orientation before the print', true, undefined, ['preparer_impression:landscape', 'etat_impression']],
+    ['a host without that command still prints', true, (c) => {
+      if (c === 'preparer_impression') throw new Error('Commande hôte inconnue : preparer_impression');
+      return undefined;
+    }, ['preparer_impression:landscape', 'etat_impression']],
+    ['a browser has no host to tell', false, undefined, []],
+  ])('%s', async (_cas, hote, reponse, commandes) => {
+    const d = construireFiche(module('module1'), exemples('module1')[0], 'landscape', structureParDefaut());
+    const { env, appels, avancer } = environnement({ hote, reponse });
+    const { doc, cadres } = documentAvecCadres();
+    const resultat = imprimer(d, { ...env, document: doc });
+    await vi.waitFor(() => expect(cadres).toHaveLength(1));
+    avancer();
+    expect((await resultat).message).toBe("Aperçu d'impression A4 envoyé vers l'imprimante. (Paysage (A4 horizontal))");
+    expect(appels.map((a) => (a.commande === 'preparer_impression' ? `${a.commande}:${a.args.orientation}` : a.commande)).slice(0, 2)).toEqual(commandes);
+    expect(cadres[0].imprime).toBe(1);
+  });
+
   it('without a document nor a window, nothing can print', async () => {
     const { env } = environnement();
     await expect(imprimerPage('<p>x</p>', { ...env, document: documentAvecCadres({ sansDocument: true }).doc, fenetre: undefined })).rejects.toThrow(

@@ -1,10 +1,18 @@
 // "À propos": the application, its version and purpose, and the publisher's card.
 import { APPLICATION } from '../catalogue';
+import { ADRESSE_WHATSAPP } from '../documents/whatsapp';
+import type { EnvironnementSortie } from '../documents/environnement';
+import { LienExterne } from './LienExterne';
 import { EDITEUR, MEDIAS_EDITEUR } from '../training/editeur';
 import { SignatureEditeur } from '../training/SignatureEditeur';
 import './aide.css';
 
-export function EcranAPropos() {
+/** The publisher's site as the host accepts it (an address ending in "/"). */
+export const ADRESSE_PORTAIL = EDITEUR.portail.endsWith('/') ? EDITEUR.portail : EDITEUR.portail + '/';
+/** The support number's click-to-chat address. */
+export const ADRESSE_ASSISTANCE = ADRESSE_WHATSAPP + EDITEUR.assistance.replace(/\D/g, '');
+
+export function EcranAPropos({ env }: { env?: EnvironnementSortie } = {}) {
   return (
     <section class="velkor-apropos">
       <div class="velkor-apropos-entete">
@@ -21,9 +29,15 @@ export function EcranAPropos() {
       <p>
         <strong>Version publique :</strong> {APPLICATION.version}
         <br />
-        <strong>Assistance officielle VELKOR (WhatsApp) :</strong> {EDITEUR.assistance}
+        <strong>Assistance officielle VELKOR (WhatsApp) :</strong>{' '}
+        <LienExterne url={ADRESSE_ASSISTANCE} env={env}>
+          {EDITEUR.assistance}
+        </LienExterne>
         <br />
-        <strong>Portail officiel :</strong> {EDITEUR.portail}
+        <strong>Portail officiel :</strong>{' '}
+        <LienExterne url={ADRESSE_PORTAIL} env={env}>
+          {EDITEUR.portail}
+        </LienExterne>
       </p>
       <hr class="velkor-apropos-filet" />
       <article class="velkor-apropos-editeur" aria-label="Éditeur officiel">

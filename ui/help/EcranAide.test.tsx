@@ -38,6 +38,28 @@ describe('help screen', () => {
     expect(panneau()).toContain('2. Sauvegardes chiffrées et sécurité');
   });
 
+  it('"Prise en main" explains the CSV format a spreadsheet must keep', async () => {
+    await monterAide();
+    const carte = racine.querySelector('[aria-labelledby="velkor-aide-csv-titre"]')!.textContent!.replace(/\s+/g, ' ');
+    for (const attendu of [
+      'Format des fichiers CSV',
+      'UTF-8',
+      'le point-virgule « ; »',
+      'séparé par des virgules est aussi accepté',
+      'libellés des champs du module',
+      'ou leurs clés',
+      'JJ/MM/AAAA',
+      'JJ/MM/AA',
+      'AAAA-MM-JJ',
+      'nombres entiers de FCFA',
+      '« 115 000 FCFA »',
+      "précéder d'une apostrophe « ' »",
+      'formule',
+    ]) {
+      expect(carte, attendu).toContain(attendu);
+    }
+  });
+
   it('module 1: its eleven required fields and its document, then its own button', async () => {
     const { ouverts } = await monterAide();
     await cliquer(onglets()[1]);

@@ -86,7 +86,47 @@ function PriseEnMain() {
           phrase secrète. Verrouillez votre session en un clic avec le bouton cadenas dans la barre supérieure.
         </p>
       </article>
+      <AideCsv />
     </div>
+  );
+}
+
+/** How CSV files are written and what the import reads, for a person preparing one in a spreadsheet. */
+function AideCsv() {
+  return (
+    <article class="velkor-carte velkor-aide-csv" aria-labelledby="velkor-aide-csv-titre">
+      <h3 id="velkor-aide-csv-titre">
+        <span class="velkor-aide-numero">3.</span> Format des fichiers CSV (export et import)
+      </h3>
+      <ul>
+        <li>
+          <strong>Encodage :</strong> UTF-8 (les accents sont conservés). Dans un tableur, choisissez « Unicode (UTF-8) » à
+          l'ouverture comme à l'enregistrement.
+        </li>
+        <li>
+          <strong>Séparateur :</strong> le point-virgule <strong>« ; »</strong>. À l'import, un fichier séparé par des
+          virgules est aussi accepté.
+        </li>
+        <li>
+          <strong>Première ligne :</strong> les en-têtes de colonnes, avec les libellés des champs du module (par exemple
+          « Client / Propriétaire ») ou leurs clés (par exemple « nom_client »). Les colonnes inconnues sont signalées
+          avant l'import.
+        </li>
+        <li>
+          <strong>Dates :</strong> au format <strong>JJ/MM/AAAA</strong> (par exemple 05/12/2026). À l'import, JJ/MM/AA
+          (05/12/26, lu 2026) et AAAA-MM-JJ (2026-12-05) sont aussi lus.
+        </li>
+        <li>
+          <strong>Montants :</strong> en nombres entiers de FCFA, sans décimales (par exemple 115000). À l'import, les
+          séparateurs de milliers et la mention « FCFA » sont acceptés (« 115 000 FCFA »).
+        </li>
+        <li>
+          <strong>Textes commençant par =, +, - ou @ :</strong> l'export les fait précéder d'une apostrophe
+          <strong> « ' »</strong>, pour qu'un tableur ne les exécute pas comme une formule ; l'import retire cette
+          apostrophe. Faites de même si vous saisissez un tel texte dans votre tableur.
+        </li>
+      </ul>
+    </article>
   );
 }
 

@@ -418,6 +418,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
           {snap.ecran === 'formation' && services.formation && (
             <EcranFormation
               apprenant={affichageSession(account).nom}
+              compte={account}
+              stockage={storage}
               modules={MODULES}
               services={services.formation}
               onEntrainer={(id) => {
@@ -482,7 +484,6 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
                     services={sync}
                     structure={structure}
                     utilisateur={utilisateurSession(account)}
-                    onMessage={setSettingsMessage}
                     onRestauree={(r) => {
                       if (r.structure) setStructure(appliquerStructure(r.structure));
                       void recount();

@@ -50,7 +50,8 @@ export function EcranJournal(props: { services: Pick<ServicesEcrans, 'journalRec
       </div>
       {result && <div class="velkor-message" role="status">{result}</div>}
       {error && <p class="velkor-erreur" role="alert">{error}</p>}
-      <div class="velkor-table-cadre" style={{ marginTop: '12px' }}>
+      {/* a wide table scrolls inside its frame: the keyboard reaches it to scroll it */}
+      <div class="velkor-table-cadre" style={{ marginTop: '12px' }} tabIndex={0} role="region" aria-label="Entrées du journal d'audit">
         <table class="velkor-table">
           <thead>
             <tr>

@@ -43,7 +43,7 @@ export function EnTete(props: PropsEnTete) {
           <button
             type="button"
             class="velkor-bouton-icone"
-            aria-label="Menu principal"
+            aria-label="Modules — menu principal"
             aria-expanded={frame.instantane.menuModulesOuvert}
             onClick={() => frame.nav.basculerMenuModules()}
           >

@@ -1,5 +1,8 @@
-// "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog.
+// "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog and the notice of
+// their outcome, shown beside the buttons (where the user is) until dismissed.
 import { useCallback, useState } from 'preact/hooks';
+import { MessageInformation } from '../workspace/MessageInformation';
+import { ErreurContenuSauvegarde } from './controleContenuSauvegarde';
 import { DialogueSauvegarde } from './DialogueSauvegarde';
 import { ECHEC_RESTAURATION, messageRestauration } from './operationsSauvegarde';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
@@ -11,7 +14,8 @@ export interface PropsBoutonsSauvegarde {
   /** The identity in use, which the backup carries. */
   structure: Record<string, unknown>;
   utilisateur: string;
-  onMessage(message: string): void;
+  /** Told every outcome message too (the notice beside the buttons shows it in any case). */
+  onMessage?(message: string): void;
   /** After a restore: take the restored identity (when the backup had one) and recount. */
   onRestauree(r: ResultatRestaurationSauvegarde): void;
 }
@@ -20,14 +24,20 @@ type Ouvert = { mode: 'exporter' } | { mode: 'restaurer'; octets: Uint8Array } |
 
 export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
   const [ouvert, setOuvert] = useState<Ouvert>(null);
+  const [avis, setAvis] = useState<{ texte: string; n: number } | null>(null);
   const fermer = useCallback(() => setOuvert(null), []);
+  const annoncer = (texte: string) => {
+    // a counter, so that the same outcome twice is brought into view again
+    setAvis((a) => ({ texte, n: (a?.n ?? 0) + 1 }));
+    p.onMessage?.(texte);
+  };
 
   const fichierChoisi = async (fichier: File) => {
     try {
       // read whole before the dialog opens; as bytes, which a large backup parses much faster than text
       setOuvert({ mode: 'restaurer', octets: new Uint8Array(await fichier.arrayBuffer()) });
     } catch {
-      p.onMessage(ECHEC_RESTAURATION);
+      annoncer(ECHEC_RESTAURATION);
     }
   };
   const choix = useChoixFichier('application/json,.json', 'Fichier de sauvegarde à restaurer', (f) => void fichierChoisi(f));
@@ -39,16 +49,18 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
       try {
         r = await p.services.restaurerSauvegarde(ouvert.octets, phrase, p.utilisateur);
       } catch (erreur) {
+        // the passphrase was right but the content is unfit: say what is wrong with it
+        if (erreur instanceof ErreurContenuSauvegarde) throw erreur;
         throw new Error(ECHEC_RESTAURATION, { cause: erreur });
       }
       p.onRestauree(r);
       setOuvert(null);
-      p.onMessage(messageRestauration(r));
+      annoncer(messageRestauration(r));
       return;
     }
     const r = await p.services.exporterSauvegarde(p.structure, phrase);
     setOuvert(null);
-    p.onMessage(r.message);
+    annoncer(r.message);
   };
 
   return (
@@ -60,6 +72,11 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
         Restaurer sauvegarde
       </button>
       {choix.champ}
+      {avis && (
+        <div class="velkor-avis-sauvegarde">
+          <MessageInformation key={avis.n} texte={avis.texte} onFermer={() => setAvis(null)} />
+        </div>
+      )}
       {ouvert && (
         <DialogueSauvegarde
           key={ouvert.mode}

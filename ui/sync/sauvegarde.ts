@@ -3,6 +3,7 @@
 import { APPLICATION, MODULES } from '../catalogue';
 import { lireEnregistrements, restaurerTablesModules, type Base } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle, moteurDeLaPage, octetsAleatoires } from './chiffrement';
+import { ERREUR_CONTENU_ILLISIBLE, ErreurContenuSauvegarde, verifierContenuSauvegarde } from './controleContenuSauvegarde';
 import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octetsJson';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
@@ -181,27 +182,31 @@ export async function dechiffrerSauvegarde(
   } catch (erreur) {
     throw new ErreurSauvegarde('Phrase secrète incorrecte ou fichier altéré.', { cause: erreur });
   }
+  // the tag verified: from here on the passphrase was right, and a failure says what is wrong
   let contenu: unknown;
   try {
     contenu = JSON.parse(texteUtf8(clair));
   } catch (erreur) {
-    throw new ErreurSauvegarde('Contenu de la sauvegarde illisible.', { cause: erreur });
+    throw new ErreurContenuSauvegarde(ERREUR_CONTENU_ILLISIBLE, { cause: erreur });
   }
   if (typeof contenu !== 'object' || contenu === null || Array.isArray(contenu)) {
-    throw new ErreurSauvegarde('Contenu de la sauvegarde illisible.');
+    throw new ErreurContenuSauvegarde(ERREUR_CONTENU_ILLISIBLE);
   }
   return contenu as ContenuSauvegarde;
 }
 
 /**
  * Replaces every module table the content lists (a full replacement, whatever the local versions)
- * and stores its identity, all in one transaction with the "RESTAURATION_SAUVEGARDE" entry.
+ * and stores its identity, all in one transaction with the "RESTAURATION_SAUVEGARDE" entry. A
+ * content without any of this program's tables, with a record lacking its `id` or nested too deep
+ * is refused first, and nothing is written.
  */
 export async function restaurerSauvegarde(
   base: Base,
   contenu: ContenuSauvegarde,
   utilisateur: string,
 ): Promise<ResultatRestaurationSauvegarde> {
+  verifierContenuSauvegarde(contenu);
   const r = await restaurerTablesModules(base, contenu, utilisateur);
   return { tablesRestaurees: r.tables, lignesRestaurees: r.lignes, structure: r.structure };
 }

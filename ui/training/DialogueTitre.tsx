@@ -1,6 +1,8 @@
 // The certificate or diploma over the training screen: a preview of the document and its PDF save.
 import { useEffect, useState } from 'preact/hooks';
 import type { EnvironnementSortie } from '../documents';
+import type { StockageCleValeur } from '../platform/stockageLocal';
+import { ERREUR_NOM_TITULAIRE, nomTitulaireValide, retenirNomTitulaire, type CompteTitulaire } from './nomTitulaire';
 import { empilerFermetureRetour } from '../shell/registreRetour';
 import { EDITEUR, MEDIAS_EDITEUR } from './editeur';
 import { SignatureEditeur } from './SignatureEditeur';
@@ -13,9 +15,18 @@ export interface DialogueTitreProps {
   /** The save's message, for the training screen's message box. */
   onMessage(message: string): void;
   env?: EnvironnementSortie;
+  /**
+   * The session's account: the learner may then correct the printed name, which must not be its
+   * identifier, and it is remembered for that account.
+   */
+  compte?: CompteTitulaire | null;
+  stockage?: StockageCleValeur | null;
 }
 
-export function DialogueTitre({ titre, onFermer, onMessage, env }: DialogueTitreProps) {
+export function DialogueTitre({ titre: donnees, onFermer, onMessage, env, compte, stockage = null }: DialogueTitreProps) {
+  const [nom, setNom] = useState(donnees.apprenant);
+  const [erreurNom, setErreurNom] = useState('');
+  const titre = compte === undefined ? donnees : { ...donnees, apprenant: nom.trim() };
   const textes = textesTitre(titre);
   const [enCours, setEnCours] = useState(false);
   const [dernier, setDernier] = useState('');
@@ -24,6 +35,13 @@ export function DialogueTitre({ titre, onFermer, onMessage, env }: DialogueTitre
   useEffect(() => empilerFermetureRetour(onFermer), []);
 
   const telecharger = async () => {
+    if (compte !== undefined) {
+      if (!nomTitulaireValide(nom, compte)) {
+        setErreurNom(ERREUR_NOM_TITULAIRE);
+        return;
+      }
+      retenirNomTitulaire(stockage, compte, nom);
+    }
     setEnCours(true);
     try {
       const r = await enregistrerTitrePdf(titre, env);
@@ -44,6 +62,31 @@ export function DialogueTitre({ titre, onFermer, onMessage, env }: DialogueTitre
             Fermer
           </button>
         </div>
+        {compte !== undefined && (
+          <div class="velkor-champ velkor-nom-titulaire">
+            <label class="velkor-libelle" for="velkor-nom-titulaire">
+              Nom de l'apprenant inscrit sur le titre *
+            </label>
+            <input
+              id="velkor-nom-titulaire"
+              class="velkor-controle"
+              type="text"
+              maxLength={80}
+              autoComplete="name"
+              placeholder="Prénom et nom"
+              value={nom}
+              aria-invalid={erreurNom ? true : undefined}
+              aria-describedby="velkor-nom-titulaire-erreur"
+              onInput={(e) => {
+                setNom(e.currentTarget.value);
+                setErreurNom('');
+              }}
+            />
+            <p id="velkor-nom-titulaire-erreur" class="velkor-erreur" role="alert">
+              {erreurNom}
+            </p>
+          </div>
+        )}
         <ApercuTitre titre={titre} />
         <div class="velkor-boutons">
           <button type="button" class="velkor-bouton velkor-primaire" disabled={enCours} onClick={() => void telecharger()}>

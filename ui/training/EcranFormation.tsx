@@ -20,6 +20,8 @@ import {
 import { questionsDuModule } from './questions';
 import type { ServicesFormation } from './servicesFormation';
 import type { DonneesTitre } from './titre';
+import type { StockageCleValeur } from '../platform/stockageLocal';
+import { nomTitulaire, type CompteTitulaire } from './nomTitulaire';
 import './formation.css';
 
 export interface EcranFormationProps {
@@ -28,6 +30,12 @@ export interface EcranFormationProps {
   services: ServicesFormation;
   /** "S'entraîner en mode formation": training mode on, then the module opens. */
   onEntrainer(moduleId: string): void;
+  /**
+   * The session's account, whose titles carry a person's name (its full name, or the one typed in
+   * the title dialog), never its identifier.
+   */
+  compte?: CompteTitulaire | null;
+  stockage?: StockageCleValeur | null;
   /** The clock (tests set it). */
   maintenant?: () => Date;
   sortie?: EnvironnementSortie;
@@ -103,12 +111,14 @@ export function EcranFormation(p: EcranFormationProps) {
     setEvaluation(null);
   };
 
+  const titulaire = () => (p.compte === undefined ? p.apprenant : nomTitulaire(p.stockage ?? null, p.compte));
+
   const ouvrirCertificat = (m: DefinitionModule) => {
     const s = suivis.get(m.id);
     if (!s || !estReussi(s)) return;
     setTitre({
       typeTitre: 'certificat',
-      apprenant: p.apprenant,
+      apprenant: titulaire(),
       moduleNom: m.nom,
       note: s.note,
       dateReussite: s.dateReussite ?? '',
@@ -122,7 +132,7 @@ export function EcranFormation(p: EcranFormationProps) {
     const jour = aujourdhui(instant);
     setTitre({
       typeTitre: 'diplome',
-      apprenant: p.apprenant,
+      apprenant: titulaire(),
       dateReussite: jour,
       dateDelivrance: jour,
       reference: referenceDiplome(instant.getTime()),
@@ -174,7 +184,16 @@ export function EcranFormation(p: EcranFormationProps) {
           </button>
         </article>
       )}
-      {titre && <DialogueTitre titre={titre} onFermer={() => setTitre(null)} onMessage={setMessage} env={p.sortie} />}
+      {titre && (
+        <DialogueTitre
+          titre={titre}
+          onFermer={() => setTitre(null)}
+          onMessage={setMessage}
+          env={p.sortie}
+          compte={p.compte}
+          stockage={p.stockage ?? null}
+        />
+      )}
     </section>
   );
 }

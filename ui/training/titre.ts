@@ -31,7 +31,7 @@ export function textesTitre(d: DonneesTitre, application = APPLICATION): TextesT
   if (d.typeTitre === 'diplome') {
     return {
       titre: 'DIPLÔME OFFICIEL VELKOR DE FIN DE FORMATION',
-      enoncePdf: `VELKOR certifie que ${apprenant} a complété et réussi avec succès l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier ${nom} (v${version}).`,
+      enoncePdf: `VELKOR certifie que ${apprenant} a complété et réussi l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier ${nom} (v${version}).`,
       enonceDialogue: `VELKOR certifie que ${apprenant} a réussi l'intégralité des 5 modules de formation à l'utilisation de ${nom}.`,
       enteteDialogue: 'Diplôme officiel VELKOR',
       nomFichier: `Diplome-VELKOR-${d.reference}.pdf`,
@@ -42,7 +42,7 @@ export function textesTitre(d: DonneesTitre, application = APPLICATION): TextesT
   const note = d.note ?? 0;
   return {
     titre: 'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
-    enoncePdf: `VELKOR certifie que ${apprenant} a réussi avec succès le module « ${module} » de la formation officielle à l'utilisation de ${nom}, avec la note vérifiée de ${note}/20 (seuil requis : 14/20).`,
+    enoncePdf: `VELKOR certifie que ${apprenant} a réussi le module « ${module} » de la formation officielle à l'utilisation de ${nom}, avec la note vérifiée de ${note}/20 (seuil requis : 14/20).`,
     enonceDialogue: `VELKOR certifie que ${apprenant} a réussi le module « ${module} » de ${nom} avec la note vérifiée de ${note}/20.`,
     enteteDialogue: 'Certificat de réussite VELKOR',
     nomFichier: `Certificat-VELKOR-${d.reference}.pdf`,

@@ -1,9 +1,11 @@
 // Certificates and diplomas written by the real PDF writer, read back with Poppler.
+import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { EnvironnementSortie } from '../documents';
 import { imagesPdf, lirePdf, policesPdf, rasteriser } from '../documents/test-support/poppler';
+import { EDITEUR } from './editeur';
 import { enregistrerTitrePdf, rendreTitrePdfBase64 } from './sortieTitre';
 import { CERTIFICAT_ESSAI, DIPLOME_ESSAI } from './test-support/titres';
 
@@ -40,7 +42,7 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
       'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
       'Décerné à',
       'Awa Ngoma',
-      'VELKOR certifie que Awa Ngoma a réussi avec succès le module « Commandes portails, grilles, charrettes et devis clients » de la formation officielle',
+      'VELKOR certifie que Awa Ngoma a réussi le module « Commandes portails, grilles, charrettes et devis clients » de la formation officielle',
       "à l'utilisation de VELKOR Ferlando Pro, avec la note vérifiée de 16/20 (seuil requis : 14/20).",
       'Application métier VELKOR Ferlando Pro (v1.0.1)',
       'Module validé',
@@ -57,6 +59,7 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
       position = trouve + a.length;
     }
     expect(texte).toContain('WhatsApp officiel : +242');
+    expect(texte).not.toContain('avec succès');
   });
 
   it('the diploma has its own title, statement and course row', async () => {
@@ -66,6 +69,19 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
     expect(texte).toContain('Parcours validé Intégralité des 5 modules métier');
     expect(texte).toContain('Réf. : DIPL-ZQV-4821');
     expect(texte).not.toContain('Module validé');
+    expect(texte).toContain('a complété et réussi l');
+    expect(texte).not.toContain('avec succès');
+  });
+
+  it.each([
+    ['certificate', certificat],
+    ['diploma', diplome],
+  ])('the %s fills the sheet: its signatory name sits in the lowest fifth of the page', async (_, pdf) => {
+    const { chemin } = await pdf;
+    const bbox = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
+    const dernier = EDITEUR.nomSignataire.split(' ').at(-1)!;
+    const y = Number(new RegExp(`yMax="([\\d.]+)">${dernier}<`).exec(bbox)?.[1]);
+    expect(y).toBeGreaterThan(841.89 * 0.8);
   });
 
   it('renders to a picture (kept under build/ for a person to look at)', async () => {

@@ -64,7 +64,7 @@ function filets(): Content {
       { type: 'line', x1: 0, y1: 0.9, x2: LARGEUR_UTILE, y2: 0.9, lineWidth: 1.8, lineColor: BLEU_EDITEUR },
       { type: 'line', x1: 0, y1: 3.9, x2: LARGEUR_UTILE, y2: 3.9, lineWidth: 0.9, lineColor: OR_EDITEUR },
     ],
-    margin: [0, 0, 0, 26],
+    margin: [0, 0, 0, 56],
   };
 }
 
@@ -87,10 +87,10 @@ function tableau(d: DonneesTitre, parcours: [string, string]): Content {
       vLineColor: () => COULEURS.filet,
       paddingLeft: () => 8,
       paddingRight: () => 8,
-      paddingTop: () => 6,
-      paddingBottom: () => 6,
+      paddingTop: () => 9,
+      paddingBottom: () => 9,
     },
-    margin: [24, 0, 24, 28],
+    margin: [24, 0, 24, 60],
   };
 }
 
@@ -102,18 +102,18 @@ function blocSignature(d: DonneesTitre): Content {
         width: 270,
         alignment: 'center',
         stack: [
-          { text: `Fait à ${EDITEUR.lieuDelivrance}, le ${d.dateDelivrance}`, fontSize: 9, color: COULEURS.slogan, margin: [0, 0, 0, 4] },
+          { text: `Fait à ${EDITEUR.lieuDelivrance}, le ${d.dateDelivrance}`, fontSize: 9.5, color: COULEURS.slogan, margin: [0, 0, 0, 6] },
           { text: 'POUR VELKOR', fontSize: 8.5, bold: true, color: BLEU_EDITEUR },
-          { text: EDITEUR.titreSignataire, fontSize: 12, bold: true, color: COULEURS.texte, margin: [0, 2, 0, 8] },
+          { text: EDITEUR.titreSignataire, fontSize: 12.5, bold: true, color: COULEURS.texte, margin: [0, 3, 0, 10] },
           {
             columns: [
               { width: '*', text: '' },
-              { width: 118, image: 'signature', fit: [118, 76], alignment: 'center' },
-              { width: 94, image: 'cachet', fit: [94, 94], alignment: 'center' },
+              { width: 138, image: 'signature', fit: [138, 90], alignment: 'center' },
+              { width: 108, image: 'cachet', fit: [108, 108], alignment: 'center' },
               { width: '*', text: '' },
             ],
             columnGap: 10,
-            margin: [0, 0, 0, 8],
+            margin: [0, 0, 0, 10],
           },
           {
             canvas: [{ type: 'line', x1: 20, y1: 0.6, x2: 250, y2: 0.6, lineWidth: 1.2, lineColor: OR_EDITEUR }],
@@ -133,16 +133,23 @@ export function definitionTitrePdf(d: DonneesTitre, images: ImagesEditeur): TDoc
     pageSize: 'A4',
     pageOrientation: 'portrait',
     pageMargins: MARGES_PAGE,
+    // a thin double frame around the sheet: the title reads as one whole page
+    background: () => ({
+      canvas: [
+        { type: 'rect', x: 18, y: 16, w: 595.28 - 36, h: 841.89 - 32, lineWidth: 1.2, lineColor: BLEU_EDITEUR },
+        { type: 'rect', x: 22, y: 20, w: 595.28 - 44, h: 841.89 - 40, lineWidth: 0.6, lineColor: OR_EDITEUR },
+      ],
+    }),
     info: { title: textes.titre, author: EDITEUR.mot },
     images: { ...images },
     content: [
       bandeau(),
       entete(d),
       filets(),
-      { text: textes.titre, alignment: 'center', bold: true, fontSize: 17, color: BLEU_EDITEUR, margin: [0, 0, 0, 14] },
-      { text: 'Décerné à', alignment: 'center', fontSize: 11, color: COULEURS.discret, margin: [0, 0, 0, 6] },
-      { text: d.apprenant, alignment: 'center', bold: true, fontSize: 20, color: COULEURS.texte, margin: [0, 0, 0, 18] },
-      { text: textes.enoncePdf, alignment: 'center', fontSize: 11.5, lineHeight: 1.5, margin: [24, 0, 24, 24] },
+      { text: textes.titre, alignment: 'center', bold: true, fontSize: 18, color: BLEU_EDITEUR, margin: [0, 0, 0, 32] },
+      { text: 'Décerné à', alignment: 'center', fontSize: 11.5, color: COULEURS.discret, margin: [0, 0, 0, 8] },
+      { text: d.apprenant, alignment: 'center', bold: true, fontSize: 24, color: COULEURS.texte, margin: [0, 0, 0, 28] },
+      { text: textes.enoncePdf, alignment: 'center', fontSize: 12, lineHeight: 1.55, margin: [24, 0, 24, 44] },
       tableau(d, textes.ligneParcours),
       blocSignature(d),
     ],

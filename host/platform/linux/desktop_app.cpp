@@ -93,10 +93,16 @@ gboolean on_self_check_timeout(gpointer data) {
 }
 
 // The host's own commands: the interface calls them only when the script below asks it to, except
-// the print record, which tells the page whether its print request really opened the dialog.
+// the print commands: the paper orientation of the next print, and the record that tells the page
+// whether its print request really opened the dialog.
 void add_session_commands(commands::Dispatcher& dispatcher, Session& session) {
   dispatcher.add_command("etat_impression",
                          [&session](const nlohmann::json&) { return session.printing.record.status(); });
+  // The paper orientation of the next prints, asked by the page just before it prints.
+  dispatcher.add_command("preparer_impression", [&session](const nlohmann::json& args) {
+    session.printing.orientation.set(commands::orientation_argument(args));
+    return nlohmann::json(true);
+  });
   if (session.options.measure_startup || session.options.screenshot) {
     dispatcher.add_command("signaler_premier_affichage", [&session](const nlohmann::json&) {
       run_on_main_loop([&session] { on_first_frame(session); });

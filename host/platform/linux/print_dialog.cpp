@@ -43,26 +43,51 @@ void on_pdf_print_finished(WebKitPrintOperation* operation, gpointer data) {
   std::cout << "Impression enregistrée dans le fichier : " << printing.pdf_output->string() << std::endl;
 }
 
+// A4 laid the way the page asked. Landscape is given as a sheet 297 mm wide and 210 mm high in
+// portrait orientation: WebKit's Skia printing draws a page turned by the page setup's landscape
+// orientation outside the sheet (a blank page), while a wide sheet is drawn as it is.
+GtkPaperSize* a4_paper(commands::PageOrientation orientation) {
+  if (orientation == commands::PageOrientation::landscape) {
+    return gtk_paper_size_new_custom("velkor_a4_paysage", "A4 paysage", 297.0, 210.0, GTK_UNIT_MM);
+  }
+  return gtk_paper_size_new(GTK_PAPER_NAME_A4);
+}
+
+void apply_page_setup(WebKitPrintOperation* operation, GtkPaperSize* paper) {
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
+  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(setup);
+}
+
 gboolean on_print_request(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
   auto& printing = *static_cast<Printing*>(data);
   g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), &printing);
+  GtkPaperSize* paper = a4_paper(printing.orientation.get());
+  apply_page_setup(operation, paper);
+  // the dialog opens on the same sheet, so that its own page setup does not undo it
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_print_settings_set_paper_size(settings, paper);
+  gtk_paper_size_free(paper);
   if (printing.pdf_output) {
     printing.file_printer = file_printer_name();
     if (printing.file_printer.empty()) {
       printing.record.failed("imprimante « fichier » de GTK introuvable");
       std::cerr << "Impression impossible : imprimante « fichier » de GTK introuvable" << std::endl;
+      g_object_unref(settings);
       return TRUE;  // nobody would answer the dialog
     }
-    GtkPrintSettings* settings = gtk_print_settings_new();
     gtk_print_settings_set_printer(settings, printing.file_printer.c_str());
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     gchar* uri = g_filename_to_uri(printing.pdf_output->c_str(), nullptr, nullptr);
     if (uri != nullptr) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     g_free(uri);
-    webkit_print_operation_set_print_settings(operation, settings);
-    g_object_unref(settings);
     g_signal_connect(operation, "finished", G_CALLBACK(on_pdf_print_finished), &printing);
   }
+  webkit_print_operation_set_print_settings(operation, settings);
+  g_object_unref(settings);
   return FALSE;
 }
 

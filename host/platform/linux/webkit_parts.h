@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/command_runner.h"
+#include "commands/print_orientation.h"
 
 namespace velkor::platform::linux_desktop {
 
@@ -46,6 +47,8 @@ class PrintRecord {
 
 struct Printing {
   PrintRecord record;
+  // The paper orientation the page asked for (`preparer_impression`), given to GTK's page setup.
+  commands::RequestedOrientation orientation;
   // Automated runs only: prints go to this PDF file, the dialog answered by itself.
   std::optional<std::filesystem::path> pdf_output;
   std::string file_printer;  // found when a print is asked

@@ -1,5 +1,6 @@
 // Draws one preview sheet (the model of ui/documents/apercu.ts) at its natural size; the viewer scales it.
 import { COULEURS, STYLE_APERCU as S, type CelluleApercu, type FeuilleApercu } from '../index';
+import { estValeurInsecable, morceauxCellule } from '../coupureCellules';
 
 function styleCellule(c: CelluleApercu) {
   return { textAlign: c.h, verticalAlign: c.v, padding: c.padding };
@@ -76,9 +77,10 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
             {f.entetes.map((c, i) => (
               <th
                 key={i}
+                class={classeCellule(c.texte)}
                 style={{ ...styleCellule(c), background: bleu, color: '#FFFFFF', fontSize: `${S.tableau.entete.taille}px`, border: S.tableau.entete.bordure }}
               >
-                {c.texte}
+                <TexteCellule texte={c.texte} />
               </th>
             ))}
           </tr>
@@ -89,6 +91,7 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
               {l.cellules.map((c, i) => (
                 <td
                   key={i}
+                  class={classeCellule(c.texte)}
                   style={{
                     ...styleCellule(c),
                     border: S.tableau.bordure,
@@ -96,7 +99,7 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
                     background: c.libelle ? S.tableau.libelleFond : undefined,
                   }}
                 >
-                  {c.texte}
+                  <TexteCellule texte={c.texte} />
                 </td>
               ))}
             </tr>
@@ -108,9 +111,10 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
               {f.totaux.map((c, i) => (
                 <td
                   key={i}
+                  class={classeCellule(c.texte)}
                   style={{ textAlign: c.h, fontWeight: S.tableau.totaux.graisse, color: bleu, border: S.tableau.bordure, borderTop: S.tableau.totaux.filet, padding: '10px 12px' }}
                 >
-                  {c.texte}
+                  <TexteCellule texte={c.texte} />
                 </td>
               ))}
             </tr>
@@ -164,5 +168,20 @@ function BlocSignature({ s }: { s: NonNullable<FeuilleApercu['signature']> }) {
         )}
       </div>
     </div>
+  );
+}
+
+/** Amounts and dates stay on one line; other texts break between words. */
+function classeCellule(texte: string): string | undefined {
+  return estValeurInsecable(texte) ? 'velkor-insecable' : undefined;
+}
+
+/** A cell's text, its over-long words (addresses, links) allowed to break anywhere. */
+function TexteCellule({ texte }: { texte: string }) {
+  if (estValeurInsecable(texte)) return <>{texte}</>;
+  return (
+    <>
+      {morceauxCellule(texte).map((m, i) => (m.long ? <span key={i} class="velkor-mot-long">{m.texte}</span> : m.texte))}
+    </>
   );
 }

@@ -29,6 +29,7 @@ import {
 } from './etatVisualiseur';
 import { FeuilleApercuVue } from './FeuilleApercuVue';
 import { SelecteurOrientation } from './SelecteurOrientation';
+import { usePiegeFocus } from '../../shell/usePiegeFocus';
 import './documents.css';
 
 export interface PropsVisualiseur {
@@ -57,11 +58,22 @@ export function Visualiseur(p: PropsVisualiseur) {
   const [mesure, setMesure] = useState<MesureScene>({ largeur: 0, hauteur: 0, hauteurFeuille: 0 });
   const [occupe, setOccupe] = useState(false);
   const scene = useRef<HTMLDivElement>(null);
+  const boite = useRef<HTMLDivElement>(null);
+  usePiegeFocus(boite);
   const feuilleRef = useRef<HTMLDivElement>(null);
 
   const nombrePages = nombrePagesApercu(d);
   const page = pageBornee(etat.page, nombrePages);
   const feuille = feuilleApercu(d, page);
+
+  // The status line speaks of this document only: the outcome of its own last action, or a
+  // workspace message that arrived since it was shown, never an older one about another document.
+  const [resultat, setResultat] = useState('');
+  const messageAvant = useRef(p.messageEspace);
+  const annoncer = (message: string) => {
+    setResultat(message);
+    p.onMessage(message);
+  };
 
   // A change of orientation or title starts again from page 1, fitted to the width.
   const premier = useRef(true);
@@ -71,6 +83,8 @@ export function Visualiseur(p: PropsVisualiseur) {
       return;
     }
     setEtat(apresChangementDocument);
+    setResultat('');
+    messageAvant.current = p.messageEspace;
   }, [d.orientation, d.titre]);
 
   // The stage's inner size and the sheet's rendered height, measured after every drawing.
@@ -127,21 +141,21 @@ export function Visualiseur(p: PropsVisualiseur) {
     executer(statutImpression(d.orientation), async () => {
       const r = await imprimer(d, p.env);
       setEtat((e) => ({ ...e, statut: '' }));
-      p.onMessage(r.message);
+      annoncer(r.message);
     });
 
   const enregistrer = (ouvrirApres: boolean) =>
     executer(statutEnregistrement(d.orientation), async () => {
       const r = await exporterPdfHorodate(d, p.idModule, ouvrirApres, p.env);
       setEtat((e) => ({ ...e, statut: '' }));
-      p.onMessage(r.message);
+      annoncer(r.message);
     });
 
   const partager = () => {
     const whatsApp = p.partageWhatsApp;
     if (whatsApp) {
       return executer('', async () => {
-        p.onMessage(await whatsApp());
+        annoncer(await whatsApp());
       });
     }
     return executer(STATUT_PARTAGE, async () => {
@@ -151,12 +165,15 @@ export function Visualiseur(p: PropsVisualiseur) {
   };
 
   const cadre = cadreZoom(d.orientation, etat.zoom, mesure.hauteurFeuille);
-  const ligneStatut = etat.statut || p.messageEspace || '';
+  const messageRecent = p.messageEspace && p.messageEspace !== messageAvant.current ? p.messageEspace : '';
+  const ligneStatut = etat.statut || resultat || messageRecent;
   const plein = etat.pleinEcran || p.telephone;
 
   return (
     <div class="velkor-voile velkor-voile-visualiseur">
       <div
+        ref={boite}
+        tabIndex={-1}
         class={'velkor-visualiseur' + (plein ? ' velkor-visualiseur-plein' : '')}
         role="dialog"
         aria-modal="true"
@@ -222,7 +239,8 @@ export function Visualiseur(p: PropsVisualiseur) {
             </button>
           </span>
         </div>
-        <div class="velkor-visualiseur-scene" ref={scene}>
+        {/* the page scrolls inside its stage: the keyboard reaches it to scroll it too */}
+        <div class="velkor-visualiseur-scene" ref={scene} tabIndex={0} role="region" aria-label={'Page ' + (page + 1) + ' du document'}>
           <div class="velkor-visualiseur-cadre" style={{ width: `${cadre.largeur}px`, height: `${cadre.hauteur}px` }}>
             <div ref={feuilleRef} class="velkor-visualiseur-echelle" style={{ transform: `scale(${etat.zoom})` }}>
               <FeuilleApercuVue feuille={feuille} />

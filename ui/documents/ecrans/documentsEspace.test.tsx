@@ -204,6 +204,23 @@ describe('viewer', () => {
     expect(message()).toMatch(/^Fichier enregistré dans : .*module1-landscape-\d{13}\.pdf \(Paysage \(A4 horizontal\)\)$/);
   });
 
+  it("the viewer's status line never shows an older message about another document", async () => {
+    const m = await monterModule1();
+    await cliquer(bouton(m.racine, 'Fiche vierge'));
+    await jusqua(() => message().startsWith('Fichier enregistré dans : '), DELAI_PDF);
+    const ancien = message();
+    expect(ancien).toContain('fiche-vierge-module1');
+    await cliquer(bouton(m.racine, 'Aperçu'));
+    const statut = () => visualiseur()?.querySelector('[role="status"]')?.textContent ?? null;
+    expect(statut()).toBeNull();
+    await cliquer(bouton(visualiseur()!, 'Enregistrer PDF'));
+    await jusqua(() => (statut() ?? '').includes('module1-landscape-'), DELAI_PDF);
+    // a change of orientation is another document: its status line starts empty
+    await cliquer(radio('Orientation A4', 'Portrait'));
+    await jusqua(() => statut() === null);
+    expect(message()).not.toBe(ancien);
+  });
+
   it('"Partager" on one record sends its WhatsApp summary', async () => {
     const m = await monterModule1();
     await cliquer(m.racine.querySelector('tbody tr[data-ligne] .velkor-actions-ligne button'));
