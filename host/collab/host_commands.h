@@ -1,5 +1,5 @@
 #pragma once
-// The six server commands of the bridge. Each returns its result text or throws
+// The server commands of the bridge. Each returns its result text or throws
 // velkor::common::CommandError with the French text.
 #include <cstdint>
 #include <string>
@@ -14,5 +14,7 @@ std::string etat_serveur_wifi(WifiRuntime& runtime);
 std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json);
 std::string tirer_mutations_wifi(WifiRuntime& runtime);
 void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token);
+// {"ok": true, "compte_trouve": bool}
+std::string desactiver_compte_wifi(WifiRuntime& runtime, const std::string& account_id);
 
 }  // namespace velkor::collab

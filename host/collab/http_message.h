@@ -3,6 +3,7 @@
 // router and the writer.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velkor::collab {
@@ -15,6 +16,10 @@ struct HttpRequest {
   std::uint64_t declared_length = 0;
   std::string body;
   std::string client_address;  // the peer's IPv4 address in dotted decimal, empty when unknown
+  // "Host", "Origin" and "Content-Type" as sent (trimmed; the last one of each wins); absent when not sent.
+  std::optional<std::string> host;
+  std::optional<std::string> origin;
+  std::optional<std::string> content_type;
 };
 
 struct HttpAnswer {

@@ -10,6 +10,7 @@ import { ouvrirBase, STORE_COMPTES, type Base } from '../store';
 import type { Compte } from './compte';
 import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './EcranEquipe';
 import { InvitationAffichee } from './invitationAffichee';
+import { lireComptes } from './depotComptes';
 import { copierTexte } from './pressePapiers';
 import { hacherSecret } from './secret';
 import { servicesEquipeMagasin } from './servicesEquipe';
@@ -70,7 +71,7 @@ async function monter() {
         nomProprietaire="Jean Mfilou"
         prefixeTelephone="+242 "
         invitationAffichee={invitationAffichee}
-        partage={{ adresseBase: () => ADRESSE, pousser: () => poussees.push('pousser'), synchroniser: () => poussees.push('synchroniser') }}
+        partage={{ adresseBase: () => ADRESSE, pousser: () => poussees.push('pousser'), synchroniser: (revoque) => poussees.push(revoque ? 'synchroniser et retirer ' + revoque : 'synchroniser') }}
         carteWifi={(afficher) => <button type="button" onClick={() => afficher('depuis la carte Wi-Fi')}>Carte Wi-Fi</button>}
         carteSync={() => <p id="carte-sync">Paquets de synchronisation</p>}
         copier={async (t) => void copies.push(t)}
@@ -140,7 +141,9 @@ describe('team screen', () => {
     expect(ligne('aide1').slice(4)).toEqual(['Révoqué', 'Réactiver']);
     await cliquer('Réactiver');
     expect(message()).toBe('Compte aide1 réactivé.');
-    expect(poussees).toEqual(['pousser', 'synchroniser', 'synchroniser']);
+    // The revocation names the account, so that the server refuses it at once; the reactivation does not.
+    const id = (await lireComptes(base)).find((c) => c.identifiant === 'aide1')!.id;
+    expect(poussees).toEqual(['pousser', 'synchroniser et retirer ' + id, 'synchroniser']);
 
     const champCode = racine.querySelector<HTMLInputElement>('input[placeholder="Code à 6 chiffres"]')!;
     await act(() => {

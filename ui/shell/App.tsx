@@ -418,7 +418,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               partage={{
                 adresseBase: () => equipe.controleur.adresseBase(),
                 pousser: () => equipe.controleur.demanderCycle(),
-                synchroniser: () => equipe.controleur.demanderCycle(),
+                synchroniser: (compteRevoque) =>
+                  compteRevoque ? void equipe.controleur.retirerAcces(compteRevoque) : equipe.controleur.demanderCycle(),
               }}
               carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
               carteSync={
