@@ -99,7 +99,7 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
   }
 
   beforeAll(async () => {
-    maitre = await AppareilMaitre.lancer();
+    maitre = await AppareilMaitre.lancer([NOM_ATELIER]);
     maitre.port = await portLibre();
     const proprietaire = await compteHache({ identifiant: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire', mot_de_passe: '', pin: '246810' });
     maitre.comptes = [proprietaire, await compteHache(AIDE), await compteHache(CHEF)];

@@ -81,7 +81,7 @@ function enregistrement(module: (typeof MODULES)[number], n: number): Record<str
 }
 
 it('collaborator page figures', async () => {
-  const maitre = await AppareilMaitre.lancer();
+  const maitre = await AppareilMaitre.lancer([NOM]);
   const navigateur = await lancer_chromium([`--host-resolver-rules=MAP ${NOM} 127.0.0.1`]);
   try {
     maitre.comptes = [await compteHache(COMPTE)];

@@ -66,10 +66,14 @@ export class AppareilMaitre {
 
   private constructor(readonly hote: HoteStdio, private readonly dossier: string) {}
 
-  /** A host with its data folder in a fresh temporary folder. */
-  static async lancer(): Promise<AppareilMaitre> {
+  /**
+   * A host with its data folder in a fresh temporary folder. `nomsHote`: the extra names its server
+   * answers to (a browser reaching it by a name mapped to 127.0.0.1 sends that name as its Host).
+   */
+  static async lancer(nomsHote: string[] = []): Promise<AppareilMaitre> {
     const dossier = await mkdtemp(join(tmpdir(), 'velkor-maitre-'));
     const env: NodeJS.ProcessEnv = { ...process.env, HOME: dossier, XDG_DATA_HOME: join(dossier, 'donnees') };
+    if (nomsHote.length > 0) env.VELKOR_LAN_HOST_NAMES = nomsHote.join(',');
     delete env.LOCALAPPDATA;
     delete env.USERPROFILE;
     return new AppareilMaitre(HoteStdio.lancer(env), dossier);

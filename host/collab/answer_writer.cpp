@@ -13,6 +13,9 @@ std::string_view reason_phrase(int code) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 413: return "Payload Too Large";       // body over its route's limit
+    case 415: return "Unsupported Media Type";  // a change sent as anything but JSON
+    case 421: return "Misdirected Request";     // a Host that does not name this server
     case 429: return "Too Many Requests";    // login and invitation throttling, one device's connections
     case 503: return "Service Unavailable";  // queue of changes or connection threads full
     default: return "Internal Server Error";

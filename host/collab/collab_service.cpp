@@ -7,6 +7,7 @@
 #include "collab/api_answers.h"
 #include "collab/json_fields.h"
 #include "collab/login_throttle.h"
+#include "collab/request_admission.h"
 #include "collab/sessions.h"
 #include "collab/state_file.h"
 #include "collab/url_decoding.h"
@@ -41,10 +42,31 @@ std::string device_label_of(const Json& body) {
 
 }  // namespace
 
-std::optional<Json> read_api_body(ApiRoute route, const HttpRequest& request) {
+std::optional<Json> read_api_body(ApiRoute route, const HttpRequest& request, HttpAnswer* refused) {
   const bool takes_body = route == ApiRoute::rejoindre || route == ApiRoute::login || route == ApiRoute::mutate;
   if (!takes_body) return Json::object();
-  return read_body(request.body);
+  BodyReading reading = read_body(request.body, body_limits_for(route).values);
+  if (reading.refusal == BodyRefusal::none) return std::move(reading.value);
+  if (refused != nullptr) {
+    *refused = refusal(400, reading.refusal == BodyRefusal::too_deep ? kTooDeepMessage : kTooManyValuesMessage);
+  }
+  return std::nullopt;
+}
+
+std::optional<HttpAnswer> refuse_before_reading(CollabState& state, ApiRoute route, const HttpRequest& head) {
+  const std::string& client_address = head.client_address;
+  const std::int64_t now = state.now_ms();
+  if (route == ApiRoute::mutate) {
+    const SessionCheck check = check_session(state, head.bearer_token);
+    if (check.code != 200) return refusal(check.code, check.error);
+  }
+  if (route == ApiRoute::rejoindre && throttled(state.redeem_failures, client_address, now)) {
+    return refusal(429, kRedeemThrottledMessage);
+  }
+  if (route == ApiRoute::login && throttled(state.login_address_failures, client_address, now)) {
+    return refusal(429, kThrottledMessage);
+  }
+  return std::nullopt;
 }
 
 HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request, const Json& body) {
@@ -61,8 +83,9 @@ HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& req
 }
 
 HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request) {
-  const auto body = read_api_body(route, request);
-  if (!body) return refusal(400, kTooDeepMessage);
+  HttpAnswer refused;
+  const auto body = read_api_body(route, request, &refused);
+  if (!body) return refused;
   return handle_api(state, route, request, *body);
 }
 
@@ -129,6 +152,7 @@ HttpAnswer redeem_invitation(CollabState& state, const Json& body, const std::st
 
   (*invitation)["statut"] = "reservee";
   state.invitations_changed_on_server = true;
+  record_success(state.redeem_failures, client_address);
   Json answer = public_login_data(*account);
   answer["ok"] = true;
   answer["identifiant"] = text_field(*account, "identifiant");
@@ -141,6 +165,7 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
   const std::string identifier = normalized_identifier(text_field(body, "identifiant"));
   Json* account = find_account_by_identifier(state, identifier);
   if (account == nullptr || !account->is_object()) {
+    record_failure(state.login_address_failures, client_address, state.now_ms(), kAddressFailuresBeforeThrottle);
     return refusal(401, "Identifiant introuvable sur l'appareil maître.");
   }
   if (!is_true(*account, "actif")) return refusal(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
@@ -153,14 +178,17 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
   const std::string stored_pin = text_field(*account, "pin_hash_hex");
   if (pin.empty() || !secrets_match(pin, stored_pin)) {
     record_failure(state.login_failures, throttle_key, now);
+    record_failure(state.login_address_failures, client_address, now, kAddressFailuresBeforeThrottle);
     return refusal(401, "Code PIN incorrect.");
   }
   const std::string stored_password = text_field(*account, "mot_de_passe_hash_hex");
   if (!stored_password.empty() && !secrets_match(text_field(body, "mot_de_passe_hash_hex"), stored_password)) {
     record_failure(state.login_failures, throttle_key, now);
+    record_failure(state.login_address_failures, client_address, now, kAddressFailuresBeforeThrottle);
     return refusal(401, "Mot de passe incorrect.");
   }
   record_success(state.login_failures, throttle_key);
+  record_success(state.login_address_failures, client_address);
 
   if (is_true(*account, "premier_acces")) {
     const std::string new_salt = text_field(body, "nouveau_sel_hex");
@@ -170,6 +198,13 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
       return refusal(400,
                      "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et "
                      "votre nouveau PIN à 6 chiffres.");
+    }
+    const std::string account_id = text_field(*account, "id");
+    if (!account_id.empty()) {
+      state.first_access_changes[account_id] = {{"avant_pin_hash_hex", stored_pin},
+                                                {"sel_hex", new_salt},
+                                                {"pin_hash_hex", new_pin},
+                                                {"mot_de_passe_hash_hex", new_password}};
     }
     (*account)["sel_hex"] = new_salt;
     (*account)["pin_hash_hex"] = new_pin;
@@ -191,7 +226,7 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
   Json session = new_session(*account, device_label_of(body), now);
   const std::string token = session["token"].get<std::string>();
   const Json account_copy = without_secrets(*account);
-  state.sessions.push_back(std::move(session));
+  add_session(state, std::move(session), client_address, now);
   note_state_change(state);
   return json_answer(200, {
                               {"ok", true},
@@ -225,6 +260,23 @@ void revoke_token(CollabState& state, const std::string& token) {
       note_state_change(state);
     }
   }
+}
+
+bool deactivate_account(CollabState& state, const std::string& account_id) {
+  bool found = false;
+  for (auto& account : state.accounts) {
+    if (account.is_object() && !account_id.empty() && text_field(account, "id") == account_id) {
+      account["actif"] = false;
+      found = true;
+    }
+  }
+  for (auto& session : state.sessions) {
+    if (session.is_object() && text_field(session, "compte_id") == account_id && !is_true(session, "revoquee")) {
+      session["revoquee"] = true;
+      note_state_change(state);
+    }
+  }
+  return found;
 }
 
 // Answers ok whatever the token; only a revocation that changes something reaches the state file.

@@ -21,13 +21,19 @@ inline constexpr const char* kTooDeepMessage =
     "Requête refusée : données JSON trop imbriquées (64 niveaux au plus).";
 
 // The JSON body of the routes that take one, read before the state lock is taken (an empty object
-// for the others and for a body that is not a JSON object); nullopt when it is nested too deeply.
-std::optional<Json> read_api_body(ApiRoute route, const HttpRequest& request);
+// for the others and for a body that is not a JSON object); nullopt when it is nested too deeply
+// or holds more values than its route allows (`refusal` then holds the 400 answer).
+std::optional<Json> read_api_body(ApiRoute route, const HttpRequest& request, HttpAnswer* refusal = nullptr);
 
 HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request, const Json& body);
 
 // Reads the body itself: 400 with kTooDeepMessage when it is nested too deeply.
 HttpAnswer handle_api(CollabState& state, ApiRoute route, const HttpRequest& request);
+
+// Under the state lock, before a body is read: the throttles of the routes open without a
+// session (invitation codes per address, logins per address) and the session of a change, so
+// that a device already refused, or without a session, costs no reading and no parsing.
+std::optional<HttpAnswer> refuse_before_reading(CollabState& state, ApiRoute route, const HttpRequest& head);
 
 HttpAnswer answer_info(const CollabState& state);
 HttpAnswer answer_salt(CollabState& state, const HttpRequest& request);
@@ -46,6 +52,10 @@ enum class PullMode {
   remove,              // removed by the pull itself (callers that do not acknowledge)
   keep_until_acknowledged,  // offered again at every pull until acknowledge_mutations names them
 };
+// The owner's deactivation or revocation, effective at once: the account is marked inactive and
+// every session opened on it is revoked (the state file is written by the caller's next save).
+// False when no account has this id.
+bool deactivate_account(CollabState& state, const std::string& account_id);
 
 // The pull of the main device: pending mutations, server-side account / invitation changes and
 // active sessions; clears the account / invitation marks it returns, and the mutations unless they

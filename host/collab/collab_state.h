@@ -60,12 +60,19 @@ struct CollabState {
   Json tables = Json::object();
   Json tombstones = Json::array();
   Json sessions = Json::array();
+  // The client address each session was opened from (memory only; sessions restored from the
+  // state file have none): one session per account and device.
+  std::map<std::string, std::string> session_addresses;
   Json pending_mutations = Json::array();
   Json applied_op_uuids = Json::array();
   std::string address = "127.0.0.1";
   std::uint16_t port = 47820;
   std::uint64_t revision = 1;
   bool accounts_changed_on_server = false;
+  // First-access secrets set on the server, by account id, with the PIN digest the account had
+  // before: {"avant_pin_hash_hex", "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}. Merged
+  // into the accounts the main device pushes until a push shows that it has them.
+  Json first_access_changes = Json::object();
   bool invitations_changed_on_server = false;
 
   // Keyed by the trimmed, lower-cased identifier and the client address: failures from one
@@ -73,9 +80,16 @@ struct CollabState {
   std::map<std::string, LoginFailures> login_failures;
   // Failed invitation codes per client address.
   std::map<std::string, LoginFailures> redeem_failures;
+  // Failed logins per client address, whatever the identifier (checked before a body is read).
+  std::map<std::string, LoginFailures> login_address_failures;
 
   // Mutations waiting for the main device's pull, and the bytes they hold (capped).
   std::size_t pending_bytes = 0;
+
+  // Size of the last snapshot pushed, as it travels in the bridge request, and of the records
+  // accepted since: what the next push will carry (records are refused past the bridge's limit).
+  std::size_t snapshot_wire_bytes = 0;
+  std::size_t wire_bytes_since_push = 0;
 
   // Raised by every change that belongs in the state file; the file is written until it holds it.
   std::uint64_t state_changes = 0;

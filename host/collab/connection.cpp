@@ -1,58 +1,16 @@
 #include "collab/connection.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/collab_service.h"
-#include "collab/request_reader.h"
 #include "collab/router.h"
 #include "collab/state_file.h"
 
 namespace velkor::collab {
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-std::chrono::milliseconds time_left(SteadyClock::time_point deadline) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-}
-
-// Reads of one request. The first read waits with the time-out set when the connection was
-// prepared (the whole deadline); each later one only for what is left of it.
-class SocketSource : public ByteSource {
- public:
-  SocketSource(const net::Socket& socket, SteadyClock::time_point deadline) : socket_(socket), deadline_(deadline) {}
-  long read_some(char* buffer, std::size_t capacity) override {
-    if (reads_++ > 0) {
-      const auto left = time_left(deadline_);
-      if (left.count() <= 0 || !net::set_receive_timeout(socket_, left)) return -1;
-    }
-    return net::receive_some(socket_, buffer, capacity);
-  }
-
- private:
-  const net::Socket& socket_;
-  SteadyClock::time_point deadline_;
-  int reads_ = 0;
-};
-
-// Writes the answer; gives up when the deadline passes (a client reading too slowly).
-void send_before(const net::Socket& socket, std::string_view bytes, SteadyClock::time_point deadline) {
-  bool first = true;
-  while (!bytes.empty()) {
-    if (!first) {
-      const auto left = time_left(deadline);
-      if (left.count() <= 0 || !net::set_send_timeout(socket, left)) return;
-    }
-    first = false;
-    const long sent = net::send_some(socket, bytes);
-    if (sent <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-}
-
-}  // namespace
 
 HttpAnswer answer_request(WifiRuntime& runtime, const HttpRequest& request, const StaticFiles& files) {
   const ApiHandler api = [&runtime](ApiRoute route, const HttpRequest& r) {
@@ -60,8 +18,9 @@ HttpAnswer answer_request(WifiRuntime& runtime, const HttpRequest& request, cons
     // written after it is released, so a slow client never holds up the other requests or the
     // host commands.
     // The state file is written after the lock is released too, but before the answer leaves.
-    const auto body = read_api_body(route, r);
-    if (!body) return refusal(400, kTooDeepMessage);
+    HttpAnswer refused;
+    const auto body = read_api_body(route, r, &refused);
+    if (!body) return refused;
     HttpAnswer answer;
     std::optional<StateFileWrite> write;
     {
@@ -87,23 +46,9 @@ HttpAnswer answer_request(WifiRuntime& runtime, const HttpRequest& request, cons
   }
 }
 
-void serve_connection(WifiRuntime& runtime, net::Socket connection, const std::string& client_address,
-                      const StaticFiles& files, const ConnectionDeadlines& deadlines) {
-  const auto started = SteadyClock::now();
-  if (!net::set_receive_timeout(connection, deadlines.request) || !net::set_send_timeout(connection, deadlines.answer)) {
-    return;
-  }
-  SocketSource source(connection, started + deadlines.request);
-  auto request = read_request(source);
-  if (!request) return;
-  request->client_address = client_address;
-  const HttpAnswer answer = answer_request(runtime, *request, files);
-  const auto answer_deadline = SteadyClock::now() + deadlines.answer;
-  if (answer.prepared) {
-    send_before(connection, *answer.prepared, answer_deadline);  // static files: one write from memory
-  } else {
-    send_before(connection, serialize_answer(answer), answer_deadline);
-  }
+std::chrono::milliseconds answer_time_allowed(std::uint64_t bytes, const ConnectionDeadlines& deadlines) {
+  const std::uint64_t rate = std::max<std::uint64_t>(deadlines.answer_bytes_per_second, 1);
+  return deadlines.answer + std::chrono::milliseconds(bytes * 1000 / rate);
 }
 
 }  // namespace velkor::collab

@@ -50,6 +50,7 @@ std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_
   }
   std::lock_guard lock(runtime.state_mutex);
   apply_snapshot(runtime.state, snapshot);
+  note_snapshot_size(runtime.state, snapshot_json);
   return compact_text({{"ok", true}, {"revision", runtime.state.revision}});
 }
 
@@ -87,6 +88,21 @@ void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token) {
     revoke_token(runtime.state, token);
   }
   save_state_changes(runtime.state_mutex, runtime.state);
+}
+
+}  // namespace velkor::collab
+
+namespace velkor::collab {
+
+std::string desactiver_compte_wifi(WifiRuntime& runtime, const std::string& account_id) {
+  ensure_state_file_location(runtime);
+  bool found = false;
+  {
+    std::lock_guard lock(runtime.state_mutex);
+    found = deactivate_account(runtime.state, account_id);
+  }
+  save_state_changes(runtime.state_mutex, runtime.state);
+  return compact_text({{"ok", true}, {"compte_trouve", found}});
 }
 
 }  // namespace velkor::collab

@@ -18,5 +18,7 @@ std::string tirer_mutations_wifi(WifiRuntime& runtime, PullMode mode = PullMode:
 // state file. Answers {"ok":true,"restantes":n}. Elements that are not texts are refused.
 std::string accuser_mutations_wifi(WifiRuntime& runtime, const Json& op_uuids);
 void revoquer_session_wifi(WifiRuntime& runtime, const std::string& token);
+// {"ok": true, "compte_trouve": bool}
+std::string desactiver_compte_wifi(WifiRuntime& runtime, const std::string& account_id);
 
 }  // namespace velkor::collab

@@ -3,6 +3,7 @@
 // router and the writer.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velkor::collab {
@@ -17,6 +18,10 @@ struct HttpRequest {
   std::string client_address;  // the peer's IPv4 address in dotted decimal, empty when unknown
   std::string accept_encoding;  // "Accept-Encoding" as sent (static files choose their encoding)
   std::string if_none_match;    // "If-None-Match" as sent (a cached page asks whether it changed)
+  // "Host", "Origin" and "Content-Type" as sent (trimmed; the last one of each wins); absent when not sent.
+  std::optional<std::string> host;
+  std::optional<std::string> origin;
+  std::optional<std::string> content_type;
 };
 
 struct HttpAnswer {

@@ -1,5 +1,6 @@
 #pragma once
-// The LAN HTTP server: start, stop, status, and the threads that accept and serve connections.
+// The LAN HTTP server: start, stop and status; its connections are served by one event loop
+// (connection_loop.h).
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -16,8 +17,9 @@ inline constexpr int kPortsTried = 10;
 inline constexpr std::chrono::milliseconds kAcceptPollInterval{30};
 inline constexpr std::chrono::milliseconds kAcceptErrorPause{60};
 inline constexpr std::chrono::milliseconds kRefusedSweepInterval{5};
-inline constexpr int kMaxConnectionThreads = 128;
-// No single device may hold more connection threads than this (slow or idle connections).
+// Open connections at once: an idle one costs a socket and its buffer, not a thread.
+inline constexpr int kMaxConnections = 512;
+// No single device may hold more connections than this (slow or idle connections).
 inline constexpr int kMaxConnectionsPerAddress = 16;
 // A refused connection stays open this long at most, so that its short answer is read.
 inline constexpr std::chrono::milliseconds kRefusedLinger{1000};
@@ -29,7 +31,7 @@ inline constexpr const char* kAddressBusyText =
 struct ServerOptions {
   StaticFiles files;
   ConnectionDeadlines deadlines;
-  int max_connections = kMaxConnectionThreads;
+  int max_connections = kMaxConnections;
   int max_connections_per_address = kMaxConnectionsPerAddress;
 };
 
@@ -49,7 +51,7 @@ void stop_server(WifiRuntime& runtime);
 // {"actif","ip","port","revision","sessions","url_base"}
 std::string server_status(WifiRuntime& runtime);
 
-// Waits until no accepting or connection thread of this runtime is alive (tests, shutdown).
+// Waits until the server's loop of this runtime has ended and its connections are closed (tests, shutdown).
 bool wait_for_server_threads(WifiRuntime& runtime, std::chrono::milliseconds timeout);
 
 }  // namespace velkor::collab

@@ -52,20 +52,23 @@ std::string compact_text(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<Json> read_body(std::string_view body) {
-  if (common::json_depth(body) > common::kMaxJsonDepth) return std::nullopt;
+BodyReading read_body(std::string_view body, std::size_t max_values) {
+  if (common::json_depth(body) > common::kMaxJsonDepth) return {Json::object(), BodyRefusal::too_deep};
+  if (common::json_value_bound(body, max_values) > max_values) return {Json::object(), BodyRefusal::too_many_values};
+  if (common::has_nul_byte(body)) return {};
   Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return Json::object();
-  return parsed;
+  if (parsed.is_discarded() || !parsed.is_object()) return {};
+  return {std::move(parsed), BodyRefusal::none};
 }
 
-std::optional<Json> parse_bounded(std::string_view text, std::size_t max_bytes) {
+std::optional<Json> parse_bounded(std::string_view text, std::size_t max_bytes, std::size_t max_values) {
   if (text.size() > max_bytes || common::json_depth(text) > common::kMaxJsonDepth) return std::nullopt;
+  if (common::json_value_bound(text, max_values) > max_values || common::has_nul_byte(text)) return std::nullopt;
   Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
 }
 
-Json body_object(std::string_view body) { return read_body(body).value_or(Json::object()); }
+Json body_object(std::string_view body) { return read_body(body, common::kUnlimitedValues).value; }
 
 }  // namespace velkor::collab

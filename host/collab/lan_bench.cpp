@@ -158,14 +158,16 @@ std::string snapshot_text(int collaborators) {
   });
 }
 
+// HTTP/1.0 without Host: both servers answer it, and the program's only answers the names it is
+// reached by when a Host is given.
 std::string http_get(const std::string& path, const std::string& token = {}) {
-  std::string request = "GET " + path + " HTTP/1.1\r\nHost: banc\r\nConnection: close\r\n";
+  std::string request = "GET " + path + " HTTP/1.0\r\nConnection: close\r\n";
   if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
   return request + "\r\n";
 }
 
 std::string http_post(const std::string& path, const std::string& body, const std::string& token = {}) {
-  std::string request = "POST " + path + " HTTP/1.1\r\nHost: banc\r\nConnection: close\r\n";
+  std::string request = "POST " + path + " HTTP/1.0\r\nConnection: close\r\nContent-Type: application/json\r\n";
   if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
   return request + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }

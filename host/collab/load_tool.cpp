@@ -54,7 +54,7 @@ std::string snapshot_text(int records) {
 std::string login_token(std::uint16_t port) {
   const std::string body = R"({"identifiant":"mesure","pin_hash_hex":"pin","device_label":"banc"})";
   const std::string response = collab::bench::round_trip(
-      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   const auto start = response.find("\r\n\r\n");
   if (start == std::string::npos) return {};
   return collab::text_field(collab::body_object(response.substr(start + 4)), "token");
@@ -82,14 +82,14 @@ int main(int argc, char** argv) {
   std::printf("Serveur de mesure sur le port %d, %d enregistrements dans le snapshot\n", port, options.records);
   const auto p = static_cast<std::uint16_t>(port);
 
-  measure("GET /api/wifi/info", p, "GET /api/wifi/info HTTP/1.1\r\nHost: banc\r\n\r\n", options);
+  measure("GET /api/wifi/info", p, "GET /api/wifi/info HTTP/1.1\r\n\r\n", options);
   const std::string token = login_token(p);
   if (token.empty()) {
     std::fprintf(stderr, "Connexion de mesure refusée\n");
   } else {
     // The session stays active as long as requests keep arriving (idle limit 5 minutes).
     measure("GET /api/wifi/snapshot", p,
-            "GET /api/wifi/snapshot HTTP/1.1\r\nHost: banc\r\nAuthorization: Bearer " + token + "\r\n\r\n", options);
+            "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n\r\n", options);
   }
   collab::stop_server(runtime);
   collab::wait_for_server_threads(runtime, std::chrono::seconds(10));

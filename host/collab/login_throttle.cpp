@@ -16,14 +16,15 @@ bool throttled(const FailureCounts& failures, const std::string& key, std::int64
   return it != failures.end() && now_ms < it->second.blocked_until_ms;
 }
 
-void record_failure(FailureCounts& failures, const std::string& key, std::int64_t now_ms) {
+void record_failure(FailureCounts& failures, const std::string& key, std::int64_t now_ms,
+                    int failures_before_throttle) {
   if (failures.size() >= kThrottleKeysKept && !failures.contains(key)) {
     std::erase_if(failures, [&](const auto& entry) { return entry.second.blocked_until_ms <= now_ms; });
   }
   LoginFailures& entry = failures[key];
   ++entry.consecutive;
-  if (entry.consecutive < kFailuresBeforeThrottle) return;
-  const int doublings = std::min(entry.consecutive - kFailuresBeforeThrottle, 10);
+  if (entry.consecutive < failures_before_throttle) return;
+  const int doublings = std::min(entry.consecutive - failures_before_throttle, 10);
   const std::int64_t delay = std::min(kFirstThrottleMs << doublings, kMaxThrottleMs);
   entry.blocked_until_ms = now_ms + delay;
 }

@@ -20,13 +20,18 @@ inline constexpr const char* kThrottledMessage =
 inline constexpr const char* kRedeemThrottledMessage =
     "Trop de codes d'invitation essayés depuis cet appareil : réessayez dans quelques minutes.";
 
+// Failed logins from one address whatever the identifier: past this many in a row, its logins are
+// refused before their body is read.
+inline constexpr int kAddressFailuresBeforeThrottle = 20;
+
 using FailureCounts = std::map<std::string, LoginFailures>;
 
 // The key of a login attempt: the normalised identifier and the client address.
 std::string login_key(std::string_view identifier, std::string_view client_address);
 
 bool throttled(const FailureCounts& failures, const std::string& key, std::int64_t now_ms);
-void record_failure(FailureCounts& failures, const std::string& key, std::int64_t now_ms);
+void record_failure(FailureCounts& failures, const std::string& key, std::int64_t now_ms,
+                    int failures_before_throttle = kFailuresBeforeThrottle);
 void record_success(FailureCounts& failures, const std::string& key);
 
 }  // namespace velkor::collab

@@ -6,6 +6,7 @@
 #include "collab/api_answers.h"
 #include "collab/collab_service.h"
 #include "collab/json_fields.h"
+#include "collab/record_rules.h"
 #include "collab/sessions.h"
 #include "collab/state_file.h"
 #include "collab/time_text.h"
@@ -17,6 +18,8 @@ constexpr std::size_t kAppliedOperationsKept = 1000;
 // Identifiers are UUIDs (36 characters); anything much longer only grows the state and its file.
 constexpr std::size_t kMaxIdentifierBytes = 128;
 constexpr const char* kIdentifierTooLong = "Identifiant trop long (128 caractères au plus).";
+// What the service adds to a stored record (version, operation, dates, training flag), escaped.
+constexpr std::size_t kStoredEnvelopeWireBytes = 512;
 // Versions travel to the interface as JavaScript numbers: above 2^53 - 1 they lose their exactness.
 constexpr std::uint64_t kMaxVersion = kMaxSafeInteger;
 
@@ -86,6 +89,10 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
   bool too_large = false;
   const auto base_version = base_version_of(body, too_large);
   if (too_large) return refusal(400, "Version de base invalide : un entier de 0 à 9007199254740991 est attendu.");
+  // Checked at the door: what is accepted here must always travel back in the main device's snapshot.
+  if (auto refused = record_refusal(record)) return refusal(400, *refused);
+  const std::size_t wire_cost = text_wire_bytes(compact_text(record)) + kStoredEnvelopeWireBytes;
+  if (!fits_in_snapshot(state, wire_cost)) return refusal(413, kSharingFullMessage);
 
   auto& records = state.tables[table].get_ref<Json::array_t&>();
   const auto found = std::find_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; });
@@ -119,6 +126,7 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
     records.push_back(record);
   }
   remove_tombstones(state, table, id);
+  state.wire_bytes_since_push += wire_cost;
   accept_change(state, op_uuid,
                 {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}});
   return json_answer(200, {{"ok", true}, {"record", record}, {"revision", state.revision}});

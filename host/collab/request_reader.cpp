@@ -89,6 +89,12 @@ void apply_header(HttpRequest& request, std::string_view line) {
     request.accept_encoding = value;
   } else if (name == "if-none-match") {
     request.if_none_match = value;
+  } else if (name == "host") {
+    request.host = value;
+  } else if (name == "origin") {
+    request.origin = value;
+  } else if (name == "content-type") {
+    request.content_type = value;
   }
 }
 
@@ -107,7 +113,7 @@ std::uint64_t parse_content_length(std::string_view value) {
   return std::min(result, kMaxBodyBytes);
 }
 
-std::optional<HttpRequest> read_request(ByteSource& source) {
+std::optional<HttpRequest> read_request_head(ByteSource& source, std::string& received_body) {
   std::size_t header_end = 0;
   auto buffer = read_header_block(source, header_end);
   if (!buffer) return std::nullopt;
@@ -125,19 +131,28 @@ std::optional<HttpRequest> read_request(ByteSource& source) {
 
   for (std::size_t i = 1; i < lines.size(); ++i) apply_header(request, lines[i]);
 
-  if (request.declared_length > 0) {
-    std::string body = buffer->substr(header_end + kHeaderEnd.size());
-    char chunk[kReadChunkBytes];
-    while (body.size() < request.declared_length) {
-      const long got = source.read_some(chunk, sizeof chunk);
-      if (got <= 0) break;
-      body.append(chunk, static_cast<std::size_t>(got));
-    }
-    if (body.size() > request.declared_length) body.resize(request.declared_length);
-    request.body = std::move(body);
-  }
-
+  received_body = buffer->substr(header_end + kHeaderEnd.size());
   request.path = percent_decode(raw_path);
+  return request;
+}
+
+void read_request_body(ByteSource& source, HttpRequest& request, std::string received_body) {
+  if (request.declared_length == 0) return;
+  std::string body = std::move(received_body);
+  char chunk[kReadChunkBytes];
+  while (body.size() < request.declared_length) {
+    const long got = source.read_some(chunk, sizeof chunk);
+    if (got <= 0) break;
+    body.append(chunk, static_cast<std::size_t>(got));
+  }
+  if (body.size() > request.declared_length) body.resize(request.declared_length);
+  request.body = std::move(body);
+}
+
+std::optional<HttpRequest> read_request(ByteSource& source) {
+  std::string received_body;
+  auto request = read_request_head(source, received_body);
+  if (request) read_request_body(source, *request, std::move(received_body));
   return request;
 }
 

@@ -25,6 +25,11 @@ class ByteSource {
 // time-out, header block too large, no method or no target).
 std::optional<HttpRequest> read_request(ByteSource& source);
 
+// The same in two steps, so that a request can be refused before its body is read: the request
+// line and headers (the body bytes already received are kept in `received_body`), then the body.
+std::optional<HttpRequest> read_request_head(ByteSource& source, std::string& received_body);
+void read_request_body(ByteSource& source, HttpRequest& request, std::string received_body);
+
 // "Content-Length" value: optional "+" and decimal digits, else 0; capped at kMaxBodyBytes.
 std::uint64_t parse_content_length(std::string_view value);
 

@@ -79,6 +79,24 @@ SessionCheck check_session(CollabState& state, std::string_view token) {
   return {200, {}, session, account};
 }
 
+void add_session(CollabState& state, Json session, const std::string& client_address, std::int64_t now_ms) {
+  const std::string account_id = text_field(session, "compte_id");
+  const std::string device_label = text_field(session, "device_label");
+  auto& sessions = state.sessions.get_ref<Json::array_t&>();
+  std::erase_if(sessions, [&](const Json& old) {
+    const std::string token = text_field(old, "token");
+    const auto address = state.session_addresses.find(token);
+    const bool same_device = address != state.session_addresses.end() && address->second == client_address &&
+                             text_field(old, "compte_id") == account_id &&
+                             text_field(old, "device_label") == device_label;
+    const bool dropped = same_device || expiry_of(old) <= now_ms;
+    if (dropped && address != state.session_addresses.end()) state.session_addresses.erase(address);
+    return dropped;
+  });
+  state.session_addresses[text_field(session, "token")] = client_address;
+  sessions.push_back(std::move(session));
+}
+
 Json active_sessions(const CollabState& state, std::int64_t now_ms) {
   Json active = Json::array();
   for (const auto& session : state.sessions) {

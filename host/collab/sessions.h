@@ -28,6 +28,11 @@ struct SessionCheck {
 // last activity of a valid one.
 SessionCheck check_session(CollabState& state, std::string_view token);
 
+// Adds a new session after dropping the sessions past their expiry and the earlier sessions of
+// the same account opened from the same device (client address and device label), so that the
+// list stays as short as the team is.
+void add_session(CollabState& state, Json session, const std::string& client_address, std::int64_t now_ms);
+
 // Sessions that are not revoked, not past expiry and not idle at `now_ms`.
 Json active_sessions(const CollabState& state, std::int64_t now_ms);
 

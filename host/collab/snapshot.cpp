@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "collab/json_fields.h"
+#include "collab/record_rules.h"
 
 namespace velkor::collab {
 namespace {
@@ -21,6 +22,26 @@ void revoke_sessions_without_active_account(CollabState& state) {
     });
     if (!has_active_account && session.is_object()) session["revoquee"] = true;
   }
+}
+
+// The main device's accounts are the truth; a collaborator's first-access secrets set here since
+// are laid over the account they were set on, as long as the pushed account still has the secrets
+// it had before (the main device has neither taken them nor reset the account since).
+void merge_first_access_changes(CollabState& state) {
+  Json kept = Json::object();
+  for (const auto& [account_id, change] : state.first_access_changes.items()) {
+    for (auto& account : state.accounts) {
+      if (!account.is_object() || text_field(account, "id") != account_id) continue;
+      if (is_true(account, "premier_acces") &&
+          text_field(account, "pin_hash_hex") == text_field(change, "avant_pin_hash_hex")) {
+        for (const char* key : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}) account[key] = change[key];
+        account["premier_acces"] = false;
+        kept[account_id] = change;
+      }
+      break;
+    }
+  }
+  state.first_access_changes = std::move(kept);
 }
 
 }  // namespace
@@ -46,6 +67,11 @@ void replay_mutation(Json& table, const Json& mutation) {
   }
 }
 
+void note_snapshot_size(CollabState& state, std::string_view snapshot_json) {
+  state.snapshot_wire_bytes = text_wire_bytes(snapshot_json);
+  state.wire_bytes_since_push = 0;
+}
+
 void apply_snapshot(CollabState& state, const Json& snapshot) {
   if (const Json* v = member(snapshot, "app_nom"); v && v->is_string()) state.app_name = v->get<std::string>();
   if (const Json* v = member(snapshot, "app_version"); v && v->is_string()) state.app_version = v->get<std::string>();
@@ -54,8 +80,9 @@ void apply_snapshot(CollabState& state, const Json& snapshot) {
   }
   if (const Json* v = member(snapshot, "structure"); v && v->is_object()) state.structure = *v;
 
-  if (const Json* v = member(snapshot, "comptes"); v && v->is_array() && !state.accounts_changed_on_server) {
+  if (const Json* v = member(snapshot, "comptes"); v && v->is_array()) {
     state.accounts = *v;
+    merge_first_access_changes(state);
     revoke_sessions_without_active_account(state);
   }
   if (const Json* v = member(snapshot, "invitations"); v && v->is_array() && !state.invitations_changed_on_server) {

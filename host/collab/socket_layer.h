@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velkor::collab::net {
 
@@ -54,6 +55,10 @@ enum class AcceptStatus { connection, nothing_waiting, failed };
 // IPv4 address in dotted decimal.
 AcceptStatus accept_connection(const Socket& listener, Socket& connection, std::string* peer_address = nullptr);
 
+// The IPv4 address, in dotted decimal, that the client connected to on this machine (the
+// address it knows the server by); empty when unknown.
+std::string local_address(const Socket& connection);
+
 // Read and write time-outs of a blocking connection.
 bool set_io_timeouts(const Socket& socket, std::chrono::milliseconds timeout);
 bool set_receive_timeout(const Socket& socket, std::chrono::milliseconds timeout);
@@ -65,6 +70,23 @@ long receive_some(const Socket& socket, char* buffer, std::size_t capacity);
 // Without waiting: > 0 bytes read, 0 peer closed, kNothingYet when nothing is there, other < 0 failure.
 inline constexpr long kNothingYet = -2;
 long receive_waiting(const Socket& socket, char* buffer, std::size_t capacity);
+
+// On a socket already in non-blocking mode (the server's event loop): > 0 bytes read or sent,
+// 0 peer closed (reading), kNothingYet when it would wait, other < 0 failure.
+long receive_nonblocking(const Socket& socket, char* buffer, std::size_t capacity);
+long send_nonblocking(const Socket& socket, std::string_view bytes);
+
+// One wait over many sockets (poll on POSIX, WSAPoll on Windows): sets `readable` / `writable` /
+// `closed` of each entry. False on failure; true with nothing set when the time-out passed.
+struct PollEntry {
+  Socket::Handle handle = Socket::kInvalid;
+  bool want_read = false;
+  bool want_write = false;
+  bool readable = false;
+  bool writable = false;
+  bool closed = false;  // error or hang-up: reading or writing tells which
+};
+bool poll_sockets(std::vector<PollEntry>& entries, std::chrono::milliseconds timeout);
 
 // Sends what fits now without waiting; false on failure.
 bool send_now(const Socket& socket, std::string_view bytes);

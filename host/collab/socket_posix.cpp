@@ -104,6 +104,17 @@ AcceptStatus accept_connection(const Socket& listener, Socket& connection, std::
   return (errno == EAGAIN || errno == EWOULDBLOCK) ? AcceptStatus::nothing_waiting : AcceptStatus::failed;
 }
 
+std::string local_address(const Socket& connection) {
+  sockaddr_in local{};
+  socklen_t length = sizeof local;
+  char text[INET_ADDRSTRLEN] = {};
+  if (::getsockname(fd(connection), reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+      ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) == nullptr) {
+    return {};
+  }
+  return text;
+}
+
 namespace {
 
 bool set_timeout(const Socket& socket, int option, std::chrono::milliseconds timeout) {
@@ -143,6 +154,35 @@ bool send_now(const Socket& socket, std::string_view bytes) {
 }
 
 void shutdown_sending(const Socket& socket) { ::shutdown(fd(socket), SHUT_WR); }
+
+long receive_nonblocking(const Socket& socket, char* buffer, std::size_t capacity) {
+  return receive_waiting(socket, buffer, capacity);
+}
+
+long send_nonblocking(const Socket& socket, std::string_view bytes) {
+  while (true) {
+    const ssize_t sent = ::send(fd(socket), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingYet;
+    return static_cast<long>(sent);
+  }
+}
+
+bool poll_sockets(std::vector<PollEntry>& entries, std::chrono::milliseconds timeout) {
+  std::vector<pollfd> fds(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    fds[i].fd = static_cast<int>(entries[i].handle);
+    fds[i].events = static_cast<short>((entries[i].want_read ? POLLIN : 0) | (entries[i].want_write ? POLLOUT : 0));
+  }
+  const int ready = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), static_cast<int>(timeout.count()));
+  if (ready < 0) return errno == EINTR;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].readable = (fds[i].revents & POLLIN) != 0;
+    entries[i].writable = (fds[i].revents & POLLOUT) != 0;
+    entries[i].closed = (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+  }
+  return true;
+}
 
 long receive_some(const Socket& socket, char* buffer, std::size_t capacity) {
   while (true) {

@@ -121,6 +121,17 @@ AcceptStatus accept_connection(const Socket& listener, Socket& connection, std::
   return AcceptStatus::connection;
 }
 
+std::string local_address(const Socket& connection) {
+  sockaddr_in local{};
+  int length = sizeof local;
+  char text[INET_ADDRSTRLEN] = {};
+  if (::getsockname(sock(connection), reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+      ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) == nullptr) {
+    return {};
+  }
+  return text;
+}
+
 namespace {
 
 bool set_timeout(const Socket& socket, int option, std::chrono::milliseconds timeout) {
@@ -170,6 +181,40 @@ bool send_now(const Socket& socket, std::string_view bytes) {
 }
 
 void shutdown_sending(const Socket& socket) { ::shutdown(sock(socket), SD_SEND); }
+
+long receive_nonblocking(const Socket& socket, char* buffer, std::size_t capacity) {
+  const int limit = capacity > 0x7fffffff ? 0x7fffffff : static_cast<int>(capacity);
+  const int got = ::recv(sock(socket), buffer, limit, 0);
+  if (got == SOCKET_ERROR) return WSAGetLastError() == WSAEWOULDBLOCK ? kNothingYet : -1;
+  return static_cast<long>(got);
+}
+
+long send_nonblocking(const Socket& socket, std::string_view bytes) {
+  const int chunk = bytes.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes.size());
+  const int sent = ::send(sock(socket), bytes.data(), chunk, 0);
+  if (sent == SOCKET_ERROR) return WSAGetLastError() == WSAEWOULDBLOCK ? kNothingYet : -1;
+  return static_cast<long>(sent);
+}
+
+bool poll_sockets(std::vector<PollEntry>& entries, std::chrono::milliseconds timeout) {
+  if (entries.empty()) {
+    ::Sleep(static_cast<DWORD>(timeout.count()));
+    return true;
+  }
+  std::vector<WSAPOLLFD> fds(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    fds[i].fd = static_cast<SOCKET>(entries[i].handle);
+    fds[i].events = static_cast<SHORT>((entries[i].want_read ? POLLRDNORM : 0) | (entries[i].want_write ? POLLWRNORM : 0));
+  }
+  const int ready = ::WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), static_cast<INT>(timeout.count()));
+  if (ready == SOCKET_ERROR) return false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].readable = (fds[i].revents & POLLRDNORM) != 0;
+    entries[i].writable = (fds[i].revents & POLLWRNORM) != 0;
+    entries[i].closed = (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+  }
+  return true;
+}
 
 long send_some(const Socket& socket, std::string_view bytes) {
   const int chunk = bytes.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes.size());

@@ -55,6 +55,9 @@ Dispatcher::Dispatcher([[maybe_unused]] collab::WifiRuntime& runtime) {
     collab::revoquer_session_wifi(*wifi, text_argument(args, "token"));
     return json();
   });
+  add_command("desactiver_compte_wifi", [wifi](const json& args) {
+    return json(collab::desactiver_compte_wifi(*wifi, text_argument(args, "compteId")));
+  });
 #endif
 }
 

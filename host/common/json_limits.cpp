@@ -37,7 +37,34 @@ std::size_t json_depth(std::string_view text, std::size_t limit) {
   return deepest;
 }
 
-JsonReading read_json_limited(std::string_view text, std::size_t max_bytes, std::size_t max_depth) {
+std::size_t json_value_bound(std::string_view text, std::size_t limit) {
+  std::size_t values = 1;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == ',' || c == '[' || c == '{') {
+      if (++values > limit) return values;
+    }
+  }
+  return values;
+}
+
+bool has_nul_byte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+JsonReading read_json_limited(std::string_view text, std::size_t max_bytes, std::size_t max_depth,
+                              std::size_t max_values) {
   JsonReading reading;
   if (text.size() > max_bytes) {
     reading.error = "document JSON trop volumineux (plus de " + std::to_string(max_bytes) + " octets)";
@@ -45,6 +72,14 @@ JsonReading read_json_limited(std::string_view text, std::size_t max_bytes, std:
   }
   if (json_depth(text, max_depth) > max_depth) {
     reading.error = "document JSON trop imbriqué (plus de " + std::to_string(max_depth) + " niveaux)";
+    return reading;
+  }
+  if (json_value_bound(text, max_values) > max_values) {
+    reading.error = "document JSON trop fourni (plus de " + std::to_string(max_values) + " valeurs)";
+    return reading;
+  }
+  if (has_nul_byte(text)) {
+    reading.error = "document JSON invalide (caractère nul)";
     return reading;
   }
   try {

@@ -48,6 +48,36 @@ TEST(JsonLimits, ReadingRefusesTooLargeOrTooDeepBeforeParsing) {
   EXPECT_FALSE(read_json_limited("{oups", 100).ok());
 }
 
+TEST(JsonLimits, ValuesAreBoundedBeforeParsingAndANulByteEndsNothing) {
+  using velkor::common::json_value_bound;
+  using velkor::common::read_json_limited;
+  struct Case {
+    std::string text;
+    std::size_t values;  // values once parsed: the bound is never below
+  };
+  const std::vector<Case> cases = {
+      {"5", 1},
+      {"[1,2,3]", 4},
+      {R"({"a":[{},{}],"b":"x,y,[{"})", 5},  // commas and brackets inside strings do not count
+      {"[" + std::string(2'000, '[') + std::string(2'000, ']') + "]", 2'001},
+  };
+  for (const auto& c : cases) {
+    EXPECT_GE(json_value_bound(c.text), c.values) << c.text.substr(0, 40);
+    EXPECT_LE(json_value_bound(c.text), c.values + 2) << c.text.substr(0, 40);
+  }
+  // 4 MiB of "{}," would be 1.4 million values: refused without being parsed.
+  std::string expanding = "[";
+  for (int i = 0; i < 1'000; ++i) expanding += "{},";
+  expanding += "{}]";
+  EXPECT_EQ(read_json_limited(expanding, 1'000'000, 64, 500).error, "document JSON trop fourni (plus de 500 valeurs)");
+  EXPECT_TRUE(read_json_limited(expanding, 1'000'000, 64, 5'000).ok());
+  // The reader would stop at a NUL byte and take what came before as the whole document.
+  for (const std::string& text : {std::string(R"({"code":"1"})") + '\0' + "reste", std::string(R"({"code":"1"})") + '\0'}) {
+    EXPECT_EQ(read_json_limited(text, 1'000).error, "document JSON invalide (caractère nul)");
+  }
+  EXPECT_FALSE(read_json_limited(R"({"code":"1"} reste)", 1'000).ok());
+}
+
 class BridgeLimits : public ::testing::Test {
  protected:
   velkor::collab::WifiRuntime runtime;

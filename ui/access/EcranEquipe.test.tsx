@@ -11,6 +11,7 @@ import type { Compte } from './compte';
 import { MESSAGE_PARTAGE_ARRETE } from './BlocInvitation';
 import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './EcranEquipe';
 import { InvitationAffichee } from './invitationAffichee';
+import { lireComptes } from './depotComptes';
 import { copierTexte } from './pressePapiers';
 import { hacherSecret } from './secret';
 import { servicesEquipeMagasin } from './servicesEquipe';
@@ -70,7 +71,7 @@ class PartageEssai {
   readonly interface = {
     adresseBase: () => this.adresse,
     pousser: () => void this.poussees.push('pousser'),
-    synchroniser: () => void this.poussees.push('synchroniser'),
+    synchroniser: (revoque?: string) => void this.poussees.push(revoque ? 'synchroniser et retirer ' + revoque : 'synchroniser'),
     actif: () => this.enMarche,
     abonner: (rappel: () => void) => (this.abonnes.add(rappel), () => void this.abonnes.delete(rappel)),
   };
@@ -166,7 +167,9 @@ describe('team screen', () => {
     expect(ligne('aide1').slice(4)).toEqual(['Révoqué', 'Réactiver']);
     await cliquer('Réactiver');
     expect(message()).toBe('Compte aide1 réactivé.');
-    expect(poussees).toEqual(['pousser', 'synchroniser', 'synchroniser']);
+    // The revocation names the account, so that the server refuses it at once; the reactivation does not.
+    const id = (await lireComptes(base)).find((c) => c.identifiant === 'aide1')!.id;
+    expect(poussees).toEqual(['pousser', 'synchroniser et retirer ' + id, 'synchroniser']);
 
     const champCode = racine.querySelector<HTMLInputElement>('input[placeholder="Code à 6 chiffres"]')!;
     await act(() => {

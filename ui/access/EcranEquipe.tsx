@@ -7,7 +7,7 @@ import { ouvrirWhatsApp } from '../documents/whatsapp';
 import { BlocInvitation } from './BlocInvitation';
 import { ChampPin } from './ChampPin';
 import { ROLE_COLLABORATEUR_DEFAUT, ROLES_COLLABORATEUR } from './collaborateur';
-import type { Compte } from './compte';
+import { compteActif, type Compte } from './compte';
 import type { InvitationAffichee } from './invitationAffichee';
 import type { Invitation } from './invitations';
 import { copierTexte } from './pressePapiers';
@@ -26,8 +26,11 @@ export interface PartageEquipe {
   adresseBase(): string;
   /** A collaborator or an invitation was created: push a fresh snapshot while sharing runs. */
   pousser(): void;
-  /** An account was revoked or reactivated: push and pull at once while sharing runs. */
-  synchroniser(): void;
+  /**
+   * An account was revoked or reactivated: push and pull at once while sharing runs; a revoked
+   * account (`compteRevoque`, its id) is refused by the server at once.
+   */
+  synchroniser(compteRevoque?: string): void;
   /** Whether the server runs now (unknown: taken as running). */
   actif?(): boolean;
   /** Calls `rappel` whenever the server starts, stops or changes address; answers the function that stops it. */
@@ -128,7 +131,7 @@ export function EcranEquipe(p: PropsEcranEquipe) {
   const basculer = (compte: Compte) =>
     agir(() => p.services.basculer(compte, p.utilisateur), () => {
       void recharger();
-      p.partage?.synchroniser();
+      p.partage?.synchroniser(compteActif(compte) ? compte.id : undefined);
     });
 
   const changerRole = (compte: Compte, role: string) =>

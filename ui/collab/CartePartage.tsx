@@ -76,6 +76,11 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
           {statut.actif ? 'Arrêter le partage Wi-Fi' : 'Activer le partage Wi-Fi local'}
         </button>
       </div>
+      {statut.actif && controleur.erreurPartage && (
+        <p class="velkor-equipe-erreur-partage" role="alert">
+          {controleur.erreurPartage}
+        </p>
+      )}
       {statut.actif && (
         <div class="velkor-equipe-appareils">
           <h4>Appareils secondaires connectés ({appareils.length})</h4>

@@ -15,6 +15,7 @@ export const MESSAGE_SANS_HOTE =
   "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.";
 export const MESSAGE_ARRET = 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';
 export const PREFIXE_ECHEC_BASCULE = 'Impossible de basculer le serveur Wi-Fi local : ';
+export const PREFIXE_PARTAGE_EN_ERREUR = 'Partage en erreur : ';
 
 export function messageDemarrage(urlBase: string): string {
   return `Partage Wi-Fi local actif sur ${urlBase}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
@@ -65,6 +66,7 @@ export class ControleurPartage {
   private relancer = false;
   private arreterMinuterie: (() => void) | null = null;
   private cycleCourant: Promise<void> = Promise.resolve();
+  private erreurCycle: string | null = null;
 
   constructor(private readonly d: DependancesPartage) {
     this.hote = d.hote ?? new HoteWifi();
@@ -72,6 +74,17 @@ export class ControleurPartage {
 
   get statut(): StatutServeur {
     return this.statutCourant;
+  }
+
+  /** Why the last cycle could not share the data ("Partage en erreur : …"), or null when it did. */
+  get erreurPartage(): string | null {
+    return this.erreurCycle === null ? null : PREFIXE_PARTAGE_EN_ERREUR + this.erreurCycle;
+  }
+
+  private noterErreurCycle(erreur: string | null): void {
+    if (erreur === this.erreurCycle) return;
+    this.erreurCycle = erreur;
+    for (const abonne of this.abonnes) abonne({ ...this.statutCourant });
   }
 
   abonner(abonne: (s: StatutServeur) => void): () => void {
@@ -179,6 +192,20 @@ export class ControleurPartage {
   }
 
   /**
+   * An account deactivated or revoked on the team screen: refused by the server at once (its
+   * sessions too), then a cycle shares the rest. A failure shows on the sharing card.
+   */
+  async retirerAcces(compteId: string): Promise<void> {
+    if (!this.statutCourant.actif || !this.hote.present()) return;
+    try {
+      await this.hote.desactiverCompte(compteId);
+    } catch (erreur) {
+      this.noterErreurCycle(texteErreur(erreur));
+    }
+    this.demanderCycle();
+  }
+
+  /**
    * After a local change collaborators must see (records, identity, accounts, invitations): a
    * cycle now, only while sharing runs. Asked during a cycle, one more follows it.
    */
@@ -230,8 +257,10 @@ export class ControleurPartage {
       });
       const snapshot = await construireSnapshot(base, { structureEnUsage: this.d.structureEnUsage, enAttente: restantes });
       await this.hote.pousser(JSON.stringify(snapshot));
-    } catch {
-      // silent: the next cycle retries, and nothing pulled is lost (it waits in the store)
+      this.noterErreurCycle(null);
+    } catch (erreur) {
+      // shown on the sharing card; the next cycle retries, and nothing pulled is lost (it waits in the store)
+      this.noterErreurCycle(texteErreur(erreur));
     }
     // Told once the push is done: the recount and the lists' reload then do not slow the push down.
     if (comptesModifies) this.signaler('comptes');

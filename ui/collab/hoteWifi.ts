@@ -139,4 +139,9 @@ export class HoteWifi {
     if (this.present()) await this.pont.invoquer('revoquer_session_wifi', { token });
     return { ok: true };
   }
+
+  /** The account can no longer log in and its sessions are refused, without waiting for a push. */
+  async desactiverCompte(compteId: string): Promise<void> {
+    if (this.present()) await this.pont.invoquer('desactiver_compte_wifi', { compteId });
+  }
 }

@@ -447,7 +447,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               partage={{
                 adresseBase: () => equipe.controleur.adresseBase(),
                 pousser: () => equipe.controleur.demanderCycle(),
-                synchroniser: () => equipe.controleur.demanderCycle(),
+                synchroniser: (compteRevoque) =>
+                  compteRevoque ? void equipe.controleur.retirerAcces(compteRevoque) : equipe.controleur.demanderCycle(),
                 actif: () => equipe.controleur.statut.actif,
                 abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
               }}

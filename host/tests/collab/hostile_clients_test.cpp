@@ -13,14 +13,10 @@ using namespace std::chrono_literals;
 using namespace testing_support;  // the live server and its raw HTTP clients
 
 std::string post(const std::string& path, const std::string& body, const std::string& token = "") {
-  std::string head = "POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  std::string head = "POST " + path + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n";
   if (!token.empty()) head += "Authorization: Bearer " + token + "\r\n";
   return head + "\r\n" + body;
-}
-
-std::string login_over(std::uint16_t port, const std::string& identifier, const std::string& pin) {
-  const Reply reply = send_request(port, post("/api/wifi/login", Json{{"identifiant", identifier}, {"pin_hash_hex", pin}}.dump()));
-  return Json::parse(reply.body)["token"].get<std::string>();
 }
 
 int status_of(const Reply& reply) { return reply.answered ? std::stoi(reply.head.substr(9, 3)) : 0; }
@@ -30,6 +26,9 @@ TEST_F(LiveServer, RequestsThatUsedToCrashGetARefusalAndTheServerGoesOn) {
   const std::string token = login_over(port, "oper", "p2");
   const std::string deep(60'000, '[');
   const std::string deep_end(60'000, ']');
+  // Within the few kilobytes a login body may have.
+  const std::string deep_login(4'000, '[');
+  const std::string deep_login_end(4'000, ']');
   struct Case {
     std::string name;
     std::string request;
@@ -40,7 +39,7 @@ TEST_F(LiveServer, RequestsThatUsedToCrashGetARefusalAndTheServerGoesOn) {
       {"record nested 60 000 deep", post("/api/wifi/mutate", R"({"type":"upsert","table":"commandes_ferronnerie",)"
                                                              R"("op_uuid":"deep","record":{"id":"r1","x":)" + deep + deep_end + "}}", token),
        400, kTooDeepMessage},
-      {"login nested 60 000 deep", post("/api/wifi/login", deep + deep_end), 400, kTooDeepMessage},
+      {"login nested 4 000 deep", post("/api/wifi/login", deep_login + deep_login_end), 400, kTooDeepMessage},
       {"op_uuid of 5 000 bytes", post("/api/wifi/mutate", Json{{"type", "upsert"}, {"table", "commandes_ferronnerie"},
                                                                {"op_uuid", std::string(5000, 'o')}, {"record", {{"id", "r1"}}}}.dump(), token),
        400, "Identifiant trop long (128 caractères au plus)."},

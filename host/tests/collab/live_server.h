@@ -1,6 +1,7 @@
 #pragma once
 // The real server on a free loopback port, and clients that speak raw HTTP to it.
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "collab/http_server.h"
@@ -53,10 +54,37 @@ inline net::Socket connect_from(std::uint16_t port, int n) {
   return socket;
 }
 
+// "Status" of a reply: its code, 0 when it got none.
+inline int status_code(const Reply& reply) { return reply.answered ? std::stoi(reply.head.substr(9, 3)) : 0; }
+
+// A JSON POST as the collaborator's browser sends it, with `extra` header lines ("Name: value\r\n").
+inline std::string json_post(const std::string& path, const std::string& body, const std::string& token = "",
+                             const std::string& extra = "") {
+  std::string head = "POST " + path + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n" + extra;
+  if (!token.empty()) head += "Authorization: Bearer " + token + "\r\n";
+  return head + "\r\n" + body;
+}
+
 inline Reply send_request(std::uint16_t port, const std::string& raw) {
   net::Socket socket = connect_to(port);
   net::send_all(socket, raw);
   return read_reply(socket);
+}
+
+inline Reply send_request_from(std::uint16_t port, int n, const std::string& raw) {
+  net::Socket socket = connect_from(port, n);
+  net::send_all(socket, raw);
+  return read_reply(socket);
+}
+
+// Resident memory of this process in bytes (Linux; 0 elsewhere).
+inline std::uint64_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t total_pages = 0;
+  std::uint64_t resident_pages = 0;
+  if (!(statm >> total_pages >> resident_pages)) return 0;
+  return resident_pages * 4096;
 }
 
 class LiveServer : public ::testing::Test {
@@ -72,6 +100,14 @@ class LiveServer : public ::testing::Test {
   void TearDown() override {
     stop_server(runtime);
     EXPECT_TRUE(wait_for_server_threads(runtime, 5s));
+  }
+
+  // A session token of a team member, opened over the wire.
+  std::string login_over(std::uint16_t port, const std::string& identifier, const std::string& pin) {
+    const Reply reply =
+        send_request(port, json_post("/api/wifi/login", Json{{"identifiant", identifier}, {"pin_hash_hex", pin}}.dump()));
+    const Json body = Json::parse(reply.body, nullptr, false);
+    return body.is_object() ? body.value("token", std::string()) : std::string();
   }
 
   std::uint16_t start(std::uint16_t requested) {

@@ -18,7 +18,7 @@ using namespace testing_support;  // the live server and its raw HTTP clients
 TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
   const std::uint16_t port = start(free_port());
 
-  const Reply info = send_request(port, "GET /api/wifi/info HTTP/1.1\r\nHost: x\r\n\r\n");
+  const Reply info = send_request(port, "GET /api/wifi/info HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
   ASSERT_TRUE(info.answered);
   EXPECT_EQ(info.head,
             "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
@@ -30,7 +30,7 @@ TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
   EXPECT_NE(options_reply.head.find("Content-Length: 0\r\n"), std::string::npos);
 
   const std::string body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
-  const Reply login = send_request(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " +
+  const Reply login = send_request(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
                                              std::to_string(body.size()) + "\r\n\r\n" + body);
   const std::string token = Json::parse(login.body)["token"];
   const Reply snapshot =

@@ -1,5 +1,6 @@
 // Information, salt, invitations, login, first access, throttling and session checks.
 #include <regex>
+#include <stdexcept>
 
 #include "collab/login_throttle.h"
 #include "service_fixture.h"
@@ -219,14 +220,21 @@ TEST_F(ServiceTest, SessionCheckRefusals) {
   EXPECT_EQ(state.sessions[0]["revoquee"], true);
   refused_with(token, "Session révoquée par le Propriétaire.");
 
+  // A new login from the same device replaces the earlier session: each is found by its token.
+  const auto session_with = [&](const std::string& t) -> Json& {
+    for (auto& session : state.sessions) {
+      if (session["token"] == t) return session;
+    }
+    throw std::runtime_error("session absente");
+  };
   const std::string second = login("gestion", "p1", "m1");
-  state.sessions[1]["expire_le_ms"] = now - 1;
+  session_with(second)["expire_le_ms"] = now - 1;
   refused_with(second, "Session expirée (durée maximale de 24 heures atteinte).");
 
   const std::string third = login("gestion", "p1", "m1");
   state.accounts[0]["actif"] = false;
   refused_with(third, "Ce compte a été révoqué par le Propriétaire.");
-  EXPECT_EQ(state.sessions[2]["revoquee"], true);
+  EXPECT_EQ(session_with(third)["revoquee"], true);
 
   const std::string fourth = login("oper", "p2");
   state.accounts.erase(1);

@@ -2,6 +2,7 @@
 // deeply, grow the state without bound, keep rights the owner took back, wrap versions, or
 // guess PINs and invitation codes from one device at the expense of others.
 #include "collab/login_throttle.h"
+#include "collab/record_rules.h"
 #include "collab/sessions.h"
 #include "collab/state_file.h"
 #include "service_fixture.h"
@@ -47,10 +48,13 @@ TEST_F(ServiceTest, DeeplyNestedBodiesAreRefusedBeforeParsing) {
   EXPECT_EQ(state.sessions.size(), sessions_before);
   EXPECT_TRUE(state.pending_mutations.empty());
 
-  // 64 levels in all is still a record like any other.
+  // 64 levels in all is still read; the record is then refused by the rule for records (nested
+  // that deep it could never travel back inside the main device's snapshot).
   const std::string deepest_allowed = R"({"type":"upsert","table":"commandes_ferronnerie","op_uuid":"ok",)"
                                       R"("record":{"id":"r8","x":)" + nested_arrays(62) + "}}";
-  EXPECT_EQ(call_raw(state, ApiRoute::mutate, deepest_allowed, token).code, 200);
+  const HttpAnswer deepest = call_raw(state, ApiRoute::mutate, deepest_allowed, token);
+  EXPECT_EQ(deepest.code, 400);
+  EXPECT_EQ(body_of(deepest)["erreur"], "Enregistrement refusé : valeurs trop imbriquées (4 niveaux au plus).");
 }
 
 TEST_F(ServiceTest, OverlongIdentifiersAreRefused) {
@@ -91,15 +95,16 @@ TEST_F(ServiceTest, PendingQueueHasACapUntilTheMainDevicePulls) {
   pull_mutations(state);
   EXPECT_EQ(upsert(token, {{"id", "r5"}}, "u-full").code, 200);
 
-  // The same by size: a few large records fill the bytes before the count.
-  const std::string large(kMaxPendingBytes / 4, 'x');
+  // The same by size: large records (the longest text a record may hold) fill the bytes before
+  // the count: 64 of them, with their envelopes, pass 16 MiB.
+  const std::string large(kMaxRecordTextBytes, 'x');
   int accepted = 0;
-  for (int i = 0; i < 8 && upsert(token, {{"id", "big" + std::to_string(i)}, {"note", large}}, "b" + std::to_string(i)).code == 200; ++i) {
+  for (int i = 0; i < 80 && upsert(token, {{"id", "big" + std::to_string(i)}, {"note", large}}, "b" + std::to_string(i)).code == 200; ++i) {
     ++accepted;
   }
-  EXPECT_EQ(accepted, 4);
+  EXPECT_EQ(accepted, 64);
   EXPECT_EQ(upsert(token, {{"id", "small"}}, "s1").code, 503);
-  EXPECT_EQ(pull_mutations(state)["mutations"].size(), 5u);
+  EXPECT_EQ(pull_mutations(state)["mutations"].size(), 65u);
   EXPECT_EQ(upsert(token, {{"id", "small"}}, "s1").code, 200);
 }
 

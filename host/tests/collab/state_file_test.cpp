@@ -95,7 +95,7 @@ TEST_F(ServiceTest, NoLocationMeansNothingSavedOrLoaded) {
   login("gestion", "p1", "m1");
   EXPECT_FALSE(std::filesystem::exists(state_file()));
   state.state_file_for = [](const std::string&) { return std::optional<std::filesystem::path>(); };
-  login("gestion", "p1", "m1");
+  login("oper", "p2");  // another account: the first session stays
   load_state_file(state);
   EXPECT_EQ(state.sessions.size(), 2u);
 }
