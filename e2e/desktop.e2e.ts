@@ -62,6 +62,43 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     expect(await textes("//*[normalize-space()=\"Initialisation de l'appareil maître\"]")).toHaveLength(1);
   });
 
+  it('keeps the host out of reach of frames: a sandboxed frame finds no handler and cannot reach the relay', async () => {
+    // What a hostile frame would try: the handler itself, the top document's events, its own document's events.
+    const scriptCadre = `
+      const demande = () => new CustomEvent('velkor-pont-requete', { detail: JSON.stringify({ id: 1, commande: 'etat_serveur_wifi', args: {} }) });
+      const poignee = !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velkor);
+      let hautAtteint = true;
+      try { window.parent.document.dispatchEvent(demande()); } catch (e) { hautAtteint = false; }
+      let repondu = false;
+      document.addEventListener('velkor-pont-reponse', () => { repondu = true; });
+      document.dispatchEvent(demande());
+      setTimeout(() => window.parent.postMessage({ essai: 'pont', poignee, hautAtteint, repondu }, '*'), 1000);`;
+    const resultat = await wd.executer<Record<string, unknown>>(
+      `const scriptCadre = arguments[0];
+      return new Promise((fin) => {
+        let requetesVues = 0;
+        const noter = () => { requetesVues += 1; };
+        document.addEventListener('velkor-pont-requete', noter);
+        window.addEventListener('message', function recu(e) {
+          if (!e.data || e.data.essai !== 'pont') return;
+          window.removeEventListener('message', recu);
+          document.removeEventListener('velkor-pont-requete', noter);
+          cadre.remove();
+          const page = !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velkor);
+          fin({ poigneeDansLaPage: page, requetesVues, ...e.data });
+        });
+        const cadre = document.createElement('iframe');
+        cadre.setAttribute('sandbox', 'allow-scripts');
+        cadre.srcdoc = '<script>' + scriptCadre + '<' + '/script>';
+        document.body.appendChild(cadre);
+      });`,
+      scriptCadre,
+    );
+    expect(resultat).toEqual({
+      essai: 'pont', poigneeDansLaPage: false, poignee: false, hautAtteint: false, repondu: false, requetesVues: 0,
+    });
+  });
+
   it('creates the owner account with a six-digit PIN and shows the home dashboard', async () => {
     const identifiant = await champ('Identifiant du Propriétaire *');
     expect(await valeur(identifiant)).toBe('proprietaire');

@@ -120,8 +120,8 @@ void add_session_commands(commands::Dispatcher& dispatcher, Session& session) {
 
 std::string host_mode_script(const DesktopOptions& options) {
   const bool first_frame = options.measure_startup || options.screenshot.has_value();
-  return std::string("globalThis.velkorHote = Object.freeze({premierAffichage: ") + (first_frame ? "true" : "false") +
-         ", autoVerification: " + (options.self_check ? "true" : "false") + "});";
+  return std::string("globalThis.velkorHote = Object.freeze({pont: true, premierAffichage: ") +
+         (first_frame ? "true" : "false") + ", autoVerification: " + (options.self_check ? "true" : "false") + "});";
 }
 
 WebKitWebContext* create_web_context(const DesktopOptions& options) {

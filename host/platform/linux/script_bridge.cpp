@@ -1,5 +1,7 @@
-// The page's side of the bridge is ui/platform/pont.ts: it posts {commande, args} to the
-// "velkor" handler and awaits the reply envelope.
+// The page's side of the bridge is ui/platform/pont.ts. The handler lives in an isolated script world
+// whose relay is injected into the top frame only: a frame (a sandboxed srcdoc, an embedded page)
+// never sees the handler, and the page reaches the relay through events on its own document, which
+// such a frame cannot reach. The page posts {commande, args} and awaits the reply envelope.
 #include <string>
 
 #include "commands/dispatcher.h"
@@ -10,6 +12,24 @@ namespace velkor::platform::linux_desktop {
 namespace {
 
 constexpr const char* kHandlerName = "velkor";
+constexpr const char* kBridgeWorld = "velkor-pont";
+
+// Requests and answers travel as JSON texts in the events' detail: a text crosses script worlds as it is.
+constexpr const char* kRelayScript = R"JS((() => {
+  const gestionnaire = window.webkit.messageHandlers.velkor;
+  document.addEventListener('velkor-pont-requete', (evenement) => {
+    let demande;
+    try {
+      demande = JSON.parse(evenement.detail);
+    } catch {
+      return;
+    }
+    const repondre = (reponse) => document.dispatchEvent(
+      new CustomEvent('velkor-pont-reponse', { detail: JSON.stringify({ id: demande.id, reponse }) }));
+    Promise.resolve(gestionnaire.postMessage({ commande: demande.commande, args: demande.args })).then(repondre, (erreur) =>
+      repondre({ ok: false, erreur: 'Pont de l’hôte indisponible : ' + String((erreur && erreur.message) || erreur) }));
+  });
+})();)JS";
 
 struct Bridge {
   WebKitWebView* view;
@@ -73,7 +93,12 @@ void connect_script_bridge(WebKitUserContentManager* manager, WebKitWebView* vie
   g_signal_connect_data(manager, "script-message-with-reply-received::velkor", G_CALLBACK(on_message), bridge,
                         [](gpointer data, GClosure*) { delete static_cast<Bridge*>(data); },
                         GConnectFlags(0));
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kBridgeWorld);
+  WebKitUserScript* relay = webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld,
+                                                             nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, relay);
+  webkit_user_script_unref(relay);
 }
 
 }  // namespace velkor::platform::linux_desktop
