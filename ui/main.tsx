@@ -10,12 +10,13 @@ import { App } from './shell/App';
 import { lancerTachesModeHote } from './platform/modeHote';
 import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
 import { ouvrirBase, type Base } from './store';
-import { lireStructure } from './documents';
-import { servicesParametresMagasin } from './documents/parametres';
+import { lireStructure } from './documents/identiteMagasin';
+import { servicesParametresMagasin } from './documents/parametres/servicesParametres';
 import { clientDuNavigateur } from './collab/client/clientDuNavigateur';
 import { marqueurPresent } from './collab/client/detection';
 import { hotePresent } from './platform/pont';
-import { servicesSyncMagasin } from './sync/servicesSync';
+import type { ServicesSync } from './sync/servicesSync';
+import { servicesDifferes } from './shell/servicesDifferes';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
@@ -43,8 +44,16 @@ const parametres = notifierApres(
   apresEcriture,
 );
 // Restores, sync-package imports and conflict resolutions write the tables too.
+// Their code (encryption, packages, merges) is fetched at the first use.
+const METHODES_SYNC: Record<keyof ServicesSync, true> = {
+  exporterSauvegarde: true,
+  restaurerSauvegarde: true,
+  exporterPaquet: true,
+  importerPaquet: true,
+  resoudreConflit: true,
+};
 const synchronisation = notifierApres(
-  servicesSyncMagasin(base),
+  servicesDifferes<ServicesSync>(METHODES_SYNC, () => import('./sync/servicesSync').then((m) => m.servicesSyncMagasin(base))),
   ['restaurerSauvegarde', 'importerPaquet', 'resoudreConflit'],
   apresEcriture,
 );

@@ -2,7 +2,6 @@
 // The host sets `velkorHote` with a script injected before the page starts; in a collaborator's
 // browser, and in a normal start of the desktop program, nothing is asked and nothing runs.
 import { invoquer } from './pont';
-import { lancerAutoVerification } from './autoVerification';
 
 export interface ModeHote {
   /** Report the first frame shown (`signaler_premier_affichage`). */
@@ -29,6 +28,8 @@ export async function lancerTachesModeHote(): Promise<void> {
     await invoquer('signaler_premier_affichage').catch(() => undefined);
   }
   if (mode.autoVerification) {
+    // Only the self-check needs the probes: their code stays out of a normal start.
+    const { lancerAutoVerification } = await import('./autoVerification');
     const sondes = await lancerAutoVerification();
     await invoquer('rapport_auto_verification', { sondes }).catch(() => undefined);
   }

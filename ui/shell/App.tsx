@@ -1,11 +1,10 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { EcranEquipe, type CarteMontee } from '../access/EcranEquipe';
+import type { CarteMontee } from '../access/EcranEquipe';
 import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { ServicesAcces } from '../access/servicesAcces';
 import type { ServicesEquipe } from '../access/servicesEquipe';
-import { CartePartage } from '../collab/CartePartage';
 import type { ControleurPartage } from '../collab/controleurPartage';
 import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { EcranInstallation } from '../access/EcranInstallation';
@@ -21,17 +20,12 @@ import { useSaisieGardee } from '../collab/client/useSaisieGardee';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { prefixeTelephone } from '../documents/pays';
-import { EcranParametres, type ServicesParametres } from '../documents/parametres';
+import type { ServicesParametres } from '../documents/parametres/servicesParametres';
 import { stockageAppareil } from '../platform/stockageLocal';
-import { EcranAide, EcranAPropos } from '../help';
-import { EcranFormation } from '../training';
-import { BoutonsSauvegarde } from '../sync/BoutonsSauvegarde';
-import { CarteSynchronisation } from '../sync/CarteSynchronisation';
 import { lireConflits, viderConflits } from '../sync/conflits';
-import { DialogueConflit } from '../sync/DialogueConflit';
 import { fermerDialogueSauvegarde } from '../sync/fermetureSauvegarde';
 import type { ServicesSync } from '../sync/servicesSync';
-import { AvisImportCsv, EspaceModule, preparerListes } from '../workspace';
+import { preparerListes } from '../workspace/listeDerivee';
 import { lierDemandesRetour } from './liaisonsRetour';
 import { BarreBasse } from './BarreBasse';
 import { BarreContexteEcran } from './BarreContexteEcran';
@@ -41,7 +35,17 @@ import { EnTete, EnTeteReduit } from './EnTete';
 import { EcranAccueil } from './EcranAccueil';
 import { chargerPanneaux } from './accueil/chargementPanneaux';
 import { identiteAffichee } from './identite';
-import { EcranJournal } from './EcranJournal';
+import { Differe } from './Differe';
+import {
+  DIALOGUE_CONFLIT,
+  ECRAN_AIDE,
+  ECRAN_EQUIPE,
+  ECRAN_FORMATION,
+  ECRAN_JOURNAL,
+  ECRAN_PARAMETRES,
+  ESPACE_MODULE,
+  prechargerEcrans,
+} from './ecransDifferes';
 import { DialogueQuitterFormulaire } from './DialogueQuitterFormulaire';
 import { MenuModules } from './MenuModules';
 import { EtatNavigation } from './etatNavigation';
@@ -179,6 +183,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
   useEffect(() => {
     // The home screen's panels are fetched after the first frame, while the store is being read.
     void chargerPanneaux().catch(() => undefined);
+    // The other screens' code follows while the page is idle, so that none waits when it opens.
+    void prechargerEcrans();
     const decideSession = acces ? async () => sessionDecisionOf(await acces.decider()) : undefined;
     demarrer(services, { deciderSession: decideSession, ...hooks }).then(
       (outcome) => {
@@ -369,7 +375,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
           {phoneLayout && screen.barreContexte && (
             <BarreContexteEcran screen={screen} onBack={() => nav.retour()} onHome={() => nav.ouvrirEcran('accueil', true)} />
           )}
-          <AvisImportCsv />
+          {/* Imports run from the module workspace: nothing to show before its code is there. */}
+          <Differe code={ESPACE_MODULE} nom="les imports CSV" attente={null} rendu={(m) => <m.AvisImportCsv />} />
           {snap.ecran === 'accueil' && (
             <EcranAccueil
               identite={identiteAffichee(structureShown)}
@@ -395,8 +402,12 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
             />
           )}
           {snap.ecran === 'module' && (
-            <EspaceModule
+            <Differe
               key={module.id + ':' + snap.ouverturesModule + ':' + trainingMode}
+              code={ESPACE_MODULE}
+              nom="ce module"
+              rendu={(m) => (
+            <m.EspaceModule
               module={module}
               droits={rights}
               compte={account ? { id: account.id, identifiant: account.identifiant } : null}
@@ -413,29 +424,49 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
               ficheInitiale={ficheDemandee?.ouverture === snap.ouverturesModule ? ficheDemandee.id : undefined}
             />
+              )}
+            />
           )}
-          {snap.ecran === 'journal' && <EcranJournal services={services} />}
+          {snap.ecran === 'journal' && (
+            <Differe code={ECRAN_JOURNAL} nom="le journal" rendu={(m) => <m.EcranJournal services={services} />} />
+          )}
           {snap.ecran === 'formation' && services.formation && (
-            <EcranFormation
+            <Differe
+              code={ECRAN_FORMATION}
+              nom="la formation"
+              rendu={(m) => (
+            <m.EcranFormation
               apprenant={affichageSession(account).nom}
               modules={MODULES}
-              services={services.formation}
+              services={services.formation!}
               onEntrainer={(id) => {
                 setTrainingMode(true);
                 nav.ouvrirModule(id);
               }}
             />
-          )}
-          {snap.ecran === 'aide' && (
-            <EcranAide
-              modules={MODULES}
-              onOuvrirModule={(id) => nav.ouvrirModule(id)}
-              onOuvrirFormation={() => nav.ouvrirEcran('formation')}
+              )}
             />
           )}
-          {snap.ecran === 'apropos' && <EcranAPropos />}
+          {snap.ecran === 'aide' && (
+            <Differe
+              code={ECRAN_AIDE}
+              nom="l'aide"
+              rendu={(m) => (
+                <m.EcranAide
+                  modules={MODULES}
+                  onOuvrirModule={(id) => nav.ouvrirModule(id)}
+                  onOuvrirFormation={() => nav.ouvrirEcran('formation')}
+                />
+              )}
+            />
+          )}
+          {snap.ecran === 'apropos' && <Differe code={ECRAN_AIDE} nom="la page À propos" rendu={(m) => <m.EcranAPropos />} />}
           {snap.ecran === 'equipe' && equipe && !collaboratorMode && (
-            <EcranEquipe
+            <Differe
+              code={ECRAN_EQUIPE}
+              nom="l'écran Équipe"
+              rendu={(m) => (
+            <m.EcranEquipe
               services={equipe.services}
               nomApplication={APPLICATION.nom}
               utilisateur={utilisateurSession(account)}
@@ -449,12 +480,12 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
                 actif: () => equipe.controleur.statut.actif,
                 abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
               }}
-              carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+              carteWifi={(afficher) => <m.CartePartage controleur={equipe.controleur} onMessage={afficher} />}
               carteSync={
                 equipe.carteSync ??
                 (sync &&
                   ((afficher) => (
-                    <CarteSynchronisation
+                    <m.CarteSynchronisation
                       services={sync}
                       droits={rights}
                       utilisateur={utilisateurSession(account)}
@@ -466,10 +497,16 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               messageExterne={teamMessage}
               revisionComptes={accountsRevision}
             />
+              )}
+            />
           )}
           {snap.ecran === 'parametres' && parametres && (
-            <EcranParametres
+            <Differe
               key={settingsOpenings}
+              code={ECRAN_PARAMETRES}
+              nom="les paramètres"
+              rendu={(m) => (
+            <m.EcranParametres
               structure={structure}
               onStructure={setStructure}
               services={parametres}
@@ -478,7 +515,7 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               onMessage={setSettingsMessage}
               outilsSauvegarde={
                 sync && (
-                  <BoutonsSauvegarde
+                  <m.BoutonsSauvegarde
                     services={sync}
                     structure={structure}
                     utilisateur={utilisateurSession(account)}
@@ -505,16 +542,25 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
                 return n;
               }}
             />
+              )}
+            />
           )}
         </main>
       </div>
       {showBottomBar && <BarreBasse {...frame} />}
       {snap.menuPlusOuvert && phoneLayout && <MenuPlus {...frame} />}
       {sync && (
-        <DialogueConflit
-          resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
-          onMessage={(texte) => setTeamMessage({ texte })}
-          onResolu={() => void recount()}
+        <Differe
+          code={DIALOGUE_CONFLIT}
+          nom="le dialogue des conflits"
+          attente={null}
+          rendu={(m) => (
+            <m.DialogueConflit
+              resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
+              onMessage={(texte) => setTeamMessage({ texte })}
+              onResolu={() => void recount()}
+            />
+          )}
         />
       )}
       {snap.enAttente && <DialogueQuitterFormulaire onStay={() => nav.resterSurFormulaire()} onLeave={() => nav.quitterSansEnregistrer()} />}
