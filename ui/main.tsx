@@ -1,3 +1,5 @@
+// First of all, so that it notes when the script started to run.
+import './platform/debutScript';
 // Global styles first, so that each screen's own style sheet can refine them.
 import './shell/styles.css';
 import { render } from 'preact';

@@ -3,8 +3,10 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app_config.h"
+#include "assets/asset_cache.h"
 #include "assets/asset_store.h"
 #include "common/command_error.h"
 #include "commands/self_check_report.h"
@@ -65,11 +67,25 @@ gboolean take_screenshot(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void on_first_frame(Session& session) {
+// The page's own timings count from its navigation start; the last one is its first frame, which
+// the host has just heard of: so each is placed on the program's clock from that report.
+void print_page_phases(double first_frame_ms, const nlohmann::json& phases) {
+  if (!phases.is_object() || !phases.contains("image") || !phases["image"].is_number()) return;
+  const double page_start = first_frame_ms - phases["image"].get<double>();
+  std::printf("phases_ms=debut_page:%.0f", page_start);
+  for (const auto& [name, value] : phases.items()) {
+    if (value.is_number()) std::printf(" %s:%.0f", name.c_str(), page_start + value.get<double>());
+  }
+  std::printf("\n");
+}
+
+void on_first_frame(Session& session, const nlohmann::json& phases) {
   if (session.first_frame_seen) return;
   session.first_frame_seen = true;
   if (session.options.measure_startup) {
-    std::printf("premier_affichage_ms=%.0f\n", milliseconds_since_process_start());
+    const double ms = milliseconds_since_process_start();
+    std::printf("premier_affichage_ms=%.0f\n", ms);
+    print_page_phases(ms, phases);
     std::fflush(stdout);
   }
   if (session.options.screenshot) g_timeout_add(kScreenshotDelayMs, take_screenshot, &session);
@@ -98,8 +114,9 @@ void add_session_commands(commands::Dispatcher& dispatcher, Session& session) {
   dispatcher.add_command("etat_impression",
                          [&session](const nlohmann::json&) { return session.printing.record.status(); });
   if (session.options.measure_startup || session.options.screenshot) {
-    dispatcher.add_command("signaler_premier_affichage", [&session](const nlohmann::json&) {
-      run_on_main_loop([&session] { on_first_frame(session); });
+    dispatcher.add_command("signaler_premier_affichage", [&session](const nlohmann::json& args) {
+      const nlohmann::json phases = args.is_object() && args.contains("phases") ? args["phases"] : nlohmann::json();
+      run_on_main_loop([&session, phases] { on_first_frame(session, phases); });
       return nlohmann::json();
     });
   }
@@ -190,6 +207,19 @@ void set_window_icon(GtkWindow* window) {
 }  // namespace
 
 int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatcher) {
+  // The first page's files are decompressed while GTK and WebKit start, so that the page's first
+  // requests are answered from memory.
+  std::thread warm_up([] {
+    try {
+      assets::embedded_cache().warm_first_page();
+    } catch (const std::exception&) {
+      // An unreadable file is reported when the page asks for it.
+    }
+  });
+  struct JoinAtExit {
+    std::thread& thread;
+    ~JoinAtExit() { thread.join(); }
+  } join_warm_up{warm_up};
   if (!gtk_init_check(nullptr, nullptr)) {
     throw std::runtime_error("aucun affichage disponible (DISPLAY ou WAYLAND_DISPLAY) ; sans écran : xvfb-run -a velkor");
   }
