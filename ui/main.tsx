@@ -14,8 +14,8 @@ import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
 import { ouvrirBase, type Base } from './store';
 import { lireStructure } from './documents/identiteMagasin';
 import { servicesParametresMagasin } from './documents/parametres/servicesParametres';
-import { clientDuNavigateur } from './collab/client/clientDuNavigateur';
-import { marqueurPresent } from './collab/client/detection';
+import type { ClientCollaborateur } from './collab/client/clientCollaborateur';
+import { marqueurPresent, pageCollaborateurPossible } from './collab/client/pagePossible';
 import { hotePresent } from './platform/pont';
 import type { ServicesSync } from './sync/servicesSync';
 import { servicesDifferes } from './shell/servicesDifferes';
@@ -28,8 +28,13 @@ const base = () =>
     throw e;
   }));
 
-const collaborateur = clientDuNavigateur();
-const detecterModeCollaborateur = () => collaborateur.demarrer(window.location, marqueurPresent(document), hotePresent());
+// Only a page that may be a collaborator's (an invitation link, a page the main device served)
+// fetches the collaborator client, before its first render; the desktop window never does.
+async function clientCollaborateur(): Promise<ClientCollaborateur | undefined> {
+  if (!pageCollaborateurPossible(window.location, marqueurPresent(document), hotePresent())) return undefined;
+  const { clientDuNavigateur } = await import('./collab/client/clientDuNavigateur');
+  return clientDuNavigateur();
+}
 
 // Wi-Fi sharing: every successful local write (records, examples, identity) asks for a cycle,
 // which does nothing unless sharing runs.
@@ -60,8 +65,10 @@ const synchronisation = notifierApres(
   apresEcriture,
 );
 
-const root = document.getElementById('app');
-if (root) {
+function afficher(root: HTMLElement, collaborateur: ClientCollaborateur | undefined) {
+  const detecterModeCollaborateur = collaborateur
+    ? () => collaborateur.demarrer(window.location, marqueurPresent(document), hotePresent())
+    : undefined;
   root.textContent = '';
   render(
     <App
@@ -75,5 +82,22 @@ if (root) {
     />,
     root,
   );
+  void lancerTachesModeHote();
 }
-void lancerTachesModeHote();
+
+const root = document.getElementById('app');
+if (root) {
+  clientCollaborateur().then(
+    (collaborateur) => afficher(root, collaborateur),
+    (e: unknown) => {
+      const message = document.createElement('p');
+      message.className = 'velkor-erreur';
+      message.setAttribute('role', 'alert');
+      message.textContent =
+        'Chargement impossible : le code du mode collaborateur n\'a pas pu être chargé (' +
+        (e instanceof Error ? e.message : String(e)) +
+        '). Rechargez la page.';
+      root.replaceChildren(message);
+    },
+  );
+}

@@ -13,7 +13,6 @@ import { useVerrouillageAutomatique } from '../access/useVerrouillageAutomatique
 import { DELAI_VERROUILLAGE_COLLABORATEUR_MS } from '../access/verrouillageAuto';
 import { BanniereConnexion, RefusRecus, SessionTerminee } from '../collab/client/BanniereConnexion';
 import type { ClientCollaborateur } from '../collab/client/clientCollaborateur';
-import { EcranRejoindre } from '../collab/client/EcranRejoindre';
 import { sourceCollaborateur } from '../collab/client/sourceCollaborateur';
 import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
 import { useSaisieGardee } from '../collab/client/useSaisieGardee';
@@ -43,6 +42,7 @@ import {
   ECRAN_FORMATION,
   ECRAN_JOURNAL,
   ECRAN_PARAMETRES,
+  ECRAN_REJOINDRE,
   ESPACE_MODULE,
   prechargerEcrans,
 } from './ecransDifferes';
@@ -275,7 +275,11 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
       <div class="velkor-app">
         <EnTeteReduit applicationName={APPLICATION.nom} />
         {content === 'rejoindre' && collaborateur && etatCollaborateur && (
-          <EcranRejoindre
+          <Differe
+            code={ECRAN_REJOINDRE}
+            nom="l'écran de connexion à l'appareil principal"
+            rendu={(m) => (
+          <m.EcranRejoindre
             applicationName={APPLICATION.nom}
             structureNom={etatCollaborateur.info?.structure_nom ?? ''}
             invite={etatCollaborateur.invite}
@@ -286,6 +290,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               nav.revenirAccueil();
               await collaborateur.ouvrirSession(ouverte);
             }}
+          />
+            )}
           />
         )}
         {content === 'installation' && acces && (

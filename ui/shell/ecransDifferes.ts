@@ -20,6 +20,8 @@ export const ECRAN_FORMATION = codeDiffere(() => import('../training/EcranFormat
 export const ECRAN_AIDE = codeDiffere(() => import('../help'));
 export const ECRAN_JOURNAL = codeDiffere(() => import('./EcranJournal'));
 export const DIALOGUE_CONFLIT = codeDiffere(() => import('../sync/DialogueConflit'));
+/** Only a collaborator's page shows it: it is fetched when shown, never ahead. */
+export const ECRAN_REJOINDRE = codeDiffere(() => import('../collab/client/EcranRejoindre'));
 
 /** In the order a user is likely to need them: the module workspace first. */
 const TOUS = [ESPACE_MODULE, DIALOGUE_CONFLIT, ECRAN_PARAMETRES, ECRAN_EQUIPE, ECRAN_AIDE, ECRAN_FORMATION, ECRAN_JOURNAL];
@@ -64,5 +66,5 @@ export function prechargerEcrans(): Promise<void> {
 
 /** Fetches every deferred screen now (tests that open screens right away). */
 export function chargerTousLesEcrans(): Promise<void> {
-  return Promise.all(TOUS.map((code) => code.charger())).then(() => undefined);
+  return Promise.all([...TOUS, ECRAN_REJOINDRE].map((code) => code.charger())).then(() => undefined);
 }
