@@ -24,7 +24,8 @@ function afterNextFrame(): Promise<void> {
 /**
  * When each step of the page's loading ended, in ms since the page's start (navigation): the page
  * received, the first script received and parsed (it starts to run), the script run up to the first
- * render, and the first frame. Steps the engine does not time are left out.
+ * render, and the first frame. Steps the engine does not time are left out. `origine` is the page's
+ * start on the wall clock (ms since 1970), so that the host can place the steps on its own clock.
  */
 export function phasesChargement(maintenant: number, rendu: number): Record<string, number> {
   const phases: Record<string, number> = {};
@@ -34,6 +35,7 @@ export function phasesChargement(maintenant: number, rendu: number): Record<stri
   phases.script = DEBUT_SCRIPT;
   phases.rendu = rendu;
   phases.image = maintenant;
+  if (typeof performance.timeOrigin === 'number') phases.origine = performance.timeOrigin;
   return phases;
 }
 

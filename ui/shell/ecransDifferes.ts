@@ -1,6 +1,7 @@
 // The screens that are not part of the first picture (lock screen or home): each is a chunk of its
 // own, fetched when it first opens or, before that, while the page is idle after the first frame.
 
+import { apresImage } from './apresImage';
 import { codeDiffere } from './codeDiffere';
 
 export const ESPACE_MODULE = codeDiffere(() => import('../workspace'));
@@ -26,17 +27,8 @@ export const ECRAN_REJOINDRE = codeDiffere(() => import('../collab/client/EcranR
 /** In the order a user is likely to need them: the module workspace first. */
 const TOUS = [ESPACE_MODULE, DIALOGUE_CONFLIT, ECRAN_PARAMETRES, ECRAN_EQUIPE, ECRAN_AIDE, ECRAN_FORMATION, ECRAN_JOURNAL];
 
-/** A frame is drawn before the first fetch; a page that draws no frame (hidden) starts anyway after this long. */
-const ATTENTE_MAX_IMAGE_MS = 200;
 /** Idle callbacks are waited for at most this long between two chunks. */
 const ATTENTE_MAX_INACTIVITE_MS = 1000;
-
-function apresImage(): Promise<void> {
-  return new Promise((ok) => {
-    setTimeout(ok, ATTENTE_MAX_IMAGE_MS);
-    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(ok, 0));
-  });
-}
 
 // WebKitGTK may lack idle callbacks: a timer stands in for them there.
 function pendantInactivite(): Promise<void> {

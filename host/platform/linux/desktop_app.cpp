@@ -67,16 +67,18 @@ gboolean take_screenshot(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// The page's own timings count from its navigation start; the last one is its first frame, which
-// the host has just heard of: so each is placed on the program's clock from that report.
-void print_page_phases(double first_frame_ms, const nlohmann::json& phases) {
-  if (!phases.is_object() || !phases.contains("image") || !phases["image"].is_number()) return;
-  const double page_start = first_frame_ms - phases["image"].get<double>();
+// The page's own timings count from its navigation start, whose wall-clock time it gives
+// ("origine"): each is placed on the program's clock with it. The report itself reaches the host
+// later (through the bridge): that arrival is the program's first-frame figure.
+void print_page_phases(double report_ms, const nlohmann::json& phases) {
+  if (!phases.is_object() || !phases.contains("origine") || !phases["origine"].is_number()) return;
+  const double now_epoch_ms = static_cast<double>(g_get_real_time()) / 1000.0;
+  const double page_start = phases["origine"].get<double>() - (now_epoch_ms - report_ms);
   std::printf("phases_ms=debut_page:%.0f", page_start);
   for (const auto& [name, value] : phases.items()) {
-    if (value.is_number()) std::printf(" %s:%.0f", name.c_str(), page_start + value.get<double>());
+    if (name != "origine" && value.is_number()) std::printf(" %s:%.0f", name.c_str(), page_start + value.get<double>());
   }
-  std::printf("\n");
+  std::printf(" signalement:%.0f\n", report_ms);
 }
 
 void on_first_frame(Session& session, const nlohmann::json& phases) {
