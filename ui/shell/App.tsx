@@ -279,18 +279,18 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
             code={ECRAN_REJOINDRE}
             nom="l'écran de connexion à l'appareil principal"
             rendu={(m) => (
-          <m.EcranRejoindre
-            applicationName={APPLICATION.nom}
-            structureNom={etatCollaborateur.info?.structure_nom ?? ''}
-            invite={etatCollaborateur.invite}
-            messageInitial={etatCollaborateur.messageRejoindre}
-            api={collaborateur.api}
-            deviceLabel={collaborateur.libelleAppareil}
-            onConnecte={async (ouverte) => {
-              nav.revenirAccueil();
-              await collaborateur.ouvrirSession(ouverte);
-            }}
-          />
+              <m.EcranRejoindre
+                applicationName={APPLICATION.nom}
+                structureNom={etatCollaborateur.info?.structure_nom ?? ''}
+                invite={etatCollaborateur.invite}
+                messageInitial={etatCollaborateur.messageRejoindre}
+                api={collaborateur.api}
+                deviceLabel={collaborateur.libelleAppareil}
+                onConnecte={async (ouverte) => {
+                  nav.revenirAccueil();
+                  await collaborateur.ouvrirSession(ouverte);
+                }}
+              />
             )}
           />
         )}
@@ -413,23 +413,23 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               code={ESPACE_MODULE}
               nom="ce module"
               rendu={(m) => (
-            <m.EspaceModule
-              module={module}
-              droits={rights}
-              compte={account ? { id: account.id, identifiant: account.identifiant } : null}
-              modeFormation={trainingMode}
-              telephone={device.telephone}
-              onChangementVue={(view) => nav.definirVueEspace(view)}
-              onChangementNonEnregistre={(unsaved) => nav.definirNonEnregistre(unsaved)}
-              onEnregistrementsModifies={() => void recount()}
-              enregistrerGestionnaireRetour={(handler) => nav.enregistrerGestionnaireRetourEspace(handler)}
-              revisionDonnees={dataRevision}
-              devise={structureShown.devise}
-              structure={structureShown}
-              onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
-              source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
-              ficheInitiale={ficheDemandee?.ouverture === snap.ouverturesModule ? ficheDemandee.id : undefined}
-            />
+                <m.EspaceModule
+                  module={module}
+                  droits={rights}
+                  compte={account ? { id: account.id, identifiant: account.identifiant } : null}
+                  modeFormation={trainingMode}
+                  telephone={device.telephone}
+                  onChangementVue={(view) => nav.definirVueEspace(view)}
+                  onChangementNonEnregistre={(unsaved) => nav.definirNonEnregistre(unsaved)}
+                  onEnregistrementsModifies={() => void recount()}
+                  enregistrerGestionnaireRetour={(handler) => nav.enregistrerGestionnaireRetourEspace(handler)}
+                  revisionDonnees={dataRevision}
+                  devise={structureShown.devise}
+                  structure={structureShown}
+                  onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
+                  source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
+                  ficheInitiale={ficheDemandee?.ouverture === snap.ouverturesModule ? ficheDemandee.id : undefined}
+                />
               )}
             />
           )}
@@ -441,15 +441,15 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               code={ECRAN_FORMATION}
               nom="la formation"
               rendu={(m) => (
-            <m.EcranFormation
-              apprenant={affichageSession(account).nom}
-              modules={MODULES}
-              services={services.formation!}
-              onEntrainer={(id) => {
-                setTrainingMode(true);
-                nav.ouvrirModule(id);
-              }}
-            />
+                <m.EcranFormation
+                  apprenant={affichageSession(account).nom}
+                  modules={MODULES}
+                  services={services.formation!}
+                  onEntrainer={(id) => {
+                    setTrainingMode(true);
+                    nav.ouvrirModule(id);
+                  }}
+                />
               )}
             />
           )}
@@ -472,37 +472,37 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               code={ECRAN_EQUIPE}
               nom="l'écran Équipe"
               rendu={(m) => (
-            <m.EcranEquipe
-              services={equipe.services}
-              nomApplication={APPLICATION.nom}
-              utilisateur={utilisateurSession(account)}
-              nomProprietaire={account?.nom_complet || utilisateurSession(account)}
-              prefixeTelephone={prefixeTelephone(structure.paysCode)}
-              invitationAffichee={equipe.invitationAffichee}
-              partage={{
-                adresseBase: () => equipe.controleur.adresseBase(),
-                pousser: () => equipe.controleur.demanderCycle(),
-                synchroniser: () => equipe.controleur.demanderCycle(),
-                actif: () => equipe.controleur.statut.actif,
-                abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
-              }}
-              carteWifi={(afficher) => <m.CartePartage controleur={equipe.controleur} onMessage={afficher} />}
-              carteSync={
-                equipe.carteSync ??
-                (sync &&
-                  ((afficher) => (
-                    <m.CarteSynchronisation
-                      services={sync}
-                      droits={rights}
-                      utilisateur={utilisateurSession(account)}
-                      onMessage={afficher}
-                      onDonneesModifiees={() => void recount()}
-                    />
-                  )))
-              }
-              messageExterne={teamMessage}
-              revisionComptes={accountsRevision}
-            />
+                <m.EcranEquipe
+                  services={equipe.services}
+                  nomApplication={APPLICATION.nom}
+                  utilisateur={utilisateurSession(account)}
+                  nomProprietaire={account?.nom_complet || utilisateurSession(account)}
+                  prefixeTelephone={prefixeTelephone(structure.paysCode)}
+                  invitationAffichee={equipe.invitationAffichee}
+                  partage={{
+                    adresseBase: () => equipe.controleur.adresseBase(),
+                    pousser: () => equipe.controleur.demanderCycle(),
+                    synchroniser: () => equipe.controleur.demanderCycle(),
+                    actif: () => equipe.controleur.statut.actif,
+                    abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
+                  }}
+                  carteWifi={(afficher) => <m.CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+                  carteSync={
+                    equipe.carteSync ??
+                    (sync &&
+                      ((afficher) => (
+                        <m.CarteSynchronisation
+                          services={sync}
+                          droits={rights}
+                          utilisateur={utilisateurSession(account)}
+                          onMessage={afficher}
+                          onDonneesModifiees={() => void recount()}
+                        />
+                      )))
+                  }
+                  messageExterne={teamMessage}
+                  revisionComptes={accountsRevision}
+                />
               )}
             />
           )}
@@ -512,42 +512,42 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
               code={ECRAN_PARAMETRES}
               nom="les paramètres"
               rendu={(m) => (
-            <m.EcranParametres
-              structure={structure}
-              onStructure={setStructure}
-              services={parametres}
-              utilisateur={utilisateurSession(account)}
-              message={settingsMessage}
-              onMessage={setSettingsMessage}
-              outilsSauvegarde={
-                sync && (
-                  <m.BoutonsSauvegarde
-                    services={sync}
-                    structure={structure}
-                    utilisateur={utilisateurSession(account)}
-                    onMessage={setSettingsMessage}
-                    onRestauree={(r) => {
-                      if (r.structure) setStructure(appliquerStructure(r.structure));
-                      void recount();
-                    }}
-                  />
-                )
-              }
-              telephone={device.telephone}
-              idCompte={accountId}
-              stockage={storage}
-              racine={document.documentElement}
-              genererExemples={async () => {
-                const n = await services.genererExemples(utilisateurSession(account));
-                await recount();
-                return n;
-              }}
-              effacerExemples={async () => {
-                const n = await parametres.effacerExemples(utilisateurSession(account));
-                await recount();
-                return n;
-              }}
-            />
+                <m.EcranParametres
+                  structure={structure}
+                  onStructure={setStructure}
+                  services={parametres}
+                  utilisateur={utilisateurSession(account)}
+                  message={settingsMessage}
+                  onMessage={setSettingsMessage}
+                  outilsSauvegarde={
+                    sync && (
+                      <m.BoutonsSauvegarde
+                        services={sync}
+                        structure={structure}
+                        utilisateur={utilisateurSession(account)}
+                        onMessage={setSettingsMessage}
+                        onRestauree={(r) => {
+                          if (r.structure) setStructure(appliquerStructure(r.structure));
+                          void recount();
+                        }}
+                      />
+                    )
+                  }
+                  telephone={device.telephone}
+                  idCompte={accountId}
+                  stockage={storage}
+                  racine={document.documentElement}
+                  genererExemples={async () => {
+                    const n = await services.genererExemples(utilisateurSession(account));
+                    await recount();
+                    return n;
+                  }}
+                  effacerExemples={async () => {
+                    const n = await parametres.effacerExemples(utilisateurSession(account));
+                    await recount();
+                    return n;
+                  }}
+                />
               )}
             />
           )}
