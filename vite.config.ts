@@ -37,6 +37,9 @@ export default defineConfig({
     assetsDir: 'assets',
     target: 'es2020',
     chunkSizeWarningLimit: 4096,
+    // One style sheet, asked for with the page: screens fetched later bring no sheet of their own
+    // (no extra round trip, no moment without their styles).
+    cssCodeSplit: false,
   },
   test: {
     root: import.meta.dirname,

@@ -1,3 +1,5 @@
+// First of all, so that it notes when the script started to run.
+import './platform/debutScript';
 // Global styles first, so that each screen's own style sheet can refine them.
 import './shell/styles.css';
 import { render } from 'preact';
@@ -10,12 +12,13 @@ import { App } from './shell/App';
 import { lancerTachesModeHote } from './platform/modeHote';
 import { servicesEcransMagasin } from './shell/servicesEcransMagasin';
 import { ouvrirBase, type Base } from './store';
-import { lireStructure } from './documents';
-import { servicesParametresMagasin } from './documents/parametres';
-import { clientDuNavigateur } from './collab/client/clientDuNavigateur';
-import { marqueurPresent } from './collab/client/detection';
+import { lireStructure } from './documents/identiteMagasin';
+import { servicesParametresMagasin } from './documents/parametres/servicesParametres';
+import type { ClientCollaborateur } from './collab/client/clientCollaborateur';
+import { marqueurPresent, pageCollaborateurPossible } from './collab/client/pagePossible';
 import { hotePresent } from './platform/pont';
-import { servicesSyncMagasin } from './sync/servicesSync';
+import type { ServicesSync } from './sync/servicesSync';
+import { servicesDifferes } from './shell/servicesDifferes';
 
 // One connection for the shell, the workspace and the accounts; a failed opening is tried again.
 let connexion: Promise<Base> | null = null;
@@ -25,8 +28,13 @@ const base = () =>
     throw e;
   }));
 
-const collaborateur = clientDuNavigateur();
-const detecterModeCollaborateur = () => collaborateur.demarrer(window.location, marqueurPresent(document), hotePresent());
+// Only a page that may be a collaborator's (an invitation link, a page the main device served)
+// fetches the collaborator client, before its first render; the desktop window never does.
+async function clientCollaborateur(): Promise<ClientCollaborateur | undefined> {
+  if (!pageCollaborateurPossible(window.location, marqueurPresent(document), hotePresent())) return undefined;
+  const { clientDuNavigateur } = await import('./collab/client/clientDuNavigateur');
+  return clientDuNavigateur();
+}
 
 // Wi-Fi sharing: every successful local write (records, examples, identity) asks for a cycle,
 // which does nothing unless sharing runs.
@@ -43,14 +51,24 @@ const parametres = notifierApres(
   apresEcriture,
 );
 // Restores, sync-package imports and conflict resolutions write the tables too.
+// Their code (encryption, packages, merges) is fetched at the first use.
+const METHODES_SYNC: Record<keyof ServicesSync, true> = {
+  exporterSauvegarde: true,
+  restaurerSauvegarde: true,
+  exporterPaquet: true,
+  importerPaquet: true,
+  resoudreConflit: true,
+};
 const synchronisation = notifierApres(
-  servicesSyncMagasin(base),
+  servicesDifferes<ServicesSync>(METHODES_SYNC, () => import('./sync/servicesSync').then((m) => m.servicesSyncMagasin(base))),
   ['restaurerSauvegarde', 'importerPaquet', 'resoudreConflit'],
   apresEcriture,
 );
 
-const root = document.getElementById('app');
-if (root) {
+function afficher(root: HTMLElement, collaborateur: ClientCollaborateur | undefined) {
+  const detecterModeCollaborateur = collaborateur
+    ? () => collaborateur.demarrer(window.location, marqueurPresent(document), hotePresent())
+    : undefined;
   root.textContent = '';
   render(
     <App
@@ -64,5 +82,22 @@ if (root) {
     />,
     root,
   );
+  void lancerTachesModeHote();
 }
-void lancerTachesModeHote();
+
+const root = document.getElementById('app');
+if (root) {
+  clientCollaborateur().then(
+    (collaborateur) => afficher(root, collaborateur),
+    (e: unknown) => {
+      const message = document.createElement('p');
+      message.className = 'velkor-erreur';
+      message.setAttribute('role', 'alert');
+      message.textContent =
+        'Chargement impossible : le code du mode collaborateur n\'a pas pu être chargé (' +
+        (e instanceof Error ? e.message : String(e)) +
+        '). Rechargez la page.';
+      root.replaceChildren(message);
+    },
+  );
+}

@@ -11,6 +11,8 @@
 
 namespace velkor::assets {
 
+// The stored path a request path leads to (same fallbacks as find), without decompressing it.
+std::optional<std::string_view> resolve_in(std::span<const EmbeddedFile> files, std::string_view request_path);
 std::optional<Asset> find_in(std::span<const EmbeddedFile> files, std::string_view request_path);
 std::optional<std::string> read_exact_in(std::span<const EmbeddedFile> files, std::string_view stored_path);
 

@@ -35,16 +35,20 @@ std::optional<std::string> read_exact_in(std::span<const EmbeddedFile> files, st
   return decompress(*file);
 }
 
-std::optional<Asset> find_in(std::span<const EmbeddedFile> files, std::string_view request_path) {
+std::optional<std::string_view> resolve_in(std::span<const EmbeddedFile> files, std::string_view request_path) {
   std::string_view path = request_path;
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
   const std::string base = path.empty() ? std::string("index.html") : std::string(path);
   for (const std::string& candidate : {base, base + ".html", base + "/index.html", std::string("index.html")}) {
-    if (const EmbeddedFile* file = find_file(files, candidate)) {
-      return Asset{candidate, decompress(*file), media_type_for(candidate)};
-    }
+    if (const EmbeddedFile* file = find_file(files, candidate)) return file->path;
   }
   return std::nullopt;
+}
+
+std::optional<Asset> find_in(std::span<const EmbeddedFile> files, std::string_view request_path) {
+  const auto stored = resolve_in(files, request_path);
+  if (!stored) return std::nullopt;
+  return Asset{std::string(*stored), decompress(*find_file(files, *stored)), media_type_for(*stored)};
 }
 
 std::optional<Asset> find(std::string_view request_path) { return find_in(embedded_files(), request_path); }

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "assets/asset_cache.h"
 #include "assets/asset_lookup.h"
 #include "test_support.h"
 
@@ -120,4 +121,52 @@ TEST(EmbeddedStore, HoldsEveryBuiltFileUnchanged) {
   const auto index = find("/");
   ASSERT_TRUE(index);
   EXPECT_NE(index->bytes.find("Chargement de VELKOR Ferlando Pro..."), std::string::npos);
+}
+
+TEST(AssetCache, DecompressesEachFileOnceAndAnswersTheKeptBytesAfterwards) {
+  const auto store = sample_store();
+  AssetCache cache(store.files());
+  const auto first = cache.find("/assets/app-1234.js");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->bytes, std::string(5000, 'x') + "console.log(1)");
+  EXPECT_EQ(first->media_type, media_type_for("app-1234.js"));
+  EXPECT_EQ(cache.find("assets/app-1234.js").get(), first.get());
+  EXPECT_EQ(cache.decompressions(), 1u);
+  // The fallbacks lead to the same kept file as the exact path.
+  EXPECT_EQ(cache.find("/inconnu/page").get(), cache.find("/").get());
+  EXPECT_EQ(cache.find("/aide")->path, "aide.html");
+  EXPECT_EQ(cache.decompressions(), 3u);
+}
+
+TEST(AssetCache, WarmsTheFirstPageAndTheFilesItNames) {
+  FixtureStore store;
+  store.add("index.html",
+            "<script type=\"module\" crossorigin src=\"/assets/index-1.js\"></script>"
+            "<link rel=\"modulepreload\" href=\"/assets/commun-2.js\"><link rel=\"stylesheet\" href=\"/assets/style-3.css\">");
+  store.add("assets/index-1.js", "1");
+  store.add("assets/commun-2.js", "2");
+  store.add("assets/style-3.css", "3");
+  store.add("assets/ecran-4.js", "4");
+  AssetCache cache(store.files());
+  cache.warm_first_page();
+  EXPECT_EQ(cache.decompressions(), 4u);
+  for (const char* path : {"/", "/assets/index-1.js", "/assets/commun-2.js", "/assets/style-3.css"}) {
+    EXPECT_TRUE(cache.find(path)) << path;
+  }
+  EXPECT_EQ(cache.decompressions(), 4u);
+  EXPECT_EQ(cache.find("/assets/ecran-4.js")->bytes, "4");
+  EXPECT_EQ(cache.decompressions(), 5u);
+}
+
+TEST(AssetCache, ReadsThePathsAPageNames) {
+  struct Case {
+    const char* html;
+    std::vector<std::string> paths;
+  };
+  for (const Case& c : {Case{"", {}}, Case{"<a href=\"https://exemple.cg/\">", {}},
+                        Case{"<link rel=\"icon\" href=\"/favicon.svg\"><script src=\"/a.js\"></script><link href=\"/a.js\">",
+                             {"a.js", "favicon.svg"}},
+                        Case{"<script src=\"/tronque", {}}}) {
+    EXPECT_EQ(paths_named_by_page(c.html), c.paths) << c.html;
+  }
 }

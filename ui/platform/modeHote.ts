@@ -2,7 +2,7 @@
 // The host sets `velkorHote` with a script injected before the page starts; in a collaborator's
 // browser, and in a normal start of the desktop program, nothing is asked and nothing runs.
 import { invoquer } from './pont';
-import { lancerAutoVerification } from './autoVerification';
+import { DEBUT_SCRIPT } from './debutScript';
 
 export interface ModeHote {
   /** Report the first frame shown (`signaler_premier_affichage`). */
@@ -21,14 +21,35 @@ function afterNextFrame(): Promise<void> {
   return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
 }
 
+/**
+ * When each step of the page's loading ended, in ms since the page's start (navigation): the page
+ * received, the first script received and parsed (it starts to run), the script run up to the first
+ * render, and the first frame. Steps the engine does not time are left out. `origine` is the page's
+ * start on the wall clock (ms since 1970), so that the host can place the steps on its own clock.
+ */
+export function phasesChargement(maintenant: number, rendu: number): Record<string, number> {
+  const phases: Record<string, number> = {};
+  const entrees = typeof performance.getEntriesByType === 'function' ? performance : null;
+  const navigation = entrees?.getEntriesByType('navigation')[0] as PerformanceNavigationTiming | undefined;
+  if (navigation?.responseEnd) phases.page = navigation.responseEnd;
+  phases.script = DEBUT_SCRIPT;
+  phases.rendu = rendu;
+  phases.image = maintenant;
+  if (typeof performance.timeOrigin === 'number') phases.origine = performance.timeOrigin;
+  return phases;
+}
+
 /** Runs what the host asked for; call once, right after the first render. */
 export async function lancerTachesModeHote(): Promise<void> {
   const mode = modeHote();
   if (mode.premierAffichage) {
+    const rendu = performance.now();
     await afterNextFrame();
-    await invoquer('signaler_premier_affichage').catch(() => undefined);
+    await invoquer('signaler_premier_affichage', { phases: phasesChargement(performance.now(), rendu) }).catch(() => undefined);
   }
   if (mode.autoVerification) {
+    // Only the self-check needs the probes: their code stays out of a normal start.
+    const { lancerAutoVerification } = await import('./autoVerification');
     const sondes = await lancerAutoVerification();
     await invoquer('rapport_auto_verification', { sondes }).catch(() => undefined);
   }

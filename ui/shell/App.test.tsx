@@ -3,7 +3,7 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { InvitationAffichee } from '../access/invitationAffichee';
 import { servicesEquipeMagasin } from '../access/servicesEquipe';
 import { MODULES } from '../catalogue';
@@ -15,6 +15,7 @@ import { App, type EquipeApp } from './App';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { DecisionSession } from './demarrage';
 import { servicesEcransMagasin } from './servicesEcransMagasin';
+import { chargerTousLesEcrans } from './ecransDifferes';
 
 class FakeServices implements ServicesEcrans {
   counts: NombresParModule = {};
@@ -45,6 +46,9 @@ class FakeServices implements ServicesEcrans {
 }
 
 let root: HTMLElement;
+
+// The screens fetched apart are fetched once here, so that each test sees a screen as soon as it opens.
+beforeAll(() => chargerTousLesEcrans());
 
 async function settle() {
   for (let i = 0; i < 5; i++) await act(() => new Promise((r) => setTimeout(r, 0)));

@@ -1,11 +1,10 @@
 // The application shell: start-up, then the frame around the current screen.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { EcranEquipe, type CarteMontee } from '../access/EcranEquipe';
+import type { CarteMontee } from '../access/EcranEquipe';
 import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { ServicesAcces } from '../access/servicesAcces';
 import type { ServicesEquipe } from '../access/servicesEquipe';
-import { CartePartage } from '../collab/CartePartage';
 import type { ControleurPartage } from '../collab/controleurPartage';
 import { RAISON_MANUELLE, type EtatSession } from '../access/session';
 import { EcranInstallation } from '../access/EcranInstallation';
@@ -14,24 +13,18 @@ import { useVerrouillageAutomatique } from '../access/useVerrouillageAutomatique
 import { DELAI_VERROUILLAGE_COLLABORATEUR_MS } from '../access/verrouillageAuto';
 import { BanniereConnexion, RefusRecus, SessionTerminee } from '../collab/client/BanniereConnexion';
 import type { ClientCollaborateur } from '../collab/client/clientCollaborateur';
-import { EcranRejoindre } from '../collab/client/EcranRejoindre';
 import { sourceCollaborateur } from '../collab/client/sourceCollaborateur';
 import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
 import { useSaisieGardee } from '../collab/client/useSaisieGardee';
 import { APPLICATION, MODULES } from '../catalogue';
 import { appliquerStructure, structureParDefaut, type Structure } from '../documents/identite';
 import { prefixeTelephone } from '../documents/pays';
-import { EcranParametres, type ServicesParametres } from '../documents/parametres';
+import type { ServicesParametres } from '../documents/parametres/servicesParametres';
 import { stockageAppareil } from '../platform/stockageLocal';
-import { EcranAide, EcranAPropos } from '../help';
-import { EcranFormation } from '../training';
-import { BoutonsSauvegarde } from '../sync/BoutonsSauvegarde';
-import { CarteSynchronisation } from '../sync/CarteSynchronisation';
 import { lireConflits, viderConflits } from '../sync/conflits';
-import { DialogueConflit } from '../sync/DialogueConflit';
 import { fermerDialogueSauvegarde } from '../sync/fermetureSauvegarde';
 import type { ServicesSync } from '../sync/servicesSync';
-import { AvisImportCsv, EspaceModule, preparerListes } from '../workspace';
+import { preparerListes } from '../workspace/listeDerivee';
 import { lierDemandesRetour } from './liaisonsRetour';
 import { BarreBasse } from './BarreBasse';
 import { BarreContexteEcran } from './BarreContexteEcran';
@@ -41,7 +34,18 @@ import { EnTete, EnTeteReduit } from './EnTete';
 import { EcranAccueil } from './EcranAccueil';
 import { chargerPanneaux } from './accueil/chargementPanneaux';
 import { identiteAffichee } from './identite';
-import { EcranJournal } from './EcranJournal';
+import { Differe } from './Differe';
+import {
+  DIALOGUE_CONFLIT,
+  ECRAN_AIDE,
+  ECRAN_EQUIPE,
+  ECRAN_FORMATION,
+  ECRAN_JOURNAL,
+  ECRAN_PARAMETRES,
+  ECRAN_REJOINDRE,
+  ESPACE_MODULE,
+  prechargerEcrans,
+} from './ecransDifferes';
 import { DialogueQuitterFormulaire } from './DialogueQuitterFormulaire';
 import { MenuModules } from './MenuModules';
 import { EtatNavigation } from './etatNavigation';
@@ -179,6 +183,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
   useEffect(() => {
     // The home screen's panels are fetched after the first frame, while the store is being read.
     void chargerPanneaux().catch(() => undefined);
+    // The other screens' code follows while the page is idle, so that none waits when it opens.
+    void prechargerEcrans();
     const decideSession = acces ? async () => sessionDecisionOf(await acces.decider()) : undefined;
     demarrer(services, { deciderSession: decideSession, ...hooks }).then(
       (outcome) => {
@@ -269,17 +275,23 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
       <div class="velkor-app">
         <EnTeteReduit applicationName={APPLICATION.nom} />
         {content === 'rejoindre' && collaborateur && etatCollaborateur && (
-          <EcranRejoindre
-            applicationName={APPLICATION.nom}
-            structureNom={etatCollaborateur.info?.structure_nom ?? ''}
-            invite={etatCollaborateur.invite}
-            messageInitial={etatCollaborateur.messageRejoindre}
-            api={collaborateur.api}
-            deviceLabel={collaborateur.libelleAppareil}
-            onConnecte={async (ouverte) => {
-              nav.revenirAccueil();
-              await collaborateur.ouvrirSession(ouverte);
-            }}
+          <Differe
+            code={ECRAN_REJOINDRE}
+            nom="l'écran de connexion à l'appareil principal"
+            rendu={(m) => (
+              <m.EcranRejoindre
+                applicationName={APPLICATION.nom}
+                structureNom={etatCollaborateur.info?.structure_nom ?? ''}
+                invite={etatCollaborateur.invite}
+                messageInitial={etatCollaborateur.messageRejoindre}
+                api={collaborateur.api}
+                deviceLabel={collaborateur.libelleAppareil}
+                onConnecte={async (ouverte) => {
+                  nav.revenirAccueil();
+                  await collaborateur.ouvrirSession(ouverte);
+                }}
+              />
+            )}
           />
         )}
         {content === 'installation' && acces && (
@@ -369,7 +381,8 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
           {phoneLayout && screen.barreContexte && (
             <BarreContexteEcran screen={screen} onBack={() => nav.retour()} onHome={() => nav.ouvrirEcran('accueil', true)} />
           )}
-          <AvisImportCsv />
+          {/* Imports run from the module workspace: nothing to show before its code is there. */}
+          <Differe code={ESPACE_MODULE} nom="les imports CSV" attente={null} rendu={(m) => <m.AvisImportCsv />} />
           {snap.ecran === 'accueil' && (
             <EcranAccueil
               identite={identiteAffichee(structureShown)}
@@ -395,117 +408,149 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
             />
           )}
           {snap.ecran === 'module' && (
-            <EspaceModule
+            <Differe
               key={module.id + ':' + snap.ouverturesModule + ':' + trainingMode}
-              module={module}
-              droits={rights}
-              compte={account ? { id: account.id, identifiant: account.identifiant } : null}
-              modeFormation={trainingMode}
-              telephone={device.telephone}
-              onChangementVue={(view) => nav.definirVueEspace(view)}
-              onChangementNonEnregistre={(unsaved) => nav.definirNonEnregistre(unsaved)}
-              onEnregistrementsModifies={() => void recount()}
-              enregistrerGestionnaireRetour={(handler) => nav.enregistrerGestionnaireRetourEspace(handler)}
-              revisionDonnees={dataRevision}
-              devise={structureShown.devise}
-              structure={structureShown}
-              onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
-              source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
-              ficheInitiale={ficheDemandee?.ouverture === snap.ouverturesModule ? ficheDemandee.id : undefined}
+              code={ESPACE_MODULE}
+              nom="ce module"
+              rendu={(m) => (
+                <m.EspaceModule
+                  module={module}
+                  droits={rights}
+                  compte={account ? { id: account.id, identifiant: account.identifiant } : null}
+                  modeFormation={trainingMode}
+                  telephone={device.telephone}
+                  onChangementVue={(view) => nav.definirVueEspace(view)}
+                  onChangementNonEnregistre={(unsaved) => nav.definirNonEnregistre(unsaved)}
+                  onEnregistrementsModifies={() => void recount()}
+                  enregistrerGestionnaireRetour={(handler) => nav.enregistrerGestionnaireRetourEspace(handler)}
+                  revisionDonnees={dataRevision}
+                  devise={structureShown.devise}
+                  structure={structureShown}
+                  onDemandeFormation={collaboratorMode ? undefined : () => setTrainingMode(true)}
+                  source={enCollaboration ? sourceCollab : services.sourceEnregistrements}
+                  ficheInitiale={ficheDemandee?.ouverture === snap.ouverturesModule ? ficheDemandee.id : undefined}
+                />
+              )}
             />
           )}
-          {snap.ecran === 'journal' && <EcranJournal services={services} />}
+          {snap.ecran === 'journal' && (
+            <Differe code={ECRAN_JOURNAL} nom="le journal" rendu={(m) => <m.EcranJournal services={services} />} />
+          )}
           {snap.ecran === 'formation' && services.formation && (
-            <EcranFormation
-              apprenant={affichageSession(account).nom}
-              compte={account}
-              stockage={storage}
-              modules={MODULES}
-              services={services.formation}
-              onEntrainer={(id) => {
-                setTrainingMode(true);
-                nav.ouvrirModule(id);
-              }}
+            <Differe
+              code={ECRAN_FORMATION}
+              nom="la formation"
+              rendu={(m) => (
+                <m.EcranFormation
+                  apprenant={affichageSession(account).nom}
+                  compte={account}
+                  stockage={storage}
+                  modules={MODULES}
+                  services={services.formation!}
+                  onEntrainer={(id) => {
+                    setTrainingMode(true);
+                    nav.ouvrirModule(id);
+                  }}
+                />
+              )}
             />
           )}
           {snap.ecran === 'aide' && (
-            <EcranAide
-              modules={MODULES}
-              onOuvrirModule={(id) => nav.ouvrirModule(id)}
-              onOuvrirFormation={() => nav.ouvrirEcran('formation')}
+            <Differe
+              code={ECRAN_AIDE}
+              nom="l'aide"
+              rendu={(m) => (
+                <m.EcranAide
+                  modules={MODULES}
+                  onOuvrirModule={(id) => nav.ouvrirModule(id)}
+                  onOuvrirFormation={() => nav.ouvrirEcran('formation')}
+                />
+              )}
             />
           )}
-          {snap.ecran === 'apropos' && <EcranAPropos />}
+          {snap.ecran === 'apropos' && <Differe code={ECRAN_AIDE} nom="la page À propos" rendu={(m) => <m.EcranAPropos />} />}
           {snap.ecran === 'equipe' && equipe && !collaboratorMode && (
-            <EcranEquipe
-              services={equipe.services}
-              nomApplication={APPLICATION.nom}
-              utilisateur={utilisateurSession(account)}
-              nomProprietaire={account?.nom_complet || utilisateurSession(account)}
-              prefixeTelephone={prefixeTelephone(structure.paysCode)}
-              invitationAffichee={equipe.invitationAffichee}
-              partage={{
-                adresseBase: () => equipe.controleur.adresseBase(),
-                pousser: () => equipe.controleur.demanderCycle(),
-                synchroniser: (compteRevoque) =>
-                  compteRevoque ? void equipe.controleur.retirerAcces(compteRevoque) : equipe.controleur.demanderCycle(),
-                actif: () => equipe.controleur.statut.actif,
-                abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
-              }}
-              carteWifi={(afficher) => <CartePartage controleur={equipe.controleur} onMessage={afficher} />}
-              carteSync={
-                equipe.carteSync ??
-                (sync &&
-                  ((afficher) => (
-                    <CarteSynchronisation
-                      services={sync}
-                      droits={rights}
-                      utilisateur={utilisateurSession(account)}
-                      onMessage={afficher}
-                      onDonneesModifiees={() => void recount()}
-                    />
-                  )))
-              }
-              messageExterne={teamMessage}
-              revisionComptes={accountsRevision}
+            <Differe
+              code={ECRAN_EQUIPE}
+              nom="l'écran Équipe"
+              rendu={(m) => (
+                <m.EcranEquipe
+                  services={equipe.services}
+                  nomApplication={APPLICATION.nom}
+                  utilisateur={utilisateurSession(account)}
+                  nomProprietaire={account?.nom_complet || utilisateurSession(account)}
+                  prefixeTelephone={prefixeTelephone(structure.paysCode)}
+                  invitationAffichee={equipe.invitationAffichee}
+                  partage={{
+                    adresseBase: () => equipe.controleur.adresseBase(),
+                    pousser: () => equipe.controleur.demanderCycle(),
+                    synchroniser: (compteRevoque) =>
+                      compteRevoque ? void equipe.controleur.retirerAcces(compteRevoque) : equipe.controleur.demanderCycle(),
+                    actif: () => equipe.controleur.statut.actif,
+                    abonner: (rappel) => equipe.controleur.abonner(() => rappel()),
+                  }}
+                  carteWifi={(afficher) => <m.CartePartage controleur={equipe.controleur} onMessage={afficher} />}
+                  carteSync={
+                    equipe.carteSync ??
+                    (sync &&
+                      ((afficher) => (
+                        <m.CarteSynchronisation
+                          services={sync}
+                          droits={rights}
+                          utilisateur={utilisateurSession(account)}
+                          onMessage={afficher}
+                          onDonneesModifiees={() => void recount()}
+                        />
+                      )))
+                  }
+                  messageExterne={teamMessage}
+                  revisionComptes={accountsRevision}
+                />
+              )}
             />
           )}
           {snap.ecran === 'parametres' && parametres && (
-            <EcranParametres
+            <Differe
               key={settingsOpenings}
-              structure={structure}
-              onStructure={setStructure}
-              services={parametres}
-              utilisateur={utilisateurSession(account)}
-              message={settingsMessage}
-              onMessage={setSettingsMessage}
-              outilsSauvegarde={
-                sync && (
-                  <BoutonsSauvegarde
-                    services={sync}
-                    structure={structure}
-                    utilisateur={utilisateurSession(account)}
-                    onRestauree={(r) => {
-                      if (r.structure) setStructure(appliquerStructure(r.structure));
-                      void recount();
-                    }}
-                  />
-                )
-              }
-              telephone={device.telephone}
-              idCompte={accountId}
-              stockage={storage}
-              racine={document.documentElement}
-              genererExemples={async () => {
-                const n = await services.genererExemples(utilisateurSession(account));
-                await recount();
-                return n;
-              }}
-              effacerExemples={async () => {
-                const n = await parametres.effacerExemples(utilisateurSession(account));
-                await recount();
-                return n;
-              }}
+              code={ECRAN_PARAMETRES}
+              nom="les paramètres"
+              rendu={(m) => (
+                <m.EcranParametres
+                  structure={structure}
+                  onStructure={setStructure}
+                  services={parametres}
+                  utilisateur={utilisateurSession(account)}
+                  message={settingsMessage}
+                  onMessage={setSettingsMessage}
+                  outilsSauvegarde={
+                    sync && (
+                      <m.BoutonsSauvegarde
+                        services={sync}
+                        structure={structure}
+                        utilisateur={utilisateurSession(account)}
+                        onRestauree={(r) => {
+                          if (r.structure) setStructure(appliquerStructure(r.structure));
+                          void recount();
+                        }}
+                      />
+                    )
+                  }
+                  telephone={device.telephone}
+                  idCompte={accountId}
+                  stockage={storage}
+                  racine={document.documentElement}
+                  genererExemples={async () => {
+                    const n = await services.genererExemples(utilisateurSession(account));
+                    await recount();
+                    return n;
+                  }}
+                  effacerExemples={async () => {
+                    const n = await parametres.effacerExemples(utilisateurSession(account));
+                    await recount();
+                    return n;
+                  }}
+                />
+              )}
             />
           )}
         </main>
@@ -513,10 +558,17 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
       {showBottomBar && <BarreBasse {...frame} />}
       {snap.menuPlusOuvert && phoneLayout && <MenuPlus {...frame} />}
       {sync && (
-        <DialogueConflit
-          resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
-          onMessage={(texte) => setTeamMessage({ texte })}
-          onResolu={() => void recount()}
+        <Differe
+          code={DIALOGUE_CONFLIT}
+          nom="le dialogue des conflits"
+          attente={null}
+          rendu={(m) => (
+            <m.DialogueConflit
+              resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
+              onMessage={(texte) => setTeamMessage({ texte })}
+              onResolu={() => void recount()}
+            />
+          )}
         />
       )}
       {snap.enAttente && <DialogueQuitterFormulaire onStay={() => nav.resterSurFormulaire()} onLeave={() => nav.quitterSansEnregistrer()} />}

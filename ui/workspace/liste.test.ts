@@ -16,6 +16,22 @@ describe('search normalisation and filter', () => {
     { id: 'a1', mode_paiement: 'ÉSPÈCES', statut: 'En cours', est_exemple: false, version_enregistrement: 2 },
   ];
 
+  it('narrows a filtered result (with the status filter in between) exactly as filtering the whole list', () => {
+    const liste = Array.from({ length: 60 }, (_, i) => ({
+      id: `c${i}`,
+      client: ['Kibangou', 'Mabiala', 'Ngoma'][i % 3] + ` n°${i}`,
+      statut: i % 4 === 0 ? 'Validé' : 'En cours',
+    }));
+    let precedent: Filtrage<(typeof liste)[number]> | null = null;
+    for (const [recherche, statut] of [['k', FILTRE_TOUS], ['ki', FILTRE_TOUS], ['kib', 'En cours'], ['kiba', 'En cours'], ['kiban', FILTRE_TOUS], ['n°1', FILTRE_TOUS], ['n°12', FILTRE_TOUS]]) {
+      precedent = filtrageSuivant(precedent, liste, recherche, statut, 'statut');
+      const attendu = liste.filter(
+        (e) => normaliserRecherche(Object.values(e).join(' ')).includes(normaliserRecherche(recherche)) && (statut === FILTRE_TOUS || e.statut === statut),
+      );
+      expect(precedent.resultat.map((e) => e.id), `${recherche} / ${statut}`).toEqual(attendu.map((e) => e.id));
+    }
+  });
+
   it.each([
     ['  ÉlÉphant Ça  ', 'elephant ca'],
     ['Ø 14', 'ø 14'],

@@ -40,6 +40,20 @@ export function texteRecherchable(enregistrement: LigneListe): string {
   return texte;
 }
 
+// The texts of a whole list, in its order, kept with the list (a list is replaced, never changed):
+// a keystroke then reads one array instead of looking each record up.
+const textesParListe = new WeakMap<readonly LigneListe[], readonly string[]>();
+
+/** The searchable text of each record of `liste`, in the same order (computed once per list). */
+export function textesRecherchables(liste: readonly LigneListe[]): readonly string[] {
+  let textes = textesParListe.get(liste);
+  if (textes === undefined) {
+    textes = liste.map(texteRecherchable);
+    textesParListe.set(liste, textes);
+  }
+  return textes;
+}
+
 /**
  * Keeps the records that pass the status filter and contain the search text.
  * `cleStatut` is the key of the module's status field, or null when it has none.
@@ -55,11 +69,20 @@ export function filtrerEnregistrements<T extends LigneListe>(
   const cherche = normaliserRecherche(recherche);
   const filtreActif = cleStatut !== null && filtreStatut !== FILTRE_TOUS;
   if (!cherche && !filtreActif) return enregistrements;
-  const gardes = enregistrements.filter((e) => {
-    if (filtreActif && String(e[cleStatut] ?? '') !== filtreStatut) return false;
-    return !cherche || texteRecherchable(e).includes(cherche);
-  });
-  return gardes.length === enregistrements.length ? enregistrements : gardes;
+  const textes = cherche ? textesRecherchables(enregistrements) : null;
+  const gardes: T[] = [];
+  const textesGardes: string[] = [];
+  for (let i = 0; i < enregistrements.length; i++) {
+    const e = enregistrements[i];
+    if (filtreActif && String(e[cleStatut] ?? '') !== filtreStatut) continue;
+    if (textes && !textes[i].includes(cherche)) continue;
+    gardes.push(e);
+    if (textes) textesGardes.push(textes[i]);
+  }
+  if (gardes.length === enregistrements.length) return enregistrements;
+  // The next keystroke usually narrows this result: its texts come with it.
+  if (textes) textesParListe.set(gardes, textesGardes);
+  return gardes;
 }
 
 /** One filtering of a list, kept so that the next keystroke can start from its result. */

@@ -1,9 +1,10 @@
 // The interface is served from the executable itself through the application's own scheme.
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 
-#include "assets/asset_store.h"
+#include "assets/asset_cache.h"
 #include "platform/app_origin.h"
 #include "platform/linux/webkit_parts.h"
 
@@ -29,9 +30,9 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     finish_with_error(request, "Chemin illisible");
     return;
   }
-  std::optional<assets::Asset> asset;
+  std::shared_ptr<const assets::Asset> asset;
   try {
-    asset = assets::find(path);
+    asset = assets::embedded_cache().find(path);
   } catch (const std::exception&) {
     asset.reset();
   }
@@ -41,8 +42,12 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
 
+  // The kept bytes themselves are handed to WebKit (no copy); the stream holds the asset alive.
   const auto size = static_cast<gint64>(asset->bytes.size());
-  GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+  auto* holder = new std::shared_ptr<const assets::Asset>(asset);
+  GBytes* bytes = g_bytes_new_with_free_func(asset->bytes.data(), asset->bytes.size(),
+                                             +[](gpointer kept) { delete static_cast<std::shared_ptr<const assets::Asset>*>(kept); },
+                                             holder);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);

@@ -3,8 +3,10 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app_config.h"
+#include "assets/asset_cache.h"
 #include "assets/asset_store.h"
 #include "common/command_error.h"
 #include "commands/self_check_report.h"
@@ -65,11 +67,27 @@ gboolean take_screenshot(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void on_first_frame(Session& session) {
+// The page's own timings count from its navigation start, whose wall-clock time it gives
+// ("origine"): each is placed on the program's clock with it. The report itself reaches the host
+// later (through the bridge): that arrival is the program's first-frame figure.
+void print_page_phases(double report_ms, const nlohmann::json& phases) {
+  if (!phases.is_object() || !phases.contains("origine") || !phases["origine"].is_number()) return;
+  const double now_epoch_ms = static_cast<double>(g_get_real_time()) / 1000.0;
+  const double page_start = phases["origine"].get<double>() - (now_epoch_ms - report_ms);
+  std::printf("phases_ms=debut_page:%.0f", page_start);
+  for (const auto& [name, value] : phases.items()) {
+    if (name != "origine" && value.is_number()) std::printf(" %s:%.0f", name.c_str(), page_start + value.get<double>());
+  }
+  std::printf(" signalement:%.0f\n", report_ms);
+}
+
+void on_first_frame(Session& session, const nlohmann::json& phases) {
   if (session.first_frame_seen) return;
   session.first_frame_seen = true;
   if (session.options.measure_startup) {
-    std::printf("premier_affichage_ms=%.0f\n", milliseconds_since_process_start());
+    const double ms = milliseconds_since_process_start();
+    std::printf("premier_affichage_ms=%.0f\n", ms);
+    print_page_phases(ms, phases);
     std::fflush(stdout);
   }
   if (session.options.screenshot) g_timeout_add(kScreenshotDelayMs, take_screenshot, &session);
@@ -104,8 +122,9 @@ void add_session_commands(commands::Dispatcher& dispatcher, Session& session) {
     return nlohmann::json(true);
   });
   if (session.options.measure_startup || session.options.screenshot) {
-    dispatcher.add_command("signaler_premier_affichage", [&session](const nlohmann::json&) {
-      run_on_main_loop([&session] { on_first_frame(session); });
+    dispatcher.add_command("signaler_premier_affichage", [&session](const nlohmann::json& args) {
+      const nlohmann::json phases = args.is_object() && args.contains("phases") ? args["phases"] : nlohmann::json();
+      run_on_main_loop([&session, phases] { on_first_frame(session, phases); });
       return nlohmann::json();
     });
   }
@@ -196,6 +215,19 @@ void set_window_icon(GtkWindow* window) {
 }  // namespace
 
 int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatcher) {
+  // The first page's files are decompressed while GTK and WebKit start, so that the page's first
+  // requests are answered from memory.
+  std::thread warm_up([] {
+    try {
+      assets::embedded_cache().warm_first_page();
+    } catch (const std::exception&) {
+      // An unreadable file is reported when the page asks for it.
+    }
+  });
+  struct JoinAtExit {
+    std::thread& thread;
+    ~JoinAtExit() { thread.join(); }
+  } join_warm_up{warm_up};
   if (!gtk_init_check(nullptr, nullptr)) {
     throw std::runtime_error("aucun affichage disponible (DISPLAY ou WAYLAND_DISPLAY) ; sans écran : xvfb-run -a velkor");
   }

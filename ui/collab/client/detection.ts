@@ -2,14 +2,9 @@
 // (its marker), or the address is an invitation link. Decided before anything else of the shell.
 
 import { infoDepuis, type ApiWifi, type InfoMaitre } from './apiWifi';
+import { inviteDe, lienRejoindre, pageCollaborateurPossible, type AdressePage } from './pagePossible';
 
-export const CHEMIN_REJOINDRE = '/rejoindre-equipe';
-export const NOM_MARQUEUR = 'velkor-wifi-host';
-
-export interface AdressePage {
-  pathname: string;
-  search: string;
-}
+export { CHEMIN_REJOINDRE, NOM_MARQUEUR, marqueurPresent, type AdressePage } from './pagePossible';
 
 export interface EnvironnementDetection {
   adresse: AdressePage;
@@ -28,16 +23,11 @@ export interface Detection {
   invite: string;
 }
 
-export function marqueurPresent(document: Pick<Document, 'querySelector'>): boolean {
-  return document.querySelector(`meta[name="${NOM_MARQUEUR}"]`) !== null;
-}
-
 export async function detecterModeCollaborateur(env: EnvironnementDetection): Promise<Detection> {
-  const invite = (new URLSearchParams(env.adresse.search).get('invite') ?? '').trim();
-  const lienRejoindre = env.adresse.pathname.includes(CHEMIN_REJOINDRE) || invite !== '';
+  const invite = inviteDe(env.adresse);
+  const lien = lienRejoindre(env.adresse);
   const non: Detection = { collaborateur: false, info: null, invite };
-  if (env.hotePresent && !lienRejoindre) return non;
-  if (!env.marqueur && !lienRejoindre) return non;
+  if (!pageCollaborateurPossible(env.adresse, env.marqueur, env.hotePresent)) return non;
 
   const reponse = await env.api.info();
   switch (reponse.type) {
@@ -45,14 +35,14 @@ export async function detecterModeCollaborateur(env: EnvironnementDetection): Pr
       return non;
     case 'json':
       if (reponse.corps.mode_principal === true) return { collaborateur: true, info: infoDepuis(reponse.corps), invite };
-      return { collaborateur: lienRejoindre, info: null, invite };
+      return { collaborateur: lien, info: null, invite };
     case 'reseau':
       // No answer at all: a page with the marker came from a main device (offline, from the
       // browser's cache), so it stays a collaborator's page; an invitation link still opens the join screen.
-      return { collaborateur: lienRejoindre || env.marqueur, info: null, invite };
+      return { collaborateur: lien || env.marqueur, info: null, invite };
     default:
       // An error status: an invitation link still opens the join screen.
-      return { collaborateur: lienRejoindre, info: null, invite };
+      return { collaborateur: lien, info: null, invite };
   }
 }
 

@@ -3,10 +3,11 @@
 // the five-minute inactivity close.
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
 import { App } from '../../shell/App';
+import { chargerTousLesEcrans } from '../../shell/ecransDifferes';
 import type { ServicesEcrans } from '../../shell/servicesEcrans';
 import { ClientCollaborateur } from './clientCollaborateur';
 import { FauxMaitre } from './fauxMaitre';
@@ -35,6 +36,9 @@ function bouton(nom: string): HTMLButtonElement {
   if (!b) throw new Error('Bouton absent : ' + nom);
   return b;
 }
+
+// The screens fetched apart are fetched once here, so that each step sees its screen at once.
+beforeAll(() => chargerTousLesEcrans());
 
 beforeEach(async () => {
   (window as unknown as { happyDOM: { setViewport(v: object): void } }).happyDOM.setViewport({ width: 1280, height: 800 });

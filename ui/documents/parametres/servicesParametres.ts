@@ -1,14 +1,10 @@
 // What the settings screen asks of the record store: the identity's saves (each audited) and
 // the clearing of the examples. Kept narrow so the screen's tests hand in a fake.
-import {
-  activerRetourManuscrit,
-  basculerVisuel,
-  enregistrerIdentite,
-  importerVisuel,
-  type ResultatParametres,
-  type Structure,
-  type Visuel,
-} from '../index';
+// Straight from their files: the start-up script builds these services, and the documents' index
+// would bring the PDF and print code with it.
+import { activerRetourManuscrit, basculerVisuel, enregistrerIdentite, importerVisuel, type ResultatParametres } from '../actionsParametres';
+import type { Structure } from '../identite';
+import type { Visuel } from '../visuels';
 import { effacerExemples, type Base } from '../../store';
 
 export interface ServicesParametres {

@@ -1,10 +1,9 @@
 // The activity panels' code is a chunk of its own, fetched once the window has drawn its current
 // frame: neither the start-up nor the first picture of the home screen waits for it.
 
-type CodePanneaux = typeof import('./PanneauxTableauBord');
+import { apresImage } from '../apresImage';
 
-/** A frame is drawn before the fetch starts; a page that draws no frame (hidden) starts anyway after this long. */
-const ATTENTE_MAX_IMAGE_MS = 200;
+type CodePanneaux = typeof import('./PanneauxTableauBord');
 
 let charge: CodePanneaux | null = null;
 let chargement: Promise<CodePanneaux> | null = null;
@@ -14,20 +13,7 @@ export function panneauxDisponibles(): CodePanneaux | null {
   return charge;
 }
 
-function apresImage(): Promise<void> {
-  return new Promise((ok) => {
-    let fait = false;
-    const suite = () => {
-      if (fait) return;
-      fait = true;
-      ok();
-    };
-    setTimeout(suite, ATTENTE_MAX_IMAGE_MS);
-    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(suite, 0));
-  });
-}
-
-/** Fetches the panels' code after the next frame (once per page; a failed fetch is tried again next time). */
+/** Fetches the panels' code once the first frame has been shown (once per page; a failed fetch is tried again next time). */
 export function chargerPanneaux(): Promise<CodePanneaux> {
   chargement ??= apresImage()
     .then(() => import('./PanneauxTableauBord'))
