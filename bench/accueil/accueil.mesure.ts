@@ -13,12 +13,12 @@ import { servir_application, type ApplicationServie } from '../../e2e/support/ap
 import {
   EXECUTABLE,
   chargeMachine,
-  mediane,
   mesurerDansChromium,
   mesurerDansFenetreBureau,
   ms,
   type Moteur,
 } from '../support/moteurs';
+import { mediane } from '../support/statistiques';
 import { semerModules, surveillerAccueil, type MesurePanneaux, type ModeleModule } from './scenarios_page';
 
 const PAR_MODULE = 20_000;

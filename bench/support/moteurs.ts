@@ -23,16 +23,6 @@ export interface Moteur {
   recharger(): Promise<void>;
 }
 
-export function mediane(valeurs: number[]): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
-
-export function centile(valeurs: number[], p: number): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.min(v.length - 1, Math.ceil((p / 100) * v.length) - 1)];
-}
-
 export const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
 
 /** "charge machine … sur … cœurs", so that figures taken on a busy machine say so. */

@@ -10,14 +10,13 @@ import { servir_application, type ApplicationServie } from '../../e2e/support/ap
 import {
   EXECUTABLE,
   TITRE_ACCUEIL_XPATH,
-  centile,
   chargeMachine,
-  mediane,
   mesurerDansChromium,
   mesurerDansFenetreBureau,
   ms,
   type Moteur,
 } from '../support/moteurs';
+import { centile, mediane } from '../support/statistiques';
 import { ENTETES_TRI, MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes, trier } from './scenarios_page';
 
 const NOMBRE = 20_000;
