@@ -3,29 +3,19 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { genererSel, hacherSecret } from '../ui/access/secret';
 import { NOM_BASE } from '../ui/store/schema';
-import { servir_application, TITRE_ACCUEIL as ACCUEIL, type ApplicationServie } from './support/application';
-import { lancer_chromium, relayer_erreurs, type Navigateur } from './support/chromium';
+import { TITRE_ACCUEIL as ACCUEIL } from './support/application';
+import { relayer_erreurs } from './support/chromium';
+import { application_et_chromium } from './support/suite_chromium';
 
 const PIN_PROPRIETAIRE = '123456';
 
-let serveur: ApplicationServie;
-let navigateur: Navigateur;
-
-beforeAll(async () => {
-  serveur = await servir_application();
-  navigateur = await lancer_chromium();
-}, 120_000);
-
-afterAll(async () => {
-  await navigateur?.fermer();
-  await serveur?.fermer();
-});
+const suite = application_et_chromium();
 
 /** A new tab: a window of its own (its own session storage) on the same device (same IndexedDB). */
 async function nouvelle_fenetre(): Promise<Page> {
-  const page = await navigateur.page();
+  const page = await suite.navigateur.page();
   relayer_erreurs(page);
-  await page.goto(serveur.url);
+  await page.goto(suite.application.url);
   return page;
 }
 
@@ -135,10 +125,10 @@ describe('setup, unlock and locks (Chromium)', () => {
 
 describe('automatic locks under a controlled clock (Chromium)', () => {
   async function fenetre_deverrouillee(): Promise<Page> {
-    const page = await navigateur.page();
+    const page = await suite.navigateur.page();
     relayer_erreurs(page);
     await page.clock.install();
-    await page.goto(serveur.url);
+    await page.goto(suite.application.url);
     // The account field is a text box until the accounts are read, then holds the first one.
     await expect.poll(() => page.locator('#deverrouillage-compte').inputValue()).not.toBe('');
     if (await page.locator('select#deverrouillage-compte').count()) await page.locator('select#deverrouillage-compte').selectOption('Atelier');

@@ -4,35 +4,17 @@
 import { createRequire } from 'node:module';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { charger_exemples, installer_proprietaire, servir_application, type ApplicationServie } from './support/application';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import { charger_exemples, effacer_appareil, installer_proprietaire } from './support/application';
+import { nouvelle_page } from './support/chromium';
+import { MODULES_ACCUEIL as MODULES, estTelephone, ouvrirModule, ouvrirParametres, ouvrirPremiereFiche } from './support/ecrans_principaux';
+import { application_et_chromium } from './support/suite_chromium';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const LARGEURS = [390, 1366] as const;
 const THEMES = ['clair', 'sombre'] as const;
 const HAUTEUR = 800;
-const MODULES: { nom: string; nomCourt: string }[] = [
-  { nom: 'Commandes portails, grilles, charrettes et devis clients', nomCourt: 'Commandes & Devis' },
-  { nom: 'Catalogue modèles fer, tarifs et marges fabrication', nomCourt: 'Modèles & Tarifs' },
-  { nom: 'Stocks tubes acier, tôles, baguettes soudure et disques', nomCourt: 'Stocks Acier' },
-  { nom: 'Carnet clients, apprentis soudeurs et fournisseurs fer', nomCourt: 'Clients & Apprentis' },
-  { nom: 'Caisse atelier, achats fer, électricité et bénéfice', nomCourt: 'Caisse & Résultat' },
-];
 
-let application: ApplicationServie;
-let navigateur: Navigateur;
-
-beforeAll(async () => {
-  application = await servir_application();
-  navigateur = await lancer_chromium();
-}, 120_000);
-
-afterAll(async () => {
-  await navigateur?.fermer();
-  await application?.fermer();
-});
-
-const estTelephone = (largeur: number) => largeur < 640;
+const suite = application_et_chromium();
 
 interface Constat {
   regle: string;
@@ -51,25 +33,6 @@ async function constatsGraves(page: Page): Promise<Constat[]> {
       .filter((v) => v.impact === 'critical' || v.impact === 'serious')
       .map((v) => ({ regle: v.id, impact: v.impact, aide: v.help, cibles: v.nodes.slice(0, 5).map((n) => n.target.join(' ')) }));
   });
-}
-
-async function ouvrirModule(page: Page, largeur: number, module: (typeof MODULES)[number]) {
-  const nom = estTelephone(largeur) ? module.nomCourt : module.nom;
-  const debut = new RegExp('^' + nom.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '( \\d+)?$');
-  await page.getByRole('button', { name: debut }).first().click();
-  await page.locator('table tbody tr[data-ligne]').first().waitFor();
-}
-
-async function ouvrirPremiereFiche(page: Page, largeur: number) {
-  await ouvrirModule(page, largeur, MODULES[0]);
-  const ligne = page.locator('table tbody tr[data-ligne]').first();
-  if (estTelephone(largeur)) {
-    await ligne.getByRole('button', { name: /^Actions pour / }).click();
-    await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
-  } else {
-    await ligne.getByRole('button', { name: 'Ouvrir' }).click();
-  }
-  await page.getByRole('heading', { name: /^Fiche Commande ferronnerie — / }).waitFor();
 }
 
 /** A tool screen: from the side bar on a desktop, from the "Plus" menu on a phone. */
@@ -99,15 +62,7 @@ const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
     await page.getByRole('button', { name: 'Aperçu', exact: true }).click();
     await page.getByRole('dialog', { name: /^Visualiseur PDF A4 : / }).waitFor();
   },
-  parametres: async (page, largeur) => {
-    if (estTelephone(largeur)) {
-      await page.getByRole('button', { name: 'Plus', exact: true }).click();
-      await page.getByRole('menuitem', { name: 'Paramètres' }).click();
-    } else {
-      await page.getByRole('button', { name: 'Paramètres', exact: true }).first().click();
-    }
-    await page.getByRole('heading', { name: 'Paramètres', exact: true }).waitFor();
-  },
+  parametres: ouvrirParametres,
   equipe: outil('Équipe', 'Équipe & Wi-Fi', /Équipe/),
   journal: outil('Audit', 'Audit SHA-256', "Journal d'audit chaîné (SHA-256)"),
   formation: outil('Formation', 'Formation', /^Formation officielle/),
@@ -131,25 +86,10 @@ for (const largeur of LARGEURS) {
     describe(`axe-core at ${largeur} px, theme ${theme}`, { timeout: 120_000 }, () => {
       let page: Page;
       beforeAll(async () => {
-        page = await nouvelle_page(navigateur, largeur, HAUTEUR);
+        page = await nouvelle_page(suite.navigateur, largeur, HAUTEUR);
         page.setDefaultTimeout(20_000);
         await imposerTheme(page, theme);
-        await page.goto(application.url);
-        await page.evaluate(async () => {
-          const bases = await indexedDB.databases();
-          await Promise.all(
-            bases.map(
-              (b) =>
-                new Promise<void>((ok) => {
-                  const r = indexedDB.deleteDatabase(b.name!);
-                  r.onsuccess = r.onerror = r.onblocked = () => ok();
-                }),
-            ),
-          );
-          localStorage.clear();
-          sessionStorage.clear();
-        });
-        await page.reload();
+        await effacer_appareil(page, suite.application.url);
       }, 120_000);
       afterAll(() => page?.close());
 

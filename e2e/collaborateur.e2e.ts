@@ -3,14 +3,14 @@
 // shared registers, losing and finding the Wi-Fi, meeting a version conflict, and being revoked.
 // The main device's side is played through the host's stdio transport (push, pull, start, stop).
 import { existsSync } from 'node:fs';
-import { randomUUID } from 'node:crypto';
 import type { Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
 import { hacherSecret } from '../ui/access/secret';
-import { AppareilMaitre, compteHache, invitationPour, portLibre, type CompteEssai, type Objet } from './support/appareil_maitre';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import { invitationPour, type AppareilMaitre, type CompteEssai, type Objet } from './support/appareil_maitre';
+import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
+import { CHEF, commande_enregistree, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
 
 const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 if (HOTE_ABSENT) {
@@ -18,8 +18,6 @@ if (HOTE_ABSENT) {
     + 'construisez-le avec « npm run build && cmake -S . -B build && cmake --build build » ou indiquez-le par VELKOR_EXE.');
 }
 
-/** A LAN name the browser resolves to this machine: an ordinary http:// origin, as on a phone. */
-const NOM_ATELIER = 'velkor-atelier.test';
 const TABLE = MODULES[0].table;
 const MODULE1 = MODULES[0];
 const CLE_FILE = 'velkor-wifi-offline-queue';
@@ -29,18 +27,6 @@ const LONG = 120_000;
 
 const AIDE: CompteEssai = { identifiant: 'aide1', nom_complet: 'Aimé Nkounkou', role: 'operateur', mot_de_passe: 'soudure42', pin: '135790', premier_acces: true };
 const AIDE_NOUVEAUX = { mot_de_passe: 'forge-2025', pin: '864209' };
-const CHEF: CompteEssai = { identifiant: 'chef1', nom_complet: 'Clarisse Bouity', role: 'gestionnaire', mot_de_passe: 'atelier-77', pin: '246813' };
-
-function commandeExistante(): Objet {
-  return {
-    id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 2, cree_le: '2025-03-02T08:15:00.000Z',
-    modifie_le: '2025-03-04T10:00:00.000Z', est_exemple: false, est_formation: false,
-    numero_commande: 'COM-2025-0042', date_commande: '02/03/2025', date_livraison: '20/03/2025', nom_client: 'Mme Okemba',
-    ouvrage_fer: 'Portail coulissant / 2 battants', profil_acier: 'Tube carré 40×40 + Tôle 15/10',
-    quantite: 1, prix_unitaire: 350000, montant_total: 350000, montant_verse: 100000, reste_a_payer: 250000,
-    mode_paiement: 'Espèces', statut: 'En fabrication', observations: 'Portail 300×200 cm',
-  };
-}
 
 describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HTTP, against the real host', () => {
   let maitre: AppareilMaitre;
@@ -99,18 +85,16 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
   }
 
   beforeAll(async () => {
-    maitre = await AppareilMaitre.lancer([NOM_ATELIER]);
-    maitre.port = await portLibre();
-    const proprietaire = await compteHache({ identifiant: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire', mot_de_passe: '', pin: '246810' });
-    maitre.comptes = [proprietaire, await compteHache(AIDE), await compteHache(CHEF)];
-    invitation = invitationPour(maitre.compte('aide1'), maitre.port);
-    maitre.invitations = [invitation];
-    existante = commandeExistante();
-    maitre.tables[TABLE].push(existante);
-    await maitre.demarrer();
-    base = `http://${NOM_ATELIER}:${maitre.port}`;
-    navigateur = await lancer_chromium([`--host-resolver-rules=MAP ${NOM_ATELIER} 127.0.0.1`]);
-    page = await nouvelle_page(navigateur, 390, 844);
+    existante = commande_enregistree('COM-2025-0042', 'Mme Okemba');
+    maitre = await maitre_demarre(
+      [AIDE, CHEF],
+      (m) => {
+        invitation = invitationPour(m.compte('aide1'), m.port);
+        m.invitations = [invitation];
+        m.tables[TABLE].push(existante);
+      },
+    );
+    ({ navigateur, page, base } = await telephone_pour(maitre));
   }, LONG);
 
   afterAll(async () => {

@@ -4,12 +4,12 @@
 import { randomInt, randomUUID } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createServer, type AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../ui/catalogue';
 import { genererSel, hacherSecret } from '../ui/access/secret';
+import { portLibre } from './support/appareil_maitre';
 import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 
 const RACINE = resolve(import.meta.dirname, '..');
@@ -38,18 +38,6 @@ const COLLABORATEUR = { identifiant: 'aide1', nom_complet: 'Aimé Nkounkou', mot
 const NOUVEAUX = { mot_de_passe: 'forge-2025', pin: '864209' };
 
 const maintenant_iso = () => new Date().toISOString();
-
-/**
- * A port the system just found free, outside the default range 47820–47829 that other runs of the
- * host on this machine may use: the stop check below must not meet someone else's server.
- */
-async function port_libre(): Promise<number> {
-  const serveur = createServer();
-  await new Promise<void>((ok) => serveur.listen(0, '0.0.0.0', ok));
-  const { port } = serveur.address() as AddressInfo;
-  await new Promise((ok) => serveur.close(ok));
-  return port;
-}
 
 function enregistrement_commande(): Objet {
   const cree = '2025-03-02T08:15:00.000Z';
@@ -176,7 +164,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   });
 
   it('starts the server with the pushed snapshot and reports where it listens', async () => {
-    const demande = await port_libre();
+    const demande = await portLibre();
     const reponse = await hote.appeler('demarrer_serveur_wifi', { port: demande, snapshotJson: JSON.stringify(donnees.snapshot) });
     expect(reponse, hote.sortie_erreur).toMatchObject({ id: 1, ok: true });
     const texte = reponse.resultat as string;

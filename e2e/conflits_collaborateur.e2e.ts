@@ -8,14 +8,14 @@ import { randomUUID } from 'node:crypto';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { AppareilMaitre, compteHache, portLibre, type CompteEssai, type Objet } from './support/appareil_maitre';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import { nouvelle_page, type Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
+import { CHEF, commande_enregistree, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
 
 const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 if (HOTE_ABSENT) console.warn(`Hôte absent (${EXECUTABLE_HOTE}) : les conflits du mode collaborateur ne sont pas vérifiés de bout en bout.`);
 
-const NOM_ATELIER = 'velkor-atelier.test';
 const TABLE = MODULES[0].table;
 const CLE_FILE = 'velkor-wifi-offline-queue';
 const CLE_SUSPENS = 'velkor-wifi-conflits-en-suspens';
@@ -24,19 +24,6 @@ const ATTENTE = { timeout: 30_000, interval: 100 };
 const LONG = 180_000;
 const HORS_LIGNE = 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
 const ACCUEIL = 'Tableau de bord — Ferronnerie Mfilou & Fils';
-
-const CHEF: CompteEssai = { identifiant: 'chef1', nom_complet: 'Clarisse Bouity', role: 'gestionnaire', mot_de_passe: 'atelier-77', pin: '246813' };
-
-function commande(numero: string, client: string): Objet {
-  return {
-    id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 2, cree_le: '2025-03-02T08:15:00.000Z',
-    modifie_le: '2025-03-04T10:00:00.000Z', est_exemple: false, est_formation: false,
-    numero_commande: numero, date_commande: '02/03/2025', date_livraison: '20/03/2025', nom_client: client,
-    ouvrage_fer: 'Portail coulissant / 2 battants', profil_acier: 'Tube carré 40×40 + Tôle 15/10',
-    quantite: 1, prix_unitaire: 350000, montant_total: 350000, montant_verse: 100000, reste_a_payer: 250000,
-    mode_paiement: 'Espèces', statut: 'En fabrication', observations: 'Portail 300×200 cm',
-  };
-}
 
 describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the real host', () => {
   let maitre: AppareilMaitre;
@@ -94,14 +81,8 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
   }
 
   beforeAll(async () => {
-    maitre = await AppareilMaitre.lancer();
-    maitre.port = await portLibre();
-    const proprietaire = await compteHache({ identifiant: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire', mot_de_passe: '', pin: '246810' });
-    maitre.comptes = [proprietaire, await compteHache(CHEF)];
-    await maitre.demarrer();
-    base = `http://${NOM_ATELIER}:${maitre.port}`;
-    navigateur = await lancer_chromium([`--host-resolver-rules=MAP ${NOM_ATELIER} 127.0.0.1`]);
-    page = await nouvelle_page(navigateur, 390, 844);
+    maitre = await maitre_demarre([CHEF]);
+    ({ navigateur, page, base } = await telephone_pour(maitre));
     await connexion(page);
   }, LONG);
 
@@ -111,7 +92,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
   });
 
   it('"Reporter" then "Synchroniser": the owner\'s version stays and the dialog comes back', async () => {
-    const existante = commande('COM-2025-0051', 'M. Ngoma');
+    const existante = commande_enregistree('COM-2025-0051', 'M. Ngoma');
     maitre.tables[TABLE].push(existante);
     await maitre.pousser();
     const duPatron = await modificationsCroisees(existante, 'M. Ngoma (téléphone)');
@@ -137,7 +118,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
   }, LONG);
 
   it('a reload, then a closed tab, during the dialog: the phone\'s version comes back until it is decided', async () => {
-    const existante = commande('COM-2025-0052', 'Mme Loubaki');
+    const existante = commande_enregistree('COM-2025-0052', 'Mme Loubaki');
     maitre.tables[TABLE].push(existante);
     await maitre.pousser();
     await modificationsCroisees(existante, 'Mme Loubaki (téléphone)');

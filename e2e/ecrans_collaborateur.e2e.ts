@@ -7,19 +7,18 @@ import { randomUUID } from 'node:crypto';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { AppareilMaitre, compteHache, portLibre, type CompteEssai, type Objet } from './support/appareil_maitre';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { contenusQuiDebordent, textesSousLeContraste } from './support/lisibilite';
+import { CHEF, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
 
 const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 if (HOTE_ABSENT) console.warn(`Hôte absent (${EXECUTABLE_HOTE}) : les écrans du mode collaborateur ne sont pas vérifiés de bout en bout.`);
 
-const NOM_ATELIER = 'velkor-atelier.test';
 const TABLE = MODULES[0].table;
 const LONG = 180_000;
 const ACCUEIL = 'Tableau de bord — Ferronnerie Mfilou & Fils';
-const CHEF: CompteEssai = { identifiant: 'chef1', nom_complet: 'Clarisse Bouity', role: 'gestionnaire', mot_de_passe: 'atelier-77', pin: '246813' };
 
 /** An order whose amounts have 11 digits: the widest a workshop's register reaches. */
 function grosseCommande(n: number): Objet {
@@ -46,15 +45,8 @@ describe.skipIf(HOTE_ABSENT)('collaborator screens on a phone are readable', () 
   };
 
   beforeAll(async () => {
-    maitre = await AppareilMaitre.lancer();
-    maitre.port = await portLibre();
-    const proprietaire = await compteHache({ identifiant: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire', mot_de_passe: '', pin: '246810' });
-    maitre.comptes = [proprietaire, await compteHache(CHEF)];
-    maitre.tables[TABLE].push(grosseCommande(1), grosseCommande(2), grosseCommande(3));
-    await maitre.demarrer();
-    base = `http://${NOM_ATELIER}:${maitre.port}`;
-    navigateur = await lancer_chromium([`--host-resolver-rules=MAP ${NOM_ATELIER} 127.0.0.1`]);
-    page = await nouvelle_page(navigateur, 390, 844);
+    maitre = await maitre_demarre([CHEF], (m) => m.tables[TABLE].push(grosseCommande(1), grosseCommande(2), grosseCommande(3)));
+    ({ navigateur, page, base } = await telephone_pour(maitre));
   }, LONG);
 
   afterAll(async () => {

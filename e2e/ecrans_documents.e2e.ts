@@ -5,23 +5,13 @@ import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Download, Locator, Page } from 'playwright-core';
 import { lirePdf } from '../ui/documents/test-support/poppler';
-import { annoncer_ecritures, base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import { annoncer_ecritures, base_application, ouvrir_appareil_neuf } from './support/application';
+import { nouvelle_page } from './support/chromium';
+import { application_et_chromium } from './support/suite_chromium';
 
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
 
-let application: ApplicationServie;
-let navigateur: Navigateur;
-
-beforeAll(async () => {
-  application = await servir_application();
-  navigateur = await lancer_chromium();
-}, 120_000);
-
-afterAll(async () => {
-  await navigateur?.fermer();
-  await application?.fermer();
-});
+const suite = application_et_chromium();
 
 /**
  * Replaces the orders by `n` copies of the first example, numbered FER-E-0001…, written straight
@@ -77,8 +67,8 @@ async function pdfTelecharge(telechargement: Download) {
 describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvelle_page(navigateur, 1280, 800);
-    await ouvrir_appareil_neuf(page, application.url);
+    page = await nouvelle_page(suite.navigateur, 1280, 800);
+    await ouvrir_appareil_neuf(page, suite.application.url);
     await semerCommandes(page, 40);
     await ouvrirModule1(page);
   }, 60_000);
@@ -183,8 +173,8 @@ describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
 describe('settings (desktop 1280×800)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvelle_page(navigateur, 1280, 800);
-    await ouvrir_appareil_neuf(page, application.url);
+    page = await nouvelle_page(suite.navigateur, 1280, 800);
+    await ouvrir_appareil_neuf(page, suite.application.url);
   }, 60_000);
   afterAll(() => page?.close());
 

@@ -4,24 +4,16 @@
 import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createServer, type AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../ui/catalogue';
+import { portLibre } from './support/appareil_maitre';
 import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 
 const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 const TABLE = MODULES[0].table;
 type Objet = Record<string, unknown>;
-
-async function port_libre(): Promise<number> {
-  const serveur = createServer();
-  await new Promise<void>((ok) => serveur.listen(0, '0.0.0.0', ok));
-  const { port } = serveur.address() as AddressInfo;
-  await new Promise((ok) => serveur.close(ok));
-  return port;
-}
 
 // The service compares digests as texts: the test needs no hashing.
 const SNAPSHOT = {
@@ -65,7 +57,7 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
     env = { ...process.env, HOME: dossier, XDG_DATA_HOME: join(dossier, 'donnees') };
     delete env.LOCALAPPDATA;
     delete env.USERPROFILE;
-    port = await port_libre();
+    port = await portLibre();
     await demarrer();
     const session = await poster('/api/wifi/login', { identifiant: 'aide2', pin_hash_hex: 'ab12', device_label: 'Téléphone' });
     expect(session.statut).toBe(200);

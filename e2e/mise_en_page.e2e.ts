@@ -5,59 +5,23 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import { base_application, ouvrir_appareil_neuf } from './support/application';
+import { nouvelle_page } from './support/chromium';
 import { mesurer_debord } from './support/debord';
+import { MODULES_ACCUEIL as MODULES, estTelephone, ouvrirModule, ouvrirParametres, ouvrirPremiereFiche } from './support/ecrans_principaux';
+import { application_et_chromium } from './support/suite_chromium';
 
 const ARTEFACTS = resolve(import.meta.dirname, '..', 'build', 'artefacts', 'ecrans');
 const LARGEURS = [360, 390, 800, 1366] as const;
 const HAUTEUR = 800;
-/** Each register as the home screen names it: full name on wider screens, short name on phones. */
-const MODULES: { nom: string; nomCourt: string }[] = [
-  { nom: 'Commandes portails, grilles, charrettes et devis clients', nomCourt: 'Commandes & Devis' },
-  { nom: 'Catalogue modèles fer, tarifs et marges fabrication', nomCourt: 'Modèles & Tarifs' },
-  { nom: 'Stocks tubes acier, tôles, baguettes soudure et disques', nomCourt: 'Stocks Acier' },
-  { nom: 'Carnet clients, apprentis soudeurs et fournisseurs fer', nomCourt: 'Clients & Apprentis' },
-  { nom: 'Caisse atelier, achats fer, électricité et bénéfice', nomCourt: 'Caisse & Résultat' },
-];
 /** A client name that used to widen the lists and the documents. */
 const CLIENT_LONG = 'M. Mabiala atelier.mabiala.soudure@gmail.com';
 
-let application: ApplicationServie;
-let navigateur: Navigateur;
+const suite = application_et_chromium();
 
-beforeAll(async () => {
-  application = await servir_application();
-  navigateur = await lancer_chromium();
+beforeAll(() => {
   mkdirSync(ARTEFACTS, { recursive: true });
-}, 120_000);
-
-afterAll(async () => {
-  await navigateur?.fermer();
-  await application?.fermer();
 });
-
-const estTelephone = (largeur: number) => largeur < 640;
-
-async function ouvrirModule(page: Page, largeur: number, module: (typeof MODULES)[number]) {
-  const nom = estTelephone(largeur) ? module.nomCourt : module.nom;
-  // Home cards add the record count to the name.
-  const debut = new RegExp('^' + nom.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '( \\d+)?$');
-  await page.getByRole('button', { name: debut }).first().click();
-  await page.locator('table tbody tr[data-ligne]').first().waitFor();
-}
-
-async function ouvrirPremiereFiche(page: Page, largeur: number) {
-  await ouvrirModule(page, largeur, MODULES[0]);
-  const ligne = page.locator('table tbody tr[data-ligne]').first();
-  if (estTelephone(largeur)) {
-    await ligne.getByRole('button', { name: /^Actions pour / }).click();
-    await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
-  } else {
-    await ligne.getByRole('button', { name: 'Ouvrir' }).click();
-  }
-  await page.getByRole('heading', { name: /^Fiche Commande ferronnerie — / }).waitFor();
-}
 
 /** How to reach each screen from the home screen, at a given width. */
 const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
@@ -76,15 +40,7 @@ const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
     await page.getByRole('button', { name: 'Aperçu', exact: true }).click();
     await page.getByRole('dialog', { name: /^Visualiseur PDF A4 : / }).waitFor();
   },
-  parametres: async (page, largeur) => {
-    if (estTelephone(largeur)) {
-      await page.getByRole('button', { name: 'Plus', exact: true }).click();
-      await page.getByRole('menuitem', { name: 'Paramètres' }).click();
-    } else {
-      await page.getByRole('button', { name: 'Paramètres', exact: true }).first().click();
-    }
-    await page.getByRole('heading', { name: 'Paramètres', exact: true }).waitFor();
-  },
+  parametres: ouvrirParametres,
   journal: async (page, largeur) => {
     if (estTelephone(largeur)) {
       await page.getByRole('button', { name: 'Plus', exact: true }).click();
@@ -117,9 +73,9 @@ for (const largeur of LARGEURS) {
   describe(`screens at ${largeur} px`, { timeout: 120_000 }, () => {
     let page: Page;
     beforeAll(async () => {
-      page = await nouvelle_page(navigateur, largeur, HAUTEUR);
+      page = await nouvelle_page(suite.navigateur, largeur, HAUTEUR);
       page.setDefaultTimeout(20_000); // a missing control fails its screen, not the whole width
-      await ouvrir_appareil_neuf(page, application.url);
+      await ouvrir_appareil_neuf(page, suite.application.url);
       await allongerUnClient(page);
     }, 120_000);
     afterAll(() => page?.close());

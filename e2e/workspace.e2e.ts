@@ -2,28 +2,19 @@
 // and alone for what a reader's rights show.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
-import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
+import { ouvrir_appareil_neuf } from './support/application';
+import { nouvelle_page } from './support/chromium';
 import { empaqueter } from './support/paquet';
 import { servir_dossier } from './support/serveur_statique';
+import { application_et_chromium } from './support/suite_chromium';
 
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';
 const NBSP = '\u00a0';
 
-let application: ApplicationServie;
-let navigateur: Navigateur;
 /** Run after the browser is closed (a static server waits for the browser's open connections). */
 const aFermerEnsuite: (() => Promise<void>)[] = [];
-
-beforeAll(async () => {
-  application = await servir_application();
-  navigateur = await lancer_chromium();
-}, 120_000);
-
-afterAll(async () => {
-  await navigateur?.fermer();
+const suite = application_et_chromium(async () => {
   for (const f of aFermerEnsuite) await f();
-  await application?.fermer();
 });
 
 function lignes(page: Page): Locator {
@@ -41,8 +32,8 @@ function decompte(page: Page): Locator {
 describe('module workspace on the desktop (1280×800)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvelle_page(navigateur, 1280, 800);
-    await ouvrir_appareil_neuf(page, application.url);
+    page = await nouvelle_page(suite.navigateur, 1280, 800);
+    await ouvrir_appareil_neuf(page, suite.application.url);
     await page.getByRole('button', { name: MODULE1, exact: true }).first().click();
   });
   afterAll(() => page?.close());
@@ -159,8 +150,8 @@ describe('module workspace on the desktop (1280×800)', () => {
 describe('module workspace on a phone (390×844)', () => {
   let page: Page;
   beforeAll(async () => {
-    page = await nouvelle_page(navigateur, 390, 844);
-    await ouvrir_appareil_neuf(page, application.url);
+    page = await nouvelle_page(suite.navigateur, 390, 844);
+    await ouvrir_appareil_neuf(page, suite.application.url);
     await page.getByRole('button', { name: 'Commandes & Devis' }).first().click();
   });
   afterAll(() => page?.close());
@@ -191,7 +182,7 @@ describe('what a reader sees (rights given to the workspace)', () => {
     const paquet = await empaqueter('ui/workspace/harness/espaceSeul.tsx');
     const serveur = await servir_dossier(paquet.dossier);
     aFermerEnsuite.push(serveur.fermer, paquet.nettoyer);
-    page = await nouvelle_page(navigateur, 1280, 800);
+    page = await nouvelle_page(suite.navigateur, 1280, 800);
     await page.goto(serveur.url + '?module=module1&role=lecteur');
     await page.waitForFunction(() => (globalThis as Record<string, unknown>).__pret === true);
   }, 120_000);

@@ -6,15 +6,19 @@
 // by another window (the cash book read again, then counted), and on coming back to the home
 // screen from a module. Goal: ≤ 50 ms after the counts (median of the runs).
 import { existsSync } from 'node:fs';
-import { availableParallelism, loadavg } from 'node:os';
-import { resolve } from 'node:path';
 import { it } from 'vitest';
 import { calculerChamps, MODULES } from '../../ui/catalogue';
 import { canalEcritures } from '../../ui/store/avisEcritures';
-import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
-import { lancer_chromium } from '../../e2e/support/chromium';
-import { litteral_xpath, type SessionWebDriver } from '../../e2e/support/webdriver';
-import { ouvrir_fenetre_bureau, type FenetreBureau } from '../../e2e/support/webdriver_bureau';
+import { servir_application, type ApplicationServie } from '../../e2e/support/application';
+import {
+  EXECUTABLE,
+  chargeMachine,
+  mesurerDansChromium,
+  mesurerDansFenetreBureau,
+  ms,
+  type Moteur,
+} from '../support/moteurs';
+import { mediane } from '../support/statistiques';
 import { semerModules, surveillerAccueil, type MesurePanneaux, type ModeleModule } from './scenarios_page';
 
 const PAR_MODULE = 20_000;
@@ -25,7 +29,6 @@ const DEMARRAGES = 3;
 const ECRITURES = 5;
 const RETOURS = 5;
 const OBJECTIF_MS = 50;
-const EXECUTABLE = resolve(import.meta.dirname, '../..', process.env.VELKOR_EXE ?? 'build/velkor');
 const MODULE_CAISSE = MODULES[4].nom;
 
 const MODELES: ModeleModule[] = MODULES.map((m) => ({
@@ -34,18 +37,6 @@ const MODELES: ModeleModule[] = MODULES.map((m) => ({
   exemples: m.exemples.map((e) => calculerChamps(m, e)),
 }));
 
-interface Moteur {
-  nom: string;
-  executer<A, R>(fonction: (arg: A) => Promise<R>, arg: A): Promise<R>;
-  /** Reloads the page and answers as soon as the new page runs scripts (before its home screen). */
-  recharger(): Promise<void>;
-}
-
-function mediane(valeurs: number[]): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
-const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
 const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'objectif non atteint');
 
 function ligne(titre: string, mesures: MesurePanneaux[]): string {
@@ -108,57 +99,31 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
   ];
 }
 
-async function chromium(application: ApplicationServie): Promise<string[]> {
-  const navigateur = await lancer_chromium();
-  try {
-    const page = await page_proprietaire(navigateur, application.url);
-    return await mesurer({
-      nom: 'Chromium (Playwright, 1280×800)',
-      executer: (fonction, arg) => page.evaluate(fonction as (a: unknown) => Promise<never>, arg as never),
-      recharger: async () => {
-        await page.reload({ waitUntil: 'domcontentloaded' });
-      },
-    });
-  } finally {
-    await navigateur.fermer();
-  }
+function chromium(application: ApplicationServie): Promise<string[]> {
+  // Answers as soon as the new page runs scripts (before its home screen).
+  return mesurerDansChromium(application, async (page) => {
+    await page.reload({ waitUntil: 'domcontentloaded' });
+  }, mesurer);
 }
 
-async function webkit(): Promise<string[]> {
-  let fenetre: FenetreBureau | null = null;
-  try {
-    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
-    const wd: SessionWebDriver = fenetre.session;
-    await wd.definirDelais({ script: 600_000 });
-    const bouton = (nom: string) => ({ xpath: `//button[normalize-space()=${litteral_xpath(nom)}]` });
-    await wd.trouver({ css: '#installation-pin' }, 120_000);
-    await wd.saisir(await wd.trouver({ css: '#installation-pin' }), '246810');
-    await wd.cliquer(await wd.trouver(bouton('Créer le compte et démarrer')));
-    await wd.trouver({ xpath: "//h2[starts-with(normalize-space(), 'Tableau de bord')]" }, 120_000);
-    return await mesurer({
-      nom: 'WebKitGTK (la fenêtre du programme, WebKitWebDriver sous Xvfb)',
-      executer: (fonction, arg) => wd.executer(`return (${fonction.toString()})(arguments[0]);`, arg),
-      recharger: async () => {
-        await wd.executer('window.__velkorMesureAncienne = true; location.reload();');
-        // The new page: its document is there once the old one's marker is gone.
-        for (let essai = 0; essai < 600; essai++) {
-          await new Promise((r) => setTimeout(r, 50));
-          try {
-            if (await wd.executer<boolean>("return document.readyState !== 'loading' && !window.__velkorMesureAncienne;")) return;
-          } catch {
-            // the page is between two documents
-          }
-        }
-      },
-    });
-  } finally {
-    await fenetre?.fermer();
-  }
+function webkit(): Promise<string[]> {
+  return mesurerDansFenetreBureau(async (wd) => {
+    await wd.executer('window.__velkorMesureAncienne = true; location.reload();');
+    // The new page: its document is there once the old one's marker is gone.
+    for (let essai = 0; essai < 600; essai++) {
+      await new Promise((r) => setTimeout(r, 50));
+      try {
+        if (await wd.executer<boolean>("return document.readyState !== 'loading' && !window.__velkorMesureAncienne;")) return;
+      } catch {
+        // the page is between two documents
+      }
+    }
+  }, mesurer);
 }
 
 it('home screen panels figures', async () => {
   const lignes = [
-    `\nPanneaux de l’accueil, ${PAR_MODULE} fiches dans chacun des ${MODULES.length} modules (charge machine ${loadavg()[0].toFixed(1)} sur ${availableParallelism()} cœurs)`,
+    `\nPanneaux de l’accueil, ${PAR_MODULE} fiches dans chacun des ${MODULES.length} modules (${chargeMachine()})`,
   ];
   let application: ApplicationServie | null = null;
   try {

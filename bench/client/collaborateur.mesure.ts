@@ -15,30 +15,16 @@ import { it } from 'vitest';
 import { MODULES } from '../../ui/catalogue';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
+import { mediane } from '../support/statistiques';
+import { BORNE, COMPTE, WEBASSEMBLY_UTILISABLE, ligneObjectifRapport } from './connexionCollaborateur';
 
 const PAR_MODULE = 5000;
 const MESURES = Number(process.env.MESURES ?? 3);
 const NOM = 'velkor-atelier.test';
-const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
 const OBJECTIFS = { chargement: 1000, connexion: 3000, snapshot: 1000 };
-// The login without Web Crypto against the same login with it.
-const OBJECTIF_RAPPORT_CONNEXION = 1.3;
-// What bounds the login without Web Crypto, printed beside the figures.
-const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; sans lui, le pur JS est le plus '
-  + 'rapide mesuré ici (hash-wasm mène chaque itération depuis JavaScript : 1,7 à 3,7 × le pur JS)';
 
 type Chemin = 'reseau' | 'webcrypto';
 const CHEMINS: Chemin[] = ['reseau', 'webcrypto'];
-
-/** Whether the page compiles and instantiates a module (the smallest valid one). */
-const WEBASSEMBLY_UTILISABLE = async () => {
-  try {
-    const module = await WebAssembly.compile(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
-    return (await WebAssembly.instantiate(module)) instanceof WebAssembly.Instance;
-  } catch {
-    return false;
-  }
-};
 
 /** The login by each path, and the ratios to the secure origin's login with their goal. */
 function lignesRapport(connexions: Record<Chemin, number[]>): string[] {
@@ -50,14 +36,9 @@ function lignesRapport(connexions: Record<Chemin, number[]>): string[] {
     'Connexion, même navigateur, même passage (médianes) :',
     `  origine sécurisée http://127.0.0.1 (Web Crypto)      ${ms('webcrypto')}`,
     `  origine non sécurisée, pur JS (chemin de la page)    ${ms('reseau')}   × ${rapportReseau.toFixed(2)}`,
-    `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapportReseau <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+    ligneObjectifRapport(rapportReseau),
     '  ' + BORNE,
   ];
-}
-
-function mediane(valeurs: number[]): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
 }
 
 /** A plausible record of a module: every field filled according to its type. */

@@ -7,28 +7,11 @@ import { it } from 'vitest';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
 import { ouvrir_fenetre_bureau } from '../../e2e/support/webdriver_bureau';
 import type { SessionWebDriver } from '../../e2e/support/webdriver';
+import { mediane } from '../support/statistiques';
+import { BORNE, COMPTE, WEBASSEMBLY_UTILISABLE, ligneObjectifRapport } from './connexionCollaborateur';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const MESURES = Number(process.env.MESURES ?? 3);
-const COMPTE = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
-const OBJECTIF_RAPPORT_CONNEXION = 1.3;
-/** Whether the page compiles and instantiates a module (the smallest valid one). */
-const WEBASSEMBLY_UTILISABLE = async () => {
-  try {
-    const module = await WebAssembly.compile(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
-    return (await WebAssembly.instantiate(module)) instanceof WebAssembly.Instance;
-  } catch {
-    return false;
-  }
-};
-// What bounds the login without Web Crypto, printed beside the figures.
-const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; sans lui, le pur JS est le plus '
-  + 'rapide mesuré ici (hash-wasm mène chaque itération depuis JavaScript : 1,7 à 3,7 × le pur JS)';
-
-function mediane(valeurs: number[]): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
 
 /**
  * A name that this machine resolves to a loopback address (an /etc/hosts line such as
@@ -103,7 +86,7 @@ it('collaborator login in WebKitGTK', async () => {
       `Connexion collaborateur dans WebKitGTK (MiniBrowser), même navigateur, même passage, médiane de ${MESURES} mesures :`,
       `  origine sécurisée http://127.0.0.1 (Web Crypto)             ${webCrypto.toFixed(0).padStart(6)} ms`,
       `  origine non sécurisée ${chemins.reseau.url} (pur JS)   ${surReseau.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
-      `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapport <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`,
+      ligneObjectifRapport(rapport),
       '  ' + BORNE,
       '',
     ].join('\n'));

@@ -2,53 +2,20 @@
 // routines the settings screen runs (bytes in, bytes out), each phase timed, and the key derivation
 // alone in the same run.
 import { MODULES } from '../../ui/catalogue';
-import { ecrireDirect, nouvelUuid, ouvrirBase, type Base, type Enregistrement } from '../../ui/store';
+import { ecrireDirect } from '../../ui/store';
 import { deriverCle } from '../../ui/sync/chiffrement';
 import { decoderBase64 } from '../../ui/documents/enregistrer';
 import { exporterSauvegarde, restaurerDepuisFichier } from '../../ui/sync/operationsSauvegarde';
 import { construireContenuSauvegarde } from '../../ui/sync/sauvegarde';
+import { mediane } from '../support/statistiques';
+import { baseNeuve, chrono, fiches } from './entreeCommune';
 
 const NB_FICHES = 20_000;
 const PHRASE = 'banc-de-sauvegarde';
 const REPETITIONS = 3;
 
-function mediane(valeurs: number[]): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
-
-function base_neuve(nom: string): Promise<Base> {
-  return new Promise((ok, ko) => {
-    const r = indexedDB.deleteDatabase(nom);
-    r.onsuccess = () => ouvrirBase({ nom }).then(ok, ko);
-    r.onerror = () => ko(r.error);
-  });
-}
-
-/** Records of the five modules, their examples repeated with their own numbers. */
-function fiches(module: (typeof MODULES)[number], nombre: number): Enregistrement[] {
-  const maintenant = new Date().toISOString();
-  return Array.from({ length: nombre }, (_, i) => ({
-    ...module.exemples[i % module.exemples.length],
-    id: nouvelUuid(),
-    op_uuid: nouvelUuid(),
-    version_enregistrement: 1 + (i % 4),
-    cree_le: maintenant,
-    modifie_le: maintenant,
-    est_exemple: false,
-    est_formation: false,
-    observations: `Fiche ${i} — grille de fenêtre 120×100 cm, peinture antirouille, pose à Bacongo`,
-  }));
-}
-
-async function chrono<T>(travail: () => Promise<T> | T): Promise<[number, T]> {
-  const debut = performance.now();
-  const r = await travail();
-  return [performance.now() - debut, r];
-}
-
 async function mesurer() {
-  const base = await base_neuve('banc_sauvegarde');
+  const base = await baseNeuve('banc_sauvegarde');
   for (const module of MODULES) await ecrireDirect(base, module.table, fiches(module, NB_FICHES / MODULES.length));
   const structure = { nomOrganisme: 'Atelier du banc' };
 

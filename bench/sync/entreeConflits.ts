@@ -3,43 +3,16 @@
 // the import of the other side's package is timed until the conflict dialog is on screen.
 import { h, render } from 'preact';
 import { MODULES } from '../../ui/catalogue';
-import { ecrireDirect, enregistrer, nouvelUuid, ouvrirBase, type Base, type Enregistrement } from '../../ui/store';
+import { ecrireDirect, enregistrer } from '../../ui/store';
 import { ajouterConflits, viderConflits } from '../../ui/sync/conflits';
 import { DialogueConflit } from '../../ui/sync/DialogueConflit';
 import { construirePaquet, importerPaquet, lirePaquet, retenirEchange, serialiserPaquet } from '../../ui/sync/paquetSync';
+import { mediane } from '../support/statistiques';
+import { baseNeuve, chrono, fiches } from './entreeCommune';
 
 const NB_FICHES = 20_000;
 const NB_CONFLITS = 1_000;
 const REPETITIONS = 3;
-
-function baseNeuve(nom: string): Promise<Base> {
-  return new Promise((ok, ko) => {
-    const r = indexedDB.deleteDatabase(nom);
-    r.onsuccess = () => ouvrirBase({ nom }).then(ok, ko);
-    r.onerror = () => ko(r.error);
-  });
-}
-
-function fiches(module: (typeof MODULES)[number], nombre: number): Enregistrement[] {
-  const maintenant = new Date().toISOString();
-  return Array.from({ length: nombre }, (_, i) => ({
-    ...module.exemples[i % module.exemples.length],
-    id: nouvelUuid(),
-    op_uuid: nouvelUuid(),
-    version_enregistrement: 1 + (i % 4),
-    cree_le: maintenant,
-    modifie_le: maintenant,
-    est_exemple: false,
-    est_formation: false,
-    observations: `Fiche ${i} — grille de fenêtre 120×100 cm, peinture antirouille, pose à Bacongo`,
-  }));
-}
-
-async function chrono<T>(travail: () => Promise<T> | T): Promise<[number, T]> {
-  const debut = performance.now();
-  const r = await travail();
-  return [performance.now() - debut, r];
-}
 
 /** Resolves once the dialog is in the page and a frame has been painted with it. */
 function dialogueAffiche(): Promise<void> {
@@ -116,7 +89,7 @@ async function mesurer() {
     fiches: NB_FICHES,
     conflits,
     preparation: { premierImport, export: tExport },
-    lectureSeule: lectures.sort((x, y) => x - y)[Math.floor(lectures.length / 2)],
+    lectureSeule: mediane(lectures),
     jusquAuDialogue,
     detail,
     octets: new TextEncoder().encode(texte).length,

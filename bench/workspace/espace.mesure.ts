@@ -5,13 +5,18 @@
 // there: first screen of the module ≤ 0.3 × one getAll of its store; search keystroke ≤ 50 ms (95th
 // percentile); sorting by a heading ≤ 100 ms at 500 records and ≤ 300 ms at 5 000.
 import { existsSync } from 'node:fs';
-import { availableParallelism, loadavg } from 'node:os';
-import { resolve } from 'node:path';
 import { it } from 'vitest';
-import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
-import { lancer_chromium } from '../../e2e/support/chromium';
-import { litteral_xpath, type SessionWebDriver } from '../../e2e/support/webdriver';
-import { ouvrir_fenetre_bureau, type FenetreBureau } from '../../e2e/support/webdriver_bureau';
+import { servir_application, type ApplicationServie } from '../../e2e/support/application';
+import {
+  EXECUTABLE,
+  TITRE_ACCUEIL_XPATH,
+  chargeMachine,
+  mesurerDansChromium,
+  mesurerDansFenetreBureau,
+  ms,
+  type Moteur,
+} from '../support/moteurs';
+import { centile, mediane } from '../support/statistiques';
 import { ENTETES_TRI, MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes, trier } from './scenarios_page';
 
 const NOMBRE = 20_000;
@@ -22,25 +27,7 @@ const OBJECTIF_PREMIER_ECRAN_SUR_GETALL = 0.3;
 const OBJECTIF_FRAPPE_MS = 50;
 /** Sizes at which sorting is timed, with their goals (ms). */
 const TRIS: [number, number][] = [[500, 100], [5000, 300]];
-const EXECUTABLE = resolve(import.meta.dirname, '../..', process.env.VELKOR_EXE ?? 'build/velkor');
 
-/** Runs a scenario function (sent as text) in the engine's page. */
-interface Moteur {
-  nom: string;
-  executer<A, R>(fonction: (arg: A) => Promise<R>, arg: A): Promise<R>;
-  /** Reloads the page and waits for the home screen (the window stays unlocked). */
-  recharger(): Promise<void>;
-}
-
-function mediane(valeurs: number[]): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
-function centile(valeurs: number[], p: number): number {
-  const v = [...valeurs].sort((a, b) => a - b);
-  return v[Math.min(v.length - 1, Math.ceil((p / 100) * v.length) - 1)];
-}
-const ms = (n: number) => n.toFixed(1).padStart(7) + ' ms';
 const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'AU-DESSUS DE L’OBJECTIF');
 
 /** The same scenarios in one engine, on a device whose owner is set up and whose home is shown. */
@@ -104,50 +91,24 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
   ];
 }
 
-async function chromium(application: ApplicationServie): Promise<string[]> {
-  const navigateur = await lancer_chromium();
-  try {
-    const page = await page_proprietaire(navigateur, application.url);
-    return await mesurer({
-      nom: 'Chromium (Playwright, 1280×800)',
-      executer: (fonction, arg) => page.evaluate(fonction as (a: unknown) => Promise<never>, arg as never),
-      recharger: async () => {
-        await page.reload();
-        await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor({ timeout: 300_000 });
-      },
-    });
-  } finally {
-    await navigateur.fermer();
-  }
+// Both reloads wait for the home screen (the window stays unlocked).
+function chromium(application: ApplicationServie): Promise<string[]> {
+  return mesurerDansChromium(application, async (page) => {
+    await page.reload();
+    await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor({ timeout: 300_000 });
+  }, mesurer);
 }
 
-async function webkit(): Promise<string[]> {
-  let fenetre: FenetreBureau | null = null;
-  try {
-    fenetre = await ouvrir_fenetre_bureau(EXECUTABLE);
-    const wd: SessionWebDriver = fenetre.session;
-    await wd.definirDelais({ script: 600_000 });
-    const bouton = (nom: string) => ({ xpath: `//button[normalize-space()=${litteral_xpath(nom)}]` });
-    await wd.trouver({ css: '#installation-pin' }, 120_000);
-    await wd.saisir(await wd.trouver({ css: '#installation-pin' }), '246810');
-    await wd.cliquer(await wd.trouver(bouton('Créer le compte et démarrer')));
-    await wd.trouver({ xpath: "//h2[starts-with(normalize-space(), 'Tableau de bord')]" }, 120_000);
-    return await mesurer({
-      nom: 'WebKitGTK (la fenêtre du programme, WebKitWebDriver sous Xvfb)',
-      executer: (fonction, arg) => wd.executer(`return (${fonction.toString()})(arguments[0]);`, arg),
-      recharger: async () => {
-        await wd.executer('location.reload();');
-        await new Promise((r) => setTimeout(r, 1000));
-        await wd.trouver({ xpath: "//h2[starts-with(normalize-space(), 'Tableau de bord')]" }, 300_000);
-      },
-    });
-  } finally {
-    await fenetre?.fermer();
-  }
+function webkit(): Promise<string[]> {
+  return mesurerDansFenetreBureau(async (wd) => {
+    await wd.executer('location.reload();');
+    await new Promise((r) => setTimeout(r, 1000));
+    await wd.trouver({ xpath: TITRE_ACCUEIL_XPATH }, 300_000);
+  }, mesurer);
 }
 
 it('module workspace figures', async () => {
-  const lignes = [`\nEspace de travail, ${NOMBRE} fiches dans le module 1 (charge machine ${loadavg()[0].toFixed(1)} sur ${availableParallelism()} cœurs)`];
+  const lignes = [`\nEspace de travail, ${NOMBRE} fiches dans le module 1 (${chargeMachine()})`];
   let application: ApplicationServie | null = null;
   try {
     application = await servir_application();

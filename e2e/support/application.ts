@@ -68,11 +68,8 @@ export async function page_proprietaire(navigateur: Navigateur, url: string, lar
   return page;
 }
 
-/**
- * A fresh device at `url`: every database of the page and both storages cleared, the owner
- * account created, the examples loaded.
- */
-export async function ouvrir_appareil_neuf(page: Page, url: string): Promise<void> {
+/** Every database of the page at `url` and both its storages cleared, then the page loaded again: a device never set up. */
+export async function effacer_appareil(page: Page, url: string): Promise<void> {
   await page.goto(url);
   await page.evaluate(async () => {
     const bases = await indexedDB.databases();
@@ -89,6 +86,14 @@ export async function ouvrir_appareil_neuf(page: Page, url: string): Promise<voi
     sessionStorage.clear();
   });
   await page.reload();
+}
+
+/**
+ * A fresh device at `url`: every database of the page and both storages cleared, the owner
+ * account created, the examples loaded.
+ */
+export async function ouvrir_appareil_neuf(page: Page, url: string): Promise<void> {
+  await effacer_appareil(page, url);
   await installer_proprietaire(page);
   await charger_exemples(page);
 }

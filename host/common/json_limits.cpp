@@ -2,43 +2,12 @@
 
 namespace velkor::common {
 
-std::size_t json_depth(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0;
-  std::size_t deepest = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': in_string = true; break;
-      case '[':
-      case '{':
-        if (++depth > deepest) {
-          deepest = depth;
-          if (deepest > limit) return deepest;
-        }
-        break;
-      case ']':
-      case '}':
-        if (depth > 0) --depth;
-        break;
-      default: break;
-    }
-  }
-  return deepest;
-}
+namespace {
 
-std::size_t json_value_bound(std::string_view text, std::size_t limit) {
-  std::size_t values = 1;
+// Calls `on_char` with each character of `text` that stands outside a string (the quotes that
+// open strings excepted), until it returns false.
+template <typename OnChar>
+void for_each_char_outside_strings(std::string_view text, OnChar on_char) {
   bool in_string = false;
   bool escaped = false;
   for (const char c : text) {
@@ -54,10 +23,45 @@ std::size_t json_value_bound(std::string_view text, std::size_t limit) {
     }
     if (c == '"') {
       in_string = true;
-    } else if (c == ',' || c == '[' || c == '{') {
-      if (++values > limit) return values;
+      continue;
     }
+    if (!on_char(c)) return;
   }
+}
+
+}  // namespace
+
+std::size_t json_depth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  for_each_char_outside_strings(text, [&](char c) {
+    switch (c) {
+      case '[':
+      case '{':
+        if (++depth > deepest) {
+          deepest = depth;
+          if (deepest > limit) return false;
+        }
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+    return true;
+  });
+  return deepest;
+}
+
+std::size_t json_value_bound(std::string_view text, std::size_t limit) {
+  std::size_t values = 1;
+  for_each_char_outside_strings(text, [&](char c) {
+    if (c == ',' || c == '[' || c == '{') {
+      if (++values > limit) return false;
+    }
+    return true;
+  });
   return values;
 }
 

@@ -55,6 +55,14 @@ async function cliquer(texte: string, n = 0) {
   await attendre();
 }
 const message = () => racine.querySelector('[role="status"]')?.textContent ?? '';
+/** The collaborator "aide1" created through the form, with an invitation. */
+async function creerAide1() {
+  await saisir('equipe-nom', 'Aimé Nkounkou');
+  await saisir('equipe-identifiant', 'aide1');
+  await saisir('equipe-mot-de-passe', 'soudure42');
+  await saisir('equipe-pin', '135790');
+  await cliquer('Créer collaborateur & invitation 15 min');
+}
 /** A row's cells as read on screen (a list shows its chosen option). */
 const ligne = (identifiant: string) =>
   [...racine.querySelectorAll(`tr[data-identifiant="${identifiant}"] td`)].map((td) => {
@@ -155,11 +163,7 @@ describe('team screen', () => {
 
   it('revokes and reactivates from the table (a revoked row offers only "Réactiver"), and checks a code by hand', async () => {
     const { poussees } = await monter();
-    await saisir('equipe-nom', 'Aimé Nkounkou');
-    await saisir('equipe-identifiant', 'aide1');
-    await saisir('equipe-mot-de-passe', 'soudure42');
-    await saisir('equipe-pin', '135790');
-    await cliquer('Créer collaborateur & invitation 15 min');
+    await creerAide1();
     const code = /Invitation (\d{6})/.exec(message())![1];
 
     await cliquer('Révoquer');
@@ -183,11 +187,7 @@ describe('team screen', () => {
 
   it('the owner changes a collaborator\'s role from the table: stored, journaled, pushed; the owner\'s own role stays text', async () => {
     const { poussees } = await monter();
-    await saisir('equipe-nom', 'Aimé Nkounkou');
-    await saisir('equipe-identifiant', 'aide1');
-    await saisir('equipe-mot-de-passe', 'soudure42');
-    await saisir('equipe-pin', '135790');
-    await cliquer('Créer collaborateur & invitation 15 min');
+    await creerAide1();
     expect(racine.querySelector('select[aria-label="Rôle de Atelier"]')).toBeNull();
     const role = racine.querySelector<HTMLSelectElement>('select[aria-label="Rôle de aide1"]')!;
     expect([...role.options].map((o) => o.value)).toEqual(['gestionnaire', 'operateur', 'lecteur']);
@@ -210,11 +210,7 @@ describe('team screen', () => {
     partage.adresse = 'http://127.0.0.1:47820';
     partage.enMarche = false;
     const { copies } = await monter(partage);
-    await saisir('equipe-nom', 'Aimé Nkounkou');
-    await saisir('equipe-identifiant', 'aide1');
-    await saisir('equipe-mot-de-passe', 'soudure42');
-    await saisir('equipe-pin', '135790');
-    await cliquer('Créer collaborateur & invitation 15 min');
+    await creerAide1();
     const code = /Invitation (\d{6})/.exec(message())![1];
     const avertissement = () => racine.querySelector('.velkor-equipe-avertissement')?.textContent ?? null;
     expect(avertissement()).toBe(MESSAGE_PARTAGE_ARRETE);

@@ -9,16 +9,13 @@ import { MESSAGE_IDENTIFIANT_OBLIGATOIRE, structureInstallation, type ResultatIn
 import { EcranInstallation } from './EcranInstallation';
 import { StockageMemoire } from '../platform/stockageEssai';
 import { EcranDeverrouillage } from './EcranDeverrouillage';
+import { nouvelleRacine, retirerRacine } from '../test-support/racineRendu';
 
 let racine: HTMLElement;
 beforeEach(() => {
-  racine = document.createElement('div');
-  document.body.append(racine);
+  racine = nouvelleRacine();
 });
-afterEach(() => {
-  render(null, racine);
-  racine.remove();
-});
+afterEach(() => retirerRacine(racine));
 
 async function attendre() {
   for (let i = 0; i < 5; i++) await act(() => new Promise((r) => setTimeout(r, 0)));

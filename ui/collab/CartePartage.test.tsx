@@ -7,16 +7,13 @@ import { afterEach, beforeEach, expect, it } from 'vitest';
 import { CartePartage } from './CartePartage';
 import type { ControleurPartage } from './controleurPartage';
 import type { SessionWifi, StatutServeur } from './hoteWifi';
+import { nouvelleRacine, retirerRacine } from '../test-support/racineRendu';
 
 let racine: HTMLElement;
 beforeEach(() => {
-  racine = document.createElement('div');
-  document.body.append(racine);
+  racine = nouvelleRacine();
 });
-afterEach(() => {
-  render(null, racine);
-  racine.remove();
-});
+afterEach(() => retirerRacine(racine));
 
 const session = (token: string, compte: string, appareil: string, activite: number): SessionWifi =>
   ({ token, compte_id: compte, identifiant: compte, nom_complet: compte.toUpperCase(), role: 'operateur', device_label: appareil, derniere_activite_ms: activite });

@@ -16,6 +16,7 @@ import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { DecisionSession } from './demarrage';
 import { servicesEcransMagasin } from './servicesEcransMagasin';
 import { chargerTousLesEcrans } from './ecransDifferes';
+import { fenetreBureau, nouvelleRacine, retirerRacine } from '../test-support/racineRendu';
 
 class FakeServices implements ServicesEcrans {
   counts: NombresParModule = {};
@@ -79,16 +80,12 @@ function indicator(label: string): string | undefined {
 }
 
 beforeEach(() => {
-  (window as unknown as { happyDOM: { setViewport(v: object): void } }).happyDOM.setViewport({ width: 1280, height: 800 });
+  fenetreBureau();
   localStorage.clear();
-  root = document.createElement('div');
-  document.body.append(root);
+  root = nouvelleRacine();
 });
 
-afterEach(() => {
-  render(null, root);
-  root.remove();
-});
+afterEach(() => retirerRacine(root));
 
 describe('home dashboard', () => {
   it('loads the examples once, then hides the button and counts 15', async () => {

@@ -3,7 +3,13 @@ import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } 
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserDans } from './journal';
 import { exigerTableModule } from './tables';
-import { fusionnerListeTombstones, lireTombstonesDans, ecrireTombstonesDans, type Tombstone } from './tombstones';
+import {
+  fusionnerListeTombstones,
+  lireTombstonesDans,
+  ecrireTombstonesDans,
+  retirerTombstonesDans,
+  type Tombstone,
+} from './tombstones';
 import { retenirValeursDeBase } from './basesCommunes';
 
 /** Envelope every business record carries beside its field values. */
@@ -50,6 +56,30 @@ export function versionDe(enregistrement: Record<string, unknown> | undefined): 
   return Number.isFinite(v) && v > 0 ? Math.floor(v) : 0;
 }
 
+/**
+ * The next version of `stocke` (undefined for a new record) with the caller's values: the values
+ * over the stored ones, a new `op_uuid`, version and `modifie_le`, the first `cree_le` kept.
+ */
+export function versionSuivante(
+  stocke: Enregistrement | undefined,
+  saisie: Saisie,
+  id: string,
+  op: string,
+  maintenant: string,
+  formation: boolean,
+): Enregistrement {
+  return {
+    ...stocke,
+    ...saisie,
+    id,
+    op_uuid: op,
+    version_enregistrement: versionDe(stocke) + 1,
+    cree_le: stocke?.cree_le ? stocke.cree_le : maintenant,
+    modifie_le: maintenant,
+    est_formation: formation,
+  } as Enregistrement;
+}
+
 /** Every record of a module store, in key order; callers filter and sort. */
 export async function lireEnregistrements(base: Base, table: string): Promise<Enregistrement[]> {
   return (await base.getAll(exigerTableModule(table))) as Enregistrement[];
@@ -90,24 +120,18 @@ export async function enregistrer(
     }
     if (!formation) await retenirValeursDeBase(tx, table, stocke);
 
-    const version = versionDe(stocke) + 1;
-    const nouveau: Enregistrement = {
-      ...stocke,
-      ...enregistrement,
-      id,
-      op_uuid: op,
-      version_enregistrement: version,
-      cree_le: stocke?.cree_le ? stocke.cree_le : maintenant,
-      modifie_le: maintenant,
-      est_formation: formation,
-    } as Enregistrement;
+    const nouveau = versionSuivante(stocke, enregistrement, id, op, maintenant, formation);
     await store.put(nouveau);
 
     if (!formation) {
-      const tombstones = await lireTombstonesDans(tx);
-      const restantes = tombstones.filter((t) => !(t.table === table && t.id === id));
-      if (restantes.length !== tombstones.length) await ecrireTombstonesDans(tx, restantes);
-      await journaliserDans(tx, utilisateur, stocke ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
+      await retirerTombstonesDans(tx, table, new Set([id]));
+      await journaliserDans(
+        tx,
+        utilisateur,
+        stocke ? 'MODIFICATION' : 'CREATION',
+        `${table}:${id}`,
+        `version=${nouveau.version_enregistrement}`,
+      );
     }
     return nouveau;
   });

@@ -1,11 +1,11 @@
 // The versioned save of many records at once: every rule of the single save, in one transaction
 // for the whole batch, so that a long import does not pay one transaction per record.
 import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } from './base';
-import { estObjet, texteOuRien, versionDe, type Enregistrement, type Saisie } from './enregistrements';
+import { estObjet, texteOuRien, versionSuivante, type Enregistrement, type Saisie } from './enregistrements';
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserSuiteDans, type EntreeAJournaliser } from './journal';
 import { exigerTableModule } from './tables';
-import { lireTombstonesDans, ecrireTombstonesDans } from './tombstones';
+import { retirerTombstonesDans } from './tombstones';
 
 /**
  * Saves `enregistrements` in order, in one read-write transaction over the module store, `journal`
@@ -56,29 +56,17 @@ export async function enregistrerLot(
         resultats.push(stocke);
         continue;
       }
-      const version = versionDe(stocke) + 1;
-      const nouveau = {
-        ...stocke,
-        ...saisie,
-        id,
-        op_uuid: op,
-        version_enregistrement: version,
-        cree_le: stocke?.cree_le ? stocke.cree_le : maintenant,
-        modifie_le: maintenant,
-        est_formation: formation,
-      } as Enregistrement;
+      const nouveau = versionSuivante(stocke, saisie, id, op, maintenant, formation);
       courants.set(id, nouveau);
       resultats.push(nouveau);
       ecrits.push(nouveau);
       idsEcrits.add(id);
-      entrees.push({ action: stocke ? 'MODIFICATION' : 'CREATION', cible: `${table}:${id}`, details: `version=${version}` });
+      entrees.push({ action: stocke ? 'MODIFICATION' : 'CREATION', cible: `${table}:${id}`, details: `version=${nouveau.version_enregistrement}` });
     }
     await Promise.all(ecrits.map((e) => store.put(e)));
 
     if (!formation && ecrits.length > 0) {
-      const tombstones = await lireTombstonesDans(tx);
-      const restantes = tombstones.filter((t) => !(t.table === table && idsEcrits.has(t.id)));
-      if (restantes.length !== tombstones.length) await ecrireTombstonesDans(tx, restantes);
+      await retirerTombstonesDans(tx, table, idsEcrits);
       await journaliserSuiteDans(tx, utilisateur, entrees);
     }
     return resultats;

@@ -45,6 +45,13 @@ export async function ecrireTombstonesDans(tx: TransactionEcriture, liste: Tombs
   await tx.objectStore(STORE_META).put({ cle: CLE_TOMBSTONES, valeur: liste });
 }
 
+/** Drops the tombstones of `ids` in `table` (records saved again); writes only when one was there. */
+export async function retirerTombstonesDans(tx: TransactionEcriture, table: string, ids: ReadonlySet<string>): Promise<void> {
+  const tombstones = await lireTombstonesDans(tx);
+  const restantes = tombstones.filter((t) => !(t.table === table && ids.has(t.id)));
+  if (restantes.length !== tombstones.length) await ecrireTombstonesDans(tx, restantes);
+}
+
 /** The stored list; empty when absent or not a list. */
 export async function lireTombstones(base: Base): Promise<Tombstone[]> {
   const entree = (await base.get(STORE_META, CLE_TOMBSTONES)) as { valeur?: unknown } | undefined;

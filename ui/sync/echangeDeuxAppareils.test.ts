@@ -33,6 +33,17 @@ async function envoyer(de: Base, vers: Base, appareil: string): Promise<Resultat
   return importerPaquet(vers, serialiserPaquet(paquet), 'patron', 'zqv-recoit');
 }
 
+/** Both export before either imports, then each imports the other's package: what each import did. */
+async function croiser(a: Base, b: Base): Promise<[ResultatImport, ResultatImport]> {
+  const deA = await construirePaquet(a, 'zqv-aaaaaaaa');
+  await retenirEchange(a, deA);
+  const deB = await construirePaquet(b, 'zqv-bbbbbbbb');
+  await retenirEchange(b, deB);
+  const surA = await importerPaquet(a, serialiserPaquet(deB), 'patron');
+  const surB = await importerPaquet(b, serialiserPaquet(deA), 'patron');
+  return [surA, surB];
+}
+
 type Geste = (b: Base) => Promise<unknown>;
 const modifier = (champs: Record<string, unknown>): Geste => (b) => enregistrer(b, COMMANDES, { id: ID, ...champs }, 'patron');
 const deuxFois = (a: Geste, b: Geste): Geste => async (base) => { await a(base); await b(base); };
@@ -167,12 +178,7 @@ describe('crossing packages (both export before either imports)', () => {
     await envoyer(a, b, 'zqv-aaaaaaaa');
     await enregistrer(a, COMMANDES, { id: ID, montant_verse: 5000 }, 'patron');
     await enregistrer(b, COMMANDES, { id: ID, observations: 'cotes' }, 'patron');
-    const deA = await construirePaquet(a, 'zqv-aaaaaaaa');
-    await retenirEchange(a, deA);
-    const deB = await construirePaquet(b, 'zqv-bbbbbbbb');
-    await retenirEchange(b, deB);
-    const surA = await importerPaquet(a, serialiserPaquet(deB), 'patron');
-    const surB = await importerPaquet(b, serialiserPaquet(deA), 'patron');
+    const [surA, surB] = await croiser(a, b);
     expect([surA.fusionnes, surA.conflits.length, surB.fusionnes, surB.conflits.length]).toEqual([1, 0, 1, 0]);
     const [fa, fb] = [await lireEnregistrement(a, COMMANDES, ID), await lireEnregistrement(b, COMMANDES, ID)];
     expect(fa).toMatchObject({ montant_verse: 5000, observations: 'cotes' });
@@ -189,12 +195,7 @@ describe('crossing packages (both export before either imports)', () => {
     await enregistrer(a, COMMANDES, { id: ID, nom_client: 'A' }, 'patron');
     await enregistrer(b, COMMANDES, { id: ID, nom_client: 'B1' }, 'patron');
     await enregistrer(b, COMMANDES, { id: ID, nom_client: 'B2' }, 'patron');
-    const deA = await construirePaquet(a, 'zqv-aaaaaaaa');
-    await retenirEchange(a, deA);
-    const deB = await construirePaquet(b, 'zqv-bbbbbbbb');
-    await retenirEchange(b, deB);
-    const surA = await importerPaquet(a, serialiserPaquet(deB), 'patron');
-    const surB = await importerPaquet(b, serialiserPaquet(deA), 'patron');
+    const [surA, surB] = await croiser(a, b);
     expect([surA.remplaces, surA.conflits.length, surB.remplaces, surB.conflits.length]).toEqual([0, 1, 0, 1]);
     expect((await lireEnregistrement(a, COMMANDES, ID))?.nom_client).toBe('A');
   });

@@ -4,16 +4,13 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, expect, it } from 'vitest';
 import type { Objet } from './apiWifi';
 import { EcranRejoindre } from './EcranRejoindre';
+import { nouvelleRacine, retirerRacine } from '../../test-support/racineRendu';
 
 let racine: HTMLElement;
 beforeEach(() => {
-  racine = document.createElement('div');
-  document.body.append(racine);
+  racine = nouvelleRacine();
 });
-afterEach(() => {
-  render(null, racine);
-  racine.remove();
-});
+afterEach(() => retirerRacine(racine));
 
 async function attendre() {
   for (let i = 0; i < 5; i++) await act(() => new Promise((r) => setTimeout(r, 0)));

@@ -8,6 +8,7 @@ import { moduleParId } from '../../catalogue';
 import { enregistrer, ouvrirBase, type Base } from '../../store';
 import { App } from '../App';
 import { servicesEcransMagasin } from '../servicesEcransMagasin';
+import { fenetreBureau, nouvelleRacine, retirerRacine } from '../../test-support/racineRendu';
 
 const caisse = moduleParId('module5')!;
 const commandes = moduleParId('module1')!;
@@ -16,16 +17,12 @@ const stocks = moduleParId('module3')!;
 let root: HTMLElement;
 
 beforeEach(() => {
-  (window as unknown as { happyDOM: { setViewport(v: object): void } }).happyDOM.setViewport({ width: 1280, height: 800 });
+  fenetreBureau();
   localStorage.clear();
-  root = document.createElement('div');
-  document.body.append(root);
+  root = nouvelleRacine();
 });
 
-afterEach(() => {
-  render(null, root);
-  root.remove();
-});
+afterEach(() => retirerRacine(root));
 
 const lisible = (t: string | null | undefined) => (t ?? '').replace(/[\u00a0\u202f]/g, ' ');
 
