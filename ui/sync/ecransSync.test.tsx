@@ -5,9 +5,10 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { render, type ComponentChild } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { App } from '../shell/App';
+import { chargerTousLesEcrans } from '../shell/ecransDifferes';
 import type { ServicesEcrans } from '../shell/servicesEcrans';
 import { ecrireDirect, lireEnregistrement, lireJournal, ouvrirBase, type Base, type Enregistrement } from '../store';
 import { attendre, bouton, cliquer, jusqua, parLibelle, saisir } from '../workspace/outilsEssai';
@@ -325,6 +326,9 @@ describe('conflict dialog', () => {
 });
 
 describe('in the shell', () => {
+  // The screens fetched apart are ready, as they are once the page has been idle.
+  beforeAll(() => chargerTousLesEcrans());
+
   const shell: ServicesEcrans = {
     ouvrir: async () => undefined,
     compterFiches: async () => ({}),
