@@ -100,7 +100,7 @@ describe('home screen activity panels', { timeout: 120_000 }, () => {
 
     const alertes = panneau(STOCK).locator('.velkor-tb-alerte');
     expect(await alertes.count()).toBe(1);
-    expect((await alertes.locator('span').allTextContents()).map(lisible)).toEqual([
+    expect((await alertes.locator('span:not(.velkor-tb-masque)').allTextContents()).map(lisible)).toEqual([
       'Paquets Baguettes Électrodes Rutile 2,5 mm & 3,2 mm (5 kg)',
       'Qté 3 · seuil 5',
     ]);
@@ -109,7 +109,7 @@ describe('home screen activity panels', { timeout: 120_000 }, () => {
 
   it('a stock alert opens its record', async () => {
     await panneau(STOCK)
-      .getByRole('button', { name: "Ouvrir Paquets Baguettes Électrodes Rutile 2,5 mm & 3,2 mm (5 kg) : quantité 3, seuil d'alerte 5" })
+      .getByRole('button', { name: 'Ouvrir Paquets Baguettes Électrodes Rutile 2,5 mm & 3,2 mm (5 kg) Qté 3 · seuil 5' })
       .click();
     await page.getByRole('heading', { name: 'Fiche Matériau acier / consommable — FER-MAT-002' }).waitFor();
     await page.getByRole('button', { name: 'Accueil', exact: true }).first().click();

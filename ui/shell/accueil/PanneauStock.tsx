@@ -34,10 +34,11 @@ export function PanneauStock(props: PropsPanneauStock) {
                 <button
                   type="button"
                   class="velkor-tb-alerte"
-                  aria-label={`Ouvrir ${nom} : quantité ${a.quantite}, seuil d'alerte ${a.seuil}`}
                   onClick={() => props.onOuvrirFiche(module.id, a.id)}
                 >
-                  <span class="velkor-tb-alerte-nom">{nom}</span>
+                  {/* The name read aloud is the text shown, with what the button does before it. */}
+                  <span class="velkor-tb-masque">Ouvrir </span>
+                  <span class="velkor-tb-alerte-nom">{nom}</span>{' '}
                   <span class="velkor-tb-alerte-quantite">
                     Qté <strong>{a.quantite}</strong> · seuil {a.seuil}
                   </span>
