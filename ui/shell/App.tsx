@@ -33,10 +33,10 @@ import type { PropsCadre } from './cadre';
 import { EnTete, EnTeteReduit } from './EnTete';
 import { EcranAccueil } from './EcranAccueil';
 import { chargerPanneaux } from './accueil/chargementPanneaux';
+import { DialogueConflit } from '../sync/DialogueConflit';
 import { identiteAffichee } from './identite';
 import { Differe } from './Differe';
 import {
-  DIALOGUE_CONFLIT,
   ECRAN_AIDE,
   ECRAN_EQUIPE,
   ECRAN_FORMATION,
@@ -558,17 +558,12 @@ export function App({ services, crochets: hooks, acces, parametres, sync, collab
       {showBottomBar && <BarreBasse {...frame} />}
       {snap.menuPlusOuvert && phoneLayout && <MenuPlus {...frame} />}
       {sync && (
-        <Differe
-          code={DIALOGUE_CONFLIT}
-          nom="le dialogue des conflits"
-          attente={null}
-          rendu={(m) => (
-            <m.DialogueConflit
-              resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
-              onMessage={(texte) => setTeamMessage({ texte })}
-              onResolu={() => void recount()}
-            />
-          )}
+        // Part of the first script: a phone that meets a conflict while the main device is off
+        // must show it, and a chunk cannot be fetched then.
+        <DialogueConflit
+          resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(account))}
+          onMessage={(texte) => setTeamMessage({ texte })}
+          onResolu={() => void recount()}
         />
       )}
       {snap.enAttente && <DialogueQuitterFormulaire onStay={() => nav.resterSurFormulaire()} onLeave={() => nav.quitterSansEnregistrer()} />}

@@ -20,12 +20,11 @@ export const ECRAN_PARAMETRES = codeDiffere(async () => {
 export const ECRAN_FORMATION = codeDiffere(() => import('../training/EcranFormation'));
 export const ECRAN_AIDE = codeDiffere(() => import('../help'));
 export const ECRAN_JOURNAL = codeDiffere(() => import('./EcranJournal'));
-export const DIALOGUE_CONFLIT = codeDiffere(() => import('../sync/DialogueConflit'));
 /** Only a collaborator's page shows it: it is fetched when shown, never ahead. */
 export const ECRAN_REJOINDRE = codeDiffere(() => import('../collab/client/EcranRejoindre'));
 
 /** In the order a user is likely to need them: the module workspace first. */
-const TOUS = [ESPACE_MODULE, DIALOGUE_CONFLIT, ECRAN_PARAMETRES, ECRAN_EQUIPE, ECRAN_AIDE, ECRAN_FORMATION, ECRAN_JOURNAL];
+const TOUS = [ESPACE_MODULE, ECRAN_PARAMETRES, ECRAN_EQUIPE, ECRAN_AIDE, ECRAN_FORMATION, ECRAN_JOURNAL];
 
 /** Idle callbacks are waited for at most this long between two chunks. */
 const ATTENTE_MAX_INACTIVITE_MS = 1000;
