@@ -42,21 +42,6 @@ export function webCryptoDeLaPage(): SubtleCrypto | undefined {
   return globalThis.crypto?.subtle ?? undefined;
 }
 
-/** Whether this page can compile and run WebAssembly (some locked-down browsers switch it off). */
-export function webAssemblyDisponible(): boolean {
-  const wasm = (globalThis as { WebAssembly?: typeof WebAssembly }).WebAssembly;
-  return typeof wasm?.compile === 'function' && typeof wasm.Instance === 'function';
-}
-
-/**
- * Without Web Crypto the pure-JS digest comes first: measured side by side on phones' engines
- * (bench/client), hash-wasm's PBKDF2 drives each iteration from JavaScript and took 1.7 to 3.7 times
- * as long. The WebAssembly path stays selectable for that comparison and as a second engine.
- */
-async function pbkdf2SansWebCrypto(secret: Uint8Array, sel: Uint8Array, iterations: number) {
-  return pbkdf2Js(secret, sel, iterations);
-}
-
 /** How a digest is computed without Web Crypto. */
 export type MoteurSansWebCrypto = 'webassembly' | 'js';
 
@@ -80,7 +65,9 @@ export async function hacherSecretAvec(
   if (moteur === 'js') empreinte = await pbkdf2Js(octetsSecret, sel, iterations);
   else if (moteur === 'webassembly') empreinte = await pbkdf2WebAssembly(octetsSecret, sel, iterations);
   else if (moteur) empreinte = await pbkdf2WebCrypto(moteur, octetsSecret, sel, iterations);
-  else empreinte = await pbkdf2SansWebCrypto(octetsSecret, sel, iterations);
+  // Without Web Crypto the pure-JS digest: measured side by side on phones' engines (bench/client),
+  // hash-wasm's PBKDF2 drives each iteration from JavaScript and took 1.7 to 3.7 times as long.
+  else empreinte = await pbkdf2Js(octetsSecret, sel, iterations);
   return bytesToHex(empreinte);
 }
 
