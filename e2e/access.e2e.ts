@@ -55,7 +55,8 @@ describe('setup, unlock and locks (Chromium)', () => {
 
     const autre = await nouvelle_fenetre();
     await autre.getByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.').waitFor();
-    expect(await autre.locator('#deverrouillage-compte').inputValue()).toBe('Atelier');
+    // The account list is read after the first paint: the field fills a moment later.
+    await expect.poll(() => autre.locator('#deverrouillage-compte').inputValue()).toBe('Atelier');
     expect(await titre_accueil(autre).count()).toBe(0);
     await autre.close();
   });
