@@ -20,15 +20,28 @@ constexpr const char* kPage =
     "webkit.messageHandlers.premierAffichage.postMessage(1)));</script>";
 constexpr guint kGiveUpSeconds = 120;
 
+// With --stay the window stays open after its first frame (until killed), so that the memory
+// benchmark can read what a bare window holds at idle.
+bool g_stay = false;
+guint g_give_up_source = 0;
+
 void on_first_frame(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
   std::printf("premier_affichage_ms=%.0f\n", velkor::platform::milliseconds_since_process_start());
   std::fflush(stdout);
+  if (g_stay) {
+    if (g_give_up_source != 0) g_source_remove(g_give_up_source);
+    g_give_up_source = 0;
+    return;
+  }
   gtk_main_quit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--stay") g_stay = true;
+  }
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "aucun affichage disponible\n");
     return EXIT_FAILURE;
@@ -61,7 +74,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), velkor::app::kInitialWidth, velkor::app::kInitialHeight);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_timeout_add_seconds(kGiveUpSeconds, +[](gpointer) -> gboolean {
+  g_give_up_source = g_timeout_add_seconds(kGiveUpSeconds, +[](gpointer) -> gboolean {
     std::fprintf(stderr, "aucun premier affichage\n");
     std::exit(EXIT_FAILURE);
   }, nullptr);
