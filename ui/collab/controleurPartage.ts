@@ -1,13 +1,13 @@
 // The main device's side of Wi-Fi sharing: starts and stops the host's server, runs the 2-second
-// cycle (pull collaborators' changes, keep them, acknowledge them, store them, push a fresh
-// snapshot) and revokes devices.
+// cycle (pull collaborators' changes, keep them, acknowledge them, store them, push what changed)
+// and revokes devices.
 import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { Structure } from '../documents/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
 import { adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type SessionWifi, type StatutServeur } from './hoteWifi';
 import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutationsEnAttente';
-import { construireSnapshot } from './snapshot';
+import { PousseeDonnees } from './pousseeDonnees';
 
 export const PERIODE_CYCLE_MS = 2000;
 
@@ -67,9 +67,11 @@ export class ControleurPartage {
   private arreterMinuterie: (() => void) | null = null;
   private cycleCourant: Promise<void> = Promise.resolve();
   private erreurCycle: string | null = null;
+  private readonly poussee: PousseeDonnees;
 
   constructor(private readonly d: DependancesPartage) {
     this.hote = d.hote ?? new HoteWifi();
+    this.poussee = new PousseeDonnees(this.hote, { structureEnUsage: d.structureEnUsage });
   }
 
   get statut(): StatutServeur {
@@ -142,6 +144,7 @@ export class ControleurPartage {
   /** Ends the timer (the interface goes away); the server keeps running with its state. */
   fermer(): void {
     this.couperMinuterie();
+    this.poussee.fermer();
   }
 
   /** Base address of join links: the server's while it runs, else this page's, else the last bound one. */
@@ -161,14 +164,12 @@ export class ControleurPartage {
       const base = await this.d.base();
       if (this.statutCourant.actif) {
         await this.hote.arreter();
+        this.poussee.arreter();
         this.definirStatut(statutParDefaut());
         await journaliser(base, this.utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
         return MESSAGE_ARRET;
       }
-      const snapshot = await construireSnapshot(base, {
-        structureEnUsage: this.d.structureEnUsage, enAttente: await lireEnAttente(base),
-      });
-      const statut = await this.hote.demarrer(JSON.stringify(snapshot), PORT_PAR_DEFAUT);
+      const statut = await this.poussee.demarrer(base, await lireEnAttente(base), (snapshotJson) => this.hote.demarrer(snapshotJson, PORT_PAR_DEFAUT));
       this.definirStatut(statut);
       this.d.invitationAffichee?.relierA(statut.url_base.replace(/\/+$/, ''));
       await journaliser(base, this.utilisateur, 'DEMARRAGE_WIFI_LOCAL', statut.url_base, 'actif');
@@ -255,8 +256,9 @@ export class ControleurPartage {
         sessions: tirage.sessions ?? this.statutCourant.sessions,
         revision: tirage.revision ?? this.statutCourant.revision,
       });
-      const snapshot = await construireSnapshot(base, { structureEnUsage: this.d.structureEnUsage, enAttente: restantes });
-      await this.hote.pousser(JSON.stringify(snapshot));
+      // Only what changed since the last push travels; nothing at all when nothing changed (the
+      // server then already holds everything).
+      await this.poussee.pousser(base, restantes);
       this.noterErreurCycle(null);
     } catch (erreur) {
       // shown on the sharing card; the next cycle retries, and nothing pulled is lost (it waits in the store)
