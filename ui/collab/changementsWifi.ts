@@ -49,8 +49,3 @@ export function assemblerChangements(
   return { instance, tables, suppressions, ...annexes };
 }
 
-/** True when the push would carry nothing at all. */
-export function changementsVides(c: ChangementsWifi): boolean {
-  return Object.keys(c.tables).length === 0 && c.suppressions.length === 0
-    && c.comptes === undefined && c.invitations === undefined && c.structure === undefined && c.tombstones === undefined;
-}
