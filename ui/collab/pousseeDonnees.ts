@@ -89,10 +89,16 @@ export class PousseeDonnees {
     base: Base, enAttente: readonly MutationWifi[], demarrer: (snapshotJson: string) => Promise<R>,
   ): Promise<R> {
     this.hoteSansChangements = false;
-    const { json, textes } = await this.lireComplet(base, enAttente);
-    const reponse = await demarrer(json);
-    this.retenirComplet(reponse.instance, textes);
-    return reponse;
+    try {
+      const { json, textes } = await this.lireComplet(base, enAttente);
+      const reponse = await demarrer(json);
+      this.retenirComplet(reponse.instance, textes);
+      return reponse;
+    } catch (erreur) {
+      // Not sharing: nothing to gather.
+      this.arreter();
+      throw erreur;
+    }
   }
 
   /** Sharing stopped: nothing is gathered until it starts again with a full snapshot. */
