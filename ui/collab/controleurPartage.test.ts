@@ -106,6 +106,24 @@ describe.each(VERSIONS)('pulled changes are never lost (host %s)', (version) => 
     expect(hote.appels.includes('pousser_changements_wifi')).toBe(version === 'ecarts');
   });
 
+  it('what a failure left waiting is stored by the next cycle, even one that pulls nothing', async () => {
+    hote.actif = true;
+    hote.mutations = [upsert(1), upsert(2)];
+    const panne = { permises: 1 };
+    const c = controleur(baseEnPanne(base, panne));
+    await c.initialiser();
+    await c.cycle();
+    expect((await lireEnAttente(base)).map((m) => m.op_uuid)).toEqual(['op-2-1']);
+    expect(hote.mutations).toEqual([]);
+
+    panne.permises = Infinity;
+    await c.cycle();
+    const stockes = await lireEnregistrements(base, COMMANDES);
+    expect(stockes.map((e) => e.id)).toEqual(['cmd-1', 'cmd-2']);
+    expect(await lireEnAttente(base)).toEqual([]);
+    expect(hote.copie!.tables[COMMANDES]).toEqual(stockes);
+  });
+
   it('what a closed window left behind is stored at the next start-up, before any sharing', async () => {
     hote.actif = true;
     hote.mutations = [upsert(1), upsert(2)];

@@ -5,7 +5,9 @@ import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { Structure } from '../documents/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
-import { adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type SessionWifi, type StatutServeur } from './hoteWifi';
+import {
+  adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type MutationWifi, type SessionWifi, type StatutServeur, type TirageWifi,
+} from './hoteWifi';
 import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutationsEnAttente';
 import { PousseeDonnees } from './pousseeDonnees';
 
@@ -52,6 +54,11 @@ export type ChangementPartage = 'donnees' | 'comptes';
 /** Acting user of the journal entries until the shell names the current account. */
 const UTILISATEUR_PAR_DEFAUT = 'proprietaire';
 
+/** A pull that brings no change, no account and no invitation list. */
+function tirageVide(tirage: TirageWifi): boolean {
+  return tirage.mutations.length === 0 && !tirage.comptes_maj && !tirage.invitations_maj;
+}
+
 function texteErreur(erreur: unknown): string {
   return erreur instanceof Error ? erreur.message : String(erreur);
 }
@@ -68,6 +75,8 @@ export class ControleurPartage {
   private cycleCourant: Promise<void> = Promise.resolve();
   private erreurCycle: string | null = null;
   private readonly poussee: PousseeDonnees;
+  /** The store's waiting list is known empty (false until a cycle has read it). */
+  private attenteVide = false;
 
   constructor(private readonly d: DependancesPartage) {
     this.hote = d.hote ?? new HoteWifi();
@@ -244,13 +253,19 @@ export class ControleurPartage {
     try {
       const base = await this.d.base();
       const tirage = await this.hote.tirer(true);
-      const accepte = await accepterTirage(base, tirage);
-      // Only once the pulled changes are in the store's waiting list may the host forget them. A
-      // lost acknowledgement only means they are handed over again, and recognised.
-      await this.hote.accuser(accepte.aAccuser).catch(() => undefined);
-      const { appliquees, restantes } = await appliquerEnAttente(base, accepte.enAttente);
-      comptesModifies = accepte.comptesModifies;
-      donneesModifiees = appliquees > 0;
+      let restantes: MutationWifi[] = [];
+      // Nothing pulled and nothing left waiting by the last cycle: the store has nothing to take.
+      if (!tirageVide(tirage) || !this.attenteVide) {
+        const accepte = await accepterTirage(base, tirage);
+        // Only once the pulled changes are in the store's waiting list may the host forget them. A
+        // lost acknowledgement only means they are handed over again, and recognised.
+        await this.hote.accuser(accepte.aAccuser).catch(() => undefined);
+        const application = await appliquerEnAttente(base, accepte.enAttente);
+        restantes = application.restantes;
+        this.attenteVide = restantes.length === 0;
+        comptesModifies = accepte.comptesModifies;
+        donneesModifiees = application.appliquees > 0;
+      }
       this.definirStatut({
         ...this.statutCourant,
         sessions: tirage.sessions ?? this.statutCourant.sessions,
