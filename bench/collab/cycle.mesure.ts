@@ -194,11 +194,11 @@ it('sharing cycle figures', async () => {
     const table = MODULES[0].table;
     let prochainId = 0;
     const figures: Record<Chemin, {
-      demarrage: number; calmes: number[]; changements: number[]; interface: number[]; hote: number[]; taches: number[];
+      demarrage: number; calmes: number[]; changements: number[]; interface: number[]; apres: number[]; hote: number[]; taches: number[];
       commandes: Set<string>; sondages: number; octets: number;
     }> = {
-      ancien: { demarrage: 0, calmes: [], changements: [], interface: [], hote: [], taches: [], commandes: new Set(), sondages: 0, octets: 0 },
-      nouveau: { demarrage: 0, calmes: [], changements: [], interface: [], hote: [], taches: [], commandes: new Set(), sondages: 0, octets: 0 },
+      ancien: { demarrage: 0, calmes: [], changements: [], interface: [], apres: [], hote: [], taches: [], commandes: new Set(), sondages: 0, octets: 0 },
+      nouveau: { demarrage: 0, calmes: [], changements: [], interface: [], apres: [], hote: [], taches: [], commandes: new Set(), sondages: 0, octets: 0 },
     };
 
     for (const c of ['ancien', 'nouveau'] as const) {
@@ -256,6 +256,7 @@ it('sharing cycle figures', async () => {
         const suivant = await evenement((e) => e.commande === 'tirer_mutations_wifi', 'un tirage');
         f.changements.push(suivant.tache - t.tache);
         f.interface.push(poussee.tache - t.tache);
+        f.apres.push(suivant.tache - poussee.tache);
         f.hote.push(poussee.hoteMs);
       }
 
@@ -330,7 +331,8 @@ it('sharing cycle figures', async () => {
       console.log(`    cycle sans changement, fil principal de la page : médiane ${ms(calme)} (${f.calmes.map((v) => v.toFixed(1)).join(', ')})   objectif ≤ ${OBJECTIF_CALME_MS} ms   ${verdict(calme, OBJECTIF_CALME_MS)}`);
       const change = mediane(f.changements);
       console.log(`    cycle avec ${CHANGEMENTS} fiches changées, fil principal : médiane ${ms(change)} (${f.changements.map((v) => v.toFixed(0)).join(', ')})   objectif ≤ ${OBJECTIF_CHANGEMENTS_MS} ms   ${verdict(change, OBJECTIF_CHANGEMENTS_MS)}`);
-      console.log(`      dont du tirage à la poussée (enregistrer ${CHANGEMENTS} changements, préparer la poussée) : médiane ${ms(mediane(f.interface))}`);
+      console.log(`      dont du tirage à la poussée (enregistrer les ${CHANGEMENTS} changements un à un, puis préparer la poussée) : médiane ${ms(mediane(f.interface))}`);
+      console.log(`      dont de la poussée au cycle suivant (réponse, recomptage, listes) : médiane ${ms(mediane(f.apres))}`);
       const partHote = mediane(f.hote);
       console.log(simule
         ? '      part de l\'hôte pour la poussée : non mesurée (réponse du banc)'
