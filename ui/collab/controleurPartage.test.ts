@@ -9,79 +9,13 @@ import {
   ecrireDirect, enregistrer, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, STORE_COMPTES, STORE_META, type Base,
 } from '../store';
 import { ControleurPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE, messageDemarrage, PREFIXE_ECHEC_BASCULE } from './controleurPartage';
-import { HoteWifi, type MutationWifi, type PontHote, type SessionWifi } from './hoteWifi';
+import { HoteWifi, type MutationWifi, type PontHote } from './hoteWifi';
 import { lireEnAttente } from './mutationsEnAttente';
-import type { SnapshotWifi } from './snapshot';
+import { HoteFactice, URL_BASE, type VersionHote } from './test-support/hoteFactice';
 
 const COMMANDES = MODULES[0].table;
-const URL_BASE = 'http://192.168.1.20:47821';
-
-/** The host's commands as the service answers them, with what the controller sent. */
-class HoteFactice implements PontHote {
-  present_ = true;
-  actif = false;
-  mutations: MutationWifi[] = [];
-  comptes_maj: unknown[] | null = null;
-  invitations_maj: unknown[] | null = null;
-  sessions: SessionWifi[] = [];
-  revision = 1;
-  pousses: SnapshotWifi[] = [];
-  appels: string[] = [];
-  accuses: string[] = [];
-  echecDemarrage: string | null = null;
-
-  present() {
-    return this.present_;
-  }
-
-  private statut() {
-    return JSON.stringify({
-      actif: this.actif, ip: '192.168.1.20', port: 47821, url_base: this.actif ? URL_BASE : '', sessions: this.sessions, revision: this.revision,
-    });
-  }
-
-  async invoquer<T>(commande: string, args: Record<string, unknown> = {}): Promise<T> {
-    this.appels.push(commande);
-    await Promise.resolve();
-    switch (commande) {
-      case 'demarrer_serveur_wifi':
-        if (this.echecDemarrage) throw new Error(this.echecDemarrage);
-        this.pousses.push(JSON.parse(args.snapshotJson as string));
-        this.actif = true;
-        return this.statut() as T;
-      case 'arreter_serveur_wifi':
-        this.actif = false;
-        return null as T;
-      case 'etat_serveur_wifi':
-        return this.statut() as T;
-      case 'maj_snapshot_wifi':
-        this.pousses.push(JSON.parse(args.snapshotJson as string));
-        return JSON.stringify({ ok: true, revision: ++this.revision }) as T;
-      case 'tirer_mutations_wifi': {
-        const tire = {
-          mutations: this.mutations, comptes_maj: this.comptes_maj, invitations_maj: this.invitations_maj,
-          sessions: this.sessions, revision: this.revision,
-        };
-        // Callers that acknowledge get the changes again until they do; the others take them away.
-        if (args.avecAccuse !== true) this.mutations = [];
-        this.comptes_maj = null;
-        this.invitations_maj = null;
-        return JSON.stringify(tire) as T;
-      }
-      case 'accuser_mutations_wifi': {
-        const stockees = new Set(args.opUuids as string[]);
-        this.accuses.push(...stockees);
-        this.mutations = this.mutations.filter((m) => !stockees.has(m.op_uuid));
-        return JSON.stringify({ ok: true, restantes: this.mutations.length }) as T;
-      }
-      case 'revoquer_session_wifi':
-        this.sessions = this.sessions.filter((s) => s.token !== args.token);
-        return null as T;
-      default:
-        throw new Error('commande inconnue ' + commande);
-    }
-  }
-}
+/** Hosts from before and after pushes of changes: durability holds with both. */
+const VERSIONS: VersionHote[] = ['ancienne', 'ecarts'];
 
 function commande(n: number, version = 1) {
   return {
@@ -140,7 +74,11 @@ beforeEach(async () => {
   minuteries = [];
 });
 
-describe('pulled changes are never lost', () => {
+describe.each(VERSIONS)('pulled changes are never lost (host %s)', (version) => {
+  beforeEach(() => {
+    hote = new HoteFactice(version);
+  });
+
   it('a failure half-way keeps the rest, and the next cycle stores each change exactly once', async () => {
     hote.actif = true;
     hote.mutations = [1, 2, 3, 4, 5].map((n) => upsert(n));
@@ -163,6 +101,27 @@ describe('pulled changes are never lost', () => {
       [1, 2, 3, 4, 5].map((n) => [`cmd-${n}`, 1, `op-${n}-1`]));
     expect(await lireEnAttente(base)).toEqual([]);
     expect((await journal()).map(([u, a]) => `${u}:${a}`)).toEqual(Array(5).fill('aide1:CREATION'));
+    // The server's copy is the stored state, whichever way it was pushed.
+    expect(hote.copie!.tables[COMMANDES]).toEqual(stockes);
+    expect(hote.appels.includes('pousser_changements_wifi')).toBe(version === 'ecarts');
+  });
+
+  it('what a failure left waiting is stored by the next cycle, even one that pulls nothing', async () => {
+    hote.actif = true;
+    hote.mutations = [upsert(1), upsert(2)];
+    const panne = { permises: 1 };
+    const c = controleur(baseEnPanne(base, panne));
+    await c.initialiser();
+    await c.cycle();
+    expect((await lireEnAttente(base)).map((m) => m.op_uuid)).toEqual(['op-2-1']);
+    expect(hote.mutations).toEqual([]);
+
+    panne.permises = Infinity;
+    await c.cycle();
+    const stockes = await lireEnregistrements(base, COMMANDES);
+    expect(stockes.map((e) => e.id)).toEqual(['cmd-1', 'cmd-2']);
+    expect(await lireEnAttente(base)).toEqual([]);
+    expect(hote.copie!.tables[COMMANDES]).toEqual(stockes);
   });
 
   it('what a closed window left behind is stored at the next start-up, before any sharing', async () => {
@@ -229,7 +188,11 @@ function hoteQuiMeurt(h: HoteFactice, etape: { commande: string; apres: boolean 
   };
 }
 
-describe('a window killed at any step of a cycle', () => {
+describe.each(VERSIONS)('a window killed at any step of a cycle (host %s)', (version) => {
+  beforeEach(() => {
+    hote = new HoteFactice(version);
+  });
+
   const etapes: { nom: string; commande: string; apres: boolean; ecrituresPermises?: number }[] = [
     { nom: 'right after the pull', commande: 'tirer_mutations_wifi', apres: true },
     { nom: 'after the inbox write, before the acknowledgement', commande: 'accuser_mutations_wifi', apres: false },

@@ -1,13 +1,15 @@
 // The main device's side of Wi-Fi sharing: starts and stops the host's server, runs the 2-second
-// cycle (pull collaborators' changes, keep them, acknowledge them, store them, push a fresh
-// snapshot) and revokes devices.
+// cycle (pull collaborators' changes, keep them, acknowledge them, store them, push what changed)
+// and revokes devices.
 import type { InvitationAffichee } from '../access/invitationAffichee';
 import type { Structure } from '../documents/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
-import { adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type SessionWifi, type StatutServeur } from './hoteWifi';
+import {
+  adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type MutationWifi, type SessionWifi, type StatutServeur, type TirageWifi,
+} from './hoteWifi';
 import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutationsEnAttente';
-import { construireSnapshot } from './snapshot';
+import { PousseeDonnees } from './pousseeDonnees';
 
 export const PERIODE_CYCLE_MS = 2000;
 
@@ -52,6 +54,11 @@ export type ChangementPartage = 'donnees' | 'comptes';
 /** Acting user of the journal entries until the shell names the current account. */
 const UTILISATEUR_PAR_DEFAUT = 'proprietaire';
 
+/** A pull that brings no change, no account and no invitation list. */
+function tirageVide(tirage: TirageWifi): boolean {
+  return tirage.mutations.length === 0 && !tirage.comptes_maj && !tirage.invitations_maj;
+}
+
 function texteErreur(erreur: unknown): string {
   return erreur instanceof Error ? erreur.message : String(erreur);
 }
@@ -67,9 +74,13 @@ export class ControleurPartage {
   private arreterMinuterie: (() => void) | null = null;
   private cycleCourant: Promise<void> = Promise.resolve();
   private erreurCycle: string | null = null;
+  private readonly poussee: PousseeDonnees;
+  /** The store's waiting list is known empty (false until a cycle has read it). */
+  private attenteVide = false;
 
   constructor(private readonly d: DependancesPartage) {
     this.hote = d.hote ?? new HoteWifi();
+    this.poussee = new PousseeDonnees(this.hote, { structureEnUsage: d.structureEnUsage });
   }
 
   get statut(): StatutServeur {
@@ -142,6 +153,7 @@ export class ControleurPartage {
   /** Ends the timer (the interface goes away); the server keeps running with its state. */
   fermer(): void {
     this.couperMinuterie();
+    this.poussee.fermer();
   }
 
   /** Base address of join links: the server's while it runs, else this page's, else the last bound one. */
@@ -161,14 +173,12 @@ export class ControleurPartage {
       const base = await this.d.base();
       if (this.statutCourant.actif) {
         await this.hote.arreter();
+        this.poussee.arreter();
         this.definirStatut(statutParDefaut());
         await journaliser(base, this.utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
         return MESSAGE_ARRET;
       }
-      const snapshot = await construireSnapshot(base, {
-        structureEnUsage: this.d.structureEnUsage, enAttente: await lireEnAttente(base),
-      });
-      const statut = await this.hote.demarrer(JSON.stringify(snapshot), PORT_PAR_DEFAUT);
+      const statut = await this.poussee.demarrer(base, await lireEnAttente(base), (snapshotJson) => this.hote.demarrer(snapshotJson, PORT_PAR_DEFAUT));
       this.definirStatut(statut);
       this.d.invitationAffichee?.relierA(statut.url_base.replace(/\/+$/, ''));
       await journaliser(base, this.utilisateur, 'DEMARRAGE_WIFI_LOCAL', statut.url_base, 'actif');
@@ -243,20 +253,27 @@ export class ControleurPartage {
     try {
       const base = await this.d.base();
       const tirage = await this.hote.tirer(true);
-      const accepte = await accepterTirage(base, tirage);
-      // Only once the pulled changes are in the store's waiting list may the host forget them. A
-      // lost acknowledgement only means they are handed over again, and recognised.
-      await this.hote.accuser(accepte.aAccuser).catch(() => undefined);
-      const { appliquees, restantes } = await appliquerEnAttente(base, accepte.enAttente);
-      comptesModifies = accepte.comptesModifies;
-      donneesModifiees = appliquees > 0;
+      let restantes: MutationWifi[] = [];
+      // Nothing pulled and nothing left waiting by the last cycle: the store has nothing to take.
+      if (!tirageVide(tirage) || !this.attenteVide) {
+        const accepte = await accepterTirage(base, tirage);
+        // Only once the pulled changes are in the store's waiting list may the host forget them. A
+        // lost acknowledgement only means they are handed over again, and recognised.
+        await this.hote.accuser(accepte.aAccuser).catch(() => undefined);
+        const application = await appliquerEnAttente(base, accepte.enAttente);
+        restantes = application.restantes;
+        this.attenteVide = restantes.length === 0;
+        comptesModifies = accepte.comptesModifies;
+        donneesModifiees = application.appliquees > 0;
+      }
       this.definirStatut({
         ...this.statutCourant,
         sessions: tirage.sessions ?? this.statutCourant.sessions,
         revision: tirage.revision ?? this.statutCourant.revision,
       });
-      const snapshot = await construireSnapshot(base, { structureEnUsage: this.d.structureEnUsage, enAttente: restantes });
-      await this.hote.pousser(JSON.stringify(snapshot));
+      // Only what changed since the last push travels; nothing at all when nothing changed (the
+      // server then already holds everything).
+      await this.poussee.pousser(base, restantes);
       this.noterErreurCycle(null);
     } catch (erreur) {
       // shown on the sharing card; the next cycle retries, and nothing pulled is lost (it waits in the store)

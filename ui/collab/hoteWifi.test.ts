@@ -1,7 +1,7 @@
 // The host's server commands as the controller sees them: answers read over the defaults, and the
 // stopped status or an empty pull wherever the host is absent or a reading fails.
 import { describe, expect, it } from 'vitest';
-import { HoteWifi, lireStatut, statutParDefaut, type PontHote } from './hoteWifi';
+import { estCommandeInconnue, HoteWifi, lireStatut, statutParDefaut, type PontHote } from './hoteWifi';
 
 function pont(reponses: Record<string, unknown>, present = true): PontHote & { appels: string[]; arguments: unknown[] } {
   const appels: string[] = [];
@@ -64,5 +64,34 @@ describe('host server commands', () => {
     expect(p.arguments).toEqual([{ avecAccuse: true }, undefined, { opUuids: ['o1', 'o2'] }]);
     await expect(new HoteWifi(pont({ accuser_mutations_wifi: new Error('Commande hôte inconnue : accuser_mutations_wifi') })).accuser(['o']))
       .rejects.toThrow('Commande hôte inconnue');
+  });
+
+  it('reads the answers of pushes: the state the host names, and whether it asks for everything', async () => {
+    const cas: { commande: 'pousser' | 'pousserChangements'; reponse: string; attendu: Record<string, unknown> }[] = [
+      { commande: 'pousser', reponse: '{"ok":true,"revision":3}', attendu: { ok: true, revision: 3 } },
+      { commande: 'pousser', reponse: '{"ok":true,"revision":4,"instance":"9f86d081884c7d65"}', attendu: { ok: true, revision: 4, instance: '9f86d081884c7d65' } },
+      {
+        commande: 'pousserChangements', reponse: '{"ok":true,"revision":5,"instance":"9f86d081884c7d65"}',
+        attendu: { ok: true, revision: 5, instance: '9f86d081884c7d65', completRequis: false },
+      },
+      {
+        commande: 'pousserChangements', reponse: '{"ok":false,"complet_requis":true,"instance":"0a1b2c3d4e5f6a7b"}',
+        attendu: { ok: false, revision: 0, instance: '0a1b2c3d4e5f6a7b', completRequis: true },
+      },
+      { commande: 'pousserChangements', reponse: '{"ok":"oui","complet_requis":1,"instance":7}', attendu: { ok: false, revision: 0, completRequis: false } },
+    ];
+    for (const { commande, reponse, attendu } of cas) {
+      const p = pont({ maj_snapshot_wifi: reponse, pousser_changements_wifi: reponse });
+      expect(await new HoteWifi(p)[commande]('{"x":1}')).toEqual(attendu);
+      expect(p.arguments).toEqual([commande === 'pousser' ? { snapshotJson: '{"x":1}' } : { changementsJson: '{"x":1}' }]);
+    }
+    expect(await new HoteWifi(pont({}, false)).pousserChangements('{}')).toEqual({ ok: false, revision: 0, completRequis: false });
+    expect(lireStatut('{"actif":true,"instance":"9f86d081884c7d65"}').instance).toBe('9f86d081884c7d65');
+  });
+
+  it('tells an older host (the command unknown) from any other failure', () => {
+    expect(estCommandeInconnue(new Error('Commande hôte inconnue : pousser_changements_wifi'), 'pousser_changements_wifi')).toBe(true);
+    expect(estCommandeInconnue(new Error('Commande hôte inconnue : autre'), 'pousser_changements_wifi')).toBe(false);
+    expect(estCommandeInconnue(new Error('Changements JSON invalides : pousser_changements_wifi'), 'pousser_changements_wifi')).toBe(false);
   });
 });

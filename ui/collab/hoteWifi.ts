@@ -22,6 +22,8 @@ export interface StatutServeur {
   url_base: string;
   sessions: SessionWifi[];
   revision: number;
+  /** The host's collaboration state (a new one at each start of the host); an older host names none. */
+  instance?: string;
 }
 
 export interface MutationWifi {
@@ -70,7 +72,32 @@ export function lireStatut(texte: unknown): StatutServeur {
     url_base: typeof v.url_base === 'string' ? v.url_base : d.url_base,
     sessions: Array.isArray(v.sessions) ? (v.sessions as SessionWifi[]) : d.sessions,
     revision: typeof v.revision === 'number' ? v.revision : d.revision,
+    ...instanceDe(v),
   };
+}
+
+function instanceDe(v: Record<string, unknown>): { instance?: string } {
+  return typeof v.instance === 'string' && v.instance !== '' ? { instance: v.instance } : {};
+}
+
+/** The host's answer to a full push. */
+export interface ReponsePoussee {
+  ok: boolean;
+  revision: number;
+  /** Absent from an older host's answer: that host does not take pushes of changes. */
+  instance?: string;
+}
+
+/** The host's answer to a push of changes. */
+export interface ReponseChangements extends ReponsePoussee {
+  /** Nothing was applied: the host holds another state (restarted) or none; push everything. */
+  completRequis: boolean;
+}
+
+/** The error of a host that does not know `commande` (an older host). */
+export function estCommandeInconnue(erreur: unknown, commande: string): boolean {
+  const message = erreur instanceof Error ? erreur.message : String(erreur);
+  return message.startsWith('Commande hôte inconnue') && message.includes(commande);
 }
 
 /** The address of the page itself (a browser preview of the main device). */
@@ -107,10 +134,22 @@ export class HoteWifi {
     }
   }
 
-  async pousser(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
+  async pousser(snapshotJson: string): Promise<ReponsePoussee> {
     if (!this.present()) return { ok: false, revision: 0 };
     const v = objet(await this.pont.invoquer<string>('maj_snapshot_wifi', { snapshotJson }));
-    return { ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0 };
+    return { ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0, ...instanceDe(v) };
+  }
+
+  /**
+   * Only what changed since the last push (records, removals, and the parts that changed), for the
+   * host state `instance` named at that push. An older host rejects the command as unknown.
+   */
+  async pousserChangements(changementsJson: string): Promise<ReponseChangements> {
+    if (!this.present()) return { ok: false, revision: 0, completRequis: false };
+    const v = objet(await this.pont.invoquer<string>('pousser_changements_wifi', { changementsJson }));
+    return {
+      ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0, completRequis: v.complet_requis === true, ...instanceDe(v),
+    };
   }
 
   /**

@@ -56,21 +56,44 @@ function appliquerEnAttente(tables: Record<string, Enregistrement[]>, enAttente:
   }
 }
 
+/**
+ * What travels beside the module tables, in the shapes the server reads: each part is sent whole,
+ * in the full snapshot and in a push of changes when that part changed.
+ */
+export interface AnnexesWifi {
+  structure: Structure;
+  comptes: Compte[];
+  invitations: Invitation[];
+  tombstones: Tombstone[];
+}
+
+export type DonneesAnnexes = Pick<DonneesSnapshot, 'structure' | 'comptes' | 'invitations' | 'tombstones'>;
+
+export function assemblerAnnexes(donnees: DonneesAnnexes): AnnexesWifi {
+  return {
+    structure: donnees.structure,
+    comptes: donnees.comptes,
+    invitations: donnees.invitations.map((i) => ({ ...i, expire_le_ms: expirationServeur(i) })),
+    tombstones: donnees.tombstones,
+  };
+}
+
 export function assemblerSnapshot(donnees: DonneesSnapshot, enAttente: readonly MutationWifi[] = []): SnapshotWifi {
   const tables: Record<string, Enregistrement[]> = {};
   for (const module of MODULES) {
     tables[module.table] = (donnees.tables[module.table] ?? []).filter((e) => e.est_formation !== true);
   }
   appliquerEnAttente(tables, enAttente);
+  const annexes = assemblerAnnexes(donnees);
   return {
     app_nom: APPLICATION.nom,
     app_version: APPLICATION.version,
     identifiant_paquet: APPLICATION.identifiantPaquet,
-    structure: donnees.structure,
-    comptes: donnees.comptes,
-    invitations: donnees.invitations.map((i) => ({ ...i, expire_le_ms: expirationServeur(i) })),
+    structure: annexes.structure,
+    comptes: annexes.comptes,
+    invitations: annexes.invitations,
     tables,
-    tombstones: donnees.tombstones,
+    tombstones: annexes.tombstones,
   };
 }
 
@@ -81,29 +104,49 @@ export interface OptionsSnapshot {
   enAttente?: readonly MutationWifi[];
 }
 
-/** Reads everything in one read-only transaction, so the snapshot is one consistent state. */
-export async function lireDonneesSnapshot(base: Base, options: OptionsSnapshot = {}): Promise<DonneesSnapshot> {
-  const stores = [STORE_COMPTES, STORE_META, STORE_PARAMETRES, ...MODULES.map((m) => m.table)];
-  const tx = base.transaction(stores, 'readonly');
-  type Entree = { valeur?: unknown } | undefined;
-  const [comptes, tombstones, invitations, structureStockee, ...tables] = await Promise.all([
+type Entree = { valeur?: unknown } | undefined;
+const STORES_ANNEXES = [STORE_COMPTES, STORE_META, STORE_PARAMETRES];
+
+/** The non-module parts, read by `tx` (one consistent state with whatever else it reads). */
+function lireAnnexesDans(
+  tx: { objectStore(nom: string): { getAll(): Promise<unknown[]>; get(cle: string): Promise<unknown> } },
+  options: OptionsSnapshot,
+): Promise<DonneesAnnexes> {
+  return Promise.all([
     tx.objectStore(STORE_COMPTES).getAll() as Promise<Compte[]>,
     tx.objectStore(STORE_META).get(CLE_TOMBSTONES) as Promise<Entree>,
     tx.objectStore(STORE_META).get(CLE_INVITATIONS) as Promise<Entree>,
     tx.objectStore(STORE_PARAMETRES).get(CLE_STRUCTURE) as Promise<Entree>,
+  ]).then(([comptes, tombstones, invitations, structureStockee]) => ({
+    structure: structureStockee === undefined && options.structureEnUsage
+      ? options.structureEnUsage()
+      : appliquerStructure(structureStockee?.valeur),
+    comptes,
+    invitations: listeInvitations(invitations?.valeur),
+    tombstones: Array.isArray(tombstones?.valeur) ? (tombstones.valeur as Tombstone[]) : [],
+  }));
+}
+
+/**
+ * Accounts, invitations, identity and tombstones alone, without touching any module table: what a
+ * cycle reads to learn whether one of them changed.
+ */
+export async function lireAnnexes(base: Base, options: OptionsSnapshot = {}): Promise<DonneesAnnexes> {
+  const tx = base.transaction(STORES_ANNEXES, 'readonly');
+  const annexes = await lireAnnexesDans(tx as never, options);
+  await tx.done;
+  return annexes;
+}
+
+/** Reads everything in one read-only transaction, so the snapshot is one consistent state. */
+export async function lireDonneesSnapshot(base: Base, options: OptionsSnapshot = {}): Promise<DonneesSnapshot> {
+  const tx = base.transaction([...STORES_ANNEXES, ...MODULES.map((m) => m.table)], 'readonly');
+  const [annexes, ...tables] = await Promise.all([
+    lireAnnexesDans(tx as never, options),
     ...MODULES.map((m) => tx.objectStore(m.table).getAll() as Promise<Enregistrement[]>),
   ]);
   await tx.done;
-  const structure = structureStockee === undefined && options.structureEnUsage
-    ? options.structureEnUsage()
-    : appliquerStructure(structureStockee?.valeur);
-  return {
-    structure,
-    comptes,
-    invitations: listeInvitations(invitations?.valeur),
-    tables: Object.fromEntries(MODULES.map((m, i) => [m.table, tables[i]])),
-    tombstones: Array.isArray(tombstones?.valeur) ? (tombstones.valeur as Tombstone[]) : [],
-  };
+  return { ...annexes, tables: Object.fromEntries(MODULES.map((m, i) => [m.table, tables[i]])) };
 }
 
 export async function construireSnapshot(base: Base, options: OptionsSnapshot = {}): Promise<SnapshotWifi> {
