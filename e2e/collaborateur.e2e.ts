@@ -3,7 +3,7 @@
 // shared registers, losing and finding the Wi-Fi, meeting a version conflict, and being revoked.
 // The main device's side is played through the host's stdio transport (push, pull, start, stop).
 import { existsSync } from 'node:fs';
-import type { Page, Route } from 'playwright-core';
+import type { Dialog, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
 import { hacherSecret } from '../ui/access/secret';
@@ -172,7 +172,11 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await maitre.arreter();
     const numero = await nouvelleCommande('Sans réseau', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
     // The phone opens its address again (link, home-screen shortcut): no network, no error page.
+    // Leaving the page while offline is asked first (the browser's own question): the user goes on.
+    const partir = (d: Dialog) => void d.accept();
+    page.on('dialog', partir);
     await page.goto(page.url());
+    page.off('dialog', partir);
     await expect.poll(() => banniere().innerText(), ATTENTE).toContain('Hors ligne (brouillons locaux actifs)');
     expect((await banniere().locator('strong').innerText()).trim()).toBe('· 1 opération(s) en attente');
     await ouvrirCommandes();

@@ -192,8 +192,9 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const page = await accueil.text();
     expect(accueil.status).toBe(200);
     expect(accueil.headers.get('content-type')).toBe('text/html; charset=utf-8');
-    // The page stays fresh for a week (opened again without the network) and is revalidated by its tag.
-    expect(accueil.headers.get('cache-control')).toBe('max-age=604800');
+    // The page stays fresh for a year (opened again without the network; it checks its own build
+    // when the main device answers) and is revalidated by its tag.
+    expect(accueil.headers.get('cache-control')).toBe('max-age=31536000');
     const etiquette = accueil.headers.get('etag');
     expect(etiquette).toMatch(/^"[0-9a-f]{16}"$/);
     const inchangee = await fetch(`${base}/`, { headers: { 'If-None-Match': etiquette! } });

@@ -86,7 +86,8 @@ export class SessionWebDriver {
     return new SessionWebDriver(base, valeur.sessionId, valeur.capabilities, attenteMs);
   }
 
-  private envoyer(methode: 'GET' | 'POST' | 'DELETE', chemin: string, corps?: unknown): Promise<unknown> {
+  /** One command of this session, for those the methods below do not offer (navigation, window size). */
+  envoyer(methode: 'GET' | 'POST' | 'DELETE', chemin: string, corps?: unknown): Promise<unknown> {
     return commande(this.base, methode, `/session/${this.id}${chemin}`, corps);
   }
 

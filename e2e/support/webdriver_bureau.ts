@@ -223,9 +223,14 @@ async function environnementNeuf(dossier: string, affichage: string): Promise<No
 /**
  * Opens the desktop window of `executable` under WebDriver. The window loads the interface by
  * itself; the session is handed that very view and must not navigate (other origins are refused).
- * `argumentsNavigateur` serve when `executable` is a browser of the system rather than the program.
+ * `argumentsNavigateur` serve when `executable` is a browser of the system rather than the program;
+ * `capacitesEnPlus` are added to the session's capabilities (a proxy, for instance).
  */
-export async function ouvrir_fenetre_bureau(executable: string, argumentsNavigateur: readonly string[] = []): Promise<FenetreBureau> {
+export async function ouvrir_fenetre_bureau(
+  executable: string,
+  argumentsNavigateur: readonly string[] = [],
+  capacitesEnPlus: Record<string, unknown> = {},
+): Promise<FenetreBureau> {
   const binaire = resolve(executable);
   const dossier = await mkdtemp(join(tmpdir(), 'velkor-bureau-'));
   const sortie: string[] = [];
@@ -252,6 +257,7 @@ export async function ouvrir_fenetre_bureau(executable: string, argumentsNavigat
       // The program refuses options it does not know: no default browser arguments.
       'webkitgtk:browserOptions': { binary: binaire, args: [...argumentsNavigateur] },
       timeouts: { pageLoad: DELAI_DEMARRAGE_MS, script: 30_000 },
+      ...capacitesEnPlus,
     }, ATTENTE_ELEMENT_MS);
     const ouverte = session;
     return { session: ouverte, dossier, impressionPdf: cheminImpression(dossier), journal: () => sortie.join(''), fermer };

@@ -25,10 +25,15 @@ inline constexpr std::string_view kCollaboratorMarker = R"(<meta name="velkor-wi
 // Vite names its built files "assets/<name>-<hash>.js|css": a new content is a new name, so a copy
 // never needs asking again.
 inline constexpr std::string_view kHashedFileCaching = "public, max-age=31536000, immutable";
-// The page, icons, images and fonts keep their names across versions. They stay fresh for a week,
-// so that a phone opening the address while the main device is off still gets the application
-// from its cache (plain HTTP has no service worker); a reload asks again with the ETag (304 when
-// unchanged), and the page asks in the background at each start (see the collaborator client).
+// The page keeps its name across versions but stays fresh for a year: a phone that opens the
+// address (link, home-screen shortcut, new tab, history) while the main device is off gets the
+// application from its cache, however long ago it last came (plain HTTP has no service worker, and
+// no browser serves a stale page when the network fails). It never outlives an update: at each
+// start where the main device answers, the page asks for its current copy and reloads onto a new
+// build (see the collaborator client); a reload asks again with the ETag (304 when unchanged).
+inline constexpr std::string_view kPageCaching = "max-age=31536000";
+// Icons, images and fonts keep their names across versions and the page does not check them: they
+// stay fresh for a week (the interface carries the images it draws inside its scripts).
 inline constexpr std::string_view kNamedFileCaching = "max-age=604800";
 
 // One stored file ready to be sent, in each encoding: decompressed, marked and serialised once.

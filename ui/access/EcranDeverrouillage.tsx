@@ -6,6 +6,8 @@ import { comptesActifs, libelleCompte, parOrdreDuStore, type Compte } from './co
 import { comptePreselectionne } from './dernierCompte';
 import { LONGUEUR_PIN, statutPin } from './saisiePin';
 import type { ServicesAcces } from './servicesAcces';
+import { ICONE_APPLICATION } from '../workspace/imagesMarque';
+import { Icone } from '../workspace/Icone';
 
 export const RAISON_PAR_DEFAUT = 'Session verrouillée — Déverrouillage local par PIN';
 
@@ -65,7 +67,7 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
     <main class="velkor-acces">
       <form class="velkor-carte velkor-acces-carte" onSubmit={soumettre} noValidate>
         <div class="velkor-acces-titre">
-          <img src="/favicon.svg" alt="" aria-hidden="true" width={48} height={48} />
+          <img src={ICONE_APPLICATION} alt="" aria-hidden="true" width={48} height={48} />
           <h2>{props.nomApplication}</h2>
         </div>
         <p class="velkor-discret velkor-acces-sous-titre">{props.raison || RAISON_PAR_DEFAUT}</p>
@@ -109,7 +111,7 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
         {erreur && <p class="velkor-erreur" role="alert">{erreur}</p>}
         <div class="velkor-boutons">
           <button type="submit" class="velkor-bouton velkor-primaire" disabled={verification || comptes === null}>
-            <img class="velkor-icone" src="/icones/cadenas.svg" alt="" aria-hidden="true" width={18} height={18} />
+            <Icone nom="cadenas" />
             {verification ? 'Vérification...' : "Déverrouiller l'application"}
           </button>
         </div>

@@ -3,8 +3,10 @@ import { APPLICATION } from '../catalogue';
 import { ADRESSE_WHATSAPP } from '../documents/whatsapp';
 import type { EnvironnementSortie } from '../documents/environnement';
 import { LienExterne } from './LienExterne';
-import { EDITEUR, MEDIAS_EDITEUR } from '../training/editeur';
+import { EDITEUR } from '../training/editeur';
+import { MEDIAS_EDITEUR } from '../training/mediasEditeur';
 import { SignatureEditeur } from '../training/SignatureEditeur';
+import { ICONE_APPLICATION } from '../workspace/imagesMarque';
 import './aide.css';
 
 /** The publisher's site as the host accepts it (an address ending in "/"). */
@@ -16,7 +18,7 @@ export function EcranAPropos({ env }: { env?: EnvironnementSortie } = {}) {
   return (
     <section class="velkor-apropos">
       <div class="velkor-apropos-entete">
-        <img class="velkor-apropos-icone" src="/favicon.svg" alt="" width={58} height={58} />
+        <img class="velkor-apropos-icone" src={ICONE_APPLICATION} alt="" width={58} height={58} />
         <span class="velkor-apropos-logo">
           <img src={MEDIAS_EDITEUR.logo} alt="Logo VELKOR" height={40} />
         </span>

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { act } from 'preact/test-utils';
 import { APPLICATION, MODULES } from '../catalogue';
 import { EDITEUR } from '../training';
+import { MEDIAS_EDITEUR } from '../training/mediasEditeur';
 import { bouton, cliquer } from '../workspace/outilsEssai';
 import { champsAide } from './aide';
 import { EcranAide } from './EcranAide';
@@ -108,9 +109,8 @@ describe('About screen', () => {
     expect(carte.textContent).toContain(EDITEUR.slogan);
     expect(carte.textContent).toContain('POUR VELKOR');
     expect(carte.textContent).toContain(EDITEUR.nomSignataire);
-    expect([...carte.querySelectorAll('img')].map((i) => i.getAttribute('src'))).toEqual([
-      '/medias/signature-editeur.png',
-      '/medias/cachet-editeur.png',
-    ]);
+    // The publisher's images are drawn from the script itself: none waits for (or misses) the network.
+    expect([...carte.querySelectorAll('img')].map((i) => i.getAttribute('src'))).toEqual([MEDIAS_EDITEUR.signature, MEDIAS_EDITEUR.cachet]);
+    expect([MEDIAS_EDITEUR.signature, MEDIAS_EDITEUR.cachet].every((a) => a.startsWith('data:image/png;base64,'))).toBe(true);
   });
 });

@@ -4,6 +4,7 @@ import { useLayoutEffect, useRef } from 'preact/hooks';
 import { ajusterElementTitre, type Disposition } from './appareil';
 import type { PropsCadre } from './cadre';
 import { Icone } from '../workspace/Icone';
+import { ICONE_APPLICATION, LOGO_VELKOR } from '../workspace/imagesMarque';
 
 export interface PropsEnTete {
   cadre: PropsCadre;
@@ -56,8 +57,8 @@ export function EnTete(props: PropsEnTete) {
             {props.barreLateraleMasquee ? 'Afficher menu' : 'Masquer menu'}
           </button>
         )}
-        <img class="velkor-entete-icone-app" src="/favicon.svg" alt="" aria-hidden="true" />
-        {layout === 'bureau' && <img class="velkor-entete-logo" src="/medias/logo-velkor.svg" alt="VELKOR" />}
+        <img class="velkor-entete-icone-app" src={ICONE_APPLICATION} alt="" aria-hidden="true" />
+        {layout === 'bureau' && <img class="velkor-entete-logo" src={LOGO_VELKOR} alt="VELKOR" />}
         <h1 ref={title}>{props.nomApplication}</h1>
       </div>
       <div class="velkor-entete-droite">
@@ -92,7 +93,7 @@ export function EnTeteReduit(props: { applicationName: string }) {
   return (
     <header class="velkor-entete">
       <div class="velkor-entete-gauche">
-        <img class="velkor-entete-icone-app" src="/favicon.svg" alt="" aria-hidden="true" />
+        <img class="velkor-entete-icone-app" src={ICONE_APPLICATION} alt="" aria-hidden="true" />
         <h1>{props.applicationName}</h1>
       </div>
     </header>

@@ -1,6 +1,7 @@
 // The publisher's signature block: "POUR VELKOR", the signatory's title, the handwritten signature
 // beside the round stamp, a rule and the signatory's name. Sizes come from the surrounding block.
-import { EDITEUR, MEDIAS_EDITEUR } from './editeur';
+import { EDITEUR } from './editeur';
+import { MEDIAS_EDITEUR } from './mediasEditeur';
 import './signature_editeur.css';
 
 export function SignatureEditeur() {

@@ -17,10 +17,3 @@ export const EDITEUR = Object.freeze({
 /** Colours of the publisher's documents. */
 export const BLEU_EDITEUR = '#1D3F91';
 export const OR_EDITEUR = '#E8A808';
-
-/** The publisher's images as served with the interface (the PDF embeds the same files inline). */
-export const MEDIAS_EDITEUR = Object.freeze({
-  logo: '/medias/logo-editeur.png',
-  signature: '/medias/signature-editeur.png',
-  cachet: '/medias/cachet-editeur.png',
-});

@@ -79,8 +79,9 @@ TEST(StaticCaching, EachKindOfFileIsKeptAsLongAsItCanBe) {
       {"hashed script, brotli accepted", "/assets/index-ARamqLjv.js", "gzip, deflate, br", "public, max-age=31536000, immutable", true},
       {"hashed script, brotli refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip", "public, max-age=31536000, immutable", false},
       {"hashed script, any coding", "/assets/index-ARamqLjv.js", "*", "public, max-age=31536000, immutable", true},
-      {"page", "/", "gzip, deflate", "max-age=604800", false},
-      {"join page, brotli", "/rejoindre-equipe", "BR", "max-age=604800", true},
+      {"page", "/", "gzip, deflate", "max-age=31536000", false},
+      {"join page, brotli", "/rejoindre-equipe", "BR", "max-age=31536000", true},
+      {"join link with its code", "/rejoindre-equipe/", "", "max-age=31536000", false},
       {"icon", "/icones/menu.svg", "", "max-age=604800", false},
   };
   for (const auto& c : cases) {
@@ -135,7 +136,7 @@ TEST(StaticCaching, UnchangedCopyGetsNotModifiedWithoutBody) {
       EXPECT_EQ(header(wire, "Content-Length"), "");
       EXPECT_EQ(header(wire, "Content-Encoding"), "");
       EXPECT_EQ(header(wire, "ETag"), etag);
-      EXPECT_EQ(header(wire, "Cache-Control"), "max-age=604800");
+      EXPECT_EQ(header(wire, "Cache-Control"), "max-age=31536000");
     }
   }
   // The identity tag does not validate the brotli copy, nor the other way round.

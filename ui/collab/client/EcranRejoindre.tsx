@@ -15,6 +15,7 @@ import {
   type SessionOuverte,
 } from './connexion';
 import { codePrerempli } from './detection';
+import { ICONE_APPLICATION, LOGO_VELKOR } from '../../workspace/imagesMarque';
 
 export interface EcranRejoindreProps {
   applicationName: string;
@@ -117,8 +118,8 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
     <section class="velkor-acces">
       <div class="velkor-carte velkor-acces-carte">
         <div class="velkor-acces-titre">
-          <img src="/favicon.svg" alt="" aria-hidden="true" width={48} height={48} />
-          <img class="velkor-rejoindre-logo" src="/medias/logo-velkor.svg" alt="VELKOR" height={28} />
+          <img src={ICONE_APPLICATION} alt="" aria-hidden="true" width={48} height={48} />
+          <img class="velkor-rejoindre-logo" src={LOGO_VELKOR} alt="VELKOR" height={28} />
           <h2>{onglet === 'invitation' ? "Rejoindre l'équipe" : 'Connexion collaborateur'}</h2>
         </div>
         <p class="velkor-discret velkor-acces-sous-titre">
