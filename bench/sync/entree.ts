@@ -14,7 +14,36 @@ import { baseNeuve, chrono, fiches } from './entreeCommune';
 
 const NB_FICHES = 20_000;
 const PHRASE = 'banc-de-sauvegarde';
-const REPETITIONS = 3;
+/** Two runs of each: under a loaded machine a run of this benchmark already takes minutes. */
+const REPETITIONS = 2;
+
+/**
+ * What IndexedDB alone takes to replace the tables with `listes`: the raw requests of one
+ * transaction, no check, no journal, no notice. No restore can be faster than this.
+ */
+function ecritureBrute(nom: string, listes: Record<string, unknown>[][]): Promise<void> {
+  return new Promise((ok, ko) => {
+    const ouverture = indexedDB.open(nom);
+    ouverture.onerror = () => ko(ouverture.error);
+    ouverture.onsuccess = () => {
+      const db = ouverture.result;
+      const tx = db.transaction(MODULES.map((m) => m.table), 'readwrite');
+      MODULES.forEach((m, i) => {
+        const store = tx.objectStore(m.table);
+        store.clear();
+        for (const e of listes[i]) store.put(e);
+      });
+      tx.oncomplete = () => {
+        db.close();
+        ok();
+      };
+      tx.onabort = () => {
+        db.close();
+        ko(tx.error);
+      };
+    };
+  });
+}
 
 async function mesurer() {
   const base = await baseNeuve('banc_sauvegarde');
@@ -27,9 +56,12 @@ async function mesurer() {
   const restaurations: number[] = [];
   const exportsAnciens: number[] = [];
   const restaurationsAnciennes: number[] = [];
+  const ecrituresBrutes: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
     kdf.push((await chrono(() => deriverCle(PHRASE, new Uint8Array(16).fill(i), 600_000)))[0]);
-    lectures.push((await chrono(() => construireContenuSauvegarde(base, structure)))[0]);
+    const [lectureMs, contenu] = await chrono(() => construireContenuSauvegarde(base, structure));
+    lectures.push(lectureMs);
+    ecrituresBrutes.push((await chrono(() => ecritureBrute('banc_sauvegarde', MODULES.map((m) => contenu[m.table] as Record<string, unknown>[]))))[0]);
 
     // export as the dialog runs it, up to the base64 handed to the save routine
     let fichier = '';
@@ -63,6 +95,7 @@ async function mesurer() {
     restauration: mediane(restaurations),
     exportAncien: mediane(exportsAnciens),
     restaurationAncienne: mediane(restaurationsAnciennes),
+    ecritureBrute: mediane(ecrituresBrutes),
     repetitions: REPETITIONS,
     fiches: NB_FICHES,
   };

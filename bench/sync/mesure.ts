@@ -13,6 +13,7 @@ interface Mesures {
   restauration: number;
   exportAncien: number;
   restaurationAncienne: number;
+  ecritureBrute: number;
   repetitions: number;
   fiches: number;
 }
@@ -26,7 +27,7 @@ export async function main(): Promise<void> {
   try {
     const chargeAvant = charge();
     const m = (await essai.page.evaluate(() => (globalThis as unknown as { __mesurer(): Promise<unknown> }).__mesurer())) as Mesures;
-    console.log(`Sauvegarde chiffrée (Chromium, Web Crypto, IndexedDB réel) — médianes de ${m.repetitions} essais`);
+    console.log(`Sauvegarde chiffrée (Chromium, Web Crypto, IndexedDB réel) — sur ${m.repetitions} essais, le plus lent retenu`);
     console.log(`  charge machine (1 / 5 / 15 min) sur ${availableParallelism()} cœurs : ${chargeAvant} au début, ${charge()} à la fin`);
     console.log(`  dérivation PBKDF2-SHA-256 seule (600 000 itérations) : ${f(m.kdf)} ; lecture des ${m.fiches} fiches en base : ${f(m.lecture)}`);
     console.log(
@@ -37,6 +38,7 @@ export async function main(): Promise<void> {
       `  restauration de ${m.fiches} fiches : ${f(m.restauration)} (ancien chemin : ${f(m.restaurationAncienne)})` +
         ` — objectif ≤ ${f(OBJECTIF_MS)} — ${verdict(m.restauration)}`,
     );
+    console.log(`  plancher : IndexedDB seul remplace les tables par les ${m.fiches} fiches (requêtes brutes, une transaction) en ${f(m.ecritureBrute)}`);
   } finally {
     await essai.fermer();
   }

@@ -171,9 +171,9 @@ function storeObserve<S extends object>(store: S, table: string, releve: Releve)
         };
       }
       if (nom === MISE_EN_LOT) {
-        return async (valeurs: readonly Record<string, unknown>[]) => {
+        return async (valeurs: readonly object[]) => {
           await requetesMise(unwrap(cible as Parameters<typeof unwrap>[0]) as unknown as IDBObjectStore, valeurs);
-          for (const valeur of valeurs) noter(releve, table, { type: 'mise', valeur: structuredClone(valeur) });
+          for (const valeur of valeurs) noter(releve, table, { type: 'mise', valeur: structuredClone(valeur) as Record<string, unknown> });
         };
       }
       if (nom === 'clear') {

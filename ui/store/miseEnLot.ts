@@ -6,7 +6,7 @@ import { unwrap } from 'idb';
 /** The hook by which a watched store (see avisEcritures) takes a batch and records what it wrote. */
 export const MISE_EN_LOT = Symbol('mise en lot');
 
-type Valeur = Record<string, unknown>;
+type Valeur = object;
 
 /**
  * Puts every value of `valeurs`, in order, into the raw `store`, and resolves once IndexedDB has
@@ -50,10 +50,14 @@ export function requetesMise(store: IDBObjectStore, valeurs: readonly Valeur[]):
 
 /**
  * Puts `valeurs` into `store` (a store of a read-write transaction opened through the watched
- * connection, or any idb store). A watched module store records them for its write notices.
+ * connection, or any idb store). A watched module store records them for its write notices; a
+ * store behind some other wrapper gets its own `put` for each value.
  */
 export function mettreEnLot(store: object, valeurs: readonly Valeur[]): Promise<void> {
   const crochet = (store as Record<symbol, unknown>)[MISE_EN_LOT];
   if (typeof crochet === 'function') return (crochet as (v: readonly Valeur[]) => Promise<void>)(valeurs);
-  return requetesMise(unwrap(store as Parameters<typeof unwrap>[0]) as unknown as IDBObjectStore, valeurs);
+  const brut = unwrap(store as Parameters<typeof unwrap>[0]) as unknown;
+  if (typeof IDBObjectStore !== 'undefined' && brut instanceof IDBObjectStore) return requetesMise(brut, valeurs);
+  const emballe = store as { put(v: Valeur): Promise<unknown> };
+  return Promise.all(valeurs.map((v) => emballe.put(v))).then(() => undefined);
 }
