@@ -1,6 +1,7 @@
 // Browser side of the backup benchmark: 20 000 records, then export and restore through the very
-// routines the settings screen runs (bytes in, bytes out), each phase timed, and the key derivation
-// alone in the same run.
+// routines the settings screen runs (bytes in, bytes out), each timed; the previous path of both
+// and the key derivation alone are timed in the same run, turn about, so that the machine's load
+// weighs on them alike.
 import { MODULES } from '../../ui/catalogue';
 import { ecrireDirect } from '../../ui/store';
 import { deriverCle } from '../../ui/sync/chiffrement';
@@ -8,11 +9,41 @@ import { decoderBase64 } from '../../ui/documents/enregistrer';
 import { exporterSauvegarde, restaurerDepuisFichier } from '../../ui/sync/operationsSauvegarde';
 import { construireContenuSauvegarde } from '../../ui/sync/sauvegarde';
 import { mediane } from '../support/statistiques';
+import { exporterAncien, restaurerAncien } from './ancienChemin';
 import { baseNeuve, chrono, fiches } from './entreeCommune';
 
 const NB_FICHES = 20_000;
 const PHRASE = 'banc-de-sauvegarde';
-const REPETITIONS = 3;
+/** Two runs of each: under a loaded machine a run of this benchmark already takes minutes. */
+const REPETITIONS = 2;
+
+/**
+ * What IndexedDB alone takes to replace the tables with `listes`: the raw requests of one
+ * transaction, no check, no journal, no notice. No restore can be faster than this.
+ */
+function ecritureBrute(nom: string, listes: Record<string, unknown>[][]): Promise<void> {
+  return new Promise((ok, ko) => {
+    const ouverture = indexedDB.open(nom);
+    ouverture.onerror = () => ko(ouverture.error);
+    ouverture.onsuccess = () => {
+      const db = ouverture.result;
+      const tx = db.transaction(MODULES.map((m) => m.table), 'readwrite');
+      MODULES.forEach((m, i) => {
+        const store = tx.objectStore(m.table);
+        store.clear();
+        for (const e of listes[i]) store.put(e);
+      });
+      tx.oncomplete = () => {
+        db.close();
+        ok();
+      };
+      tx.onabort = () => {
+        db.close();
+        ko(tx.error);
+      };
+    };
+  });
+}
 
 async function mesurer() {
   const base = await baseNeuve('banc_sauvegarde');
@@ -23,9 +54,14 @@ async function mesurer() {
   const lectures: number[] = [];
   const exports: { total: number; octets: number }[] = [];
   const restaurations: number[] = [];
+  const exportsAnciens: number[] = [];
+  const restaurationsAnciennes: number[] = [];
+  const ecrituresBrutes: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
     kdf.push((await chrono(() => deriverCle(PHRASE, new Uint8Array(16).fill(i), 600_000)))[0]);
-    lectures.push((await chrono(() => construireContenuSauvegarde(base, structure)))[0]);
+    const [lectureMs, contenu] = await chrono(() => construireContenuSauvegarde(base, structure));
+    lectures.push(lectureMs);
+    ecrituresBrutes.push((await chrono(() => ecritureBrute('banc_sauvegarde', MODULES.map((m) => contenu[m.table] as Record<string, unknown>[]))))[0]);
 
     // export as the dialog runs it, up to the base64 handed to the save routine
     let fichier = '';
@@ -43,6 +79,12 @@ async function mesurer() {
     const [restaurationMs, resultat] = await chrono(() => restaurerDepuisFichier(base, octets, PHRASE, 'banc'));
     if (resultat.lignesRestaurees !== NB_FICHES) throw new Error('restauration incomplète');
     restaurations.push(restaurationMs);
+
+    const [exportAncienMs, ancien] = await chrono(() => exporterAncien(base, structure, PHRASE));
+    exportsAnciens.push(exportAncienMs);
+    const [restaurationAncienneMs, lignes] = await chrono(() => restaurerAncien(base, decoderBase64(ancien), PHRASE, 'banc'));
+    if (lignes !== NB_FICHES) throw new Error('restauration (ancien chemin) incomplète');
+    restaurationsAnciennes.push(restaurationAncienneMs);
   }
   base.close();
   return {
@@ -51,6 +93,10 @@ async function mesurer() {
     export: mediane(exports.map((e) => e.total)),
     octets: exports[0].octets,
     restauration: mediane(restaurations),
+    exportAncien: mediane(exportsAnciens),
+    restaurationAncienne: mediane(restaurationsAnciennes),
+    ecritureBrute: mediane(ecrituresBrutes),
+    repetitions: REPETITIONS,
     fiches: NB_FICHES,
   };
 }

@@ -6,6 +6,7 @@
 // nothing.
 import { unwrap } from 'idb';
 import type { Base } from './base';
+import { MISE_EN_LOT, requetesMise } from './miseEnLot';
 import { estTableModule } from './tables';
 
 export type OperationEcriture =
@@ -167,6 +168,12 @@ function storeObserve<S extends object>(store: S, table: string, releve: Releve)
           const simple = typeof cle === 'string' || typeof cle === 'number';
           noter(releve, table, simple ? { type: 'suppression', cle } : null);
           return r;
+        };
+      }
+      if (nom === MISE_EN_LOT) {
+        return async (valeurs: readonly object[]) => {
+          await requetesMise(unwrap(cible as Parameters<typeof unwrap>[0]) as unknown as IDBObjectStore, valeurs);
+          for (const valeur of valeurs) noter(releve, table, { type: 'mise', valeur: structuredClone(valeur) as Record<string, unknown> });
         };
       }
       if (nom === 'clear') {

@@ -85,6 +85,19 @@ export async function lireEnregistrements(base: Base, table: string): Promise<En
   return (await base.getAll(exigerTableModule(table))) as Enregistrement[];
 }
 
+/**
+ * Every record of each of `tables`, read in one transaction: one consistent view across the tables
+ * (a write spanning several of them is seen whole or not at all).
+ */
+export async function lireTables(base: Base, tables: readonly string[]): Promise<Enregistrement[][]> {
+  tables.forEach(exigerTableModule);
+  if (tables.length === 0) return [];
+  const tx = base.transaction([...tables], 'readonly');
+  const listes = await Promise.all(tables.map((t) => tx.objectStore(t).getAll() as Promise<Enregistrement[]>));
+  await tx.done;
+  return listes;
+}
+
 /** One record by `id`, or undefined. */
 export async function lireEnregistrement(base: Base, table: string, id: string): Promise<Enregistrement | undefined> {
   return (await base.get(exigerTableModule(table), String(id))) as Enregistrement | undefined;

@@ -4,6 +4,7 @@ import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } 
 import { estObjet, texteOuRien, versionSuivante, type Enregistrement, type Saisie } from './enregistrements';
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserSuiteDans, type EntreeAJournaliser } from './journal';
+import { mettreEnLot } from './miseEnLot';
 import { exigerTableModule } from './tables';
 import { retirerTombstonesDans } from './tombstones';
 
@@ -63,7 +64,7 @@ export async function enregistrerLot(
       idsEcrits.add(id);
       entrees.push({ action: stocke ? 'MODIFICATION' : 'CREATION', cible: `${table}:${id}`, details: `version=${nouveau.version_enregistrement}` });
     }
-    await Promise.all(ecrits.map((e) => store.put(e)));
+    await mettreEnLot(store, ecrits);
 
     if (!formation && ecrits.length > 0) {
       await retirerTombstonesDans(tx, table, idsEcrits);

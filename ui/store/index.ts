@@ -15,6 +15,7 @@ export { TABLES_MODULES, estTableModule, exigerTableModule } from './tables';
 export {
   lireEnregistrements,
   lireEnregistrement,
+  lireTables,
   enregistrer,
   supprimerGroupe,
   ecrireDirect,

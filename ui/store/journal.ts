@@ -3,6 +3,7 @@
 import { STORE_JOURNAL, dansTransaction, type Base, type TransactionEcriture } from './base';
 import { empreinteSha256Immediate } from './empreinte';
 import { nouvelUuid } from './identifiants';
+import { mettreEnLot } from './miseEnLot';
 
 export interface EntreeJournal {
   id: string;
@@ -109,7 +110,7 @@ export async function journaliserSuiteDans(
     tip = { id: nouvelUuid(), ...partielle, hash_courant: empreinteSha256Immediate(contenuChaine(partielle)) };
     ecrites.push(tip);
   }
-  await Promise.all(ecrites.map((e) => store.put(e)));
+  await mettreEnLot(store, ecrites);
   return ecrites;
 }
 

@@ -1,8 +1,9 @@
 // Replacement of the module tables (and the organisation identity) from a decrypted backup.
 import { MODULES } from '../catalogue';
 import { ErreurMagasin, STORE_JOURNAL, STORE_PARAMETRES, dansTransaction, type Base } from './base';
-import { estObjet, exigerEnregistrements, type Enregistrement } from './enregistrements';
+import { estObjet, exigerEnregistrements } from './enregistrements';
 import { journaliserDans } from './journal';
+import { mettreEnLot } from './miseEnLot';
 
 /** Settings key of the organisation identity. */
 export const CLE_STRUCTURE = 'structure';
@@ -39,7 +40,7 @@ export async function restaurerTablesModules(
     for (const { table, enregistrements } of remplacements) {
       const store = tx.objectStore(table);
       await store.clear();
-      await Promise.all(enregistrements.map((e: Enregistrement) => store.put(e)));
+      await mettreEnLot(store, enregistrements);
     }
     if (structure) await tx.objectStore(STORE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
     await journaliserDans(tx, utilisateur, 'RESTAURATION_SAUVEGARDE', 'base_locale', `tables=${tables};lignes=${lignes}`);

@@ -22,6 +22,8 @@ describe('byte-array JSON reader', () => {
     ['a number above a byte in an array', '{"sel": [1, 256]}'],
     ['a zero and a large element', '{"sel": [0, 200]}'],
     ['a negative or fractional element', '{"sel": [1, -2, 3.5]}'],
+    ['a four-digit element and an exponent', '{"sel": [255, 1000], "iv": [1e2, 0]}'],
+    ['the last byte followed by blanks, then the end', '{"sel": [9 , 10\t,\r\n255\n ]\n}'],
     ['a nested object', '{"a": {"b": [1]}, "c": [2]}'],
     ['an escaped text', '{"a": "x\\"y\\u00e9"}'],
     ['texts inside an array', '{"a": ["x", 1]}'],
@@ -44,6 +46,9 @@ describe('byte-array JSON reader', () => {
     ['a missing comma', '{"a": 1 "b": 2}'],
     ['a bad token', '{"a": tru}'],
     ['a trailing comma', '{"sel": [1, 2,]}'],
+    ['a leading zero', '{"sel": [1, 01]}'],
+    ['two elements without a comma', '{"sel": [1 2]}'],
+    ['an array cut after a comma', '{"sel": [1,'],
     ['not JSON at all', 'zqv'],
   ])('refuses %s like JSON.parse', (_, texte) => {
     expect(() => JSON.parse(texte)).toThrow();

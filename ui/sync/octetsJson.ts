@@ -130,6 +130,7 @@ function lireObjetPlat(t: Uint8Array): Record<string, unknown> {
     // numbers, true, false and null: the generic parser says what the token is (or refuses it)
     return JSON.parse(texteUtf8(t.subarray(debut, p)));
   };
+  // the elements' loop reads each byte once, without calls: it runs over tens of millions of them
   const tableauOctets = (): Uint8Array => {
     let tampon = new Uint8Array(1024);
     let longueur = 0;
@@ -138,29 +139,36 @@ function lireObjetPlat(t: Uint8Array): Record<string, unknown> {
       p++;
       return tampon.subarray(0, 0);
     }
+    let c = t[p];
     for (;;) {
-      blancs();
-      let valeur = 0;
-      let chiffres = 0;
-      while (p < n && t[p] >= 0x30 && t[p] <= 0x39) {
-        valeur = valeur * 10 + (t[p] - 0x30);
-        chiffres++;
-        p++;
+      while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t[++p];
+      // one to three digits, no leading zero, at most 255: signs, fractions, exponents and larger
+      // values are not this reader's business
+      let valeur = c - 0x30;
+      if (!(valeur >= 0 && valeur <= 9)) throw new HorsForme();
+      c = t[++p];
+      if (c >= 0x30 && c <= 0x39) {
+        if (valeur === 0) throw new HorsForme();
+        valeur = valeur * 10 + (c - 0x30);
+        c = t[++p];
+        if (c >= 0x30 && c <= 0x39) {
+          valeur = valeur * 10 + (c - 0x30);
+          c = t[++p];
+          if (valeur > 255 || (c >= 0x30 && c <= 0x39)) throw new HorsForme();
+        }
       }
-      // leading zeros, signs, fractions and values above a byte are not this reader's business
-      if (chiffres === 0 || chiffres > 3 || valeur > 255 || (chiffres > 1 && t[p - chiffres] === 0x30)) throw new HorsForme();
       if (longueur === tampon.length) {
         const plus = new Uint8Array(tampon.length * 2);
         plus.set(tampon);
         tampon = plus;
       }
       tampon[longueur++] = valeur;
-      blancs();
-      if (t[p] === 0x2c) {
-        p++;
+      while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t[++p];
+      if (c === 0x2c) {
+        c = t[++p];
         continue;
       }
-      if (t[p] === 0x5d) {
+      if (c === 0x5d) {
         p++;
         return tampon.slice(0, longueur);
       }

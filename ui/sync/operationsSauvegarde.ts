@@ -4,11 +4,11 @@ import { enregistrerFichier, type ResultatEnregistrement } from '../documents/en
 import type { Base } from '../store';
 import { encoderBase64 } from '../documents/enregistrer';
 import {
-  chiffrerEnOctets,
   construireContenuSauvegarde,
   dechiffrerSauvegarde,
   lireFichierSauvegarde,
   nomFichierSauvegarde,
+  preparerChiffrement,
   restaurerSauvegarde,
   serialiserSauvegarde,
   TYPE_JSON,
@@ -32,8 +32,8 @@ export async function exporterSauvegarde(
   enregistrer: EnregistreurFichier = (n, t, c) => enregistrerFichier(n, t, c),
   maintenant: Date = new Date(),
 ): Promise<{ succes: boolean; message: string }> {
-  const contenu = await construireContenuSauvegarde(base, structure, maintenant);
-  const fichier = await chiffrerEnOctets(contenu, phrase);
+  const chiffrer = preparerChiffrement(phrase);
+  const fichier = await chiffrer(await construireContenuSauvegarde(base, structure, maintenant));
   const r = await enregistrer(nomFichierSauvegarde(maintenant.getTime()), TYPE_JSON, encoderBase64(serialiserSauvegarde(fichier)));
   return r.succes ? { succes: true, message: PREFIXE_SAUVEGARDE_CREEE + r.message } : { succes: false, message: r.message };
 }

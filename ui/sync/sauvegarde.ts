@@ -1,7 +1,7 @@
 // Encrypted backup: the file (PBKDF2-SHA-256 + AES-256-GCM, bytes as JSON arrays of numbers), the
 // content it carries (the five module tables and the organisation identity) and its restore.
 import { APPLICATION, MODULES } from '../catalogue';
-import { lireEnregistrements, restaurerTablesModules, type Base } from '../store';
+import { lireTables, restaurerTablesModules, type Base } from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle, moteurDeLaPage, octetsAleatoires } from './chiffrement';
 import { ERREUR_CONTENU_ILLISIBLE, ErreurContenuSauvegarde, verifierContenuSauvegarde } from './controleContenuSauvegarde';
 import { jsonIndenteAvecOctets, lireJsonAvecOctets, octetsUtf8, texteUtf8 } from './octetsJson';
@@ -77,10 +77,35 @@ export async function construireContenuSauvegarde(
     exporte_le: maintenant.toISOString(),
     structure,
   };
-  // the five reads run side by side: the store answers them in parallel
-  const listes = await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table)));
+  // one transaction: the five tables as they stood at one moment
+  const listes = await lireTables(base, MODULES.map((m) => m.table));
   MODULES.forEach((m, i) => (contenu[m.table] = listes[i]));
   return contenu;
+}
+
+/** Encrypts a content into a file whose salt, IV and key were drawn and derived beforehand. */
+export type Chiffreur = (contenu: ContenuSauvegarde) => Promise<FichierSauvegardeOctets>;
+
+/**
+ * Draws a fresh salt and IV and starts deriving the key from `phrase` at once, so that the
+ * derivation (which Web Crypto runs off the page's thread) overlaps the reading of the tables;
+ * answers the encryption step. Refuses a short passphrase before anything starts.
+ */
+export function preparerChiffrement(
+  phrase: string,
+  iterations: number = ITERATIONS_SAUVEGARDE,
+  subtle: SubtleCrypto | undefined = moteurDeLaPage(),
+): Chiffreur {
+  if (typeof phrase !== 'string' || longueurPhrase(phrase) < LONGUEUR_MIN_PHRASE) throw new ErreurSauvegarde(ERREUR_PHRASE_COURTE);
+  const sel = octetsAleatoires(OCTETS_SEL);
+  const iv = octetsAleatoires(OCTETS_IV);
+  const cle = deriverCle(phrase, sel, iterations, subtle);
+  // a caller that fails before encrypting never waits on the key: its failure is not this one
+  cle.catch(() => undefined);
+  return async (contenu) => {
+    const donnees = await chiffrerAesGcm(await cle, iv, octetsUtf8(JSON.stringify(contenu)), subtle);
+    return { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations, sel, iv, donnees };
+  };
 }
 
 /** Encrypts `contenu` under `phrase`, with a fresh salt and IV; the bytes stay bytes. */
@@ -90,12 +115,7 @@ export async function chiffrerEnOctets(
   iterations: number = ITERATIONS_SAUVEGARDE,
   subtle: SubtleCrypto | undefined = moteurDeLaPage(),
 ): Promise<FichierSauvegardeOctets> {
-  if (typeof phrase !== 'string' || longueurPhrase(phrase) < LONGUEUR_MIN_PHRASE) throw new ErreurSauvegarde(ERREUR_PHRASE_COURTE);
-  const sel = octetsAleatoires(OCTETS_SEL);
-  const iv = octetsAleatoires(OCTETS_IV);
-  const cle = await deriverCle(phrase, sel, iterations, subtle);
-  const donnees = await chiffrerAesGcm(cle, iv, octetsUtf8(JSON.stringify(contenu)), subtle);
-  return { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations, sel, iv, donnees };
+  return preparerChiffrement(phrase, iterations, subtle)(contenu);
 }
 
 /** Encrypts `contenu` under `phrase`, with a fresh salt and IV: the file object, bytes as numbers. */

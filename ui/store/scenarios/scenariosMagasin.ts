@@ -317,4 +317,29 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       egal(await base.get('parametres', 'structure'), { cle: 'structure', valeur: structure }, 'identité inchangée');
     },
   },
+  {
+    nom: 'une restauration que la base refuse en cours d’écriture ne laisse rien et rend l’erreur',
+    async executer({ ouvrir }) {
+      const base = await ouvrir();
+      await enregistrer(base, T, { id: 'locale', nom_client: 'L' }, 'alice');
+      await enregistrer(base, 'stocks_acier', { id: 'stock-local' }, 'alice');
+      const avant = await instantane(base);
+      const journal = (await lireJournal(base)).length;
+      // checked fine (ids present), but the third table holds a value IndexedDB cannot store:
+      // the first two tables were already emptied and refilled when it is met
+      const nombreuses = Array.from({ length: 500 }, (_, i) => ({ id: `n${String(i).padStart(3, '0')}` }));
+      const contenu = {
+        [T]: nombreuses,
+        catalogue_ferronnerie: [{ id: 'k1' }],
+        stocks_acier: [{ id: 's1' }, { id: 's2', photo: Symbol('pas une donnée') }],
+        structure: { nomOrganisme: 'Autre' },
+      };
+      await rejette(restaurerTablesModules(base, contenu, 'alice'), /annulée/, 'écriture refusée');
+      egal(await instantane(base), avant, 'commandes, tombstones et journal inchangés');
+      egal((await lireEnregistrements(base, 'catalogue_ferronnerie')).length, 0, 'catalogue resté vide');
+      egal((await lireEnregistrements(base, 'stocks_acier')).map((r) => r.id), ['stock-local'], 'stocks inchangés');
+      egal(await base.get('parametres', 'structure'), undefined, 'identité inchangée');
+      egal((await lireJournal(base)).length, journal, 'aucun audit');
+    },
+  },
 ];
