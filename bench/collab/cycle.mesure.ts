@@ -12,6 +12,7 @@ import { MODULES } from '../../ui/catalogue';
 import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
 import { HoteStdio } from '../../e2e/support/hote_stdio';
+import { objectifAuPlus } from '../support/objectif.mjs';
 
 const PAR_MODULE = 5000;
 const CHANGEMENTS = 50;
@@ -182,11 +183,11 @@ it('sharing cycle figures', async () => {
     console.log(`  démarrage du partage (instantané complet) : ${ms(demarrage)}`);
     const totaux = cycles.map((c) => c.total);
     console.log(`  cycle tirer + appliquer + pousser, ${TOURS} tours : ${totaux.map((c) => c.toFixed(0)).join(', ')} ms`);
-    console.log(`  médiane ${ms(mediane(totaux))}   max ${ms(Math.max(...totaux))}   objectif ≤ ${OBJECTIF_MS} ms   ${mediane(totaux) <= OBJECTIF_MS ? 'atteint' : 'NON ATTEINT'}`);
+    console.log(`  médiane ${ms(mediane(totaux))}   max ${ms(Math.max(...totaux))}   ${objectifAuPlus(mediane(totaux), OBJECTIF_MS, 'ms')}`);
     const phase = (cle: keyof Phases) => ms(mediane(cycles.map((c) => c[cle])));
     console.log(`  dont (médianes) tirage hôte ${phase('tirage')}, interface (application + instantané) ${phase('interface')}, relais du banc ${phase('relais')}, poussée hôte ${phase('poussee')}`);
     const sansRelais = cycles.map((c) => c.total - c.relais);
-    console.log(`  cycle hors relais du banc : médiane ${ms(mediane(sansRelais))}   objectif ≤ ${OBJECTIF_MS} ms   ${mediane(sansRelais) <= OBJECTIF_MS ? 'atteint' : 'NON ATTEINT'}`);
+    console.log(`  cycle hors relais du banc : médiane ${ms(mediane(sansRelais))}   ${objectifAuPlus(mediane(sansRelais), OBJECTIF_MS, 'ms')}`);
     console.log(`  référence : lecture des 5 tables ${ms(lectureSerialisation.lecture)}, JSON ${ms(lectureSerialisation.json)} (${(lectureSerialisation.taille / 1e6).toFixed(1)} Mo)`);
     console.log(`  charge de la machine pendant la mesure : ${loadavg().map((l) => l.toFixed(1)).join(' / ')} (1, 5, 15 min) sur ${cpus().length} cœurs`);
     console.log(`  changements retrouvés dans la base : ${stockes} / ${TOURS * CHANGEMENTS}`);
