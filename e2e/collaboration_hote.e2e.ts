@@ -183,7 +183,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(info.type).toBe('application/json; charset=utf-8');
     expect(info.texte).toBe(texte_compact_trie({
       mode_principal: true, app_nom: APPLICATION.nom, app_version: APPLICATION.version,
-      structure_nom: 'Ferronnerie Mfilou & Fils', revision: 2,
+      structure_nom: 'Ferronnerie Mfilou & Fils', revision: 2, delai_requete_ms: 10_000,
     }));
   });
 

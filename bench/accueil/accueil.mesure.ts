@@ -18,6 +18,7 @@ import {
   ms,
   type Moteur,
 } from '../support/moteurs';
+import { objectifAuPlus } from '../support/objectif.mjs';
 import { mediane } from '../support/statistiques';
 import { semerModules, surveillerAccueil, type MesurePanneaux, type ModeleModule } from './scenarios_page';
 
@@ -37,8 +38,6 @@ const MODELES: ModeleModule[] = MODULES.map((m) => ({
   exemples: m.exemples.map((e) => calculerChamps(m, e)),
 }));
 
-const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'objectif non atteint');
-
 function ligne(titre: string, mesures: MesurePanneaux[]): string {
   const valides = mesures.filter((m) => !m.tropTard);
   if (valides.length === 0) return `    ${titre} : non mesuré (les comptes étaient déjà affichés au début de la surveillance)`;
@@ -46,7 +45,7 @@ function ligne(titre: string, mesures: MesurePanneaux[]): string {
   const med = mediane(dessins);
   return (
     `    ${titre} (${valides.length} fois) : médiane ${ms(med)}, max ${ms(Math.max(...dessins))}, ` +
-    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))} — objectif ≤ ${OBJECTIF_MS} ms : ${atteint(med <= OBJECTIF_MS)}`
+    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))} — ${objectifAuPlus(med, OBJECTIF_MS, 'ms')}`
   );
 }
 

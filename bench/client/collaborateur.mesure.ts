@@ -15,6 +15,7 @@ import { it } from 'vitest';
 import { MODULES } from '../../ui/catalogue';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
+import { objectifAuPlus } from '../support/objectif.mjs';
 import { mediane } from '../support/statistiques';
 import { BORNE, COMPTE, WEBASSEMBLY_UTILISABLE, ligneObjectifRapport } from './connexionCollaborateur';
 
@@ -123,7 +124,7 @@ it('collaborator page figures', async () => {
     const ligne = (libelle: string, cle: keyof typeof mesures) => {
       const m = mediane(mesures[cle]);
       const objectif = OBJECTIFS[cle];
-      return `${libelle.padEnd(44)} ${m.toFixed(0).padStart(6)} ms   objectif ≤ ${objectif} ms   ${m <= objectif ? 'atteint' : 'NON ATTEINT'}`;
+      return `${libelle.padEnd(44)} ${m.toFixed(0).padStart(6)} ms   ${objectifAuPlus(m, objectif, 'ms')}`;
     };
     console.log([
       '',

@@ -1,6 +1,7 @@
 // What the collaborator login measures share, in Chromium and in WebKitGTK: the account they log
 // in with, the goal, and what bounds the login without Web Crypto.
 import type { CompteEssai } from '../../e2e/support/appareil_maitre';
+import { verdict } from '../support/objectif.mjs';
 
 export const COMPTE: CompteEssai = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
 
@@ -13,7 +14,7 @@ export const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA 
 
 /** The goal's line for `rapport` (login without Web Crypto ÷ with it). */
 export function ligneObjectifRapport(rapport: number): string {
-  return `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${rapport <= OBJECTIF_RAPPORT_CONNEXION ? 'objectif atteint' : 'objectif non atteint'}`;
+  return `  objectif : non sécurisée ≤ ${OBJECTIF_RAPPORT_CONNEXION} × sécurisée — ${verdict(rapport <= OBJECTIF_RAPPORT_CONNEXION)}`;
 }
 
 /** Whether the page compiles and instantiates a module (the smallest valid one); run in the page. */

@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core';
 import { page_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium } from '../../e2e/support/chromium';
 import { ouvrir_page_essai } from '../../e2e/support/page_essai';
+import { objectifAuPlus } from '../support/objectif.mjs';
 import type { Reference } from './entree';
 
 const NOMBRE = 10_000;
@@ -176,19 +177,18 @@ export async function main(): Promise<void> {
     const charge = loadavg()[0].toFixed(1);
     const parLigne = (ms: number) => `${(ms / ref.lignes).toFixed(2)} ms par ligne`;
     console.log(`CSV (Chromium, application complète, IndexedDB réel ; charge machine ${charge} sur ${availableParallelism()} cœurs)`);
-    const verdict = (atteint: boolean) => (atteint ? 'objectif atteint' : 'objectif non atteint');
     console.log(
       `  import de ${NOMBRE_PETIT} lignes du module 1 (par lots d'une transaction, une entrée d'audit par ligne) : ` +
         `${(petit.ms / 1000).toFixed(2)} s, soit ${(petit.ms / NOMBRE_PETIT).toFixed(2)} ms par ligne`,
     );
     console.log(
       `  import de ${NOMBRE} lignes du module 1 (même page, ${NOMBRE_PETIT} fiches déjà là) : ${(imp.ms / 1000).toFixed(2)} s, ` +
-        `soit ${(imp.ms / NOMBRE).toFixed(2)} ms par ligne — objectif ≤ ${OBJECTIF_IMPORT_S} s : ${verdict(imp.ms <= OBJECTIF_IMPORT_S * 1000)}`,
+        `soit ${(imp.ms / NOMBRE).toFixed(2)} ms par ligne — ${objectifAuPlus(imp.ms / 1000, OBJECTIF_IMPORT_S, 's')}`,
     );
     const rapport = imp.ms / petit.ms;
     console.log(
       `  croissance : ${NOMBRE} lignes / ${NOMBRE_PETIT} lignes = ${rapport.toFixed(2)} fois le temps — ` +
-        `objectif ≤ ${RAPPORT_MAX} : ${verdict(rapport <= RAPPORT_MAX)}`,
+        objectifAuPlus(rapport, RAPPORT_MAX),
     );
     console.log(
       `  pendant l'import : ${imp.images} images dessinées, plus long intervalle entre deux images ${imp.plusLongueImageMs.toFixed(0)} ms, ` +
@@ -200,7 +200,7 @@ export async function main(): Promise<void> {
     );
     console.log(
       `  export de ${NOMBRE + NOMBRE_PETIT} fiches (clic → message) : médiane ${tries[2].toFixed(0)} ms (min ${tries[0].toFixed(0)}, max ${tries[4].toFixed(0)}) — ` +
-        `objectif ≤ ${OBJECTIF_EXPORT_MS} ms : ${verdict(tries[2] <= OBJECTIF_EXPORT_MS)}`,
+        objectifAuPlus(tries[2], OBJECTIF_EXPORT_MS, 'ms'),
     );
   } finally {
     await navigateur.fermer();

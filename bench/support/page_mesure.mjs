@@ -6,6 +6,7 @@ import { cpus, loadavg, tmpdir } from 'node:os';
 import { extname, join, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { objectifAuPlus } from './objectif.mjs';
 
 export const CHROMIUM = '/usr/bin/chromium';
 export const OPTIONS_CHROMIUM = [
@@ -81,8 +82,9 @@ export async function mesurerDansChromium(entree, mesurer) {
   }
 }
 
-/** "name   123 ms  (min …, max …)  objectif ≤ … ms  PDF … Kio" for timings `{ ms, octets }`. */
+/** "name   123 ms  (min …, max …)  objectif ≤ … ms : objectif atteint  PDF … Kio" for timings `{ ms, octets }`
+ * (the median against the goal). */
 export function ligneMesure(nom, largeur, mesures, objectif) {
   const ms = mesures.map((x) => x.ms);
-  return `${nom.padEnd(largeur)} ${mediane(ms).toFixed(0).padStart(6)} ms  (min ${Math.min(...ms).toFixed(0)}, max ${Math.max(...ms).toFixed(0)})  objectif ≤ ${objectif} ms  PDF ${(mesures[0].octets / 1024).toFixed(0)} Kio`;
+  return `${nom.padEnd(largeur)} ${mediane(ms).toFixed(0).padStart(6)} ms  (min ${Math.min(...ms).toFixed(0)}, max ${Math.max(...ms).toFixed(0)})  ${objectifAuPlus(mediane(ms), objectif, 'ms')}  PDF ${(mesures[0].octets / 1024).toFixed(0)} Kio`;
 }

@@ -1,6 +1,7 @@
 // Node side of the sync package benchmark: runs the browser measurement in Chromium and prints it.
 import { availableParallelism, loadavg } from 'node:os';
 import { ouvrir_page_essai } from '../../e2e/support/page_essai';
+import { objectifAuPlus } from '../support/objectif.mjs';
 
 /** Goal: the dialog on screen ≤ 3 s after the package's text is handed to the import. */
 const OBJECTIF_MS = 3000;
@@ -32,7 +33,7 @@ export async function main(): Promise<void> {
         `dernier essai : analyse JSON ${f(m.detail.analyse)}, import ${f(m.detail.import)}, affichage ${f(m.detail.affichage)}`,
     );
     console.log(`  référence : lecture seule des ${m.fiches} fiches locales (IndexedDB) ${f(m.lectureSeule)} — l'import le plus simple la fait aussi`);
-    console.log(`  objectif : ≤ ${f(OBJECTIF_MS)} — ${mediane <= OBJECTIF_MS ? 'objectif atteint' : 'objectif non atteint'}`);
+    console.log(`  médiane ${f(mediane)} — ${objectifAuPlus(mediane, OBJECTIF_MS, 'ms')}`);
   } finally {
     await essai.fermer();
   }

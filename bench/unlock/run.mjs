@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { objectifAuPlus } from '../support/objectif.mjs';
 
 const MESURES = Number(process.env.MESURES ?? 5);
 const ITERATIONS = 600_000;
@@ -124,7 +125,7 @@ async function principal() {
     ];
     for (const [r, objectif] of lignes) {
       const ratio = r.ms / natifNet.ms;
-      const cible = objectif === null ? '' : `  (objectif ≤ ${objectif} ×)`;
+      const cible = objectif === null ? '' : `  (${objectifAuPlus(ratio, objectif, '×')})`;
       const meme = r.empreinte === natifNet.empreinte ? 'empreinte identique' : 'EMPREINTE DIFFÉRENTE';
       console.log(`${r.nom.padEnd(34)} ${r.ms.toFixed(1).padStart(8)} ms  ${ratio.toFixed(2).padStart(5)} × natif${cible}  ${meme}`);
     }

@@ -16,6 +16,7 @@ import {
   ms,
   type Moteur,
 } from '../support/moteurs';
+import { objectifAuPlus } from '../support/objectif.mjs';
 import { centile, mediane } from '../support/statistiques';
 import { ENTETES_TRI, MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes, trier } from './scenarios_page';
 
@@ -27,8 +28,6 @@ const OBJECTIF_PREMIER_ECRAN_SUR_GETALL = 0.3;
 const OBJECTIF_FRAPPE_MS = 50;
 /** Sizes at which sorting is timed, with their goals (ms). */
 const TRIS: [number, number][] = [[500, 100], [5000, 300]];
-
-const atteint = (ok: boolean) => (ok ? 'objectif atteint' : 'AU-DESSUS DE L’OBJECTIF');
 
 /** The same scenarios in one engine, on a device whose owner is set up and whose home is shown. */
 async function mesurer(moteur: Moteur): Promise<string[]> {
@@ -46,7 +45,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     const rendus = mesures.map((m) => m.rendu);
     const pire = Math.max(...rendus);
     tris.push(
-      `    tri par un en-tête, ${taille} fiches (→ liste triée, mise en page), ${mesures.length} clics : médiane ${ms(mediane(rendus))}, max ${ms(pire)}, image suivante médiane ${ms(mediane(mesures.map((m) => m.image)))} — objectif ≤ ${objectif} ms : ${atteint(mediane(rendus) <= objectif)}`,
+      `    tri par un en-tête, ${taille} fiches (→ liste triée, mise en page), ${mesures.length} clics : médiane ${ms(mediane(rendus))}, max ${ms(pire)}, image suivante médiane ${ms(mediane(mesures.map((m) => m.image)))} — ${objectifAuPlus(mediane(rendus), objectif, 'ms')}`,
     );
     await moteur.executer(revenirAccueil, taille);
   }
@@ -82,9 +81,9 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
   return [
     `  ${moteur.nom}`,
     `    getAll seul des ${NOMBRE} fiches (3 fois) : médiane ${ms(getAll)}`,
-    `    premier écran du module (cartes et premières lignes triées) : ${ms(premiere.liste)} = ${rapport.toFixed(2)} × getAll — objectif ≤ ${OBJECTIF_PREMIER_ECRAN_SUR_GETALL} : ${atteint(rapport <= OBJECTIF_PREMIER_ECRAN_SUR_GETALL)}`,
+    `    premier écran du module (cartes et premières lignes triées) : ${ms(premiere.liste)} = ${rapport.toFixed(2)} × getAll — ${objectifAuPlus(rapport, OBJECTIF_PREMIER_ECRAN_SUR_GETALL)}`,
     `    réouvertures (${suivantes.length}) : médiane ${ms(mediane(suivantes.map((o) => o.liste)))}, max ${ms(Math.max(...suivantes.map((o) => o.liste)))}`,
-    `    frappe dans la recherche (→ liste à jour, mise en page), ${frappes.length} frappes : médiane ${ms(mediane(frappes))}, 95e centile ${ms(p95)} — objectif ≤ ${OBJECTIF_FRAPPE_MS} ms : ${atteint(p95 <= OBJECTIF_FRAPPE_MS)}`,
+    `    frappe dans la recherche (→ liste à jour, mise en page), ${frappes.length} frappes : médiane ${ms(mediane(frappes))}, 95e centile ${ms(p95)} — ${objectifAuPlus(p95, OBJECTIF_FRAPPE_MS, 'ms')}`,
     `    frappe (→ image suivante) : médiane ${ms(mediane(images))}, 95e centile ${ms(centile(images, 95))}`,
     ...details,
     ...tris,

@@ -5,6 +5,7 @@
 
 #include "collab/accounts.h"
 #include "collab/api_answers.h"
+#include "collab/connection.h"
 #include "collab/json_fields.h"
 #include "collab/login_throttle.h"
 #include "collab/request_admission.h"
@@ -99,6 +100,8 @@ HttpAnswer answer_info(const CollabState& state) {
                               {"app_version", state.app_version},
                               {"structure_nom", has_name ? name : "Mon Entreprise"},
                               {"revision", state.revision},
+                              // The page waits for each answer as long as a request may take here.
+                              {"delai_requete_ms", kRequestDeadline.count()},
                           });
 }
 

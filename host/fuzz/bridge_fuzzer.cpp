@@ -1,22 +1,20 @@
 // Lines of the command bridge, as the stdio transport and the web view hand them to the
-// dispatcher. Commands that would touch the machine (save a file, open a link, open a port) are
-// replaced by stand-ins that read their arguments the same way and go no further.
+// dispatcher, with every command the dispatcher has, as the program registers them. They run
+// over the doubles of this folder (platform_double.cpp, socket_double.cpp): a save finds no
+// Documents folder, a link is checked and not opened, the LAN server finds no port; so no
+// command, present or to come, touches the machine the fuzzer runs on.
 #include <cstdint>
 #include <sstream>
 #include <string>
 
-#include "commands/base64_decoder.h"
-#include "commands/command_arguments.h"
 #include "commands/command_runner.h"
-#include "commands/external_links.h"
-#include "common/name_sanitiser.h"
+#include "commands/dispatcher.h"
 #include "commands/stdio_bridge.h"
 #include "fuzz_state.h"
 
 namespace {
 
 using namespace velkor;
-using nlohmann::json;
 
 collab::WifiRuntime& runtime() {
   static collab::WifiRuntime instance;
@@ -24,26 +22,7 @@ collab::WifiRuntime& runtime() {
 }
 
 commands::Dispatcher& dispatcher() {
-  static commands::Dispatcher instance = [] {
-    commands::Dispatcher d(runtime());
-    d.add_command("enregistrer_fichier_local", [](const json& args) {
-      const auto folder = commands::text_argument(args, "dossierApp");
-      const auto file = commands::text_argument(args, "nomFichier");
-      const auto content = commands::text_argument(args, "contenuBase64");
-      commands::boolean_argument(args, "ouvrirApres");
-      commands::decode_base64(content);
-      return json(common::sanitise_name(folder, common::kDefaultFolderName) + "/" +
-                  common::sanitise_name(file, common::kDefaultFileName));
-    });
-    d.add_command("ouvrir_url_externe", [](const json& args) {
-      return json(commands::is_allowed_external_url(commands::text_argument(args, "url")));
-    });
-    d.add_command("demarrer_serveur_wifi", [](const json& args) {
-      commands::port_argument(args, "port");
-      return json(commands::text_argument(args, "snapshotJson").size());
-    });
-    return d;
-  }();
+  static commands::Dispatcher instance(runtime());
   return instance;
 }
 

@@ -2,6 +2,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "collab/connection.h"
 #include "collab/login_throttle.h"
 #include "service_fixture.h"
 
@@ -12,8 +13,10 @@ using testing_support::ServiceTest;
 
 TEST_F(ServiceTest, InfoNeedsNoSessionAndFallsBackToADefaultName) {
   EXPECT_EQ(call(ApiRoute::info).body,
-            R"({"app_nom":"VELKOR Ferlando Pro","app_version":"1.0.1","mode_principal":true,"revision":2,)"
-            R"("structure_nom":"Atelier Mabiala"})");
+            R"({"app_nom":"VELKOR Ferlando Pro","app_version":"1.0.1","delai_requete_ms":10000,"mode_principal":true,)"
+            R"("revision":2,"structure_nom":"Atelier Mabiala"})");
+  // The page's time-out is the server's own request deadline, whatever it becomes.
+  EXPECT_EQ(body_of(call(ApiRoute::info))["delai_requete_ms"], kRequestDeadline.count());
   apply_snapshot(state, {{"structure", {{"nomOrganisme", 12}}}});
   EXPECT_EQ(body_of(call(ApiRoute::info))["structure_nom"], "Mon Entreprise");
 }

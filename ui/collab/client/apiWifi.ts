@@ -3,8 +3,10 @@
 // plain objects the collaborator client works with.
 
 import type { LigneListe } from '../../workspace/rechercheListe';
+import { delaiDepuisInfo } from './delaiRequete';
 
-/** A phone whose Wi-Fi drops can wait minutes for a socket error: a call gives up after this. */
+/** A phone whose Wi-Fi drops can wait minutes for a socket error: a call gives up after this.
+ * Moves together with the main device's request deadline, which its information answer gives (delaiRequete.ts). */
 export const DELAI_REQUETE_MS = 10_000;
 
 export type Objet = Record<string, unknown>;
@@ -152,12 +154,13 @@ async function corpsJson(reponse: Response): Promise<Objet | null> {
 
 /** `base` is the main device's origin ('' = the page's own). */
 export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(...a), delaiMs = DELAI_REQUETE_MS): ApiWifi {
+  let delai = delaiMs;
   const appeler = async (chemin: string, init: RequestInit & { jeton?: string } = {}): Promise<Response> => {
     const entetes: Record<string, string> = { Accept: 'application/json' };
     if (init.body !== undefined) entetes['Content-Type'] = 'application/json';
     if (init.jeton !== undefined) entetes.Authorization = 'Bearer ' + init.jeton;
     const arret = new AbortController();
-    const minuterie = setTimeout(() => arret.abort(), delaiMs);
+    const minuterie = setTimeout(() => arret.abort(), delai);
     try {
       return await fetchFn(base + chemin, {
         method: init.method ?? 'GET',
@@ -183,6 +186,7 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
       }
       if (!reponse.ok) return { type: 'statut_erreur', statut: reponse.status };
       const corps = await corpsJson(reponse);
+      if (corps) delai = delaiDepuisInfo(corps, delai);
       return corps ? { type: 'json', corps } : { type: 'pas_json' };
     },
 
