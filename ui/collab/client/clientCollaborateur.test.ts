@@ -732,6 +732,30 @@ describe('polls ask only for what changed since the revision held', () => {
     expect(ids(b)).toEqual(['a', 'b', 'c']);
   });
 
+  it('an answer overtaken by a newer one (two polls crossing) is left out: nothing goes back to an older revision', async () => {
+    const b = await enRegime();
+    b.maitre.tables[T].push(commande('c', { nom_client: 'Première' }));
+    // The first request's answer is held back on the way.
+    const reel = b.maitre.snapshot.bind(b.maitre);
+    let lacher: () => void = () => undefined;
+    vi.spyOn(b.maitre, 'snapshot').mockImplementationOnce(async (jeton, tenue) => {
+      const reponse = await reel(jeton, tenue);
+      await new Promise<void>((fini) => (lacher = fini));
+      return reponse;
+    });
+    const lente = b.client.rafraichir();
+    await new Promise((fini) => setTimeout(fini, 0));
+    b.maitre.tables[T][2] = commande('c', { nom_client: 'Seconde', version_enregistrement: 2 });
+    await b.client.rafraichir();
+    const revision = b.maitre.revision;
+    expect(b.client.etat.tables[T][2]).toMatchObject({ nom_client: 'Seconde' });
+    lacher();
+    await lente;
+    expect(b.client.etat.tables[T][2]).toMatchObject({ nom_client: 'Seconde' });
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue: { revision, instance: b.maitre.instance }, genre: 'inchange' });
+  });
+
   it('a delta arriving while a change of this phone waits keeps the waiting change on top', async () => {
     const b = await enRegime();
     b.maitre.reseau = false;
