@@ -82,9 +82,10 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
     page.on('response', (reponse: Response) => {
       const url = new URL(reponse.url());
       if (url.pathname !== '/api/wifi/snapshot') return;
+      // A body the page left unread (a poll cut short by the reload) was not downloaded either.
       lectures.push(reponse.json().then(
         (corps: Objet) => void releves.push({ url, genre: genreDe(corps), corps }),
-        () => void releves.push({ url, genre: 'autre', corps: {} }),
+        () => undefined,
       ));
     });
   }, LONG);
