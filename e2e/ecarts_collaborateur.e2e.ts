@@ -141,8 +141,8 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
 
   it('sees a change and a removal pushed alone within two polls', async () => {
     const instance = await instanceHote();
-    // The delivery date is one of the phone list's three columns.
-    const modifiee = { ...existante, date_livraison: '28/03/2025', version_enregistrement: 3, modifie_le: new Date().toISOString() };
+    // The order date is one of the phone list's three columns.
+    const modifiee = { ...existante, date_commande: '05/03/2025', version_enregistrement: 3, modifie_le: new Date().toISOString() };
     const retiree = maitre.tables[TABLE].find((e) => e.numero_commande === 'COM-2025-0043')!;
     const polls = await vuSur(
       async () => {
@@ -154,7 +154,7 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
       },
       (corps) => enregistrementsDe(corps).some((e) => e.id === existante.id)
         && (corps.suppressions as Objet[] | undefined ?? []).some((s) => s.table === TABLE && s.id === retiree.id),
-      async () => (await ligne('COM-2025-0042').filter({ hasText: '28/03/2025' }).isVisible()) && (await ligne('COM-2025-0043').count()) === 0,
+      async () => (await ligne('COM-2025-0042').filter({ hasText: '05/03/2025' }).isVisible()) && (await ligne('COM-2025-0043').count()) === 0,
     );
     expect(polls.length, JSON.stringify(polls.map((r) => r.genre))).toBeLessThanOrEqual(2);
   }, LONG);
