@@ -1,7 +1,8 @@
 // The collaborator's login in WebKitGTK (the system's MiniBrowser driven by WebKitWebDriver under
 // Xvfb) against the real host, on a name resolved to loopback (plain HTTP, not a secure context:
 // the pure-JS digests) and on http://127.0.0.1 (a secure context: Web Crypto), turn and turn about
-// in the same browser and the same run.
+// in the same browser and the same run. Then the bytes of the page's first load (empty cache) and of
+// its second (the browser's cache), as the page's Resource Timing counts them (headers included).
 import { existsSync } from 'node:fs';
 import { it } from 'vitest';
 import { AppareilMaitre, compteHache, portLibre } from '../../e2e/support/appareil_maitre';
@@ -88,6 +89,61 @@ it('collaborator login in WebKitGTK', async () => {
       `  origine non sécurisée ${chemins.reseau.url} (pur JS)   ${surReseau.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
       ligneObjectifRapport(rapport),
       '  ' + BORNE,
+      '',
+    ].join('\n'));
+  } finally {
+    await fenetre.fermer();
+    await maitre.fermer();
+  }
+});
+
+/** Bytes the page's document and its resources came with (Resource Timing), or null where the engine does not tell. */
+const OCTETS_DU_CHARGEMENT = `
+  const entrees = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+  if (entrees.some((e) => typeof e.transferSize !== 'number')) return null;
+  return { octets: entrees.reduce((s, e) => s + e.transferSize, 0), requetes: entrees.length,
+    depuisCache: entrees.filter((e) => e.transferSize === 0).length };`;
+
+/** Every load of the page downloaded this before the static files were compressed and cached. */
+const CHARGEMENT_AVANT_OCTETS = 378_000;
+
+it('collaborator page loads in WebKitGTK', async () => {
+  if (!existsSync(MINIBROWSER)) {
+    console.log(`\nWebKitGTK : chargements non mesurés (${MINIBROWSER} introuvable)\n`);
+    return;
+  }
+  const maitre = await AppareilMaitre.lancer();
+  const fenetre = await ouvrir_fenetre_bureau(MINIBROWSER, ['--automation']);
+  try {
+    maitre.comptes = [await compteHache(COMPTE)];
+    await maitre.demarrer(await portLibre());
+    // The bytes do not depend on the origin being secure: the loopback address is enough here.
+    const url = `${adresseReseau() ? `http://${adresseReseau()}` : 'http://127.0.0.1'}:${maitre.port}/`;
+    type Chargement = { octets: number; requetes: number; depuisCache: number } | null;
+    const charger = async (): Promise<Chargement> => {
+      await naviguer(fenetre.session, 'location.href = arguments[0];', url);
+      await fenetre.session.trouver({ xpath: "//h1[normalize-space()=\"Rejoindre l'équipe\"] | //h2[normalize-space()=\"Rejoindre l'équipe\"]" }, 60_000);
+      // The chunks the page asks for after its first paint: counted once no request came for a second.
+      let vues = -1;
+      for (let stables = 0, essais = 0; stables < 4 && essais < 40; essais++) {
+        const n = await fenetre.session.executer<number>("return performance.getEntriesByType('resource').length;");
+        stables = n === vues ? stables + 1 : 0;
+        vues = n;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      return fenetre.session.executer<Chargement>(OCTETS_DU_CHARGEMENT);
+    };
+    const premier = await charger();
+    const second = await charger();
+    const ligne = (libelle: string, c: Chargement) => c === null
+      ? `  ${libelle.padEnd(44)} non mesurable (Resource Timing sans transferSize)`
+      : `  ${libelle.padEnd(44)} ${(c.octets / 1000).toFixed(1).padStart(8)} Ko (${c.requetes} requêtes, ${c.depuisCache} sans octet reçu)   `
+        + `objectif < ${CHARGEMENT_AVANT_OCTETS / 1000} Ko — ${c.octets < CHARGEMENT_AVANT_OCTETS ? 'objectif atteint' : 'objectif non atteint'}`;
+    console.log([
+      '',
+      `Chargements de la page collaborateur dans WebKitGTK (MiniBrowser, ${url}), face aux ${CHARGEMENT_AVANT_OCTETS / 1000} Ko de chaque chargement d'avant :`,
+      ligne('premier chargement (cache vide)', premier),
+      ligne('second chargement (cache du navigateur)', second),
       '',
     ].join('\n'));
   } finally {

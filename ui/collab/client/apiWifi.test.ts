@@ -50,6 +50,18 @@ describe('snapshot', () => {
   });
 });
 
+describe('snapshot request address', () => {
+  it.each([
+    ['nothing held: the whole snapshot', undefined, '/api/wifi/snapshot'],
+    ['a revision held', { revision: 42, instance: '9f3a0c1e5b7d2468' }, '/api/wifi/snapshot?depuis=42&instance=9f3a0c1e5b7d2468'],
+    ['a server run that is not plain hex is sent encoded', { revision: 0, instance: 'a&b=c d' }, '/api/wifi/snapshot?depuis=0&instance=a%26b%3Dc%20d'],
+  ])('%s', async (_cas, tenue, chemin) => {
+    const f = fauxFetch({ statut: 200, corps: { ok: true, inchange: true, revision: 42 } });
+    expect(await apiWifi('http://atelier:47820', f.fetch).snapshot('abc', tenue)).toEqual({ ok: true, inchange: true, revision: 42 });
+    expect(f.appels[0]).toMatchObject({ url: 'http://atelier:47820' + chemin, init: { method: 'GET', cache: 'no-store' } });
+  });
+});
+
 describe('mutate', () => {
   it.each([
     ['401', { statut: 401, corps: { ok: false } }, { statut: 401, ok: false, revoque: true, erreur: MESSAGES_API.mutationRevoquee }],

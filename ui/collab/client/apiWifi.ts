@@ -74,6 +74,12 @@ export interface CompteCollaborateur {
   [autre: string]: unknown;
 }
 
+/**
+ * The snapshot answer. Whole (`tables` holds every record), or, when the phone said what it holds,
+ * "nothing new" (`inchange`) or only what changed since (`delta`: `tables` then holds the changed
+ * records, `suppressions` the removed ones; `compte`, `structure` and `tombstones` come only when
+ * they changed). `instance` names the main device's server run; an older main device sends none.
+ */
 export interface ReponseSnapshot {
   ok: boolean;
   revoque?: boolean;
@@ -81,7 +87,25 @@ export interface ReponseSnapshot {
   compte?: CompteCollaborateur;
   structure?: Objet;
   tables?: Record<string, unknown>;
+  tombstones?: unknown[];
   revision?: number;
+  instance?: string;
+  inchange?: boolean;
+  delta?: boolean;
+  depuis?: number;
+  suppressions?: Array<{ table: string; id: string }>;
+}
+
+/** What the phone holds, named in a snapshot request so that the answer carries only what changed. */
+export interface RevisionTenue {
+  revision: number;
+  instance: string;
+}
+
+/** The snapshot request's address: the bare route (the whole snapshot) or the held revision. */
+export function cheminSnapshot(tenue?: RevisionTenue): string {
+  if (!tenue) return '/api/wifi/snapshot';
+  return `/api/wifi/snapshot?depuis=${tenue.revision}&instance=${encodeURIComponent(tenue.instance)}`;
 }
 
 /** One change as queued and as sent (the main device reads the fields it knows). */
@@ -128,7 +152,8 @@ export interface ApiWifi {
   sel(identifiant: string): Promise<Objet>;
   /** Rejects on a network failure. */
   login(corps: Objet): Promise<Objet>;
-  snapshot(jeton: string): Promise<ReponseSnapshot>;
+  /** The whole snapshot, or only what changed since `tenue` when the main device can tell. */
+  snapshot(jeton: string, tenue?: RevisionTenue): Promise<ReponseSnapshot>;
   mutate(jeton: string, operation: Operation, force: boolean): Promise<ReponseMutation>;
   logout(jeton: string): Promise<void>;
 }
@@ -203,10 +228,10 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
       return (await corpsJson(await poster('/api/wifi/login', corps))) ?? {};
     },
 
-    async snapshot(jeton) {
+    async snapshot(jeton, tenue) {
       let reponse: Response;
       try {
-        reponse = await appeler('/api/wifi/snapshot', { jeton });
+        reponse = await appeler(cheminSnapshot(tenue), { jeton });
       } catch {
         return { ok: false, erreur: MESSAGES_API.snapshotReseau };
       }

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
 import type { ElementConflit, ReporteurWifi, ResolveurWifi } from '../../sync/conflits';
@@ -586,5 +586,241 @@ describe('undecided versions are never lost nor accepted silently', () => {
     await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, {}), base_version: 1 });
     b.reporteur()!(b.conflits.splice(0));
     expect(fileStockee(b)).toEqual([expect.objectContaining({ base_version: 1, reporte: true })]);
+  });
+});
+
+describe('polls ask only for what changed since the revision held', () => {
+  const T2 = MODULES[1].table;
+  const TOMBSTONE = { table: T, id: 'z', deleted_at: '2026-02-01T00:00:00.000Z', deleted_by: 'patron' };
+
+  /** Records in id order, empty tables left out: neither is part of what an answer says. */
+  function parId(tables: Record<string, unknown>) {
+    return Object.fromEntries(Object.entries(tables as Record<string, Array<{ id: string }>>)
+      .filter(([, t]) => t.length > 0)
+      .map(([nom, t]) => [nom, [...t].sort((x, y) => x.id.localeCompare(y.id))]));
+  }
+
+  /** The snapshot kept for the account, and the main device's whole snapshot at the same moment. */
+  function gardeEtComplet(b: Banc, compte = AIME) {
+    const garde = JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)[compte.id];
+    const { ok: _ok, tables, ...complet } = b.maitre.complet(compte.id);
+    return [{ ...garde, tables: parId(garde.tables) }, { ...complet, tables: parId(tables!) }];
+  }
+
+  const derniere = (b: Banc) => b.maitre.demandes.at(-1);
+
+  /** A session past its login, its polls answered "nothing new". */
+  async function enRegime(maitre?: FauxMaitre) {
+    const b = banc(undefined, maitre);
+    b.maitre.tables[T2] = [commande('x')];
+    await connecter(b);
+    await b.tic();
+    return b;
+  }
+
+  it('reads the whole snapshot at login, then names its revision; "nothing new" rebuilds, redraws and writes nothing', async () => {
+    const b = banc();
+    await connecter(b);
+    expect(b.maitre.demandes).toEqual([{ tenue: undefined, genre: 'complet' }]);
+    const etat = b.client.etat;
+    let notifications = 0;
+    b.client.abonner(() => (notifications += 1));
+    const ecritures = vi.spyOn(b.local, 'setItem');
+    const effacements = vi.spyOn(b.local, 'removeItem');
+    await b.tic();
+    await b.tic();
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    expect(b.maitre.demandes.slice(1)).toEqual([{ tenue, genre: 'inchange' }, { tenue, genre: 'inchange' }]);
+    expect(b.client.etat).toBe(etat);
+    expect(notifications).toBe(0);
+    expect(ecritures).not.toHaveBeenCalled();
+    expect(effacements).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, (m: FauxMaitre) => void, (b: Banc) => void, boolean]>([
+    ['a record changed by the owner',
+      (m) => void (m.tables[T][1] = { ...m.tables[T][1], nom_client: 'Okemba', version_enregistrement: 2 }),
+      (b) => expect(b.client.etat.tables[T][1]).toMatchObject({ id: 'b', nom_client: 'Okemba', version_enregistrement: 2 }), true],
+    ['a record added', (m) => m.tables[T].push(commande('c')), (b) => expect(ids(b)).toEqual(['a', 'b', 'c']), true],
+    ['a record removed', (m) => m.tables[T].splice(0, 1), (b) => expect(ids(b)).toEqual(['b']), true],
+    ['a tombstone added', (m) => m.tombstones.push(TOMBSTONE), () => undefined, false],
+    ["this phone's account changed (made a reader)", (m) => void (m.comptes.get(AIME.id)!.role = 'lecteur'),
+      (b) => expect(b.client.etat.compte).toMatchObject({ identifiant: 'aime', role: 'lecteur' }), false],
+    ['the identity changed', (m) => void (m.structure = { nomOrganisme: 'Forge Mfilou' }),
+      (b) => expect(b.client.etat.structure).toMatchObject({ nomOrganisme: 'Forge Mfilou' }), false],
+    ['another account changed', (m) => void m.comptes.set('c-autre', { id: 'c-autre', identifiant: 'autre', nom_complet: '', role: 'operateur' }),
+      (b) => expect(b.client.etat.compte).toEqual(AIME), false],
+  ])('%s: a delta, laid over the data held and kept equal to the whole snapshot', async (_cas, changer, verifier, tableTouchee) => {
+    const b = await enRegime();
+    const avant = b.client.etat.tables;
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    changer(b.maitre);
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue, genre: 'delta' });
+    verifier(b);
+    const [garde, complet] = gardeEtComplet(b);
+    expect(garde).toEqual(complet);
+    // A list the delta did not touch keeps its identity; with none touched the tables do too.
+    expect(b.client.etat.tables[T2]).toBe(avant[T2]);
+    if (!tableTouchee) expect(b.client.etat.tables).toBe(avant);
+    else expect(b.client.etat.tables[T]).not.toBe(avant[T]);
+    // The next poll names the new revision and gets "nothing new".
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue: { revision: b.maitre.revision, instance: b.maitre.instance }, genre: 'inchange' });
+  });
+
+  it('takes several polls\' worth of changes in one delta', async () => {
+    const b = await enRegime();
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    b.maitre.reseau = false;
+    b.maitre.tables[T].push(commande('c'));
+    b.maitre.pousser();
+    await b.tic();
+    b.maitre.tables[T] = b.maitre.tables[T].filter((e) => e.id !== 'a');
+    b.maitre.pousser();
+    await b.tic();
+    b.maitre.tables[T2].push(commande('y'));
+    b.maitre.tombstones.push(TOMBSTONE);
+    b.maitre.reseau = true;
+    await b.tic();
+    expect(b.maitre.revision).toBeGreaterThan(tenue.revision + 1);
+    expect(derniere(b)).toEqual({ tenue, genre: 'delta' });
+    expect(ids(b)).toEqual(['b', 'c']);
+    expect(b.client.etat.tables[T2].map((e) => e.id)).toEqual(['x', 'y']);
+    expect(b.client.etat.enLigne).toBe(true);
+    const [garde, complet] = gardeEtComplet(b);
+    expect(garde).toEqual(complet);
+  });
+
+  it.each<[string, (m: FauxMaitre) => void]>([
+    ['the host restarted between two polls (another server run, same revision)', (m) => m.redemarrer('5e2b7d90c4a1f386')],
+    ['the phone is too far behind (older changes no longer known)', (m) => m.oublierEcartsAvant(m.revision + 1)],
+  ])('%s: the whole snapshot replaces the data, then polls name the new run', async (_cas, evenement) => {
+    const b = await enRegime();
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    b.maitre.tables[T] = [commande('b', { nom_client: 'Après' }), commande('n')];
+    evenement(b.maitre);
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue, genre: 'complet' });
+    expect(ids(b)).toEqual(['b', 'n']);
+    expect(b.client.etat.tables[T][0]).toMatchObject({ nom_client: 'Après' });
+    const [garde, complet] = gardeEtComplet(b);
+    expect(garde).toEqual(complet);
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue: { revision: b.maitre.revision, instance: b.maitre.instance }, genre: 'inchange' });
+  });
+
+  it('an older main device (no server run in its answers) is asked for the whole snapshot, as before', async () => {
+    const maitre = new FauxMaitre();
+    maitre.ancien = true;
+    maitre.tables = { [T]: [commande('a')] };
+    const b = await enRegime(maitre);
+    b.maitre.tables[T].push(commande('c'));
+    await b.tic();
+    expect(b.maitre.demandes).toEqual([{ tenue: undefined, genre: 'complet' }, { tenue: undefined, genre: 'complet' }, { tenue: undefined, genre: 'complet' }]);
+    expect(ids(b)).toEqual(['a', 'c']);
+    expect(JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)[AIME.id]).not.toHaveProperty('instance');
+  });
+
+  it('an answer that does not follow the data held gets the whole snapshot asked at once', async () => {
+    const b = await enRegime();
+    const instance = b.maitre.instance;
+    b.maitre.tables[T].push(commande('c'));
+    vi.spyOn(b.maitre, 'snapshot').mockResolvedValueOnce({ ok: true, delta: true, depuis: 999, revision: 1000, instance, tables: { [T]: [commande('faux')] } });
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue: undefined, genre: 'complet' });
+    expect(ids(b)).toEqual(['a', 'b', 'c']);
+  });
+
+  it('an answer overtaken by a newer one (two polls crossing) is left out: nothing goes back to an older revision', async () => {
+    const b = await enRegime();
+    b.maitre.tables[T].push(commande('c', { nom_client: 'Première' }));
+    // The first request's answer is held back on the way.
+    const reel = b.maitre.snapshot.bind(b.maitre);
+    let lacher: () => void = () => undefined;
+    vi.spyOn(b.maitre, 'snapshot').mockImplementationOnce(async (jeton, tenue) => {
+      const reponse = await reel(jeton, tenue);
+      await new Promise<void>((fini) => (lacher = fini));
+      return reponse;
+    });
+    const lente = b.client.rafraichir();
+    await new Promise((fini) => setTimeout(fini, 0));
+    b.maitre.tables[T][2] = commande('c', { nom_client: 'Seconde', version_enregistrement: 2 });
+    await b.client.rafraichir();
+    const revision = b.maitre.revision;
+    expect(b.client.etat.tables[T][2]).toMatchObject({ nom_client: 'Seconde' });
+    lacher();
+    await lente;
+    expect(b.client.etat.tables[T][2]).toMatchObject({ nom_client: 'Seconde' });
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue: { revision, instance: b.maitre.instance }, genre: 'inchange' });
+  });
+
+  it('a delta arriving while a change of this phone waits keeps the waiting change on top', async () => {
+    const b = await enRegime();
+    b.maitre.reseau = false;
+    const local = commande('a', { nom_client: 'Version du téléphone' });
+    await b.client.soumettre({ type: 'upsert', table: T, record: local, base_version: 1 });
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], nom_client: 'Version du patron', version_enregistrement: 3 };
+    b.maitre.reseau = true;
+    await b.tic();
+    // Postponed in the conflict dialog: the change waits, and the timer polls.
+    b.reporteur()!(b.conflits.splice(0));
+    await b.tic();
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], observations: 'encore le patron', version_enregistrement: 4 };
+    b.maitre.tables[T].push(commande('c'));
+    await b.tic();
+    expect(derniere(b)).toEqual({ tenue, genre: 'delta' });
+    expect(b.client.etat.tables[T]).toEqual([local, commande('b'), commande('c')]);
+    expect(b.client.etat.enAttente).toBe(1);
+    expect(fileStockee(b)).toEqual([expect.objectContaining({ record: local, reporte: true })]);
+    // What is kept is the main device's data; the waiting change stays in the queue only.
+    const [garde, complet] = gardeEtComplet(b);
+    expect(garde).toEqual(complet);
+  });
+
+  it('a reload brings the kept data up to date with a delta; data kept by an earlier page (no server run) is read whole again', async () => {
+    const b = await enRegime();
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    b.maitre.tables[T].push(commande('c'));
+    const recharge = banc(b.local, b.maitre, b.session);
+    await recharge.client.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(derniere(recharge)).toEqual({ tenue, genre: 'delta' });
+    expect(recharge.client.etat).toMatchObject({ compte: AIME, enLigne: true, structure: { nomOrganisme: 'Atelier' } });
+    expect(ids(recharge)).toEqual(['a', 'b', 'c']);
+    expect(recharge.client.etat.tables[T2].map((e) => e.id)).toEqual(['x']);
+
+    const toutes = JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!);
+    const { instance: _instance, tombstones: _tombstones, ...ancienne } = toutes[AIME.id];
+    b.local.setItem(CLE_DERNIER_SNAPSHOT, JSON.stringify({ ...toutes, [AIME.id]: ancienne }));
+    const ancienneReprise = banc(b.local, b.maitre, b.session);
+    await ancienneReprise.client.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(derniere(ancienneReprise)).toEqual({ tenue: undefined, genre: 'complet' });
+    expect(ids(ancienneReprise)).toEqual(['a', 'b', 'c']);
+    const [garde, complet] = gardeEtComplet(ancienneReprise);
+    expect(garde).toEqual(complet);
+  });
+
+  it('a reload while the main device is off shows the kept data, and the next poll asks only for what changed', async () => {
+    const b = await enRegime();
+    const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
+    b.maitre.reseau = false;
+    const recharge = banc(b.local, b.maitre, b.session);
+    await recharge.client.demarrer({ pathname: '/', search: '' }, true, false);
+    expect(recharge.client.etat).toMatchObject({ compte: AIME, enLigne: false });
+    b.maitre.reseau = true;
+    b.maitre.tables[T].push(commande('c'));
+    await recharge.tic();
+    expect(derniere(recharge)).toEqual({ tenue, genre: 'delta' });
+    expect(recharge.client.etat.enLigne).toBe(true);
+    expect(ids(recharge)).toEqual(['a', 'b', 'c']);
+  });
+
+  it('a new login reads the whole snapshot again', async () => {
+    const b = await enRegime();
+    await b.client.deconnecter();
+    await connecter(b);
+    expect(derniere(b)).toEqual({ tenue: undefined, genre: 'complet' });
   });
 });

@@ -1,5 +1,6 @@
 // Collaborator mode: the session with the main device, the shared tables read from its snapshot
-// every few seconds, the changes sent to it, and the queue that keeps them while the Wi-Fi is down.
+// (whole at login, then only what changed since the revision held, every few seconds), the changes
+// sent to it, and the queue that keeps them while the Wi-Fi is down.
 // Screens read the state through `etat` and `abonner`; nothing here draws.
 
 import { MODULES } from '../../catalogue';
@@ -17,7 +18,8 @@ import { detecterModeCollaborateur, type AdressePage } from './detection';
 import type { SessionOuverte } from './connexion';
 import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
 import { cleConflit, ConflitsEnSuspens, type ConflitEnSuspens } from './conflitsEnSuspens';
-import { CLE_COMPTE_SESSION, DernierSnapshot } from './dernierSnapshot';
+import { CLE_COMPTE_SESSION, DernierSnapshot, type SnapshotGarde } from './dernierSnapshot';
+import { copieSuivante, revisionTenue, type SuiteSnapshot } from './ecartsSnapshot';
 
 export const CLE_JETON = 'velkor-wifi-secondary-token';
 /** Sessions closed on this device while the main device could not be told: told when it answers again. */
@@ -135,8 +137,10 @@ export class ClientCollaborateur {
     refus: [],
   };
   private jeton: string | null = null;
-  /** The last tables received, before the queue is laid on top. */
-  private tablesRecues: Record<string, unknown> | undefined;
+  /** The main device's data as last received (before the queue is laid on top), and the revision it is at. */
+  private tenue: SnapshotGarde | null = null;
+  /** Per table, what its shown list was built from: a list whose sources did not move is not rebuilt. */
+  private readonly sourcesListes = new Map<string, { recue: unknown; file: string }>();
   private readonly file: FileHorsLigne;
   private readonly suspens: ConflitsEnSuspens;
   private readonly dernier: DernierSnapshot;
@@ -189,13 +193,12 @@ export class ClientCollaborateur {
     if (reponse.attenteMs !== undefined) this.pasAvantMs = this.maintenant() + reponse.attenteMs;
   }
 
-  private compteId(): string {
-    const c = this.etatCourant.compte;
+  private compteId(c: CompteCollaborateur | null = this.etatCourant.compte): string {
     return c ? String(c.id || c.identifiant) : '';
   }
 
-  private fileDuCompte(): Operation[] {
-    const id = this.compteId();
+  private fileDuCompte(compte?: CompteCollaborateur | null): Operation[] {
+    const id = this.compteId(compte);
     return id ? this.file.duCompte(id) : [];
   }
 
@@ -212,21 +215,26 @@ export class ClientCollaborateur {
     if (detection.info) void this.envoyerDeconnexionsEnAttente();
     const stocke = lireCle(this.deps.session, CLE_JETON);
     if (stocke) {
-      const reponse = await this.deps.api.snapshot(stocke);
-      const garde = reponse.ok || reponse.revoque ? null : this.dernier.lire(lireCle(this.deps.session, CLE_COMPTE_SESSION) ?? '');
-      if (reponse.ok && reponse.compte) {
+      // A reload: the data kept for the session's account is brought up to date, not downloaded again.
+      const garde = this.dernier.lire(lireCle(this.deps.session, CLE_COMPTE_SESSION) ?? '');
+      let reponse = await this.deps.api.snapshot(stocke, revisionTenue(garde));
+      let suite: SuiteSnapshot | null = reponse.ok ? copieSuivante(garde, reponse, null) : null;
+      if (suite?.type === 'incoherente' && revisionTenue(garde)) {
+        reponse = await this.deps.api.snapshot(stocke);
+        suite = reponse.ok ? copieSuivante(null, reponse, null) : null;
+      }
+      const reprise = suite?.type === 'inchange' ? garde : suite?.type === 'copie' ? suite.copie : null;
+      if (reprise) {
         this.jeton = stocke;
-        this.changer({ compte: reponse.compte });
-        this.prendreSnapshot(reponse.structure, reponse.tables);
-        this.garderSnapshot(reponse.structure, reponse.tables, reponse.revision);
+        this.prendreCopie(reprise);
+        this.garderCopie();
         this.montrerConflitsEnSuspens();
         this.demarrerMinuterie();
-      } else if (garde) {
+      } else if (!reponse.ok && !reponse.revoque && garde) {
         // The main device is unreachable (a reload while it is off): the session goes on offline
         // with the last data, and the timer resumes it once the network is back.
         this.jeton = stocke;
-        this.changer({ compte: garde.compte, enLigne: false });
-        this.prendreSnapshot(garde.structure, garde.tables);
+        this.prendreCopie(garde, { enLigne: false });
         this.montrerConflitsEnSuspens();
         this.demarrerMinuterie();
       } else {
@@ -240,6 +248,8 @@ export class ClientCollaborateur {
   /** A successful login: the session is kept and the data read at once. */
   async ouvrirSession(session: SessionOuverte): Promise<void> {
     this.jeton = session.token;
+    // A login reads the whole snapshot.
+    this.tenue = null;
     ecrireCle(this.deps.session, CLE_JETON, session.token);
     ecrireCle(this.deps.session, CLE_COMPTE_SESSION, String(session.compte.id || session.compte.identifiant));
     this.changer({
@@ -282,47 +292,100 @@ export class ClientCollaborateur {
     return this.travail;
   }
 
+  /**
+   * Asks what changed since the revision held (the whole snapshot when none is held, the main
+   * device is an older one, or it says so) and lays it over the held data. "Nothing new" rebuilds
+   * and writes nothing.
+   */
   async rafraichir(): Promise<void> {
     const jeton = this.jeton;
     if (!jeton) return;
-    const reponse = await this.deps.api.snapshot(jeton);
+    const tenue = this.tenue;
+    let reponse = await this.deps.api.snapshot(jeton, revisionTenue(tenue));
     if (this.jeton !== jeton) return;
+    let suite: SuiteSnapshot | null = reponse.ok ? copieSuivante(tenue, reponse, this.etatCourant.compte) : null;
+    if (suite?.type === 'incoherente' && revisionTenue(tenue)) {
+      // An answer that does not follow the data held: the whole snapshot puts things right.
+      reponse = await this.deps.api.snapshot(jeton);
+      if (this.jeton !== jeton) return;
+      suite = reponse.ok ? copieSuivante(null, reponse, this.etatCourant.compte) : null;
+    }
     if (reponse.revoque) {
       this.terminerSession(reponse.erreur || MESSAGES_CLIENT.revoqueRafraichissement);
       return;
     }
     if (!reponse.ok) {
-      this.changer({ enLigne: false });
+      if (this.etatCourant.enLigne) this.changer({ enLigne: false });
       return;
     }
-    this.changer({ enLigne: true, compte: reponse.compte ?? this.etatCourant.compte });
-    this.prendreSnapshot(reponse.structure, reponse.tables);
+    const enLigne: Partial<EtatCollaborateur> = this.etatCourant.enLigne ? {} : { enLigne: true };
+    if (suite?.type === 'copie' && this.suitLaCopieTenue(tenue, suite)) {
+      this.prendreCopie(suite.copie, enLigne);
+      this.garderCopie();
+    } else if (enLigne.enLigne) {
+      this.changer(enLigne);
+    }
     void this.envoyerDeconnexionsEnAttente();
-    this.garderSnapshot(reponse.structure, reponse.tables, reponse.revision);
+  }
+
+  /**
+   * Whether an answer may replace the data held now. Two requests can cross (the timer's and the
+   * one after a change): an answer built on a copy that another answer replaced meanwhile is left
+   * out, unless it is whole and not older; the next request catches up anyway.
+   */
+  private suitLaCopieTenue(base: SnapshotGarde | null, suite: Extract<SuiteSnapshot, { type: 'copie' }>): boolean {
+    const actuelle = this.tenue;
+    if (actuelle === base || !actuelle) return true;
+    if (!suite.complet) return false;
+    return suite.copie.instance !== actuelle.instance || suite.copie.revision >= actuelle.revision;
   }
 
   /** The data just received, kept for this account for a reload without network. */
-  private garderSnapshot(structure: unknown, tables: Record<string, unknown> | undefined, revision: number | undefined): void {
-    const compte = this.etatCourant.compte;
-    if (!compte || !tables) return;
-    this.dernier.garder(this.compteId(), { compte, structure: structure ?? {}, tables, revision: revision ?? 0 });
+  private garderCopie(): void {
+    if (this.tenue && this.etatCourant.compte) this.dernier.garder(this.compteId(), this.tenue);
   }
 
-  private prendreSnapshot(structure: unknown, tables: Record<string, unknown> | undefined): void {
-    const partiel: Partial<EtatCollaborateur> = { structure: appliquerStructure(structure ?? {}) };
-    if (tables) {
-      this.tablesRecues = tables;
-      Object.assign(partiel, this.tablesEtFile());
-    }
-    this.changer(partiel);
+  /** Takes `copie` as the data held and shows it: account, identity and lists, each only where it moved. */
+  private prendreCopie(copie: SnapshotGarde, partiel: Partial<EtatCollaborateur> = {}): void {
+    const avant = this.tenue;
+    this.tenue = copie;
+    const etat: Partial<EtatCollaborateur> = { ...partiel };
+    if (!avant || copie.compte !== avant.compte || !this.etatCourant.compte) etat.compte = copie.compte;
+    if (!avant || copie.structure !== avant.structure) etat.structure = appliquerStructure(copie.structure ?? {});
+    Object.assign(etat, this.tablesEtFile(copie.compte));
+    this.changer(etat);
   }
 
-  /** The local tables rebuilt from the last snapshot and this account's queue; unchanged lists keep their identity. */
-  private tablesEtFile(): Pick<EtatCollaborateur, 'tables' | 'enAttente'> {
-    const file = this.fileDuCompte();
-    const nouvelles = tablesAvecFile(this.tablesRecues, TABLES_MODULES, file);
+  /**
+   * The lists shown: the held tables with this account's queue on top. A list whose table and
+   * queued changes did not move is kept as it is; a rebuilt list that shows the same records keeps
+   * the old one's identity, so that screens do not redraw for nothing.
+   */
+  private tablesEtFile(compte?: CompteCollaborateur | null): Pick<EtatCollaborateur, 'tables' | 'enAttente'> {
+    const file = this.fileDuCompte(compte);
     const anciennes = this.etatCourant.tables;
-    const changees = TABLES_MODULES.some((t) => !anciennes[t] || signatureTable(anciennes[t]) !== signatureTable(nouvelles[t]));
+    const recues = this.tenue?.tables;
+    const nouvelles: Record<string, LigneListe[]> = {};
+    let changees = false;
+    for (const nom of TABLES_MODULES) {
+      const recue = recues?.[nom];
+      const operations = file.filter((o) => o.table === nom);
+      const texteFile = operations.length === 0 ? '' : JSON.stringify(operations);
+      const ancienne = anciennes[nom];
+      const source = this.sourcesListes.get(nom);
+      if (ancienne && source && source.recue === recue && source.file === texteFile) {
+        nouvelles[nom] = ancienne;
+        continue;
+      }
+      const construite = tablesAvecFile({ [nom]: recue }, [nom], operations)[nom];
+      this.sourcesListes.set(nom, { recue, file: texteFile });
+      if (ancienne && signatureTable(ancienne) === signatureTable(construite)) {
+        nouvelles[nom] = ancienne;
+      } else {
+        nouvelles[nom] = construite;
+        changees = true;
+      }
+    }
     return { tables: changees ? nouvelles : anciennes, enAttente: file.length };
   }
 
@@ -608,7 +671,7 @@ export class ClientCollaborateur {
     // A revoked or departed account's data does not stay on the device.
     this.dernier.oublier(this.compteId());
     this.jeton = null;
-    this.tablesRecues = undefined;
+    this.tenue = null;
     this.changer({ compte: null, tables: {}, enAttente: 0, refus: [], enLigne: true, messageRejoindre: message });
   }
 
@@ -642,6 +705,8 @@ export class ClientCollaborateur {
 
   /** Tells the main device of each kept logout; one it has not taken yet (no answer) stays kept. */
   envoyerDeconnexionsEnAttente(): Promise<void> {
+    // Asked after every poll: with none kept, nothing is read again nor written.
+    if (!this.deconnexionsEnCours && this.lireDeconnexions().length === 0) return Promise.resolve();
     this.deconnexionsEnCours ??= (async () => {
       const envoyes = this.lireDeconnexions();
       const restants: string[] = [];

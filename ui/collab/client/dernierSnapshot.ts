@@ -1,7 +1,8 @@
 // The last data each account received from the main device, kept in local storage so that a page
 // reloaded while the main device is unreachable still shows the lists (with the queued changes on
 // top) instead of an empty screen. One entry per account: a shared phone never shows one
-// account's data to another.
+// account's data to another. The copy is also what the next request names (its revision and the
+// main device's `instance`), so that a reload asks only for what changed since.
 
 import { lireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
 import type { CompteCollaborateur } from './apiWifi';
@@ -15,6 +16,9 @@ export interface SnapshotGarde {
   structure: unknown;
   tables: Record<string, unknown>;
   revision: number;
+  /** The main device's server run the copy comes from; absent from an older main device (and older entries). */
+  instance?: string;
+  tombstones?: unknown[];
 }
 
 function estObjet(v: unknown): v is Record<string, unknown> {
@@ -22,8 +26,8 @@ function estObjet(v: unknown): v is Record<string, unknown> {
 }
 
 export class DernierSnapshot {
-  /** The revision last written per account: an unchanged snapshot is not written again. */
-  private readonly ecrites = new Map<string, number>();
+  /** What was last written per account (server run, revision, account): an unchanged snapshot is not written again. */
+  private readonly ecrites = new Map<string, string>();
 
   constructor(private readonly stockage: StockageCleValeur | null) {}
 
@@ -40,10 +44,11 @@ export class DernierSnapshot {
 
   /** Keeps the account's data; a refusal of the browser (quota) only costs the offline view. */
   garder(compteId: string, snapshot: SnapshotGarde): void {
-    if (!compteId || this.ecrites.get(compteId) === snapshot.revision) return;
+    const marque = `${snapshot.instance ?? ''}|${snapshot.revision}|${JSON.stringify(snapshot.compte)}`;
+    if (!compteId || this.ecrites.get(compteId) === marque) return;
     const toutes = this.toutes();
     toutes[compteId] = snapshot;
-    if (ecrireJson(this.stockage, CLE_DERNIER_SNAPSHOT, toutes)) this.ecrites.set(compteId, snapshot.revision);
+    if (ecrireJson(this.stockage, CLE_DERNIER_SNAPSHOT, toutes)) this.ecrites.set(compteId, marque);
   }
 
   /** Removes the account's data (the session ended: revoked, expired or logged out). */
@@ -59,11 +64,15 @@ export class DernierSnapshot {
   lire(compteId: string): SnapshotGarde | null {
     const entree = this.toutes()[compteId];
     if (!estObjet(entree) || !estObjet(entree.compte) || !estObjet(entree.tables)) return null;
-    return {
+    const garde: SnapshotGarde = {
       compte: entree.compte as CompteCollaborateur,
       structure: entree.structure,
       tables: entree.tables,
       revision: typeof entree.revision === 'number' ? entree.revision : 0,
     };
+    // Without its server run the copy names nothing: the next request asks for the whole snapshot.
+    if (typeof entree.instance === 'string' && entree.instance !== '' && Number.isSafeInteger(entree.revision)) garde.instance = entree.instance;
+    if (Array.isArray(entree.tombstones)) garde.tombstones = entree.tombstones;
+    return garde;
   }
 }
