@@ -211,6 +211,8 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
     (*account)["mot_de_passe_hash_hex"] = new_password;
     (*account)["premier_acces"] = false;
     state.accounts_changed_on_server = true;
+    // Phones of this account see it change.
+    if (!account_id.empty()) state.ledger.account_changed_at[account_id] = ++state.revision;
   }
 
   const std::string invitation_code = trim(text_field(body, "code_invite"));
@@ -237,22 +239,6 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
                           });
 }
 
-HttpAnswer answer_snapshot(CollabState& state, const HttpRequest& request) {
-  const SessionCheck check = check_session(state, request.bearer_token);
-  if (check.code != 200) return refusal(check.code, check.error);
-  if (state.snapshot_cache.revision != state.revision || state.snapshot_cache.text.empty()) {
-    state.snapshot_cache.text = "\"structure\":" + compact_text(state.structure) + ",\"tables\":" +
-                                compact_text(state.tables) + ",\"tombstones\":" + compact_text(state.tombstones);
-    state.snapshot_cache.revision = state.revision;
-  }
-  // Keys in byte order: compte, ok, revision, structure, tables, tombstones.
-  std::string body = "{\"compte\":" + compact_text(without_secrets(*check.account)) +
-                     ",\"ok\":true,\"revision\":" + std::to_string(state.revision) + ",";
-  body += state.snapshot_cache.text;
-  body += '}';
-  return {200, kJsonMediaType, std::move(body)};
-}
-
 void revoke_token(CollabState& state, const std::string& token) {
   for (auto& session : state.sessions) {
     if (session.is_object() && text_field(session, "token") == token && !is_true(session, "revoquee")) {
@@ -264,12 +250,15 @@ void revoke_token(CollabState& state, const std::string& token) {
 
 bool deactivate_account(CollabState& state, const std::string& account_id) {
   bool found = false;
+  bool changed = false;
   for (auto& account : state.accounts) {
     if (account.is_object() && !account_id.empty() && text_field(account, "id") == account_id) {
+      changed = changed || !account.contains("actif") || account["actif"] != false;
       account["actif"] = false;
       found = true;
     }
   }
+  if (changed) state.ledger.account_changed_at[account_id] = ++state.revision;
   for (auto& session : state.sessions) {
     if (session.is_object() && text_field(session, "compte_id") == account_id && !is_true(session, "revoquee")) {
       session["revoquee"] = true;
