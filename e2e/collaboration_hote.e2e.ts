@@ -350,7 +350,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   it('keeps the change visible when the main device pushes a snapshot before pulling', async () => {
     // The controller's next push still carries the old record (and the old account hashes).
     const pousse = await hote.resultat('maj_snapshot_wifi', { snapshotJson: JSON.stringify(donnees.snapshot) });
-    expect(pousse).toBe('{"ok":true,"revision":4}');
+    expect(JSON.parse(pousse as string)).toEqual({ ok: true, revision: 4, instance: expect.stringMatching(/^[0-9a-f]{32}$/) });
     const lu = await demander('/api/wifi/snapshot', { jeton });
     expect(lu.statut).toBe(200);
     expect((lu.corps.tables as Record<string, Objet[]>)[TABLE]).toEqual([enregistrementStocke]);

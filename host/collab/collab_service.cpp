@@ -211,8 +211,6 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
     (*account)["mot_de_passe_hash_hex"] = new_password;
     (*account)["premier_acces"] = false;
     state.accounts_changed_on_server = true;
-    // Phones of this account see it change.
-    if (!account_id.empty()) state.ledger.account_changed_at[account_id] = ++state.revision;
   }
 
   const std::string invitation_code = trim(text_field(body, "code_invite"));
@@ -250,15 +248,12 @@ void revoke_token(CollabState& state, const std::string& token) {
 
 bool deactivate_account(CollabState& state, const std::string& account_id) {
   bool found = false;
-  bool changed = false;
   for (auto& account : state.accounts) {
     if (account.is_object() && !account_id.empty() && text_field(account, "id") == account_id) {
-      changed = changed || !account.contains("actif") || account["actif"] != false;
       account["actif"] = false;
       found = true;
     }
   }
-  if (changed) state.ledger.account_changed_at[account_id] = ++state.revision;
   for (auto& session : state.sessions) {
     if (session.is_object() && text_field(session, "compte_id") == account_id && !is_true(session, "revoquee")) {
       session["revoquee"] = true;
