@@ -188,7 +188,9 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   });
 
   it('serves the interface marked for collaborators, and its files with their media types', async () => {
-    const accueil = await fetch(`${base}/`);
+    // The copies as stored (the compressed ones are checked below): fetch asks for gzip by default.
+    const tel_quel = { headers: { 'Accept-Encoding': 'identity' } };
+    const accueil = await fetch(`${base}/`, tel_quel);
     const page = await accueil.text();
     expect(accueil.status).toBe(200);
     expect(accueil.headers.get('content-type')).toBe('text/html; charset=utf-8');
@@ -196,7 +198,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(accueil.headers.get('cache-control')).toBe('max-age=604800');
     const etiquette = accueil.headers.get('etag');
     expect(etiquette).toMatch(/^"[0-9a-f]{16}"$/);
-    const inchangee = await fetch(`${base}/`, { headers: { 'If-None-Match': etiquette! } });
+    const inchangee = await fetch(`${base}/`, { headers: { 'If-None-Match': etiquette!, 'Accept-Encoding': 'identity' } });
     expect([inchangee.status, await inchangee.text()]).toEqual([304, '']);
     expect(page.split('</head>')).toHaveLength(2);
     expect(page).toContain(`${MARQUEUR}</head>`);
@@ -207,7 +209,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
 
     const script = /<script[^>]+src="(\/assets\/[^"]+\.js)"/.exec(page)?.[1];
     expect(script, 'la page doit charger un script de /assets/').toBeDefined();
-    const bundle = await fetch(base + script);
+    const bundle = await fetch(base + script, tel_quel);
     const octetsBundle = Buffer.from(await bundle.arrayBuffer());
     expect(bundle.status).toBe(200);
     expect(bundle.headers.get('content-type')).toBe('application/javascript; charset=utf-8');
@@ -215,6 +217,13 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(bundle.headers.get('cache-control')).toBe('public, max-age=31536000, immutable');
     expect(octetsBundle.length).toBeGreaterThan(1000);
     expect(octetsBundle.includes(MARQUEUR)).toBe(false);
+    // A browser that accepts gzip (all do over plain HTTP) gets the same bytes compressed.
+    for (const [chemin, attendu] of [['/', Buffer.from(page)], [script!, octetsBundle]] as const) {
+      const compresse = await fetch(base + chemin, { headers: { 'Accept-Encoding': 'gzip, deflate' } });
+      expect([chemin, compresse.headers.get('content-encoding'), compresse.headers.get('vary')]).toEqual([chemin, 'gzip', 'Accept-Encoding']);
+      expect(Number(compresse.headers.get('content-length'))).toBeLessThan(attendu.length);
+      expect(Buffer.from(await compresse.arrayBuffer())).toEqual(attendu);
+    }
 
     const icone = await fetch(`${base}/icones/menu.svg`);
     expect(icone.status).toBe(200);
@@ -223,7 +232,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
 
     // A name the store does not hold falls back to the (marked) page; a path that climbs out of the
     // served folder, once decoded, is refused.
-    const absent = await fetch(`${base}/icones/absente-${randomUUID()}.svg`);
+    const absent = await fetch(`${base}/icones/absente-${randomUUID()}.svg`, tel_quel);
     expect([absent.status, await absent.text()]).toEqual([200, page]);
     const sortie = await fetch(`${base}/icones/..%2F..%2Fetc%2Fpasswd.txt`);
     expect([sortie.status, sortie.headers.get('content-type'), await sortie.text()]).toEqual([404, 'text/plain', 'Not Found']);
