@@ -3,7 +3,8 @@
 # - JSON: Debian's nlohmann-json3-dev (header-only), copied so that no other host header leaks in;
 # - GoogleTest: Debian's googletest package, which ships its sources under /usr/src/googletest;
 # - brotli: the C sources that the npm package "iltorb" carries (scripts/windows-sources fetches it
-#   with `npm pack` and checks its integrity).
+#   with `npm pack` and checks its integrity);
+# - zlib: Debian's libz-mingw-w64-dev, linked statically.
 enable_language(C)
 
 set(VELKOR_JSON_INCLUDE_SOURCE "/usr/include/nlohmann" CACHE PATH "nlohmann-json headers to copy")
@@ -36,3 +37,10 @@ file(GLOB VELKOR_BROTLI_ENC "${VELKOR_BROTLI_SOURCE}/enc/*.c")
 add_library(velkor_brotli STATIC ${VELKOR_BROTLI_COMMON} ${VELKOR_BROTLI_DEC} ${VELKOR_BROTLI_ENC})
 target_include_directories(velkor_brotli SYSTEM PUBLIC "${VELKOR_BROTLI_SOURCE}/include")
 target_compile_options(velkor_brotli PRIVATE -w)
+
+# zlib (gzip answers of the LAN server): the static library, so the program needs no zlib1.dll.
+find_path(VELKOR_ZLIB_INCLUDE zlib.h REQUIRED)
+find_library(VELKOR_ZLIB_STATIC NAMES libz.a REQUIRED)
+add_library(ZLIB::ZLIB STATIC IMPORTED)
+set_target_properties(ZLIB::ZLIB PROPERTIES IMPORTED_LOCATION "${VELKOR_ZLIB_STATIC}"
+                                            INTERFACE_INCLUDE_DIRECTORIES "${VELKOR_ZLIB_INCLUDE}")

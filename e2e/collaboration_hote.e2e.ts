@@ -188,7 +188,9 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   });
 
   it('serves the interface marked for collaborators, and its files with their media types', async () => {
-    const accueil = await fetch(`${base}/`);
+    // The copies as stored (the compressed ones are checked below): fetch asks for gzip by default.
+    const tel_quel = { headers: { 'Accept-Encoding': 'identity' } };
+    const accueil = await fetch(`${base}/`, tel_quel);
     const page = await accueil.text();
     expect(accueil.status).toBe(200);
     expect(accueil.headers.get('content-type')).toBe('text/html; charset=utf-8');
@@ -197,7 +199,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(accueil.headers.get('cache-control')).toBe('max-age=31536000');
     const etiquette = accueil.headers.get('etag');
     expect(etiquette).toMatch(/^"[0-9a-f]{16}"$/);
-    const inchangee = await fetch(`${base}/`, { headers: { 'If-None-Match': etiquette! } });
+    const inchangee = await fetch(`${base}/`, { headers: { 'If-None-Match': etiquette!, 'Accept-Encoding': 'identity' } });
     expect([inchangee.status, await inchangee.text()]).toEqual([304, '']);
     expect(page.split('</head>')).toHaveLength(2);
     expect(page).toContain(`${MARQUEUR}</head>`);
@@ -208,7 +210,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
 
     const script = /<script[^>]+src="(\/assets\/[^"]+\.js)"/.exec(page)?.[1];
     expect(script, 'la page doit charger un script de /assets/').toBeDefined();
-    const bundle = await fetch(base + script);
+    const bundle = await fetch(base + script, tel_quel);
     const octetsBundle = Buffer.from(await bundle.arrayBuffer());
     expect(bundle.status).toBe(200);
     expect(bundle.headers.get('content-type')).toBe('application/javascript; charset=utf-8');
@@ -216,6 +218,13 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(bundle.headers.get('cache-control')).toBe('public, max-age=31536000, immutable');
     expect(octetsBundle.length).toBeGreaterThan(1000);
     expect(octetsBundle.includes(MARQUEUR)).toBe(false);
+    // A browser that accepts gzip (all do over plain HTTP) gets the same bytes compressed.
+    for (const [chemin, attendu] of [['/', Buffer.from(page)], [script!, octetsBundle]] as const) {
+      const compresse = await fetch(base + chemin, { headers: { 'Accept-Encoding': 'gzip, deflate' } });
+      expect([chemin, compresse.headers.get('content-encoding'), compresse.headers.get('vary')]).toEqual([chemin, 'gzip', 'Accept-Encoding']);
+      expect(Number(compresse.headers.get('content-length'))).toBeLessThan(attendu.length);
+      expect(Buffer.from(await compresse.arrayBuffer())).toEqual(attendu);
+    }
 
     const icone = await fetch(`${base}/icones/menu.svg`);
     expect(icone.status).toBe(200);
@@ -224,7 +233,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
 
     // A name the store does not hold falls back to the (marked) page; a path that climbs out of the
     // served folder, once decoded, is refused.
-    const absent = await fetch(`${base}/icones/absente-${randomUUID()}.svg`);
+    const absent = await fetch(`${base}/icones/absente-${randomUUID()}.svg`, tel_quel);
     expect([absent.status, await absent.text()]).toEqual([200, page]);
     const sortie = await fetch(`${base}/icones/..%2F..%2Fetc%2Fpasswd.txt`);
     expect([sortie.status, sortie.headers.get('content-type'), await sortie.text()]).toEqual([404, 'text/plain', 'Not Found']);
@@ -351,7 +360,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   it('keeps the change visible when the main device pushes a snapshot before pulling', async () => {
     // The controller's next push still carries the old record (and the old account hashes).
     const pousse = await hote.resultat('maj_snapshot_wifi', { snapshotJson: JSON.stringify(donnees.snapshot) });
-    expect(pousse).toBe('{"ok":true,"revision":4}');
+    expect(JSON.parse(pousse as string)).toEqual({ ok: true, revision: 4, instance: expect.stringMatching(/^[0-9a-f]{32}$/) });
     const lu = await demander('/api/wifi/snapshot', { jeton });
     expect(lu.statut).toBe(200);
     expect((lu.corps.tables as Record<string, Objet[]>)[TABLE]).toEqual([enregistrementStocke]);

@@ -240,22 +240,6 @@ HttpAnswer open_session(CollabState& state, const Json& body, const std::string&
                           });
 }
 
-HttpAnswer answer_snapshot(CollabState& state, const HttpRequest& request) {
-  const SessionCheck check = check_session(state, request.bearer_token);
-  if (check.code != 200) return refusal(check.code, check.error);
-  if (state.snapshot_cache.revision != state.revision || state.snapshot_cache.text.empty()) {
-    state.snapshot_cache.text = "\"structure\":" + compact_text(state.structure) + ",\"tables\":" +
-                                compact_text(state.tables) + ",\"tombstones\":" + compact_text(state.tombstones);
-    state.snapshot_cache.revision = state.revision;
-  }
-  // Keys in byte order: compte, ok, revision, structure, tables, tombstones.
-  std::string body = "{\"compte\":" + compact_text(without_secrets(*check.account)) +
-                     ",\"ok\":true,\"revision\":" + std::to_string(state.revision) + ",";
-  body += state.snapshot_cache.text;
-  body += '}';
-  return {200, kJsonMediaType, std::move(body)};
-}
-
 void revoke_token(CollabState& state, const std::string& token) {
   for (auto& session : state.sessions) {
     if (session.is_object() && text_field(session, "token") == token && !is_true(session, "revoquee")) {

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "collab/change_ledger.h"
+
 namespace velkor::collab {
 
 using Json = nlohmann::json;
@@ -96,6 +98,9 @@ struct CollabState {
   std::shared_ptr<StateFileWriter> state_file_writer = std::make_shared<StateFileWriter>();
 
   SnapshotAnswerCache snapshot_cache;
+
+  // What changed at which revision, for the phones' deltas (change through held_tables.h).
+  ChangeLedger ledger;
 
   Clock now_ms = system_now_ms;
   StateFileLocator state_file_for;  // empty until a host command installs the default location

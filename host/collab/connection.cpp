@@ -7,6 +7,7 @@
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/collab_service.h"
+#include "collab/http_compression.h"
 #include "collab/router.h"
 #include "collab/state_file.h"
 
@@ -37,7 +38,8 @@ HttpAnswer answer_request(WifiRuntime& runtime, const HttpRequest& request, cons
     if (write && !write_state_file(*write) && route == ApiRoute::mutate && answer.code == 200) {
       answer = refusal(503, kNotKeptMessage);
     }
-    return answer;
+    // Compressed after the lock is released: other requests never wait for it.
+    return compress_for_browser(std::move(answer), r.accept_encoding);
   };
   try {
     return route_request(request, api, files);

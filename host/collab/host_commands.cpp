@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "collab/change_push.h"
 #include "collab/collab_service.h"
 #include "collab/http_server.h"
 #include "collab/json_fields.h"
@@ -51,7 +52,22 @@ std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_
   std::lock_guard lock(runtime.state_mutex);
   apply_snapshot(runtime.state, snapshot);
   note_snapshot_size(runtime.state, snapshot_json);
-  return compact_text({{"ok", true}, {"revision", runtime.state.revision}});
+  return compact_text({{"instance", runtime.state.ledger.instance}, {"ok", true}, {"revision", runtime.state.revision}});
+}
+
+std::string pousser_changements_wifi(WifiRuntime& runtime, const std::string& changes_json) {
+  ensure_state_file_location(runtime);
+  const auto reading = common::read_json_limited(changes_json, common::kMaxBridgeRequestBytes);
+  if (!reading.ok()) throw common::CommandError("Changements JSON invalides : " + reading.error);
+  if (const auto refused = change_push_refusal(reading.value)) {
+    throw common::CommandError("Changements JSON invalides : " + *refused);
+  }
+  std::lock_guard lock(runtime.state_mutex);
+  CollabState& state = runtime.state;
+  if (apply_change_push(state, reading.value) == ChangePushResult::full_required) {
+    return compact_text({{"complet_requis", true}, {"instance", state.ledger.instance}, {"ok", false}});
+  }
+  return compact_text({{"instance", state.ledger.instance}, {"ok", true}, {"revision", state.revision}});
 }
 
 std::string tirer_mutations_wifi(WifiRuntime& runtime, PullMode mode) {

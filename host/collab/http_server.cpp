@@ -70,6 +70,8 @@ std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::st
     std::lock_guard lock(runtime.state_mutex);
     runtime.state.address = address;
     runtime.state.port = *bound;
+    // A new life of the server: phones and the main device holding the old one start again whole.
+    runtime.state.ledger.instance = new_instance_id();
   }
 
   const std::uint64_t generation = ++runtime.threads.generation;
@@ -99,6 +101,7 @@ std::string server_status(WifiRuntime& runtime) {
   const CollabState& state = runtime.state;
   return compact_text({
       {"actif", running},
+      {"instance", state.ledger.instance},
       {"ip", state.address},
       {"port", state.port},
       {"url_base", running ? "http://" + state.address + ":" + std::to_string(state.port) : std::string()},

@@ -48,7 +48,7 @@ std::string start_server(WifiRuntime& runtime, std::uint16_t port, const std::st
 // Clears the running flag; the accepting thread notices it within one polling interval.
 void stop_server(WifiRuntime& runtime);
 
-// {"actif","ip","port","revision","sessions","url_base"}
+// {"actif","instance","ip","port","revision","sessions","url_base"}
 std::string server_status(WifiRuntime& runtime);
 
 // Waits until the server's loop of this runtime has ended and its connections are closed (tests, shutdown).

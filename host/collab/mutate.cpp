@@ -5,6 +5,7 @@
 #include "collab/accounts.h"
 #include "collab/api_answers.h"
 #include "collab/collab_service.h"
+#include "collab/held_tables.h"
 #include "collab/json_fields.h"
 #include "collab/record_rules.h"
 #include "collab/sessions.h"
@@ -44,12 +45,16 @@ void remember_operation(CollabState& state, const std::string& op_uuid) {
   }
 }
 
-void remove_tombstones(CollabState& state, const std::string& table, const std::string& id) {
+// `revision` is the one the change brings: phones polling after it learn the new list.
+void remove_tombstones(CollabState& state, const std::string& table, const std::string& id, std::uint64_t revision) {
   if (!state.tombstones.is_array()) state.tombstones = Json::array();
   auto& items = state.tombstones.get_ref<Json::array_t&>();
-  items.erase(std::remove_if(items.begin(), items.end(),
-                             [&](const Json& t) { return text_field(t, "table") == table && text_field(t, "id") == id; }),
-              items.end());
+  const auto kept = std::remove_if(items.begin(), items.end(), [&](const Json& t) {
+    return text_field(t, "table") == table && text_field(t, "id") == id;
+  });
+  if (kept == items.end()) return;
+  items.erase(kept, items.end());
+  state.ledger.tombstones_changed_at = revision;
 }
 
 // Records an accepted change: operation remembered, mutation queued, revision raised, state file
@@ -67,12 +72,12 @@ HttpAnswer apply_delete(CollabState& state, const Json& body, const std::string&
   const std::string id = text_field(body, "id");
   if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
   if (id.size() > kMaxIdentifierBytes) return refusal(400, kIdentifierTooLong);
-  auto& records = state.tables[table].get_ref<Json::array_t&>();
-  records.erase(std::remove_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; }),
-                records.end());
-  remove_tombstones(state, table, id);
+  const std::uint64_t revision = state.revision + 1;
+  remove_held_records(state, table, {id}, revision);
+  remove_tombstones(state, table, id, revision);
   const std::int64_t now = state.now_ms();
   state.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", iso_utc_text(now)}, {"deleted_by", user}});
+  state.ledger.tombstones_changed_at = revision;
   accept_change(state, op_uuid,
                 {{"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", user}});
   return json_answer(200, {{"ok", true}, {"revision", state.revision}});
@@ -94,13 +99,12 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
   const std::size_t wire_cost = text_wire_bytes(compact_text(record)) + kStoredEnvelopeWireBytes;
   if (!fits_in_snapshot(state, wire_cost)) return refusal(413, kSharingFullMessage);
 
-  auto& records = state.tables[table].get_ref<Json::array_t&>();
-  const auto found = std::find_if(records.begin(), records.end(), [&](const Json& r) { return text_field(r, "id") == id; });
+  const Json* found = held_record(state, table, id);
   const std::int64_t now = state.now_ms();
   const std::string now_text = iso_utc_text(now);
   std::uint64_t new_version = 1;
   std::string created = now_text;
-  if (found != records.end()) {
+  if (found != nullptr) {
     const std::uint64_t stored_version = non_negative_integer_field(*found, "version_enregistrement").value_or(1);
     if (base_version && !force && *base_version < stored_version) {
       return json_answer(409, {
@@ -120,12 +124,9 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
   record["cree_le"] = created;
   record["modifie_le"] = now_text;
   record["est_formation"] = false;
-  if (found != records.end()) {
-    *found = record;
-  } else {
-    records.push_back(record);
-  }
-  remove_tombstones(state, table, id);
+  const std::uint64_t revision = state.revision + 1;
+  put_held_record(state, table, record, revision);
+  remove_tombstones(state, table, id, revision);
   state.wire_bytes_since_push += wire_cost;
   accept_change(state, op_uuid,
                 {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}});

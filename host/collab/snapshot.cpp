@@ -1,7 +1,10 @@
 #include "collab/snapshot.h"
 
 #include <algorithm>
+#include <map>
 
+#include "collab/accounts.h"
+#include "collab/held_tables.h"
 #include "collab/json_fields.h"
 #include "collab/record_rules.h"
 
@@ -46,61 +49,69 @@ void merge_first_access_changes(CollabState& state) {
 
 }  // namespace
 
-void replay_mutation(Json& table, const Json& mutation) {
-  const std::string type = text_field(mutation, "type");
-  if (type == "upsert") {
-    const Json* record = member(mutation, "record");
-    if (record == nullptr) return;
-    const std::string id = text_field(*record, "id");
-    for (auto& existing : table) {
-      if (text_field(existing, "id") == id) {
-        existing = *record;
-        return;
-      }
-    }
-    table.push_back(*record);
-  } else if (type == "delete") {
-    const std::string id = text_field(mutation, "id");
-    auto& items = table.get_ref<Json::array_t&>();
-    items.erase(std::remove_if(items.begin(), items.end(), [&](const Json& r) { return text_field(r, "id") == id; }),
-                items.end());
-  }
-}
-
 void note_snapshot_size(CollabState& state, std::string_view snapshot_json) {
   state.snapshot_wire_bytes = text_wire_bytes(snapshot_json);
   state.wire_bytes_since_push = 0;
 }
 
-void apply_snapshot(CollabState& state, const Json& snapshot) {
-  if (const Json* v = member(snapshot, "app_nom"); v && v->is_string()) state.app_name = v->get<std::string>();
-  if (const Json* v = member(snapshot, "app_version"); v && v->is_string()) state.app_version = v->get<std::string>();
-  if (const Json* v = member(snapshot, "identifiant_paquet"); v && v->is_string()) {
-    state.package_id = v->get<std::string>();
+bool apply_pushed_parts(CollabState& state, const Json& pushed, std::uint64_t revision) {
+  bool changed = false;
+  const auto replace_text = [&](const char* key, std::string& field) {
+    if (const Json* v = member(pushed, key); v && v->is_string() && v->get_ref<const std::string&>() != field) {
+      field = v->get<std::string>();
+      changed = true;
+    }
+  };
+  replace_text("app_nom", state.app_name);
+  replace_text("app_version", state.app_version);
+  replace_text("identifiant_paquet", state.package_id);
+  if (const Json* v = member(pushed, "structure"); v && v->is_object() && *v != state.structure) {
+    state.structure = *v;
+    state.ledger.structure_changed_at = revision;
+    changed = true;
   }
-  if (const Json* v = member(snapshot, "structure"); v && v->is_object()) state.structure = *v;
-
-  if (const Json* v = member(snapshot, "comptes"); v && v->is_array()) {
+  if (const Json* v = member(pushed, "comptes"); v && v->is_array()) {
+    std::map<std::string, Json> seen_before;
+    for (const auto& account : state.accounts) {
+      const std::string id = text_field(account, "id");
+      if (!id.empty()) seen_before.try_emplace(id, without_secrets(account));
+    }
+    const Json before = std::move(state.accounts);
     state.accounts = *v;
     merge_first_access_changes(state);
     revoke_sessions_without_active_account(state);
+    for (const auto& account : state.accounts) {
+      const std::string id = text_field(account, "id");
+      if (id.empty()) continue;
+      const auto old = seen_before.find(id);
+      if (old == seen_before.end() || old->second != without_secrets(account)) {
+        state.ledger.account_changed_at[id] = revision;
+      }
+    }
+    changed = changed || before != state.accounts;
   }
-  if (const Json* v = member(snapshot, "invitations"); v && v->is_array() && !state.invitations_changed_on_server) {
+  if (const Json* v = member(pushed, "invitations");
+      v && v->is_array() && !state.invitations_changed_on_server && *v != state.invitations) {
     state.invitations = *v;
+    changed = true;
   }
+  if (const Json* v = member(pushed, "tombstones"); v && v->is_array() && *v != state.tombstones) {
+    state.tombstones = *v;
+    state.ledger.tombstones_changed_at = revision;
+    changed = true;
+  }
+  return changed;
+}
+
+void apply_snapshot(CollabState& state, const Json& snapshot) {
+  const std::uint64_t revision = state.revision + 1;
+  apply_pushed_parts(state, snapshot, revision);
   if (const Json* v = member(snapshot, "tables"); v && v->is_object()) {
     Json tables = *v;
-    for (const auto& mutation : state.pending_mutations) {
-      const std::string table_name = text_field(mutation, "table");
-      if (table_name.empty()) continue;
-      Json& table = tables[table_name];
-      if (table.is_null()) table = Json::array();
-      if (table.is_array()) replay_mutation(table, mutation);
-    }
-    state.tables = std::move(tables);
+    lay_pending_changes(tables, state.pending_mutations);
+    replace_held_tables(state, std::move(tables), revision);
   }
-  if (const Json* v = member(snapshot, "tombstones"); v && v->is_array()) state.tombstones = *v;
-  ++state.revision;
+  state.revision = revision;
 }
 
 }  // namespace velkor::collab

@@ -1,5 +1,6 @@
 #pragma once
 // Applying the data pushed by the main device.
+#include <cstdint>
 #include <string_view>
 
 #include "collab/collab_state.h"
@@ -15,7 +16,10 @@ void apply_snapshot(CollabState& state, const Json& snapshot);
 // measure against which collaborators' records are accepted (record_rules.h).
 void note_snapshot_size(CollabState& state, std::string_view snapshot_json);
 
-// Applies one queued mutation to a table array (upsert replaces or appends, delete removes).
-void replay_mutation(Json& table, const Json& mutation);
+// What a full push and a change push share: app texts, structure, accounts (with the first-access
+// secrets set here laid over them and the sessions of inactive accounts revoked), invitations
+// (unless changed here and not pulled yet) and tombstones, each when present with its type.
+// Changes seen by phones are noted at `revision`. Answers whether anything changed.
+bool apply_pushed_parts(CollabState& state, const Json& pushed, std::uint64_t revision);
 
 }  // namespace velkor::collab

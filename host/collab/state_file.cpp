@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "collab/held_tables.h"
 #include "collab/json_fields.h"
 #include "common/name_sanitiser.h"
 #include "collab/secure_random.h"
@@ -75,9 +76,18 @@ void restore_pending_mutations(CollabState& state, const Json& saved) {
   for (const auto& mutation : state.pending_mutations) known.insert(text_field(mutation, "op_uuid"));
   for (const auto& mutation : saved) {
     if (!restorable_mutation(mutation) || !known.insert(text_field(mutation, "op_uuid")).second) continue;
-    Json& table = state.tables[text_field(mutation, "table")];
-    if (table.is_null()) table = Json::array();
-    if (table.is_array()) replay_mutation(table, mutation);
+    // Laid at the current revision: the file is read right after the push of a start, which raised it.
+    const std::string table = text_field(mutation, "table");
+    if (!state.tables.contains(table)) state.tables[table] = Json::array();
+    if (state.tables[table].is_array()) {
+      if (text_field(mutation, "type") == "upsert") {
+        if (const auto record = mutation.find("record"); record != mutation.end() && record->is_object()) {
+          put_held_record(state, table, *record, state.revision);
+        }
+      } else {
+        remove_held_records(state, table, {text_field(mutation, "id")}, state.revision);
+      }
+    }
     state.pending_bytes += compact_text(mutation).size();
     state.pending_mutations.push_back(mutation);
   }
@@ -150,7 +160,10 @@ void load_state_text(CollabState& state, std::string_view text) {
   }
   if (const auto it = content.find("revision"); it != content.end()) {
     const auto revision = non_negative_integer(*it);
-    if (revision && *revision <= kMaxSafeInteger) state.revision = std::max(state.revision, *revision);
+    if (revision && *revision <= kMaxSafeInteger && *revision > state.revision) {
+      state.revision = *revision;
+      forget_changes_before(state, state.revision);  // the revisions noted so far are of another count
+    }
   }
 }
 

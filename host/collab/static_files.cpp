@@ -1,7 +1,5 @@
 #include "collab/static_files.h"
 
-#include <brotli/encode.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "collab/answer_writer.h"
+#include "collab/http_compression.h"
 #include "collab/utf8_text.h"
 
 namespace velkor::collab {
@@ -56,32 +55,51 @@ std::string entity_tag_of(std::string_view bytes) {
 
 std::string brotli_tag(const std::string& etag) { return etag.substr(0, etag.size() - 1) + "-br\""; }
 
-// Compresses content that the store does not hold compressed as it is served (the marked page).
-std::string brotli_encode(std::string_view bytes) {
-  constexpr std::size_t kLargestEncoded = 8 * 1024 * 1024;  // larger ones are sent as they are
-  if (bytes.empty() || bytes.size() > kLargestEncoded) return {};
-  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
-  std::size_t size = out.size();
-  if (!BrotliEncoderCompress(9, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             reinterpret_cast<const uint8_t*>(bytes.data()), &size, reinterpret_cast<uint8_t*>(out.data()))) {
-    return {};
+// Larger files are sent as they are rather than compressed at start.
+constexpr std::size_t kLargestEncoded = 8 * 1024 * 1024;
+constexpr int kStaticBrotliQuality = 9;
+constexpr int kStaticGzipLevel = 9;  // once per file: the smallest stream
+
+std::string gzip_tag(const std::string& etag) { return etag.substr(0, etag.size() - 1) + "-gz\""; }
+
+std::string tag_for(const StaticEntry& entry, StaticCoding coding) {
+  switch (coding) {
+    case StaticCoding::brotli: return brotli_tag(entry.etag);
+    case StaticCoding::gzip: return gzip_tag(entry.etag);
+    case StaticCoding::identity: break;
   }
-  out.resize(size);
-  return out;
+  return entry.etag;
 }
 
-std::string headers_of(const StaticEntry& entry, bool brotli, bool with_body = true) {
-  std::string headers = "ETag: " + (brotli ? brotli_tag(entry.etag) : entry.etag) + "\r\n";
-  if (brotli && with_body) headers += "Content-Encoding: br\r\n";
-  // Caches must keep the copies apart when there are two.
-  if (!entry.brotli.empty()) headers += "Vary: Accept-Encoding\r\n";
+const std::string& bytes_for(const StaticEntry& entry, StaticCoding coding) {
+  switch (coding) {
+    case StaticCoding::brotli: return entry.brotli;
+    case StaticCoding::gzip: return entry.gzip;
+    case StaticCoding::identity: break;
+  }
+  return entry.identity;
+}
+
+// The best copy this browser accepts: brotli, then gzip, then the bytes as they are.
+StaticCoding coding_for(const StaticEntry& entry, std::string_view accept_encoding) {
+  if (!entry.brotli.empty() && accepts_coding(accept_encoding, "br")) return StaticCoding::brotli;
+  if (!entry.gzip.empty() && accepts_coding(accept_encoding, "gzip")) return StaticCoding::gzip;
+  return StaticCoding::identity;
+}
+
+std::string headers_of(const StaticEntry& entry, StaticCoding coding, bool with_body = true) {
+  std::string headers = "ETag: " + tag_for(entry, coding) + "\r\n";
+  if (coding == StaticCoding::brotli && with_body) headers += "Content-Encoding: br\r\n";
+  if (coding == StaticCoding::gzip && with_body) headers += "Content-Encoding: gzip\r\n";
+  // Caches must keep the copies apart when there are several.
+  if (!entry.brotli.empty() || !entry.gzip.empty()) headers += "Vary: Accept-Encoding\r\n";
   return headers;
 }
 
-HttpAnswer answer_of(const StaticEntry& entry, bool brotli) {
-  HttpAnswer answer{entry.code, entry.media_type, brotli ? entry.brotli : entry.identity, nullptr};
+HttpAnswer answer_of(const StaticEntry& entry, StaticCoding coding) {
+  HttpAnswer answer{entry.code, entry.media_type, bytes_for(entry, coding), nullptr};
   answer.cache_control = entry.cache_control;
-  answer.extra_headers = headers_of(entry, brotli);
+  answer.extra_headers = headers_of(entry, coding);
   return answer;
 }
 
@@ -95,12 +113,25 @@ std::shared_ptr<const StaticEntry> make_entry(const StaticFiles& files, const as
   entry->identity = index ? with_collaborator_marker(to_valid_utf8(asset.bytes)) : asset.bytes;
   entry->etag = entity_tag_of(entry->identity);
   if (from_store) {
+    const bool encodable = !entry->identity.empty() && entry->identity.size() <= kLargestEncoded;
     const auto stored = (!index && files.brotli) ? files.brotli(asset.path) : std::nullopt;
-    entry->brotli = stored ? std::string(*stored) : brotli_encode(entry->identity);
-    if (entry->brotli.size() >= entry->identity.size()) entry->brotli.clear();  // nothing gained
-    entry->identity_answer = std::make_shared<const std::string>(serialize_answer(answer_of(*entry, false)));
+    if (stored) {
+      entry->brotli = std::string(*stored);
+    } else if (encodable) {
+      entry->brotli = brotli_encode(entry->identity, kStaticBrotliQuality);
+    }
+    if (encodable) entry->gzip = gzip_encode(entry->identity, kStaticGzipLevel);
+    // A copy that is not smaller is not offered.
+    if (entry->brotli.size() >= entry->identity.size()) entry->brotli.clear();
+    if (entry->gzip.size() >= entry->identity.size()) entry->gzip.clear();
+    entry->identity_answer =
+        std::make_shared<const std::string>(serialize_answer(answer_of(*entry, StaticCoding::identity)));
     if (!entry->brotli.empty()) {
-      entry->brotli_answer = std::make_shared<const std::string>(serialize_answer(answer_of(*entry, true)));
+      entry->brotli_answer =
+          std::make_shared<const std::string>(serialize_answer(answer_of(*entry, StaticCoding::brotli)));
+    }
+    if (!entry->gzip.empty()) {
+      entry->gzip_answer = std::make_shared<const std::string>(serialize_answer(answer_of(*entry, StaticCoding::gzip)));
     }
   }
   return entry;
@@ -137,21 +168,22 @@ std::shared_ptr<const StaticEntry> file_entry(const StaticFiles& files, std::str
 // The entry's answer for this request: 304 when the browser's copy is the current one, else the
 // bytes in the best encoding it accepts.
 HttpAnswer conditional_answer(const StaticEntry& entry, const StaticConditions& conditions) {
-  const bool brotli = !entry.brotli.empty() && accepts_coding(conditions.accept_encoding, "br");
-  const std::string etag = brotli ? brotli_tag(entry.etag) : entry.etag;
-  if (!conditions.if_none_match.empty() && matches_entity_tag(conditions.if_none_match, etag)) {
+  const StaticCoding coding = coding_for(entry, conditions.accept_encoding);
+  if (!conditions.if_none_match.empty() && matches_entity_tag(conditions.if_none_match, tag_for(entry, coding))) {
     HttpAnswer unchanged{304, entry.media_type, {}, nullptr};
     unchanged.cache_control = entry.cache_control;
-    unchanged.extra_headers = headers_of(entry, brotli, false);
+    unchanged.extra_headers = headers_of(entry, coding, false);
     return unchanged;
   }
-  const auto& prepared = brotli ? entry.brotli_answer : entry.identity_answer;
+  const auto& prepared = coding == StaticCoding::brotli ? entry.brotli_answer
+                         : coding == StaticCoding::gzip ? entry.gzip_answer
+                                                        : entry.identity_answer;
   if (prepared) {
     HttpAnswer answer{entry.code, entry.media_type, {}, prepared};
     answer.cache_control = entry.cache_control;
     return answer;
   }
-  return answer_of(entry, brotli);
+  return answer_of(entry, coding);
 }
 
 std::optional<HttpAnswer> index_page(const StaticFiles& files, const StaticConditions& conditions) {
@@ -282,7 +314,7 @@ HttpAnswer serve_static(const StaticFiles& files, std::string_view path, const S
     // A name the store does not hold, answered with the page: not kept under that name.
     HttpAnswer page = conditional_answer(*entry, conditions);
     if (page.code == 304) return page;
-    page = answer_of(*entry, !entry->brotli.empty() && accepts_coding(conditions.accept_encoding, "br"));
+    page = answer_of(*entry, coding_for(*entry, conditions.accept_encoding));
     page.cache_control = "no-cache";
     return page;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The user interface's files for collaborators' browsers: embedded store first, then "../dist".
 // Answers carry what lets a phone keep them: a validator (ETag, 304 when unchanged), how long they
-// stay fresh, and a brotli body for browsers that accept it.
+// stay fresh, and a brotli or gzip body for browsers that accept it (files of the "../dist"
+// fallback, read at each request, go as they are).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,17 +37,22 @@ inline constexpr std::string_view kPageCaching = "max-age=31536000";
 // stay fresh for a week (the interface carries the images it draws inside its scripts).
 inline constexpr std::string_view kNamedFileCaching = "max-age=604800";
 
-// One stored file ready to be sent, in each encoding: decompressed, marked and serialised once.
+enum class StaticCoding { identity, brotli, gzip };
+
+// One stored file ready to be sent, in each encoding: decompressed, marked, compressed and
+// serialised once.
 struct StaticEntry {
   std::string path;  // the stored path it was made from
   int code = 200;
   std::string media_type;
   std::string cache_control;
-  std::string etag;           // of the identity bytes, quoted; the brotli copy adds "-br"
+  std::string etag;           // of the identity bytes, quoted; the brotli copy adds "-br", the gzip one "-gz"
   std::string identity;       // the file's bytes
-  std::string brotli;         // empty when it could not be compressed
+  std::string brotli;         // empty when it could not be compressed smaller
+  std::string gzip;           // likewise
   std::shared_ptr<const std::string> identity_answer;
   std::shared_ptr<const std::string> brotli_answer;
+  std::shared_ptr<const std::string> gzip_answer;
 };
 
 // Answers of the embedded store, prepared once and then sent from memory. Keyed by stored path
@@ -65,7 +71,7 @@ struct StaticFiles {
 
 // What a browser sent that changes a static answer.
 struct StaticConditions {
-  std::string_view accept_encoding;  // "br" among its codings (q > 0) gets the brotli copy
+  std::string_view accept_encoding;  // "br" (q > 0) gets the brotli copy, else "gzip" the gzip one
   std::string_view if_none_match;    // one of its tags equal to the answer's gets 304 without body
 };
 

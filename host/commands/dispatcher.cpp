@@ -42,6 +42,9 @@ Dispatcher::Dispatcher([[maybe_unused]] collab::WifiRuntime& runtime) {
   add_command("maj_snapshot_wifi", [wifi](const json& args) {
     return json(collab::maj_snapshot_wifi(*wifi, text_argument(args, "snapshotJson")));
   });
+  add_command("pousser_changements_wifi", [wifi](const json& args) {
+    return json(collab::pousser_changements_wifi(*wifi, text_argument(args, "changementsJson")));
+  });
   add_command("tirer_mutations_wifi", [wifi](const json& args) {
     // Without "avecAccuse" (older pages) the pull removes what it returns, as it always did.
     const bool with_ack = optional_boolean_argument(args, "avecAccuse", false);

@@ -97,3 +97,20 @@ TEST(ReplyText, InvalidUtf8IsReplacedNotThrown) {
   const auto text = velkor::commands::reply_text({{"ok", true}, {"resultat", std::string("/tmp/\xff.pdf")}});
   EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos);
 }
+
+TEST_F(DispatcherTest, ChangePushIsACommandOfTheBridge) {
+  EXPECT_EQ(dispatcher.call("pousser_changements_wifi", json::object())["erreur"], "Argument « changementsJson » manquant.");
+  EXPECT_EQ(dispatcher.call("pousser_changements_wifi", {{"changementsJson", 12}})["erreur"],
+            "Argument « changementsJson » invalide : texte attendu.");
+  const auto invalid = dispatcher.call("pousser_changements_wifi", {{"changementsJson", "{"}});
+  EXPECT_FALSE(invalid["ok"].get<bool>());
+  EXPECT_TRUE(invalid["erreur"].get<std::string>().starts_with("Changements JSON invalides : ")) << invalid.dump();
+
+  const auto full = dispatcher.call("maj_snapshot_wifi", {{"snapshotJson", R"({"tables":{"commandes_ferronnerie":[]}})"}});
+  const json pushed = json::parse(full["resultat"].get<std::string>());
+  const json changes = {{"instance", pushed["instance"]}, {"tables", {{"commandes_ferronnerie", {{{"id", "r1"}}}}}}};
+  const auto reply = dispatcher.call("pousser_changements_wifi", {{"changementsJson", changes.dump()}});
+  ASSERT_TRUE(reply["ok"].get<bool>()) << reply.dump();
+  EXPECT_EQ(json::parse(reply["resultat"].get<std::string>()),
+            (json{{"instance", pushed["instance"]}, {"ok", true}, {"revision", pushed["revision"].get<int>() + 1}}));
+}

@@ -26,8 +26,10 @@ class HostCommands : public ::testing::Test {
 };
 
 TEST_F(HostCommands, StatusBeforeAnyStart) {
-  EXPECT_EQ(etat_serveur_wifi(runtime),
-            R"({"actif":false,"ip":"127.0.0.1","port":47820,"revision":1,"sessions":[],"url_base":""})");
+  const std::string instance = runtime.state.ledger.instance;
+  EXPECT_EQ(instance.size(), 32u);
+  EXPECT_EQ(etat_serveur_wifi(runtime), R"({"actif":false,"instance":")" + instance +
+                                            R"(","ip":"127.0.0.1","port":47820,"revision":1,"sessions":[],"url_base":""})");
   arreter_serveur_wifi(runtime);  // stopping a stopped server changes nothing
   EXPECT_FALSE(runtime.running.load());
 }
@@ -41,7 +43,8 @@ TEST_F(HostCommands, SnapshotCommandRefusesWhatIsNotAJsonObject) {
   }
   EXPECT_THROW(maj_snapshot_wifi(runtime, "[1,2]"), common::CommandError);
   EXPECT_EQ(runtime.state.revision, 1u);
-  EXPECT_EQ(maj_snapshot_wifi(runtime, testing_support::team_snapshot(now).dump()), R"({"ok":true,"revision":2})");
+  EXPECT_EQ(maj_snapshot_wifi(runtime, testing_support::team_snapshot(now).dump()),
+            R"({"instance":")" + runtime.state.ledger.instance + R"(","ok":true,"revision":2})");
   EXPECT_EQ(runtime.state.app_name, "VELKOR Ferlando Pro");
 }
 

@@ -1,6 +1,7 @@
-// What lets a phone keep the application's files: validators, freshness, 304 and brotli bodies.
+// What lets a phone keep the application's files: validators, freshness, 304, brotli and gzip bodies.
 #include <brotli/decode.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -64,25 +65,50 @@ std::string decoded(std::string_view stream) {
   return out;
 }
 
+std::string gunzipped(std::string_view stream) {
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 16) != Z_OK) return "<illisible>";
+  std::string out(1 << 20, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return result == Z_STREAM_END ? out : "<illisible>";
+}
+
+// The body as the browser reads it once it has undone the coding.
+std::string content_of(const std::string& body, const std::string& coding) {
+  if (coding == "br") return decoded(body);
+  if (coding == "gzip") return gunzipped(body);
+  return body;
+}
+
 struct Case {
   const char* name;
   const char* path;
   const char* accept_encoding;
   const char* caching;
-  bool brotli;
+  const char* coding;  // Content-Encoding expected ("" for none)
 };
 
 TEST(StaticCaching, EachKindOfFileIsKeptAsLongAsItCanBe) {
   const StaticFiles files = store();
   const std::vector<Case> cases = {
-      {"hashed script", "/assets/index-ARamqLjv.js", "", "public, max-age=31536000, immutable", false},
-      {"hashed script, brotli accepted", "/assets/index-ARamqLjv.js", "gzip, deflate, br", "public, max-age=31536000, immutable", true},
-      {"hashed script, brotli refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip", "public, max-age=31536000, immutable", false},
-      {"hashed script, any coding", "/assets/index-ARamqLjv.js", "*", "public, max-age=31536000, immutable", true},
-      {"page", "/", "gzip, deflate", "max-age=31536000", false},
-      {"join page, brotli", "/rejoindre-equipe", "BR", "max-age=31536000", true},
-      {"join link with its code", "/rejoindre-equipe/", "", "max-age=31536000", false},
-      {"icon", "/icones/menu.svg", "", "max-age=604800", false},
+      {"hashed script", "/assets/index-ARamqLjv.js", "", "public, max-age=31536000, immutable", ""},
+      {"hashed script, brotli accepted", "/assets/index-ARamqLjv.js", "gzip, deflate, br", "public, max-age=31536000, immutable", "br"},
+      {"hashed script, brotli refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip", "public, max-age=31536000, immutable", "gzip"},
+      {"hashed script, both refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip;q=0, deflate", "public, max-age=31536000, immutable", ""},
+      {"hashed script, plain HTTP Chromium", "/assets/index-ARamqLjv.js", "gzip, deflate", "public, max-age=31536000, immutable", "gzip"},
+      {"hashed script, any coding", "/assets/index-ARamqLjv.js", "*", "public, max-age=31536000, immutable", "br"},
+      {"page", "/", "gzip, deflate", "max-age=31536000", "gzip"},
+      {"page, nothing accepted", "/", "", "max-age=31536000", ""},
+      {"join page, brotli", "/rejoindre-equipe", "BR", "max-age=31536000", "br"},
+      {"join link with its code", "/rejoindre-equipe/", "", "max-age=31536000", ""},
+      {"icon", "/icones/menu.svg", "", "max-age=604800", ""},
+      {"icon, gzip not smaller", "/icones/menu.svg", "gzip", "max-age=604800", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,12 +116,17 @@ TEST(StaticCaching, EachKindOfFileIsKeptAsLongAsItCanBe) {
     const std::string wire = serialize_answer(answer);
     EXPECT_EQ(answer.code, 200);
     EXPECT_EQ(header(wire, "Cache-Control"), c.caching);
-    EXPECT_EQ(header(wire, "Content-Encoding"), c.brotli ? "br" : "");
+    const std::string coding = c.coding;
+    EXPECT_EQ(header(wire, "Content-Encoding"), coding);
     const std::string etag = header(wire, "ETag");
     EXPECT_EQ(etag.front(), '"');
-    EXPECT_EQ(etag.ends_with("-br\""), c.brotli);
+    EXPECT_EQ(etag.ends_with("-br\""), coding == "br");
+    EXPECT_EQ(etag.ends_with("-gz\""), coding == "gzip");
     const std::string body(answer_body(answer));
-    const std::string content = c.brotli ? decoded(body) : body;
+    const std::string content = content_of(body, coding);
+    if (!coding.empty()) {
+      EXPECT_LT(body.size(), content.size());
+    }
     if (std::string(c.path) == "/assets/index-ARamqLjv.js") {
       EXPECT_EQ(content, kScript);
       EXPECT_EQ(header(wire, "Vary"), "Accept-Encoding");
@@ -109,7 +140,7 @@ TEST(StaticCaching, EachKindOfFileIsKeptAsLongAsItCanBe) {
 
 TEST(StaticCaching, UnchangedCopyGetsNotModifiedWithoutBody) {
   const StaticFiles files = store();
-  for (const char* encoding : {"", "br"}) {
+  for (const char* encoding : {"", "br", "gzip"}) {
     SCOPED_TRACE(encoding);
     const std::string first = serialize_answer(serve_static(files, "/", {encoding, ""}));
     const std::string etag = header(first, "ETag");
@@ -139,17 +170,20 @@ TEST(StaticCaching, UnchangedCopyGetsNotModifiedWithoutBody) {
       EXPECT_EQ(header(wire, "Cache-Control"), "max-age=31536000");
     }
   }
-  // The identity tag does not validate the brotli copy, nor the other way round.
+  // The identity tag does not validate the compressed copies, nor the other way round.
   const std::string plain_tag = header(serialize_answer(serve_static(files, "/")), "ETag");
   EXPECT_EQ(serve_static(files, "/", {"br", plain_tag}).code, 200);
+  EXPECT_EQ(serve_static(files, "/", {"gzip", plain_tag}).code, 200);
+  const std::string gzip_tag = header(serialize_answer(serve_static(files, "/", {"gzip", ""})), "ETag");
+  EXPECT_EQ(serve_static(files, "/", {"", gzip_tag}).code, 200);
 }
 
 TEST(StaticCaching, StoredBrotliStreamIsSentAsItIs) {
   const StaticFiles files = store({{"assets/index-ARamqLjv.js", kStoredStream}});
   const HttpAnswer answer = serve_static(files, "/assets/index-ARamqLjv.js", {"gzip, br", ""});
   EXPECT_EQ(answer_body(answer), kStoredStream);
-  // A copy that would not be smaller is not offered: no Vary, no brotli.
-  const HttpAnswer icon = serve_static(files, "/icones/menu.svg", {"br", ""});
+  // A copy that would not be smaller is not offered: no Vary, no brotli, no gzip.
+  const HttpAnswer icon = serve_static(files, "/icones/menu.svg", {"br, gzip", ""});
   const std::string wire = serialize_answer(icon);
   EXPECT_EQ(header(wire, "Content-Encoding"), "");
   EXPECT_EQ(header(wire, "Vary"), "");
