@@ -33,10 +33,10 @@ export interface PropsEspaceModule {
   compte: { id: string; identifiant: string } | null;
   modeFormation: boolean;
   telephone: boolean;
-  onChangementVue(view: VueEspace): void;
-  onChangementNonEnregistre(unsaved: boolean): void;
+  onChangementVue(vue: VueEspace): void;
+  onChangementNonEnregistre(nonEnregistre: boolean): void;
   onEnregistrementsModifies(): void;
-  enregistrerGestionnaireRetour(handler: (() => boolean) | null): void;
+  enregistrerGestionnaireRetour(gestionnaire: (() => boolean) | null): void;
   /** Currency of the organisation identity ("FCFA" when not given). */
   devise?: string;
   /** Asks the shell to switch training mode on for this module ("S'entraîner sur ce formulaire"). */
