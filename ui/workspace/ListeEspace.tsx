@@ -32,9 +32,11 @@ export function ListeEspace(p: PropsListeEspace) {
   const { liste, module, docs } = p;
   useListeModule(liste, revisionListe);
   const affiches = liste.affiches();
-  const idsAffiches = liste.idsAffiches();
   const selection = liste.selection;
-  const cibleAlignement = cibleValide(docs.editeur, idsAffiches, p.colonnes);
+  // The row ids serve the alignment editor only: a keystroke does not list them while it is closed.
+  const editeurOuvert = docs.editeur.ouvert;
+  const idsAffiches = editeurOuvert ? liste.idsAffiches() : [];
+  const cibleAlignement = editeurOuvert ? cibleValide(docs.editeur, idsAffiches, p.colonnes) : null;
   return (
     <VueListe
       module={module}
@@ -64,20 +66,22 @@ export function ListeEspace(p: PropsListeEspace) {
       onExporterSelection={() => void docs.exporterSelection(affiches, selection)}
       formats={{
         format: (id, cle) => resoudreFormat(docs.tableau, id, cle, champParCle(module, cle)?.type),
-        editeurOuvert: docs.editeur.ouvert,
+        editeurOuvert,
         onCibler: (id, cle) => docs.cibler({ id, cle }),
       }}
       barreAlignement={
-        <BarreAlignement
-          module={module}
-          prefs={docs.tableau}
-          cible={cibleAlignement}
-          portee={docs.editeur.portee}
-          idsAffiches={idsAffiches}
-          onPortee={docs.choisirPortee}
-          onChoix={(changement) => docs.choisirFormat(cibleAlignement, changement)}
-          onReinitialiser={docs.reinitialiserFormats}
-        />
+        editeurOuvert && (
+          <BarreAlignement
+            module={module}
+            prefs={docs.tableau}
+            cible={cibleAlignement}
+            portee={docs.editeur.portee}
+            idsAffiches={idsAffiches}
+            onPortee={docs.choisirPortee}
+            onChoix={(changement) => docs.choisirFormat(cibleAlignement, changement)}
+            onReinitialiser={docs.reinitialiserFormats}
+          />
+        )
       }
     />
   );
