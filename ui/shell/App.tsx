@@ -55,7 +55,7 @@ export function App(props: PropsApp) {
   // Collaborator mode counts the shared tables; the browser's own record store stays closed.
   const modeCourant = useRef(modeCollaborateur);
   modeCourant.current = modeCollaborateur;
-  const recompter = () => (modeCourant.current ? Promise.resolve() : services.compterFiches().then(demarrage.setNombres, () => undefined));
+  const recompter = () => (modeCourant.current ? Promise.resolve() : services.compterFiches().then(demarrage.definirNombres, () => undefined));
 
   const navigation = useNavigationApp({ droits, modeCollaborateur, disposition: appareil.disposition, recompter });
   const { nav, instantane: snap } = navigation;
@@ -64,10 +64,10 @@ export function App(props: PropsApp) {
   const [theme, setTheme] = useApparenceCompte(stockage, idCompte, appareil.telephone);
   const revisionComptes = useAppareilPrincipal({
     services, equipe, pret, modeCollaborateur, identifiant: compte?.identifiant, idCompte,
-    definirNombres: demarrage.setNombres, recompter, signalerDonnees: courant.signalerDonnees,
+    definirNombres: demarrage.definirNombres, recompter, signalerDonnees: courant.signalerDonnees,
   });
   const { verrouiller, deverrouille } = useVerrouillageApp({
-    acces, collaborateur, nav, modeCollaborateur, session, setSession: demarrage.setSession,
+    acces, collaborateur, nav, modeCollaborateur, session, definirSession: demarrage.definirSession,
     sessionCollaborateur: enCollaboration && !!etatCollaborateur?.compte,
   });
 
@@ -86,7 +86,7 @@ export function App(props: PropsApp) {
     return (
       <EcransAvantSession
         contenu={contenu} acces={acces} collaborateur={collaborateur} etatCollaborateur={etatCollaborateur} session={session} nav={nav}
-        onStructure={demarrage.setStructure} onDeverrouille={deverrouille}
+        onStructure={demarrage.definirStructure} onDeverrouille={deverrouille}
       />
     );
   }
@@ -107,9 +107,9 @@ export function App(props: PropsApp) {
   };
   const ecrans: ContexteEcrans = {
     ...props, stockage, nav, instantane: snap, courant, compte, droits, modeCollaborateur, telephone: appareil.telephone,
-    structure: demarrage.structure, definirStructure: demarrage.setStructure, modeFormation, definirModeFormation: setModeFormation,
+    structure: demarrage.structure, definirStructure: demarrage.definirStructure, modeFormation, definirModeFormation: setModeFormation,
     recompter, messageEquipe, revisionComptes, ouverturesParametres: navigation.ouverturesParametres,
-    messageParametres: navigation.messageParametres, definirMessageParametres: navigation.setMessageParametres,
+    messageParametres: navigation.messageParametres, definirMessageParametres: navigation.definirMessageParametres,
   };
   const disposition = appareil.disposition;
   const telephone = disposition === 'telephone';

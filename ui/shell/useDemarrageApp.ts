@@ -43,5 +43,5 @@ export function useDemarrageApp(services: ServicesEcrans, acces: ServicesAcces |
     );
   }, []);
 
-  return { pret, echec, modeCollaborateur, session, setSession, structure, setStructure, nombres, setNombres };
+  return { pret, echec, modeCollaborateur, session, definirSession: setSession, structure, definirStructure: setStructure, nombres, definirNombres: setNombres };
 }

@@ -57,5 +57,5 @@ export function useNavigationApp(c: ContexteNavigation) {
   useEffect(() => lierDemandesRetour(window, () => nav.retour()), []);
   useEffect(() => nav.fermerMenus(), [c.disposition]);
 
-  return { nav, instantane, ouverturesParametres, messageParametres, setMessageParametres };
+  return { nav, instantane, ouverturesParametres, messageParametres, definirMessageParametres: setMessageParametres };
 }

@@ -22,20 +22,20 @@ export interface ContexteVerrouillage {
   nav: EtatNavigation;
   modeCollaborateur: boolean;
   session: DecisionSession;
-  setSession(maj: DecisionSession | ((s: DecisionSession) => DecisionSession)): void;
+  definirSession(maj: DecisionSession | ((s: DecisionSession) => DecisionSession)): void;
   /** A network session is open in collaborator mode. */
   sessionCollaborateur: boolean;
 }
 
 export function useVerrouillageApp(c: ContexteVerrouillage) {
-  const { acces, nav, setSession } = c;
+  const { acces, nav, definirSession } = c;
   const verrouiller = (raison: string) => {
     acces?.verrouiller();
     nav.fermerMenus();
-    setSession((s) => (s.kind === 'deverrouille' ? { kind: 'verrouille', account: s.account, reason: raison } : s));
+    definirSession((s) => (s.kind === 'deverrouille' ? { kind: 'verrouille', account: s.account, reason: raison } : s));
   };
   const deverrouille = (compte: CompteAffiche) => {
-    setSession({ kind: 'deverrouille', account: compte });
+    definirSession({ kind: 'deverrouille', account: compte });
     nav.revenirAccueil();
   };
   useVerrouillageAutomatique(!!acces && !c.modeCollaborateur && c.session.kind === 'deverrouille', verrouiller);
