@@ -1,7 +1,7 @@
 // What a component reads from the module list, and a redraw of that component when it changes
 // (only then: the other changes of the list leave it alone).
 
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ListeModule } from './listeModule';
 
 /** `lire(liste)`, read again after each change of the list; the component redraws when it differs. */
@@ -10,7 +10,9 @@ export function useListeModule<T>(liste: ListeModule, lire: (liste: ListeModule)
   const valeur = lire(liste);
   const derniere = useRef({ lire, valeur });
   derniere.current = { lire, valeur };
-  useEffect(() => {
+  // Subscribed as the drawing is committed, not after the next frame: a list read that ends
+  // meanwhile is drawn at once.
+  useLayoutEffect(() => {
     const verifier = () => {
       if (!Object.is(derniere.current.lire(liste), derniere.current.valeur)) redessiner((n) => n + 1);
     };
