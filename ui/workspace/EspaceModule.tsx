@@ -9,6 +9,7 @@ import { EnteteEspace } from './EnteteEspace';
 import { FormulaireSaisie } from './FormulaireSaisie';
 import { ListeEspace } from './ListeEspace';
 import { ListeModule } from './listeModule';
+import { preparerRecherche } from './rechercheListe';
 import { MessageInformation } from './MessageInformation';
 import { ChoixFichierCsv } from './OutilsCsv';
 import { OutilsEspace } from './OutilsEspace';
@@ -17,6 +18,7 @@ import { COLONNES_TABLE_MAX } from './TableComplete';
 import { useChargementListe } from './useChargementListe';
 import { useCsvEspace } from './useCsvEspace';
 import { useFormulaireEspace } from './useFormulaireEspace';
+import { enregistrementsDeLaListe, useListeModule } from './useListeModule';
 import { useRetourEspace } from './useRetourEspace';
 import { useSuppressionEspace } from './useSuppressionEspace';
 import { useVueEspace } from './useVueEspace';
@@ -76,7 +78,10 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   const colonnes = module.colonnes.slice(0, COLONNES_TABLE_MAX);
 
   const [liste] = useState(() => new ListeModule(module, formation));
-  useEffect(() => () => liste.fermer(), []);
+  // The search texts of each list read are built while the page is idle, once the list is drawn
+  // (engines without idle callbacks run them on timers, which must not delay the first frame).
+  const enregistrements = useListeModule(liste, enregistrementsDeLaListe);
+  useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
   const [message, setMessage] = useState<string | null>(null);
   const [outilsOuverts, setOutilsOuverts] = useState(false);
   const champFichierCsv = useRef<HTMLInputElement>(null);

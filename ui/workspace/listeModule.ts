@@ -8,7 +8,7 @@ import { enregistrementsPourIndicateurs } from './enteteListe';
 import { listeTriee, pourIndicateursListeEntiere } from './listeDerivee';
 import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { calculMemorise, derniereListe } from './memoireListes';
-import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, preparerRecherche, type Filtrage, type LigneListe } from './rechercheListe';
+import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, type Filtrage, type LigneListe } from './rechercheListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection, type Selection } from './selection';
 import { triApresClic, type SensTri } from './triListe';
 
@@ -34,7 +34,6 @@ export class ListeModule {
   private readonly ecoutes = new Set<() => void>();
   private filtrage: (Filtrage<LigneListe> & { recherche: string }) | null = null;
   private indicateurs: { enregistrements: LigneListe[]; ensemble: string; affiches: readonly LigneListe[]; lignes: readonly LigneListe[] } | null = null;
-  private arreterPreparation: () => void;
 
   constructor(private readonly module: DefinitionModule, formation: boolean) {
     const initial = etatListeMemorise(module.id, module.triDefaut);
@@ -44,7 +43,6 @@ export class ListeModule {
     this.tri = { colonne: initial.colonneTri, sens: initial.sensTri };
     this.defilement = initial.defilement;
     this.cleStatut = module.champs.some((c) => c.cle === CLE_STATUT && c.type === 'statut') ? CLE_STATUT : null;
-    this.arreterPreparation = preparerRecherche(this.enregistrements);
     this.memoriser();
   }
 
@@ -52,11 +50,6 @@ export class ListeModule {
   ecouter(ecoute: () => void): () => void {
     this.ecoutes.add(ecoute);
     return () => this.ecoutes.delete(ecoute);
-  }
-
-  /** Stops the idle preparation of the search texts (the workspace closes). */
-  fermer(): void {
-    this.arreterPreparation();
   }
 
   // ----- what the list shows -----
@@ -103,8 +96,6 @@ export class ListeModule {
   definirEnregistrements(enregistrements: LigneListe[]): void {
     if (enregistrements === this.enregistrements) return;
     this.enregistrements = enregistrements;
-    this.arreterPreparation();
-    this.arreterPreparation = preparerRecherche(enregistrements);
     this.changer();
   }
 

@@ -25,3 +25,6 @@ export function useListeModule<T>(liste: ListeModule, lire: (liste: ListeModule)
 
 /** The revision of the list: for what draws the whole list. */
 export const revisionListe = (liste: ListeModule) => liste.revision;
+
+/** The records of the list: for what follows each list read. */
+export const enregistrementsDeLaListe = (liste: ListeModule) => liste.enregistrements;
