@@ -3,7 +3,7 @@
 // under Xvfb (skipped, with a word, when the program is not built). Each engine runs the same
 // scenarios (scenarios_page.ts) in the same run, and the goals are ratios or percentiles measured
 // there: first screen of the module ≤ 0.3 × one getAll of its store; search keystroke ≤ 50 ms (95th
-// percentile); sorting by a heading ≤ 100 ms at 500 records and ≤ 300 ms at 5 000.
+// percentile) and ≤ 25 ms (median); sorting by a heading ≤ 100 ms at 500 records and ≤ 300 ms at 5 000.
 import { existsSync } from 'node:fs';
 import { it } from 'vitest';
 import { servir_application, type ApplicationServie } from '../../e2e/support/application';
@@ -26,6 +26,7 @@ const RECHERCHES = ['kibangou', 'mtn mobile', 'fer-zqv-4'];
 const PAUSE_AVANT_FRAPPE_MS = 1000;
 const OBJECTIF_PREMIER_ECRAN_SUR_GETALL = 0.3;
 const OBJECTIF_FRAPPE_MS = 50;
+const OBJECTIF_FRAPPE_MEDIANE_MS = 25;
 /** Sizes at which sorting is timed, with their goals (ms). */
 const TRIS: [number, number][] = [[500, 100], [5000, 300]];
 
@@ -84,6 +85,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     `    premier écran du module (cartes et premières lignes triées) : ${ms(premiere.liste)} = ${rapport.toFixed(2)} × getAll — ${objectifAuPlus(rapport, OBJECTIF_PREMIER_ECRAN_SUR_GETALL)}`,
     `    réouvertures (${suivantes.length}) : médiane ${ms(mediane(suivantes.map((o) => o.liste)))}, max ${ms(Math.max(...suivantes.map((o) => o.liste)))}`,
     `    frappe dans la recherche (→ liste à jour, mise en page), ${frappes.length} frappes : médiane ${ms(mediane(frappes))}, 95e centile ${ms(p95)} — ${objectifAuPlus(p95, OBJECTIF_FRAPPE_MS, 'ms')}`,
+    `    frappe dans la recherche, médiane : ${ms(mediane(frappes))} — ${objectifAuPlus(mediane(frappes), OBJECTIF_FRAPPE_MEDIANE_MS, 'ms')}`,
     `    frappe (→ image suivante) : médiane ${ms(mediane(images))}, 95e centile ${ms(centile(images, 95))}`,
     ...details,
     ...tris,

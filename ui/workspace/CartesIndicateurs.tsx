@@ -2,9 +2,13 @@ import type { DefinitionModule } from '../catalogue';
 import { valeursIndicateurs } from './listeDerivee';
 import type { LigneListe } from './rechercheListe';
 import { texteArgent } from '../catalogue';
+import { memoise } from './memoise';
 
-/** One card per indicator, in catalogue order; computed again only when the records change. */
-export function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly LigneListe[]; devise: string }) {
+/**
+ * One card per indicator, in catalogue order; computed again only when the records change, and
+ * drawn again only then (a keystroke that keeps the same records leaves the cards alone).
+ */
+export const CartesIndicateurs = memoise(function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly LigneListe[]; devise: string }) {
   // Kept with the rows they were computed over: a render with the same rows computes nothing.
   const valeurs = valeursIndicateurs(props.module, props.enregistrements);
   return (
@@ -23,7 +27,7 @@ export function CartesIndicateurs(props: { module: DefinitionModule; enregistrem
       })}
     </div>
   );
-}
+});
 
 /** The length of the longest part a value cannot be wrapped inside (a figure, a word), at least 8. */
 function motLePlusLong(texte: string): number {

@@ -1,0 +1,47 @@
+// The start-up of the window: what it decided (collaborator mode, session, identity, counts), the
+// failure text when it could not start, and the code fetched after the first frame.
+
+import { useEffect, useState } from 'preact/hooks';
+import type { EtatSession } from '../access/session';
+import type { ServicesAcces } from '../access/servicesAcces';
+import { structureParDefaut, type Structure } from '../documents/identite';
+import { chargerPanneaux } from './accueil/chargementPanneaux';
+import { demarrer, texteEchecDemarrage, type CrochetsDemarrage, type DecisionSession } from './demarrage';
+import { prechargerEcrans } from './ecransDifferes';
+import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
+
+function decisionDeSession(etat: EtatSession): DecisionSession {
+  if (!etat.compte) return { kind: 'installation' };
+  return etat.verrouille
+    ? { kind: 'verrouille', account: etat.compte, reason: etat.raison }
+    : { kind: 'deverrouille', account: etat.compte };
+}
+
+export function useDemarrageApp(services: ServicesEcrans, acces: ServicesAcces | undefined, crochets: CrochetsDemarrage | undefined) {
+  const [pret, setPret] = useState(false);
+  const [echec, setEchec] = useState('');
+  const [modeCollaborateur, setModeCollaborateur] = useState(false);
+  const [session, setSession] = useState<DecisionSession>({ kind: 'sans_comptes' });
+  const [structure, setStructure] = useState<Structure>(structureParDefaut);
+  const [nombres, setNombres] = useState<NombresParModule>({});
+
+  useEffect(() => {
+    // The home screen's panels are fetched after the first frame, while the store is being read.
+    void chargerPanneaux().catch(() => undefined);
+    // The other screens' code follows while the page is idle, so that none waits when it opens.
+    void prechargerEcrans();
+    const deciderSession = acces ? async () => decisionDeSession(await acces.decider()) : undefined;
+    demarrer(services, { deciderSession, ...crochets }).then(
+      (resultat) => {
+        setModeCollaborateur(resultat.modeCollaborateur);
+        setSession(resultat.session);
+        setStructure(resultat.identite);
+        setNombres(resultat.nombres);
+        setPret(true);
+      },
+      (e) => setEchec(texteEchecDemarrage(e)),
+    );
+  }, []);
+
+  return { pret, echec, modeCollaborateur, session, definirSession: setSession, structure, definirStructure: setStructure, nombres, definirNombres: setNombres };
+}
