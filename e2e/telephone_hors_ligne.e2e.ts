@@ -141,10 +141,17 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
         if (!['Control', 'Shift', 'Meta', 'Alt'].includes(e.key)) vus.push(e.defaultPrevented);
       }, true);
     });
-    for (const raccourci of ['F5', 'Control+R', 'Control+Shift+R']) {
-      const essai = page.waitForRequest((r) => r.url().startsWith(`${base}/api/wifi/`), { timeout: 2_000 });
-      await page.keyboard.press(raccourci);
-      await essai;
+    // A press while a check is already under way joins it: at least one new check, not one per press.
+    const demandes: string[] = [];
+    const noter = (r: { url(): string }) => {
+      if (r.url().startsWith(`${base}/api/wifi/`)) demandes.push(r.url());
+    };
+    page.on('request', noter);
+    try {
+      for (const raccourci of ['F5', 'Control+R', 'Control+Shift+R']) await page.keyboard.press(raccourci);
+      await expect.poll(() => demandes.length, ATTENTE).toBeGreaterThan(0);
+    } finally {
+      page.off('request', noter);
     }
     expect(await page.evaluate(() => (window as { __raccourcis?: boolean[] }).__raccourcis)).toEqual([true, true, true]);
     expect(await page.evaluate(() => (window as { __gardee?: boolean }).__gardee)).toBe(true);
@@ -218,6 +225,39 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
       await onglet.waitForTimeout(2_000);
       expect(chargements).toEqual([`${base}/`, `${base}/`]);
       expect(premiere).toBe(false);
+    } finally {
+      await onglet.close();
+    }
+  }, LONG);
+  it('a kept page naming the script of an earlier build meets a 404 and loads the current build', async () => {
+    const onglet = await navigateur.page();
+    try {
+      const servie = await (await fetch(`http://127.0.0.1:${maitre.port}/`)).text();
+      const ancienne = servie.replace(/\/assets\/index-[\w-]+\.js/, '/assets/index-Ancienne.js');
+      expect(ancienne).not.toBe(servie);
+      expect((await fetch(`http://127.0.0.1:${maitre.port}/assets/index-Ancienne.js`, { headers: { Host: new URL(base).host } })).status).toBe(404);
+      let premiere = true;
+      await onglet.route(`${base}/`, async (route) => {
+        // Only the first navigation gets the page of the earlier build, as a browser's cache would.
+        if (route.request().resourceType() === 'document' && premiere) {
+          premiere = false;
+          await route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: ancienne });
+          return;
+        }
+        await route.continue();
+      });
+      const documents: string[] = [];
+      const scripts: string[] = [];
+      onglet.on('request', (r) => {
+        if (r.resourceType() === 'document') documents.push(r.url());
+        if (r.url().includes('/assets/index-')) scripts.push(new URL(r.url()).pathname);
+      });
+      await onglet.goto(`${base}/`);
+      await onglet.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor({ timeout: 30_000 });
+      expect(scripts[0]).toBe('/assets/index-Ancienne.js');
+      expect(documents).toEqual([`${base}/`, `${base}/`]);
+      // The reload is the page's own answer to the failed script.
+      expect(await onglet.evaluate(() => sessionStorage.getItem('velkor-page-build-reload'))).toMatch(/^\d+$/);
     } finally {
       await onglet.close();
     }

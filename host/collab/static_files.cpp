@@ -14,6 +14,8 @@ namespace velkor::collab {
 namespace {
 
 constexpr std::string_view kIndexName = "index.html";
+// Where the build puts its hashed scripts, styles and fonts.
+constexpr std::string_view kBuildFolder = "assets/";
 constexpr std::string_view kJoinPath = "/rejoindre-equipe";
 
 HttpAnswer not_found(std::string body) { return {404, kPlainMediaType, std::move(body)}; }
@@ -310,6 +312,10 @@ HttpAnswer serve_static(const StaticFiles& files, std::string_view path, const S
 
   const auto entry = file_entry(files, relative);
   if (!entry) return not_found("Not Found");
+  // A build file the store does not hold is named by a page kept from an earlier build: answering
+  // it with the page would leave that page waiting on a script that is HTML. A 404 lets the page
+  // see the failure and load the current build.
+  if (entry->path != relative && relative.starts_with(kBuildFolder)) return not_found("Not Found");
   if (entry->path != relative) {
     // A name the store does not hold, answered with the page: not kept under that name.
     HttpAnswer page = conditional_answer(*entry, conditions);

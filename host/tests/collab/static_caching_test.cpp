@@ -178,6 +178,31 @@ TEST(StaticCaching, UnchangedCopyGetsNotModifiedWithoutBody) {
   EXPECT_EQ(serve_static(files, "/", {"", gzip_tag}).code, 200);
 }
 
+// A page kept from an earlier build names scripts the store no longer holds: they must fail (so the
+// page can load the current build), not come back as the page itself; other unknown names still
+// get the page.
+TEST(StaticCaching, UnknownBuildFileIsNotAnsweredWithThePage) {
+  const StaticFiles files = store();
+  const struct {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"/assets/index-Ancienne.js", 404},
+      {"/assets/style-Ancienne.css", 404},
+      {"/assets/index-ARamqLjv.js", 200},
+      {"/module/commandes", 200},
+      {"/rejoindre-equipe/ABC123", 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HttpAnswer answer = serve_static(files, c.path, {"gzip", ""});
+    EXPECT_EQ(answer.code, c.code);
+    if (c.code == 404) {
+      EXPECT_EQ(serialize_answer(answer).find("<html>"), std::string::npos);
+    }
+  }
+}
+
 TEST(StaticCaching, StoredBrotliStreamIsSentAsItIs) {
   const StaticFiles files = store({{"assets/index-ARamqLjv.js", kStoredStream}});
   const HttpAnswer answer = serve_static(files, "/assets/index-ARamqLjv.js", {"gzip, br", ""});
