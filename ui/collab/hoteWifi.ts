@@ -33,6 +33,11 @@ export interface MutationWifi {
   record?: Record<string, unknown>;
   id?: string;
   utilisateur?: string;
+  /**
+   * Set only in the main device's inbox: the change crossed an edit made on this device and waits
+   * for the owner's decision (never applied nor dropped on its own).
+   */
+  decision_attendue?: boolean;
 }
 
 export interface TirageWifi {

@@ -8,9 +8,10 @@
 import { ecrireInvitationsDans } from '../access/depotEquipe';
 import { listeInvitations } from '../access/invitations';
 import { dansTransaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
-import { enregistrer, estObjet, lireEnregistrement, supprimerGroupe } from '../store/enregistrements';
+import { enregistrer, estObjet, lireEnregistrement, supprimerGroupe, versionDe } from '../store/enregistrements';
 import { estTableModule } from '../store/tables';
 import { cleTombstone, lireTombstones } from '../store/tombstones';
+import { CHAMPS_IGNORES } from '../sync/comparaisonConflit';
 import type { MutationWifi, TirageWifi } from './hoteWifi';
 
 export const CLE_MUTATIONS_EN_ATTENTE = 'mutations_wifi_en_attente';
@@ -95,61 +96,162 @@ export async function accepterTirage(base: Base, tirage: TirageWifi): Promise<Ti
   });
 }
 
-/** Rewrites the waiting list without the entries `retirer` names; `stockee` joins the stored operations. */
+/** Inside `tx`: the waiting list without the entries `retirer` names; `stockee` joins the stored operations. */
+async function retirerDans(tx: TransactionEcriture, retirer: (m: unknown) => boolean, stockee?: string): Promise<void> {
+  const liste = await lireDans(tx);
+  const restantes = liste.filter((m) => !retirer(m));
+  if (restantes.length !== liste.length) await ecrireDans(tx, restantes);
+  if (stockee !== undefined) {
+    const appliquees = (await lireAppliqueesDans(tx)).filter((op) => op !== stockee);
+    appliquees.push(stockee);
+    await tx.objectStore(STORE_META).put({ cle: CLE_MUTATIONS_APPLIQUEES, valeur: appliquees.slice(-MAX_OPERATIONS_APPLIQUEES) });
+  }
+}
+
 async function retirerSi(base: Base, retirer: (m: unknown) => boolean, stockee?: string): Promise<void> {
+  await dansTransaction(base, [STORE_META], (tx) => retirerDans(tx, retirer, stockee));
+}
+
+const memeOperation = (op: string) => (e: unknown) => (e as MutationWifi | null)?.op_uuid === op;
+
+/**
+ * Inside `tx` (which holds the meta store): the owner settled the change `op` waited for; it leaves
+ * the waiting list and is remembered as stored, so the host handing it over again changes nothing.
+ */
+export async function reglerDans(tx: TransactionEcriture, op: string): Promise<void> {
+  await retirerDans(tx, memeOperation(op), op);
+}
+
+/** The change waits for the owner's decision (see `decision_attendue`). */
+export function attendDecision(m: MutationWifi): boolean {
+  return m.decision_attendue === true;
+}
+
+/** The waiting changes still to be stored (the ones waiting for a decision left out). */
+export async function lireAAppliquer(base: Base): Promise<MutationWifi[]> {
+  return (await lireEnAttente(base)).filter((m) => !attendDecision(m));
+}
+
+/** The change now waits for the owner's decision: kept in the list, marked, no longer tried. */
+async function marquerDecisionAttendue(base: Base, op: string): Promise<void> {
   await dansTransaction(base, [STORE_META], async (tx) => {
     const liste = await lireDans(tx);
-    const restantes = liste.filter((m) => !retirer(m));
-    if (restantes.length !== liste.length) await ecrireDans(tx, restantes);
-    if (stockee !== undefined) {
-      const appliquees = (await lireAppliqueesDans(tx)).filter((op) => op !== stockee);
-      appliquees.push(stockee);
-      await tx.objectStore(STORE_META).put({ cle: CLE_MUTATIONS_APPLIQUEES, valeur: appliquees.slice(-MAX_OPERATIONS_APPLIQUEES) });
-    }
+    await ecrireDans(tx, liste.map((m) => (memeOperation(op)(m) ? { ...m, decision_attendue: true } : m)));
   });
 }
 
 /** A delete already stored: the record is gone and its tombstone is there. */
 async function suppressionDejaFaite(base: Base, m: MutationWifi): Promise<boolean> {
   if (await lireEnregistrement(base, m.table, m.id!)) return false;
-  const cle = cleTombstone({ table: m.table, id: m.id! });
+  return tombstonePresente(base, m.table, m.id!);
+}
+
+async function tombstonePresente(base: Base, table: string, id: string): Promise<boolean> {
+  const cle = cleTombstone({ table, id });
   return (await lireTombstones(base)).some((t) => cleTombstone(t) === cle);
+}
+
+/** Both records hold the same values (the envelope aside): storing one over the other changes nothing. */
+function memesValeurs(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
+  const cles = new Set([...Object.keys(a), ...Object.keys(b)].filter((c) => !CHAMPS_IGNORES.has(c)));
+  for (const cle of cles) if (JSON.stringify(a[cle] ?? null) !== JSON.stringify(b[cle] ?? null)) return false;
+  return true;
+}
+
+/** What to do with a pulled change: store it, nothing (already here), or ask the owner. */
+export type Examen = 'appliquer' | 'deja' | 'conflit';
+
+export interface OptionsApplication {
+  /**
+   * Time (ms since 1970) up to which this device's writes were on the sharing server before the
+   * pulled changes were accepted there. A deletion carries no version: a record written here
+   * later than this may never have been seen by the collaborator who deleted it. Absent: no write
+   * of this device counts as seen.
+   */
+  connuDuServeurJusqua?: number;
+}
+
+/**
+ * Whether a pulled change can be stored over this device's record. The host compared versions
+ * with its own copy, which may lack an edit made here since the last push: an upsert whose version
+ * is not above the stored one, or of a record deleted here, crossed that edit; so did a deletion of
+ * a record written here that the server may not have held yet (neither a collaborator's change
+ * stored from the server nor older than `connuDuServeurJusqua`).
+ */
+export async function examiner(base: Base, m: MutationWifi, appliquees: ReadonlySet<string>, options: OptionsApplication = {}): Promise<Examen> {
+  if (m.type === 'upsert') {
+    const record = m.record!;
+    const local = await lireEnregistrement(base, m.table, String(record.id));
+    if (!local) return (await tombstonePresente(base, m.table, String(record.id))) ? 'conflit' : 'appliquer';
+    if (local.op_uuid === m.op_uuid || memesValeurs(local, record)) return 'deja';
+    return versionDe(record) > versionDe(local) ? 'appliquer' : 'conflit';
+  }
+  const local = await lireEnregistrement(base, m.table, m.id!);
+  if (!local) return (await suppressionDejaFaite(base, m)) ? 'deja' : 'appliquer';
+  if (texteNonVide(local.op_uuid) && appliquees.has(local.op_uuid)) return 'appliquer';
+  const ecrit = Date.parse(String(local.modifie_le));
+  const connu = options.connuDuServeurJusqua;
+  return connu !== undefined && Number.isFinite(ecrit) && ecrit <= connu ? 'appliquer' : 'conflit';
 }
 
 async function appliquerUne(base: Base, m: MutationWifi): Promise<void> {
   const utilisateur = texteNonVide(m.utilisateur) ? m.utilisateur : UTILISATEUR_COLLAB_PAR_DEFAUT;
   if (m.type === 'upsert') {
     await enregistrer(base, m.table, m.record!, utilisateur, false);
-  } else if (!(await suppressionDejaFaite(base, m))) {
+  } else {
     await supprimerGroupe(base, m.table, [m.id!], utilisateur);
   }
 }
 
 export interface ResultatApplication {
   appliquees: number;
+  /** Changes that failed: tried again at the next cycle (the ones waiting for a decision are not here). */
   restantes: MutationWifi[];
+  /** Changes found crossing an edit made here during this call: they now wait for the owner's decision. */
+  conflits: MutationWifi[];
+  /** Every change of the list that waits for the owner's decision (the new ones and the earlier ones). */
+  enConflit: MutationWifi[];
 }
 
 /**
  * Applies the waiting changes in order, each removed from the list once stored. A change that
- * fails stays for the next attempt; the ones after it are still tried. A waiting entry that is not
- * receivable (written by an older version, or damaged) is dropped.
+ * fails stays for the next attempt; the ones after it are still tried. A change that crossed an
+ * edit made here stays, marked, for the owner's decision. A waiting entry that is not receivable
+ * (written by an older version, or damaged) is dropped.
  */
-export async function appliquerEnAttente(base: Base, liste?: readonly MutationWifi[]): Promise<ResultatApplication> {
+export async function appliquerEnAttente(
+  base: Base, liste?: readonly MutationWifi[], options: OptionsApplication = {},
+): Promise<ResultatApplication> {
   const aTraiter = liste ?? (await lireEnAttente(base));
   let appliquees = 0;
   const restantes: MutationWifi[] = [];
+  const conflits: MutationWifi[] = [];
+  const enConflit: MutationWifi[] = [];
   if (aTraiter.some((m) => !mutationRecevable(m))) await retirerSi(base, (m) => !mutationRecevable(m));
+  const dejaAppliquees = new Set(await lireAppliquees(base));
   for (const m of aTraiter) {
     if (!mutationRecevable(m)) continue;
+    if (attendDecision(m)) {
+      enConflit.push(m);
+      continue;
+    }
     try {
-      await appliquerUne(base, m);
+      const examen = await examiner(base, m, dejaAppliquees, options);
+      if (examen === 'conflit') {
+        await marquerDecisionAttendue(base, m.op_uuid);
+        const marquee = { ...m, decision_attendue: true };
+        conflits.push(marquee);
+        enConflit.push(marquee);
+        continue;
+      }
+      if (examen === 'appliquer') await appliquerUne(base, m);
     } catch {
       restantes.push(m);
       continue;
     }
     appliquees++;
-    await retirerSi(base, (e) => (e as MutationWifi | null)?.op_uuid === m.op_uuid, m.op_uuid);
+    dejaAppliquees.add(m.op_uuid);
+    await retirerSi(base, memeOperation(m.op_uuid), m.op_uuid);
   }
-  return { appliquees, restantes };
+  return { appliquees, restantes, conflits, enConflit };
 }
