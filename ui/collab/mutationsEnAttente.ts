@@ -4,7 +4,8 @@
 // the list once stored, its operation remembered (meta "mutations_wifi_appliquees") so that the
 // host handing it over again (an acknowledgement lost in a crash) never stores it twice, nor
 // brings back an older version over a later change. What a failure or a closed window leaves
-// behind is applied at the next cycle or start-up.
+// behind is applied at the next cycle or start-up. A change that crossed an edit the owner made
+// here since the last push is never stored on its own: it stays, marked, until the owner decides.
 import { ecrireInvitationsDans } from '../access/depotEquipe';
 import { listeInvitations } from '../access/invitations';
 import { dansTransaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
