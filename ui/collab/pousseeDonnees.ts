@@ -9,11 +9,11 @@
 import type { Structure } from '../documents/identite';
 import { ecouterEcritures } from '../store/avisEcritures';
 import type { Base } from '../store/base';
+import { lireEnregistrement } from '../store/enregistrements';
 import { assemblerChangements } from './changementsWifi';
 import { EmpreintesAnnexes, type TextesAnnexes } from './empreintesAnnexes';
 import { estCommandeInconnue, type HoteWifi, type MutationWifi } from './hoteWifi';
 import { assemblerAnnexes, assemblerSnapshot, lireAnnexes, lireDonneesSnapshot, type AnnexesWifi } from './snapshot';
-import { lireEnregistrement } from '../store/enregistrements';
 import { SuiviEcritures, type Ecarts } from './suiviEcritures';
 
 export const COMMANDE_CHANGEMENTS = 'pousser_changements_wifi';
