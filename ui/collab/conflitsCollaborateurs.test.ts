@@ -11,7 +11,7 @@ import {
 import { lireConflits, viderConflits, type ChoixConflit } from '../sync/conflits';
 import { resoudreConflitAvecMessage } from '../sync/resolution';
 import { ControleurPartage } from './controleurPartage';
-import { HoteWifi, type MutationWifi } from './hoteWifi';
+import { HoteWifi, type MutationWifi, type PontHote } from './hoteWifi';
 import { lireAppliquees, lireEnAttente } from './mutationsEnAttente';
 import { HoteFactice } from './test-support/hoteFactice';
 
@@ -220,6 +220,34 @@ describe('the ordinary case', () => {
     await c.cycle();
     expect(await etatPatron()).toBe(applique ? null : 'Client Patron');
     expect(lireConflits().map((e) => e.suppression)).toEqual(applique ? [] : ['distant']);
+  });
+
+  it("a phone's deletion pulled before a closed window is judged at the next start-up as it would have been then", async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    const t0 = Date.parse('2026-12-01T10:00:00.000Z');
+    vi.setSystemTime(t0);
+    await ficheAncienne();
+    // The window dies once the pulled changes are in its inbox (the acknowledgement never answers).
+    const mourant: PontHote = {
+      present: () => hote.present(),
+      invoquer: <T,>(commande: string, args?: Record<string, unknown>) =>
+        commande === 'accuser_mutations_wifi' ? new Promise<T>(() => undefined) : hote.invoquer<T>(commande, args),
+    };
+    const c = new ControleurPartage({ base: async () => base, hote: new HoteWifi(mourant), planificateur: () => () => undefined });
+    await c.basculer();
+    vi.setSystemTime(t0 + 1000);
+    await editionPatron();
+    vi.setSystemTime(t0 + 1500);
+    await c.cycle();
+    hote.mutations = [suppressionPhone()];
+    vi.setSystemTime(t0 + 3500);
+    void c.cycle();
+    await vi.waitFor(async () => expect(await lireEnAttente(base)).toHaveLength(1));
+
+    vi.setSystemTime(t0 + 60_000);
+    await controleur().initialiser();
+    expect(await etatPatron()).toBe('Client Patron');
+    expect(lireConflits().map((e) => e.suppression)).toEqual(['distant']);
   });
 
   it("a phone's deletion of a record last written by a collaborator through the server is applied at once", async () => {

@@ -286,7 +286,7 @@ export class ControleurPartage {
       let restantes: MutationWifi[] = [];
       // Nothing pulled and nothing left waiting by the last cycle: the store has nothing to take.
       if (!tirageVide(tirage) || !this.attenteVide) {
-        const accepte = await accepterTirage(base, tirage);
+        const accepte = await accepterTirage(base, tirage, { connuDuServeurJusqua: connu });
         // Only once the pulled changes are in the store's waiting list may the host forget them. A
         // lost acknowledgement only means they are handed over again, and recognised.
         await this.hote.accuser(accepte.aAccuser).catch(() => undefined);

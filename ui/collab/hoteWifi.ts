@@ -38,6 +38,11 @@ export interface MutationWifi {
    * for the owner's decision (never applied nor dropped on its own).
    */
   decision_attendue?: boolean;
+  /**
+   * Set only in the main device's inbox, on a deletion: time (ms) up to which the main device's
+   * writes were on the server before this deletion was accepted there (see `examiner`).
+   */
+  connu_serveur_jusqua?: number;
 }
 
 export interface TirageWifi {

@@ -61,6 +61,16 @@ export async function lireEnAttente(base: Base): Promise<MutationWifi[]> {
   return Array.isArray(entree?.valeur) ? (entree.valeur as MutationWifi[]) : [];
 }
 
+export interface OptionsApplication {
+  /**
+   * Time (ms since 1970) up to which this device's writes were on the sharing server before the
+   * pulled changes were accepted there. A deletion carries no version: a record written here
+   * later than this may never have been seen by the collaborator who deleted it. Absent: no write
+   * of this device counts as seen.
+   */
+  connuDuServeurJusqua?: number;
+}
+
 export interface TirageAccepte {
   /** Everything waiting to be applied, the new changes after the older ones. */
   enAttente: MutationWifi[];
@@ -75,17 +85,23 @@ export interface TirageAccepte {
 
 /**
  * Makes a pull durable in one transaction: its receivable changes join the waiting list (an
- * `op_uuid` already waiting or already stored is not added again), its updated accounts replace the stored ones with
+ * `op_uuid` already waiting or already stored is not added again; a deletion stamped with
+ * `connuDuServeurJusqua`), its updated accounts replace the stored ones with
  * the same `id`, and its invitation list, when given (even empty), replaces the stored one.
  */
-export async function accepterTirage(base: Base, tirage: TirageWifi): Promise<TirageAccepte> {
+export async function accepterTirage(base: Base, tirage: TirageWifi, options: OptionsApplication = {}): Promise<TirageAccepte> {
   const comptes = Array.isArray(tirage.comptes_maj) ? tirage.comptes_maj.filter((c) => estObjet(c) && texteNonVide(c.id)) : [];
   const invitations = Array.isArray(tirage.invitations_maj) ? listeInvitations(tirage.invitations_maj) : null;
   return dansTransaction(base, [STORE_META, STORE_COMPTES], async (tx) => {
     const enAttente = await lireDans(tx);
     const connues = new Set([...enAttente.map((m) => m.op_uuid), ...(await lireAppliqueesDans(tx))]);
     const tirees = Array.isArray(tirage.mutations) ? tirage.mutations : [];
-    const nouvelles = tirees.filter((m) => mutationRecevable(m) && !connues.has(m.op_uuid));
+    const connu = options.connuDuServeurJusqua;
+    // A deletion keeps what the server was known to hold when it was pulled: stored later (a
+    // failure, a restart), it is judged as it would have been then.
+    const nouvelles = tirees
+      .filter((m) => mutationRecevable(m) && !connues.has(m.op_uuid))
+      .map((m) => (m.type === 'delete' && connu !== undefined ? { ...m, connu_serveur_jusqua: connu } : m));
     for (const m of nouvelles) connues.add(m.op_uuid);
     if (nouvelles.length > 0) await ecrireDans(tx, [...enAttente, ...nouvelles]);
     for (const compte of comptes) await tx.objectStore(STORE_COMPTES).put(compte);
@@ -162,16 +178,6 @@ function memesValeurs(a: Record<string, unknown>, b: Record<string, unknown>): b
 /** What to do with a pulled change: store it, nothing (already here), or ask the owner. */
 export type Examen = 'appliquer' | 'deja' | 'conflit';
 
-export interface OptionsApplication {
-  /**
-   * Time (ms since 1970) up to which this device's writes were on the sharing server before the
-   * pulled changes were accepted there. A deletion carries no version: a record written here
-   * later than this may never have been seen by the collaborator who deleted it. Absent: no write
-   * of this device counts as seen.
-   */
-  connuDuServeurJusqua?: number;
-}
-
 /**
  * Whether a pulled change can be stored over this device's record. The host compared versions
  * with its own copy, which may lack an edit made here since the last push: an upsert whose version
@@ -191,7 +197,8 @@ export async function examiner(base: Base, m: MutationWifi, appliquees: Readonly
   if (!local) return (await suppressionDejaFaite(base, m)) ? 'deja' : 'appliquer';
   if (texteNonVide(local.op_uuid) && appliquees.has(local.op_uuid)) return 'appliquer';
   const ecrit = Date.parse(String(local.modifie_le));
-  const connu = options.connuDuServeurJusqua;
+  const bornes = [options.connuDuServeurJusqua, m.connu_serveur_jusqua].filter((b): b is number => typeof b === 'number');
+  const connu = bornes.length > 0 ? Math.min(...bornes) : undefined;
   return connu !== undefined && Number.isFinite(ecrit) && ecrit <= connu ? 'appliquer' : 'conflit';
 }
 
