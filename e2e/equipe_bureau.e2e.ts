@@ -154,6 +154,46 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     expect(entrees).toContainEqual(['proprietaire', 'AJOUT_COLLABORATEUR', 'aide1']);
   });
 
+  it("the phone's edit of an order the owner is saving never replaces the owner's: the window shows the conflict dialog", async () => {
+    const ligne = (client: string) => `//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(client)})]`;
+    const duPatron = `${CLIENT} (patron)`;
+    const duTelephone = `${CLIENT} (téléphone)`;
+    await wd.cliquer(await wd.trouver(lateral(COMMANDES.nom)));
+    await wd.cliquer(await wd.trouver(xpath(`${ligne(CLIENT)}//button[@aria-label='Modifier']`)));
+    const champClient = await wd.trouver(xpath(`//*[@id='velkor-champ-${COMMANDES.id}-nom_client']`));
+    await wd.effacer(champClient);
+    await wd.saisir(champClient, duPatron);
+    // The phone's order left out two required lists: the owner fills them in too.
+    for (const cle of ['ouvrage_fer', 'profil_acier']) {
+      await wd.cliquer(await wd.trouver(xpath(`//select[@id='velkor-champ-${COMMANDES.id}-${cle}']/option[2]`)));
+    }
+
+    // The phone changes the same order on the version the host holds, just before the owner saves:
+    // whichever the window meets first (the pulled change or its own save), both versions are shown.
+    const surLHote = async () => {
+      const r = await demander('/api/wifi/snapshot', undefined, jeton);
+      return ((r.corps.tables as Record<string, Record<string, unknown>[]>)[COMMANDES.table] ?? []).find((e) => e.id === idCommande);
+    };
+    const hote = (await surLHote())!;
+    const envoi = await demander('/api/wifi/mutate', {
+      type: 'upsert', table: COMMANDES.table, op_uuid: randomUUID(), base_version: hote.version_enregistrement,
+      record: { ...hote, nom_client: duTelephone },
+    }, jeton);
+    expect(envoi).toMatchObject({ statut: 200, corps: { ok: true } });
+    await wd.cliquer(await wd.trouver(bouton('Mettre à jour')));
+
+    const dialogue = "//*[@role='dialog'][@aria-label='Résolution de conflit de synchronisation']";
+    await expect.poll(async () => (await textes(dialogue)).join(' '), DEUX_CYCLES).toContain(duTelephone);
+    expect((await textes(dialogue)).join(' ')).toContain(duPatron);
+    await wd.cliquer(await wd.trouver(xpath(`${dialogue}//button[normalize-space()='Garder ma version locale']`)));
+    await expect.poll(async () => (await textes(dialogue)).length, ATTENTE).toBe(0);
+
+    // The owner's choice is what the window lists and what the phones get.
+    await expect.poll(async () => (await textes(ligne(duPatron))).length, DEUX_CYCLES).toBe(1);
+    expect(await textes(ligne(duTelephone))).toEqual([]);
+    await expect.poll(async () => (await surLHote())?.nom_client, DEUX_CYCLES).toBe(duPatron);
+  });
+
   it("revoking the device in the window makes the phone's next request fail with 401", async () => {
     expect((await demander('/api/wifi/snapshot', undefined, jeton)).statut).toBe(200);
     await wd.cliquer(await wd.trouver(lateral('Équipe')));

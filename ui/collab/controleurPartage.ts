@@ -8,10 +8,16 @@ import { journaliser } from '../store/journal';
 import {
   adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type MutationWifi, type SessionWifi, type StatutServeur, type TirageWifi,
 } from './hoteWifi';
-import { accepterTirage, appliquerEnAttente, lireEnAttente } from './mutationsEnAttente';
+import { mettreEnFileConflitsCollaborateurs } from './conflitsCollaborateurs';
+import { accepterTirage, appliquerEnAttente, lireAAppliquer, type ResultatApplication } from './mutationsEnAttente';
 import { PousseeDonnees } from './pousseeDonnees';
 
 export const PERIODE_CYCLE_MS = 2000;
+/**
+ * A record's `modifie_le` is taken just before its write commits: a write dated this much before a
+ * push's start may still have missed that push.
+ */
+export const MARGE_ECRITURE_MS = 1000;
 
 export const MESSAGE_SANS_HOTE =
   "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.";
@@ -77,10 +83,28 @@ export class ControleurPartage {
   private readonly poussee: PousseeDonnees;
   /** The store's waiting list is known empty (false until a cycle has read it). */
   private attenteVide = false;
+  /**
+   * Time up to which this device's writes were on the server before the changes of the next pull
+   * were accepted there: those were accepted after the last pull, which followed the push started
+   * at this time. Before any push of this page, what an earlier page wrote is taken as pushed by it.
+   */
+  private connuDuServeurJusqua = Date.now() - MARGE_ECRITURE_MS;
+  /** Start time of the last push the server took; null before the first one. */
+  private debutDernierePoussee: number | null = null;
 
   constructor(private readonly d: DependancesPartage) {
     this.hote = d.hote ?? new HoteWifi();
     this.poussee = new PousseeDonnees(this.hote, { structureEnUsage: d.structureEnUsage });
+  }
+
+  /**
+   * Stores what can be stored of the waiting changes; the ones that crossed an edit made here go
+   * to the owner's conflict dialog (`tous`: every change waiting for a decision, as at start-up).
+   */
+  private async appliquer(base: Base, liste: readonly MutationWifi[] | undefined, connu: number, tous: boolean): Promise<ResultatApplication> {
+    const application = await appliquerEnAttente(base, liste, { connuDuServeurJusqua: connu });
+    await mettreEnFileConflitsCollaborateurs(base, tous ? application.enConflit : application.conflits);
+    return application;
   }
 
   get statut(): StatutServeur {
@@ -142,7 +166,7 @@ export class ControleurPartage {
    */
   async initialiser(): Promise<void> {
     try {
-      const { appliquees } = await appliquerEnAttente(await this.d.base());
+      const { appliquees } = await this.appliquer(await this.d.base(), undefined, this.connuDuServeurJusqua, true);
       if (appliquees > 0) this.signaler('donnees');
     } catch {
       // retried at the next cycle
@@ -178,7 +202,9 @@ export class ControleurPartage {
         await journaliser(base, this.utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
         return MESSAGE_ARRET;
       }
-      const statut = await this.poussee.demarrer(base, await lireEnAttente(base), (snapshotJson) => this.hote.demarrer(snapshotJson, PORT_PAR_DEFAUT));
+      const debut = Date.now();
+      const statut = await this.poussee.demarrer(base, await lireAAppliquer(base), (snapshotJson) => this.hote.demarrer(snapshotJson, PORT_PAR_DEFAUT));
+      this.debutDernierePoussee = debut;
       this.definirStatut(statut);
       this.d.invitationAffichee?.relierA(statut.url_base.replace(/\/+$/, ''));
       await journaliser(base, this.utilisateur, 'DEMARRAGE_WIFI_LOCAL', statut.url_base, 'actif');
@@ -252,16 +278,24 @@ export class ControleurPartage {
     let donneesModifiees = false;
     try {
       const base = await this.d.base();
+      const connu = this.connuDuServeurJusqua;
       const tirage = await this.hote.tirer(true);
+      if (this.debutDernierePoussee !== null) {
+        this.connuDuServeurJusqua = Math.max(this.connuDuServeurJusqua, this.debutDernierePoussee - MARGE_ECRITURE_MS);
+      }
       let restantes: MutationWifi[] = [];
       // Nothing pulled and nothing left waiting by the last cycle: the store has nothing to take.
       if (!tirageVide(tirage) || !this.attenteVide) {
-        const accepte = await accepterTirage(base, tirage);
+        const accepte = await accepterTirage(base, tirage, { connuDuServeurJusqua: connu });
         // Only once the pulled changes are in the store's waiting list may the host forget them. A
         // lost acknowledgement only means they are handed over again, and recognised.
         await this.hote.accuser(accepte.aAccuser).catch(() => undefined);
-        const application = await appliquerEnAttente(base, accepte.enAttente);
+        const application = await this.appliquer(base, accepte.enAttente, connu, false);
         restantes = application.restantes;
+        // The server's copy shows the changes it handed over; the ones waiting for the owner's
+        // decision must give way there to this device's record, which stays the truth until then.
+        const tirees = new Set(accepte.aAccuser);
+        await this.poussee.renvoyer(base, application.enConflit.filter((m) => tirees.has(m.op_uuid)));
         this.attenteVide = restantes.length === 0;
         comptesModifies = accepte.comptesModifies;
         donneesModifiees = application.appliquees > 0;
@@ -273,7 +307,9 @@ export class ControleurPartage {
       });
       // Only what changed since the last push travels; nothing at all when nothing changed (the
       // server then already holds everything).
+      const debut = Date.now();
       await this.poussee.pousser(base, restantes);
+      this.debutDernierePoussee = debut;
       this.noterErreurCycle(null);
     } catch (erreur) {
       // shown on the sharing card; the next cycle retries, and nothing pulled is lost (it waits in the store)

@@ -33,6 +33,16 @@ export interface MutationWifi {
   record?: Record<string, unknown>;
   id?: string;
   utilisateur?: string;
+  /**
+   * Set only in the main device's inbox: the change crossed an edit made on this device and waits
+   * for the owner's decision (never applied nor dropped on its own).
+   */
+  decision_attendue?: boolean;
+  /**
+   * Set only in the main device's inbox, on a deletion: time (ms) up to which the main device's
+   * writes were on the server before this deletion was accepted there (see `examiner`).
+   */
+  connu_serveur_jusqua?: number;
 }
 
 export interface TirageWifi {

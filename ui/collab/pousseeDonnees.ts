@@ -9,11 +9,12 @@
 import type { Structure } from '../documents/identite';
 import { ecouterEcritures } from '../store/avisEcritures';
 import type { Base } from '../store/base';
+import { lireEnregistrement } from '../store/enregistrements';
 import { assemblerChangements } from './changementsWifi';
 import { EmpreintesAnnexes, type TextesAnnexes } from './empreintesAnnexes';
 import { estCommandeInconnue, type HoteWifi, type MutationWifi } from './hoteWifi';
 import { assemblerAnnexes, assemblerSnapshot, lireAnnexes, lireDonneesSnapshot, type AnnexesWifi } from './snapshot';
-import { SuiviEcritures } from './suiviEcritures';
+import { SuiviEcritures, type Ecarts } from './suiviEcritures';
 
 export const COMMANDE_CHANGEMENTS = 'pousser_changements_wifi';
 export const MESSAGE_INSTANTANE_REFUSE = "Le serveur Wi-Fi local n'a pas pris les données partagées.";
@@ -99,6 +100,23 @@ export class PousseeDonnees {
       this.arreter();
       throw erreur;
     }
+  }
+
+  /**
+   * The records these changes name travel again at the next push, as stored here now (gone:
+   * removed): the server's copy shows changes this device did not take, and must show its record.
+   */
+  async renvoyer(base: Base, mutations: readonly MutationWifi[]): Promise<void> {
+    if (!this.ecoute || mutations.length === 0) return;
+    const ecarts: Ecarts = new Map();
+    for (const m of mutations) {
+      const id = String(m.type === 'upsert' ? m.record?.id : m.id);
+      const stocke = await lireEnregistrement(base, m.table, id);
+      let parId = ecarts.get(m.table);
+      if (!parId) ecarts.set(m.table, (parId = new Map()));
+      parId.set(id, stocke && stocke.est_formation !== true ? stocke : null);
+    }
+    this.suivi.rendre(ecarts);
   }
 
   /** Sharing stopped: nothing is gathered until it starts again with a full snapshot. */

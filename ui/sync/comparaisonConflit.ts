@@ -41,6 +41,7 @@ export function nomModuleDe(table: string): string {
 export function libelleSource(source: ElementConflit['source']): string {
   if (source === 'wifi') return 'Conflit Wi-Fi (HTTP 409)';
   if (source === 'saisie') return 'Fiche modifiée pendant la saisie';
+  if (source === 'collaborateur') return "Modification d'un collaborateur (Wi-Fi)";
   return 'Conflit paquet local (.json)';
 }
 

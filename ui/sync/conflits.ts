@@ -1,6 +1,6 @@
 // The conflict queue: records changed on both sides, waiting for a person to choose which
 // version to keep. In memory only, in arrival order; the conflict dialog always shows the first.
-import type { Enregistrement } from '../store';
+import type { Enregistrement, TransactionEcriture } from '../store';
 
 export interface ElementConflit {
   table: string;
@@ -11,9 +11,11 @@ export interface ElementConflit {
   distant: Enregistrement;
   /**
    * "paquet": a sync package import; "wifi": a local-network conflict (HTTP 409); "saisie": an edit
-   * form saved after its record changed on this device (another window, a collaborator's change).
+   * form saved after its record changed on this device (another window, a collaborator's change);
+   * "collaborateur": on the main device, a collaborator's change accepted by the sharing server that
+   * crossed an edit made here since the last push (it waits in the main device's inbox).
    */
-  source: 'paquet' | 'wifi' | 'saisie';
+  source: 'paquet' | 'wifi' | 'saisie' | 'collaborateur';
   /**
    * The common base both sides changed from: the version last exchanged in a package, the version a
    * phone's change was made on (a "wifi" item: the phone keeps it), or the version an edit form
@@ -25,6 +27,12 @@ export interface ElementConflit {
   suppression?: ChoixConflit;
   /** Name of the other side as shown to the person (another device's label, the main device, …). */
   origine?: string;
+  /**
+   * What else settling this item writes on this device, in the same transaction as the decision
+   * (which holds the record's table, the journal and the meta store): a collaborator's change
+   * leaving the main device's inbox, whichever side was kept.
+   */
+  ecrireAvecResolution?: (tx: TransactionEcriture) => Promise<void>;
 }
 
 export type ChoixConflit = 'local' | 'distant';

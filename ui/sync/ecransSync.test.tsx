@@ -298,12 +298,21 @@ describe('conflict dialog', () => {
     const parWifi: [string, ChoixConflit][] = [];
     definirResolveurWifi(async (e, choix) => void parWifi.push([e.id, choix]));
     await monterDialogue(resolus);
-    await act(() => ajouterConflits([element('w1', 'wifi', { a: 1 }, { a: 2 }), element('p1', 'paquet', { a: 1 }, { a: 2 })]));
+    await act(() => ajouterConflits([
+      element('w1', 'wifi', { a: 1 }, { a: 2 }), element('p1', 'paquet', { a: 1 }, { a: 2 }),
+      { ...element('c1', 'collaborateur', { nom_client: 'Patron' }, { nom_client: 'Marie' }), origine: 'Collaborateur marie' },
+    ]));
+    await cliquer(bouton(racine, 'Garder ma version locale'));
+    await jusqua(() => lireConflits().length === 2);
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => lireConflits().length === 1);
+    // A collaborator's change the main device holds back: settled here, the collaborator named.
+    const d = dialogue('Résolution de conflit de synchronisation')!;
+    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(`Module : ${MODULES[0].nom} · Fiche c1 Modification d'un collaborateur (Wi-Fi)`);
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Collaborateur marie (v4)']);
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => lireConflits().length === 0);
-    expect([parWifi, resolus]).toEqual([[['w1', 'local']], [['p1', 'local']]]);
+    expect([parWifi, resolus]).toEqual([[['w1', 'local']], [['p1', 'local'], ['c1', 'local']]]);
     expect(dialogue('Résolution de conflit de synchronisation')).toBeNull();
   });
 

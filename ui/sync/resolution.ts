@@ -119,6 +119,7 @@ export async function ecrireResolutionDans(
     const base = distantSupprime ? { ...baseDe(null), version_enregistrement: versionPourResolution(element.distant) } : { ...baseDe(element.distant), valeurs: { ...element.distant } };
     await ecrireBaseDans(tx, table, element.id, base);
   }
+  await element.ecrireAvecResolution?.(tx);
   return { sorte, enregistrement: stocke };
 }
 
