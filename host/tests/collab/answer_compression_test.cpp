@@ -1,7 +1,5 @@
 // API answers go gzip-compressed to browsers that accept it, and stay uncached.
-#include <brotli/decode.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -10,34 +8,15 @@
 #include "collab/api_answers.h"
 #include "collab/http_compression.h"
 #include "collab/json_fields.h"
+#include "decoded_bodies.h"
 
 namespace velkor::collab {
 namespace {
 
-std::string gunzipped(std::string_view stream) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) return "<illisible>";
-  std::string out(8 << 20, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-  z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int result = inflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return result == Z_STREAM_END ? out : "<illisible>";
-}
+using testing_support::gunzipped;
+using testing_support::unbrotlied;
 
-std::string unbrotlied(std::string_view stream) {
-  std::string out(8 << 20, '\0');
-  std::size_t size = out.size();
-  if (BrotliDecoderDecompress(stream.size(), reinterpret_cast<const uint8_t*>(stream.data()), &size,
-                              reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS) {
-    return "<illisible>";
-  }
-  out.resize(size);
-  return out;
-}
+
 
 std::string header(const std::string& wire, const std::string& name) {
   const std::size_t end = wire.find("\r\n\r\n");

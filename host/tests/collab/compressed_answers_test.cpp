@@ -1,28 +1,15 @@
 // Over the wire: the snapshot goes gzip-compressed to a browser that accepts it, uncompressed to
 // one that does not, uncached either way; a poll with nothing new is answered "inchange".
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "decoded_bodies.h"
 #include "live_server.h"
 
 namespace velkor::collab::testing_support {
 namespace {
 
-std::string gunzipped(const std::string& stream) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) return "<illisible>";
-  std::string out(4 << 20, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-  z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int result = inflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return result == Z_STREAM_END ? out : "<illisible>";
-}
 
 bool head_has(const Reply& reply, const std::string& line) { return reply.head.find("\r\n" + line + "\r\n") != std::string::npos; }
 
@@ -31,7 +18,7 @@ class CompressedAnswers : public LiveServer {};
 TEST_F(CompressedAnswers, SnapshotIsCompressedOnlyForBrowsersThatAcceptGzip) {
   Json snapshot = team_snapshot(kStart);
   for (int i = 0; i < 300; ++i) {
-    snapshot["tables"]["stock_ferronnerie"].push_back({{"id", "s" + std::to_string(i)}, {"article", "Tube carré 40x40"}});
+    snapshot["tables"]["stock_ferronnerie"].push_back({{"id", std::string("s").append(std::to_string(i))}, {"article", "Tube carré 40x40"}});
   }
   const Json status = Json::parse(start_server(runtime, 0, snapshot.dump(), options));
   const auto port = status["port"].get<std::uint16_t>();

@@ -1,7 +1,5 @@
 // What lets a phone keep the application's files: validators, freshness, 304, brotli and gzip bodies.
-#include <brotli/decode.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -9,6 +7,7 @@
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/static_files.h"
+#include "decoded_bodies.h"
 
 namespace velkor::collab {
 namespace {
@@ -54,35 +53,12 @@ std::string header(const std::string& wire, const std::string& name) {
   return wire.substr(start, wire.find("\r\n", start) - start);
 }
 
-std::string decoded(std::string_view stream) {
-  std::string out(1 << 20, '\0');
-  std::size_t size = out.size();
-  if (BrotliDecoderDecompress(stream.size(), reinterpret_cast<const uint8_t*>(stream.data()), &size,
-                              reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS) {
-    return "<illisible>";
-  }
-  out.resize(size);
-  return out;
-}
 
-std::string gunzipped(std::string_view stream) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) return "<illisible>";
-  std::string out(1 << 20, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-  z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int result = inflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return result == Z_STREAM_END ? out : "<illisible>";
-}
 
 // The body as the browser reads it once it has undone the coding.
 std::string content_of(const std::string& body, const std::string& coding) {
-  if (coding == "br") return decoded(body);
-  if (coding == "gzip") return gunzipped(body);
+  if (coding == "br") return testing_support::unbrotlied(body);
+  if (coding == "gzip") return testing_support::gunzipped(body);
   return body;
 }
 
