@@ -16,6 +16,9 @@ const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 if (HOTE_ABSENT) console.warn(`Hôte absent (${EXECUTABLE_HOTE}) : le retour hors ligne du téléphone n'est pas vérifié.`);
 
 const TABLE = MODULES[0].table;
+/** A workshop's worth of data beside the orders: far more than the browser's local storage holds. */
+const TABLE_VOLUMINEUSE = MODULES[1].table;
+const ENREGISTREMENTS_VOLUMINEUX = 2500;
 const CLE_FILE = 'velkor-wifi-offline-queue';
 const ACCUEIL = 'Tableau de bord — Ferronnerie Mfilou & Fils';
 const HORS_LIGNE = 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
@@ -76,7 +79,16 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
   }
 
   beforeAll(async () => {
-    maitre = await maitre_demarre([CHEF], (m) => m.tables[TABLE].push(commande_enregistree('COM-2025-0042', 'Mme Okemba')));
+    maitre = await maitre_demarre([CHEF], (m) => {
+      m.tables[TABLE].push(commande_enregistree('COM-2025-0042', 'Mme Okemba'));
+      // About 10 MB of JSON: the last data must still be kept for the page coming back offline.
+      for (let i = 0; i < ENREGISTREMENTS_VOLUMINEUX; i += 1) {
+        m.tables[TABLE_VOLUMINEUSE].push({
+          id: `vol-${i}`, op_uuid: `op-vol-${i}`, version_enregistrement: 1, est_formation: false, est_exemple: false,
+          observations: `Relevé ${i} `.padEnd(4000, '·'),
+        });
+      }
+    });
     ({ navigateur, page, base } = await telephone_pour(maitre));
     await page.goto(`${base}/`);
     await page.getByRole('tab', { name: 'Connexion directe' }).click();
@@ -101,6 +113,8 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
     await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
     await page.getByText(HORS_LIGNE, { exact: true }).first().waitFor();
     await banniere().filter({ hasText: 'Hors ligne (brouillons locaux actifs)' }).waitFor();
+    // The data is kept in the page's database, local storage keeps only the queue.
+    expect(await page.evaluate(() => localStorage.getItem('velkor-wifi-last-snapshot-v1'))).toBeNull();
   }, LONG);
 
   afterAll(async () => {

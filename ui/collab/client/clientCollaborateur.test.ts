@@ -1,3 +1,5 @@
+import 'fake-indexeddb/auto';
+import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { MODULES } from '../../catalogue';
 import { StockageMemoire } from '../../platform/stockageEssai';
@@ -6,7 +8,7 @@ import { CLE_DECONNEXIONS_EN_ATTENTE, CLE_JETON, ClientCollaborateur, MESSAGES_C
 import { FauxMaitre } from './fauxMaitre';
 import { CLE_FILE_HORS_LIGNE } from './fileHorsLigne';
 import { CLE_CONFLITS_EN_SUSPENS } from './conflitsEnSuspens';
-import { CLE_DERNIER_SNAPSHOT } from './dernierSnapshot';
+import { CLE_DERNIER_SNAPSHOT, DernierSnapshot } from './dernierSnapshot';
 import type { Operation } from './apiWifi';
 
 const T = MODULES[0].table;
@@ -28,6 +30,19 @@ interface Banc {
   tic(): Promise<void>;
 }
 
+/** Each device's IndexedDB, found by its local storage: a reload of a page keeps both. */
+const BASES = new WeakMap<StockageMemoire, IDBFactory>();
+function baseDe(local: StockageMemoire): IDBFactory {
+  let base = BASES.get(local);
+  if (!base) BASES.set(local, (base = new IDBFactory()));
+  return base;
+}
+
+/** The copy the device keeps for the account, read as a reload would. */
+function gardee(local: StockageMemoire, compte = AIME) {
+  return new DernierSnapshot(local, baseDe(local)).lire(compte.id);
+}
+
 /** A fresh page; handing in the storages and the main device of another one is a reload of that page. */
 function banc(local = new StockageMemoire(), maitreExistant?: FauxMaitre, session = new StockageMemoire()): Banc {
   const maitre = maitreExistant ?? new FauxMaitre();
@@ -40,6 +55,7 @@ function banc(local = new StockageMemoire(), maitreExistant?: FauxMaitre, sessio
     api: maitre,
     session,
     local,
+    indexedDB: baseDe(local),
     conflits: {
       ajouter: (e) => conflits.push(...e),
       lire: () => conflits,
@@ -80,6 +96,7 @@ describe('collaborator session', () => {
     // A reload: a new client on the same tab finds the token and resumes without a login.
     const repris = new ClientCollaborateur({
       api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
+      indexedDB: baseDe(b.local),
       conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
       minuterie: { repeter: () => () => undefined },
     });
@@ -255,6 +272,7 @@ describe('changes and the offline queue', () => {
 describe('a reload while the main device is unreachable', () => {
   const nouveauClient = (b: Banc) => new ClientCollaborateur({
     api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
+    indexedDB: baseDe(b.local),
     conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
     minuterie: { repeter: () => () => undefined },
   });
@@ -286,14 +304,15 @@ describe('a reload while the main device is unreachable', () => {
     const recharge = nouveauClient(b);
     await recharge.demarrer({ pathname: '/', search: '' }, true, false);
     expect(recharge.etat.compte).toMatchObject({ identifiant: 'aime' });
-    expect(JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)).not.toHaveProperty(BELLA.id);
+    expect(await gardee(b.local, BELLA)).toBeNull();
 
     // Revoked while away: the data is not kept for a later offline reload.
     b.maitre.reseau = true;
     for (const s of b.maitre.sessions.values()) s.revoquee = true;
     await recharge.synchroniser();
     expect(recharge.etat.compte).toBeNull();
-    expect(JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)).not.toHaveProperty(AIME.id);
+    expect(await gardee(b.local, AIME)).toBeNull();
+    expect(b.local.getItem(CLE_DERNIER_SNAPSHOT)).toBeNull();
     b.maitre.reseau = false;
     const sansSession = nouveauClient(b);
     await sansSession.demarrer({ pathname: '/', search: '' }, true, false);
@@ -601,8 +620,8 @@ describe('polls ask only for what changed since the revision held', () => {
   }
 
   /** The snapshot kept for the account, and the main device's whole snapshot at the same moment. */
-  function gardeEtComplet(b: Banc, compte = AIME) {
-    const garde = JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)[compte.id];
+  async function gardeEtComplet(b: Banc, compte = AIME) {
+    const garde = (await gardee(b.local, compte))!;
     const { ok: _ok, tables, ...complet } = b.maitre.complet(compte.id);
     return [{ ...garde, tables: parId(garde.tables) }, { ...complet, tables: parId(tables!) }];
   }
@@ -625,16 +644,24 @@ describe('polls ask only for what changed since the revision held', () => {
     const etat = b.client.etat;
     let notifications = 0;
     b.client.abonner(() => (notifications += 1));
+    await b.client.copieGardee();
     const ecritures = vi.spyOn(b.local, 'setItem');
     const effacements = vi.spyOn(b.local, 'removeItem');
+    const ecrituresBase = vi.spyOn(IDBObjectStore.prototype, 'put');
+    const effacementsBase = vi.spyOn(IDBObjectStore.prototype, 'delete');
     await b.tic();
     await b.tic();
+    await b.client.copieGardee();
     const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
     expect(b.maitre.demandes.slice(1)).toEqual([{ tenue, genre: 'inchange' }, { tenue, genre: 'inchange' }]);
     expect(b.client.etat).toBe(etat);
     expect(notifications).toBe(0);
     expect(ecritures).not.toHaveBeenCalled();
     expect(effacements).not.toHaveBeenCalled();
+    expect(ecrituresBase).not.toHaveBeenCalled();
+    expect(effacementsBase).not.toHaveBeenCalled();
+    ecrituresBase.mockRestore();
+    effacementsBase.mockRestore();
   });
 
   it.each<[string, (m: FauxMaitre) => void, (b: Banc) => void, boolean]>([
@@ -658,7 +685,7 @@ describe('polls ask only for what changed since the revision held', () => {
     await b.tic();
     expect(derniere(b)).toEqual({ tenue, genre: 'delta' });
     verifier(b);
-    const [garde, complet] = gardeEtComplet(b);
+    const [garde, complet] = await gardeEtComplet(b);
     expect(garde).toEqual(complet);
     // A list the delta did not touch keeps its identity; with none touched the tables do too.
     expect(b.client.etat.tables[T2]).toBe(avant[T2]);
@@ -688,7 +715,7 @@ describe('polls ask only for what changed since the revision held', () => {
     expect(ids(b)).toEqual(['b', 'c']);
     expect(b.client.etat.tables[T2].map((e) => e.id)).toEqual(['x', 'y']);
     expect(b.client.etat.enLigne).toBe(true);
-    const [garde, complet] = gardeEtComplet(b);
+    const [garde, complet] = await gardeEtComplet(b);
     expect(garde).toEqual(complet);
   });
 
@@ -704,7 +731,7 @@ describe('polls ask only for what changed since the revision held', () => {
     expect(derniere(b)).toEqual({ tenue, genre: 'complet' });
     expect(ids(b)).toEqual(['b', 'n']);
     expect(b.client.etat.tables[T][0]).toMatchObject({ nom_client: 'Après' });
-    const [garde, complet] = gardeEtComplet(b);
+    const [garde, complet] = await gardeEtComplet(b);
     expect(garde).toEqual(complet);
     await b.tic();
     expect(derniere(b)).toEqual({ tenue: { revision: b.maitre.revision, instance: b.maitre.instance }, genre: 'inchange' });
@@ -719,7 +746,7 @@ describe('polls ask only for what changed since the revision held', () => {
     await b.tic();
     expect(b.maitre.demandes).toEqual([{ tenue: undefined, genre: 'complet' }, { tenue: undefined, genre: 'complet' }, { tenue: undefined, genre: 'complet' }]);
     expect(ids(b)).toEqual(['a', 'c']);
-    expect(JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!)[AIME.id]).not.toHaveProperty('instance');
+    expect(await gardee(b.local)).not.toHaveProperty('instance');
   });
 
   it('an answer that does not follow the data held gets the whole snapshot asked at once', async () => {
@@ -776,7 +803,7 @@ describe('polls ask only for what changed since the revision held', () => {
     expect(b.client.etat.enAttente).toBe(1);
     expect(fileStockee(b)).toEqual([expect.objectContaining({ record: local, reporte: true })]);
     // What is kept is the main device's data; the waiting change stays in the queue only.
-    const [garde, complet] = gardeEtComplet(b);
+    const [garde, complet] = await gardeEtComplet(b);
     expect(garde).toEqual(complet);
   });
 
@@ -791,14 +818,14 @@ describe('polls ask only for what changed since the revision held', () => {
     expect(ids(recharge)).toEqual(['a', 'b', 'c']);
     expect(recharge.client.etat.tables[T2].map((e) => e.id)).toEqual(['x']);
 
-    const toutes = JSON.parse(b.local.getItem(CLE_DERNIER_SNAPSHOT)!);
-    const { instance: _instance, tombstones: _tombstones, ...ancienne } = toutes[AIME.id];
-    b.local.setItem(CLE_DERNIER_SNAPSHOT, JSON.stringify({ ...toutes, [AIME.id]: ancienne }));
-    const ancienneReprise = banc(b.local, b.maitre, b.session);
+    // The same data as an earlier page kept it, in local storage: moved into the database, and read whole again.
+    const { instance: _instance, tombstones: _tombstones, ...ancienne } = (await gardee(b.local))!;
+    const localAncien = new StockageMemoire({ [CLE_DERNIER_SNAPSHOT]: JSON.stringify({ [AIME.id]: ancienne }) });
+    const ancienneReprise = banc(localAncien, b.maitre, b.session);
     await ancienneReprise.client.demarrer({ pathname: '/', search: '' }, true, false);
     expect(derniere(ancienneReprise)).toEqual({ tenue: undefined, genre: 'complet' });
     expect(ids(ancienneReprise)).toEqual(['a', 'b', 'c']);
-    const [garde, complet] = gardeEtComplet(ancienneReprise);
+    const [garde, complet] = await gardeEtComplet(ancienneReprise);
     expect(garde).toEqual(complet);
   });
 

@@ -92,6 +92,8 @@ export interface DependancesClient {
   session: StockageCleValeur | null;
   /** Local storage: the queue survives restarts. */
   local: StockageCleValeur | null;
+  /** The browser's IndexedDB, where the last snapshot of each account is kept; absent, local storage keeps it as best it can. */
+  indexedDB?: IDBFactory | null;
   conflits: FileConflits;
   /** Device name sent with a redeemed code and a login. */
   libelleAppareil: string;
@@ -154,7 +156,7 @@ export class ClientCollaborateur {
   constructor(private readonly deps: DependancesClient) {
     this.file = new FileHorsLigne(deps.local);
     this.suspens = new ConflitsEnSuspens(deps.local);
-    this.dernier = new DernierSnapshot(deps.local);
+    this.dernier = new DernierSnapshot(deps.local, deps.indexedDB ?? null);
   }
 
   get etat(): EtatCollaborateur {
@@ -216,7 +218,7 @@ export class ClientCollaborateur {
     const stocke = lireCle(this.deps.session, CLE_JETON);
     if (stocke) {
       // A reload: the data kept for the session's account is brought up to date, not downloaded again.
-      const garde = this.dernier.lire(lireCle(this.deps.session, CLE_COMPTE_SESSION) ?? '');
+      const garde = await this.dernier.lire(lireCle(this.deps.session, CLE_COMPTE_SESSION) ?? '');
       let reponse = await this.deps.api.snapshot(stocke, revisionTenue(garde));
       let suite: SuiteSnapshot | null = reponse.ok ? copieSuivante(garde, reponse, null) : null;
       if (suite?.type === 'incoherente' && revisionTenue(garde)) {
@@ -227,7 +229,7 @@ export class ClientCollaborateur {
       if (reprise) {
         this.jeton = stocke;
         this.prendreCopie(reprise);
-        this.garderCopie();
+        if (suite?.type === 'copie') this.garderCopie(suite);
         this.montrerConflitsEnSuspens();
         this.demarrerMinuterie();
       } else if (!reponse.ok && !reponse.revoque && garde) {
@@ -321,7 +323,7 @@ export class ClientCollaborateur {
     const enLigne: Partial<EtatCollaborateur> = this.etatCourant.enLigne ? {} : { enLigne: true };
     if (suite?.type === 'copie' && this.suitLaCopieTenue(tenue, suite)) {
       this.prendreCopie(suite.copie, enLigne);
-      this.garderCopie();
+      this.garderCopie(suite);
     } else if (enLigne.enLigne) {
       this.changer(enLigne);
     }
@@ -340,9 +342,19 @@ export class ClientCollaborateur {
     return suite.copie.instance !== actuelle.instance || suite.copie.revision >= actuelle.revision;
   }
 
-  /** The data just received, kept for this account for a reload without network. */
-  private garderCopie(): void {
-    if (this.tenue && this.etatCourant.compte) this.dernier.garder(this.compteId(), this.tenue);
+  /**
+   * The data just received, kept for this account for a reload without network: only what the
+   * delta brought, or the whole copy. Written in the background; `copieGardee` waits for it.
+   */
+  private garderCopie(suite: Extract<SuiteSnapshot, { type: 'copie' }>): void {
+    if (this.tenue === suite.copie && this.etatCourant.compte) {
+      void this.dernier.garder(this.compteId(), suite.copie, suite.complet ? null : (suite.ecarts ?? null));
+    }
+  }
+
+  /** Resolves once the data received so far is kept on the device (or could not be). */
+  copieGardee(): Promise<void> {
+    return this.dernier.termine();
   }
 
   /** Takes `copie` as the data held and shows it: account, identity and lists, each only where it moved. */
@@ -669,7 +681,7 @@ export class ClientCollaborateur {
     effacerCle(this.deps.session, CLE_JETON);
     effacerCle(this.deps.session, CLE_COMPTE_SESSION);
     // A revoked or departed account's data does not stay on the device.
-    this.dernier.oublier(this.compteId());
+    void this.dernier.oublier(this.compteId());
     this.jeton = null;
     this.tenue = null;
     this.changer({ compte: null, tables: {}, enAttente: 0, refus: [], enLigne: true, messageRejoindre: message });

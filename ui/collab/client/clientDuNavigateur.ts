@@ -9,11 +9,21 @@ import { garderPageHorsLigne } from './gardeHorsLigne';
 import { libelleAppareil } from './libelleAppareil';
 import { signatureDocument, telechargerPageRevalidee, verifierVersionPage } from './versionPage';
 
+/** The browser's IndexedDB, or null when it refuses access to it (some private modes). */
+function baseNavigateur(): IDBFactory | null {
+  try {
+    return globalThis.indexedDB ?? null;
+  } catch {
+    return null;
+  }
+}
+
 export function clientDuNavigateur(): ClientCollaborateur {
   const client = new ClientCollaborateur({
     api: apiWifi(),
     session: stockageFenetre(),
     local: stockageAppareil(),
+    indexedDB: baseNavigateur(),
     conflits: FILE_CONFLITS_DU_SHELL,
     libelleAppareil: libelleAppareil(globalThis.navigator?.userAgent ?? ''),
     revaliderPage: () => {

@@ -80,7 +80,10 @@ describe('what an answer makes of the copy', () => {
   it('"nothing new" that carries the account changes only the account', () => {
     const avant = tenue();
     const suite = copieSuivante(avant, { ok: true, inchange: true, revision: 5, compte: { ...COMPTE, role: 'lecteur' } }, COMPTE);
-    expect(suite).toEqual({ type: 'copie', complet: false, copie: { ...avant, compte: { ...COMPTE, role: 'lecteur' } } });
+    expect(suite).toEqual({
+      type: 'copie', complet: false, copie: { ...avant, compte: { ...COMPTE, role: 'lecteur' } },
+      ecarts: { depuis: 5, retires: new Map(), changes: new Map() },
+    });
   });
 
   it.each([

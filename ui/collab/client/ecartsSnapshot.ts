@@ -18,12 +18,29 @@ export function revisionTenue(copie: SnapshotGarde | null): RevisionTenue | unde
   return { revision: copie.revision, instance: copie.instance };
 }
 
+/** A delta's readable parts: the ids removed and the records changed, per table. */
+export interface EcartsLus {
+  retires: Map<string, Set<string>>;
+  changes: Map<string, Objet[]>;
+}
+
+/**
+ * What a copy differs by from the one at revision `depuis`: the removals go first, then the
+ * changed records replace theirs or come after the others. Kept storage applies exactly this.
+ */
+export interface EcartsCopie extends EcartsLus {
+  depuis: number;
+}
+
 /** What an answer makes of the held copy. */
 export type SuiteSnapshot =
   /** Nothing changed: nothing to rebuild, nothing to write. */
   | { type: 'inchange' }
-  /** The new copy; `complet` when it replaced the old one whole. */
-  | { type: 'copie'; copie: SnapshotGarde; complet: boolean }
+  /**
+   * The new copy; `complet` when it replaced the old one whole, otherwise `ecarts` says what moved
+   * since the copy the request named.
+   */
+  | { type: 'copie'; copie: SnapshotGarde; complet: boolean; ecarts?: EcartsCopie }
   /** An answer that does not fit the copy it claims to follow: the whole snapshot must be asked. */
   | { type: 'incoherente' };
 
@@ -37,11 +54,14 @@ export function copieSuivante(
   if (reponse.inchange === true) {
     if (!tenue?.instance || reponse.revision !== tenue.revision) return { type: 'incoherente' };
     if (!estObjet(reponse.compte)) return { type: 'inchange' };
-    return { type: 'copie', copie: { ...tenue, compte: reponse.compte }, complet: false };
+    const ecarts: EcartsCopie = { depuis: tenue.revision, retires: new Map(), changes: new Map() };
+    return { type: 'copie', copie: { ...tenue, compte: reponse.compte }, complet: false, ecarts };
   }
   if (reponse.delta === true) {
     const suivante = tenue ? ecartsAppliques(tenue, reponse) : null;
-    return suivante ? { type: 'copie', copie: suivante, complet: false } : { type: 'incoherente' };
+    const lus = suivante ? ecartsLus(reponse) : null;
+    if (!tenue || !suivante || !lus) return { type: 'incoherente' };
+    return { type: 'copie', copie: suivante, complet: false, ecarts: { depuis: tenue.revision, ...lus } };
   }
   const compte = estObjet(reponse.compte) ? reponse.compte : compteSession;
   if (!compte) return { type: 'incoherente' };
@@ -68,9 +88,8 @@ export function ecartsAppliques(tenue: SnapshotGarde, delta: ReponseSnapshot): S
   const { revision, depuis } = delta;
   if (!tenue.instance || delta.instance !== tenue.instance || depuis !== tenue.revision) return null;
   if (typeof revision !== 'number' || !Number.isSafeInteger(revision) || revision < tenue.revision) return null;
-  const changees: unknown = delta.tables ?? {};
-  const suppressions: unknown = delta.suppressions ?? [];
-  if (!estObjet(changees) || !Array.isArray(suppressions)) return null;
+  const lus = ecartsLus(delta);
+  if (!lus) return null;
 
   const tables: Record<string, unknown> = { ...tenue.tables };
   const copies = new Map<string, Objet[]>();
@@ -86,27 +105,18 @@ export function ecartsAppliques(tenue: SnapshotGarde, delta: ReponseSnapshot): S
     return copie;
   };
 
-  const retiresParTable = new Map<string, Set<string>>();
-  for (const s of suppressions) {
-    if (!estObjet(s) || typeof s.table !== 'string' || s.table === '' || s.id === undefined || s.id === null) continue;
-    let ids = retiresParTable.get(s.table);
-    if (!ids) retiresParTable.set(s.table, (ids = new Set()));
-    ids.add(String(s.id));
-  }
-  for (const [nom, ids] of retiresParTable) {
+  for (const [nom, ids] of lus.retires) {
     if (!Array.isArray(tables[nom])) continue;
     const restants = copieDe(nom).filter((e) => !ids.has(String(e.id)));
     copies.set(nom, restants);
     tables[nom] = restants;
   }
 
-  for (const [nom, enregistrements] of Object.entries(changees)) {
-    if (!Array.isArray(enregistrements) || enregistrements.length === 0) continue;
+  for (const [nom, enregistrements] of lus.changes) {
     const table = copieDe(nom);
     const positions = new Map<string, number>();
     table.forEach((e, i) => positions.set(String(e.id), i));
     for (const enregistrement of enregistrements) {
-      if (!estObjet(enregistrement) || enregistrement.id === undefined || enregistrement.id === null) continue;
       const id = String(enregistrement.id);
       const position = positions.get(id);
       if (position === undefined) {
@@ -123,4 +133,25 @@ export function ecartsAppliques(tenue: SnapshotGarde, delta: ReponseSnapshot): S
   if (estObjet(delta.structure)) suivante.structure = delta.structure;
   if (Array.isArray(delta.tombstones)) suivante.tombstones = delta.tombstones;
   return suivante;
+}
+
+/** The removals and changed records a delta lists (unreadable entries left out), or null when its parts are unreadable. */
+export function ecartsLus(delta: ReponseSnapshot): EcartsLus | null {
+  const changees: unknown = delta.tables ?? {};
+  const suppressions: unknown = delta.suppressions ?? [];
+  if (!estObjet(changees) || !Array.isArray(suppressions)) return null;
+  const retires = new Map<string, Set<string>>();
+  for (const s of suppressions) {
+    if (!estObjet(s) || typeof s.table !== 'string' || s.table === '' || s.id === undefined || s.id === null) continue;
+    let ids = retires.get(s.table);
+    if (!ids) retires.set(s.table, (ids = new Set()));
+    ids.add(String(s.id));
+  }
+  const changes = new Map<string, Objet[]>();
+  for (const [nom, enregistrements] of Object.entries(changees)) {
+    if (!Array.isArray(enregistrements)) continue;
+    const lisibles = enregistrements.filter((e): e is Objet => estObjet(e) && e.id !== undefined && e.id !== null);
+    if (lisibles.length > 0) changes.set(nom, lisibles);
+  }
+  return { retires, changes };
 }
