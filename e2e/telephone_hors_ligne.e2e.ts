@@ -246,29 +246,27 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
   it('a kept page naming the script of an earlier build meets a 404 and loads the current build', async () => {
     const onglet = await navigateur.page();
     try {
-      const servie = await (await fetch(`http://127.0.0.1:${maitre.port}/`)).text();
-      const ancienne = servie.replace(/\/assets\/index-[\w-]+\.js/, '/assets/index-Ancienne.js');
-      expect(ancienne).not.toBe(servie);
       expect((await fetch(`http://127.0.0.1:${maitre.port}/assets/index-Ancienne.js`, { headers: { Host: new URL(base).host } })).status).toBe(404);
+      // The first load's main script is sent on to a name of an earlier build, as the page a browser
+      // kept would name it (the page itself stays the one the main device serves: a page made up
+      // here would not belong to the LAN address, and the browser would refuse its scripts).
       let premiere = true;
-      await onglet.route(`${base}/`, async (route) => {
-        // Only the first navigation gets the page of the earlier build, as a browser's cache would.
-        if (route.request().resourceType() === 'document' && premiere) {
+      await onglet.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
+        if (premiere && !route.request().url().endsWith('/assets/index-Ancienne.js')) {
           premiere = false;
-          await route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: ancienne });
+          await route.fulfill({ status: 302, headers: { Location: '/assets/index-Ancienne.js' } });
           return;
         }
         await route.continue();
       });
       const documents: string[] = [];
-      const scripts: string[] = [];
       onglet.on('request', (r) => {
         if (r.resourceType() === 'document') documents.push(r.url());
-        if (r.url().includes('/assets/index-')) scripts.push(new URL(r.url()).pathname);
       });
+      const refus = onglet.waitForResponse((r) => r.url().endsWith('/assets/index-Ancienne.js'));
       await onglet.goto(`${base}/`);
+      expect((await refus).status()).toBe(404);
       await onglet.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor({ timeout: 30_000 });
-      expect(scripts[0]).toBe('/assets/index-Ancienne.js');
       expect(documents).toEqual([`${base}/`, `${base}/`]);
       // The reload is the page's own answer to the failed script.
       expect(await onglet.evaluate(() => sessionStorage.getItem('velkor-page-build-reload'))).toMatch(/^\d+$/);
