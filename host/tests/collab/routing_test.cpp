@@ -123,8 +123,9 @@ TEST(StaticFiles, MarkerGoesBeforeEveryHeadEndOrAtTheEnd) {
 
 TEST(StaticFiles, IndexCopiesAlwaysCarryTheMarker) {
   const StaticFiles files = store_with({{"index.html", kIndex}});
-  // "/index.html" and an unknown file name both end on the store's index page.
-  for (const char* path : {"/index.html", "/assets/absent.js"}) {
+  // "/index.html" and an unknown file name outside the build's folder both end on the store's index
+  // page (an unknown build file is a 404: see the static caching tests).
+  for (const char* path : {"/index.html", "/documents/absent.txt"}) {
     const HttpAnswer answer = serve_static(files, path);
     EXPECT_EQ(answer.code, 200) << path;
     EXPECT_NE(answer_body(answer).find(std::string(kCollaboratorMarker)), std::string::npos) << path;
