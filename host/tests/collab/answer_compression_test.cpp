@@ -8,24 +8,15 @@
 #include "collab/api_answers.h"
 #include "collab/http_compression.h"
 #include "collab/json_fields.h"
-#include "decoded_bodies.h"
+#include "answer_reading.h"
 
 namespace velkor::collab {
 namespace {
 
+using testing_support::header;
+
 using testing_support::gunzipped;
 using testing_support::unbrotlied;
-
-
-
-std::string header(const std::string& wire, const std::string& name) {
-  const std::size_t end = wire.find("\r\n\r\n");
-  const std::string key = "\r\n" + name + ": ";
-  const std::size_t at = wire.find(key);
-  if (at == std::string::npos || at > end) return "";
-  const std::size_t start = at + key.size();
-  return wire.substr(start, wire.find("\r\n", start) - start);
-}
 
 // A snapshot-like answer: many records of the same shape (what compresses well).
 Json records(int count) {

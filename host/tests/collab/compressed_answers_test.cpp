@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "decoded_bodies.h"
+#include "answer_reading.h"
 #include "live_server.h"
 
 namespace velkor::collab::testing_support {

@@ -7,10 +7,12 @@
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/static_files.h"
-#include "decoded_bodies.h"
+#include "answer_reading.h"
 
 namespace velkor::collab {
 namespace {
+
+using testing_support::header;
 
 const std::string kScript = [] {
   std::string text;
@@ -43,17 +45,6 @@ StaticFiles store(std::map<std::string, std::string> streams = {}) {
   };
   return result;
 }
-
-std::string header(const std::string& wire, const std::string& name) {
-  const std::size_t end = wire.find("\r\n\r\n");
-  const std::string key = "\r\n" + name + ": ";
-  const std::size_t at = wire.find(key);
-  if (at == std::string::npos || at > end) return "";
-  const std::size_t start = at + key.size();
-  return wire.substr(start, wire.find("\r\n", start) - start);
-}
-
-
 
 // The body as the browser reads it once it has undone the coding.
 std::string content_of(const std::string& body, const std::string& coding) {

@@ -1,5 +1,6 @@
 #pragma once
-// What a browser reads once it has undone a body's coding, for the tests of compressed answers.
+// Reading an answer as a browser does, for the tests of served and compressed answers: a header's
+// value, and the body once its coding is undone.
 #include <brotli/decode.h>
 #include <zlib.h>
 
@@ -8,6 +9,16 @@
 #include <string_view>
 
 namespace velkor::collab::testing_support {
+
+// The value of header `name` in a serialised answer ("" when it has none).
+inline std::string header(const std::string& wire, const std::string& name) {
+  const std::size_t end = wire.find("\r\n\r\n");
+  const std::string key = "\r\n" + name + ": ";
+  const std::size_t at = wire.find(key);
+  if (at == std::string::npos || at > end) return "";
+  const std::size_t start = at + key.size();
+  return wire.substr(start, wire.find("\r\n", start) - start);
+}
 
 // Large enough for every body the tests send (the snapshots stay under a few megabytes).
 inline constexpr std::size_t kMaxDecodedBytes = 8u << 20;
