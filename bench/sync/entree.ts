@@ -45,6 +45,27 @@ function ecritureBrute(nom: string, listes: Record<string, unknown>[][]): Promis
   });
 }
 
+/**
+ * The same raw writes into a database whose stores have no secondary index: what the puts
+ * themselves cost, whatever the layout of the indexes.
+ */
+async function ecritureBruteSansIndex(listes: Record<string, unknown>[][]): Promise<void> {
+  const nom = 'banc_sauvegarde_sans_index';
+  await new Promise<void>((ok, ko) => {
+    const r = indexedDB.deleteDatabase(nom);
+    r.onsuccess = () => ok();
+    r.onerror = () => ko(r.error);
+  });
+  const db = await new Promise<IDBDatabase>((ok, ko) => {
+    const r = indexedDB.open(nom, 1);
+    r.onupgradeneeded = () => MODULES.forEach((m) => r.result.createObjectStore(m.table, { keyPath: 'id' }));
+    r.onsuccess = () => ok(r.result);
+    r.onerror = () => ko(r.error);
+  });
+  db.close();
+  return ecritureBrute(nom, listes);
+}
+
 async function mesurer() {
   const base = await baseNeuve('banc_sauvegarde');
   for (const module of MODULES) await ecrireDirect(base, module.table, fiches(module, NB_FICHES / MODULES.length));
@@ -57,11 +78,14 @@ async function mesurer() {
   const exportsAnciens: number[] = [];
   const restaurationsAnciennes: number[] = [];
   const ecrituresBrutes: number[] = [];
+  const ecrituresSansIndex: number[] = [];
   for (let i = 0; i < REPETITIONS; i++) {
     kdf.push((await chrono(() => deriverCle(PHRASE, new Uint8Array(16).fill(i), 600_000)))[0]);
     const [lectureMs, contenu] = await chrono(() => construireContenuSauvegarde(base, structure));
     lectures.push(lectureMs);
-    ecrituresBrutes.push((await chrono(() => ecritureBrute('banc_sauvegarde', MODULES.map((m) => contenu[m.table] as Record<string, unknown>[]))))[0]);
+    const listes = MODULES.map((m) => contenu[m.table] as Record<string, unknown>[]);
+    ecrituresBrutes.push((await chrono(() => ecritureBrute('banc_sauvegarde', listes)))[0]);
+    ecrituresSansIndex.push((await chrono(() => ecritureBruteSansIndex(listes)))[0]);
 
     // export as the dialog runs it, up to the base64 handed to the save routine
     let fichier = '';
@@ -96,6 +120,7 @@ async function mesurer() {
     exportAncien: mediane(exportsAnciens),
     restaurationAncienne: mediane(restaurationsAnciennes),
     ecritureBrute: mediane(ecrituresBrutes),
+    ecritureSansIndex: mediane(ecrituresSansIndex),
     repetitions: REPETITIONS,
     fiches: NB_FICHES,
   };

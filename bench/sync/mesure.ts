@@ -14,6 +14,7 @@ interface Mesures {
   exportAncien: number;
   restaurationAncienne: number;
   ecritureBrute: number;
+  ecritureSansIndex: number;
   repetitions: number;
   fiches: number;
 }
@@ -39,6 +40,7 @@ export async function main(): Promise<void> {
         ` — objectif ≤ ${f(OBJECTIF_MS)} — ${verdict(m.restauration)}`,
     );
     console.log(`  plancher : IndexedDB seul remplace les tables par les ${m.fiches} fiches (requêtes brutes, une transaction) en ${f(m.ecritureBrute)}`);
+    console.log(`  les mêmes écritures dans des magasins sans index secondaire : ${f(m.ecritureSansIndex)}`);
   } finally {
     await essai.fermer();
   }
