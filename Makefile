@@ -9,7 +9,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 3600
 TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build ui host windows-core run test test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
+.PHONY: all deps build ui host windows-core run test test-lint test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
 
 all: build
 
@@ -46,12 +46,17 @@ run: build
 	fi
 
 test: build windows-core
+	@$(MAKE) --no-print-directory test-lint
 	@$(MAKE) --no-print-directory test-ui
 	@$(MAKE) --no-print-directory test-host
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-e2e
 	@$(MAKE) --no-print-directory test-desktop
 	@$(MAKE) --no-print-directory test-windows
+
+# The TypeScript's lint rules and layout (ESLint + typescript-eslint, Prettier; tools in tools/lint/).
+test-lint:
+	tools/lint/node_modules/.bin/eslint ui e2e bench
 
 test-ui:
 	npx vitest run

@@ -1,6 +1,6 @@
 // Owner setup, PIN unlock and locks in Chromium, on the built application.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { genererSel, hacherSecret } from '../ui/access/secret';
 import { NOM_BASE } from '../ui/store/schema';
 import { TITRE_ACCUEIL as ACCUEIL } from './support/application';

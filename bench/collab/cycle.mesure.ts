@@ -268,7 +268,7 @@ it('sharing cycle figures', async () => {
       const fin = Date.now() + DUREE_PARTAGE_MS[c];
       const telephone = async (n: number) => {
         await attendre((n * PERIODE_TELEPHONE_MS) / TELEPHONES);
-        let tenu: { revision?: number; instance?: string } = {};
+        const tenu: { revision?: number; instance?: string } = {};
         while (Date.now() < fin) {
           const parametres = chemin === 'nouveau' && tenu.instance !== undefined && tenu.revision !== undefined
             ? `?depuis=${tenu.revision}&instance=${tenu.instance}` : '';

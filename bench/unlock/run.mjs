@@ -2,7 +2,7 @@
 // Web Crypto and the pure-JS path in headless Chromium, the pure-JS path in Node, and native
 // `openssl kdf` on the same machine in the same run. Prints medians and ratios to native.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';

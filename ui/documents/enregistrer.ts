@@ -39,7 +39,7 @@ export function encoderBase64(octets: Uint8Array): string {
     sortie[p++] = a[v >> 18];
     sortie[p++] = a[(v >> 12) & 63];
     sortie[p++] = i + 1 < n ? a[(v >> 6) & 63] : EGAL;
-    sortie[p++] = EGAL;
+    sortie[p] = EGAL;
   }
   return new TextDecoder('latin1').decode(sortie);
 }

@@ -134,7 +134,7 @@ async function probeBridgeError(): Promise<string> {
   } catch (error) {
     const expected = 'Commande hôte inconnue : ' + name;
     if (error instanceof ErreurHote && error.message === expected) return 'erreur de l’hôte reçue en français';
-    throw new Error('erreur inattendue : ' + String(error));
+    throw new Error('erreur inattendue : ' + String(error), { cause: error });
   }
   throw new Error('commande inconnue acceptée');
 }

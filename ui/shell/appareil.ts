@@ -29,13 +29,13 @@ export function dispositionPour(width: number): Disposition {
 }
 
 export function zoneVisibleActuelle(win: Window = window): ZoneVisible {
-  let coarsePointer = false;
+  let pointeurGrossier: boolean;
   try {
-    coarsePointer = win.matchMedia?.('(pointer: coarse)').matches ?? false;
+    pointeurGrossier = win.matchMedia?.('(pointer: coarse)').matches ?? false;
   } catch {
-    coarsePointer = false;
+    pointeurGrossier = false;
   }
-  return { largeur: win.innerWidth, hauteur: win.innerHeight, pointeurGrossier: coarsePointer };
+  return { largeur: win.innerWidth, hauteur: win.innerHeight, pointeurGrossier };
 }
 
 const NON_TEXT_INPUTS = new Set(['checkbox', 'range', 'file']);

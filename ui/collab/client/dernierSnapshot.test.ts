@@ -118,7 +118,7 @@ describe('kept in the page\'s database', () => {
     expect(ecritures).not.toHaveBeenCalled();
     maitre.tables.commandes[0] = enr('a', { version_enregistrement: 2 });
     maitre.tables.commandes.splice(1, 1);
-    copie = await suivi(maitre, dernier, jeton, copie);
+    await suivi(maitre, dernier, jeton, copie);
     // The changed record and the account's entry; the one removal.
     expect(ecritures.mock.calls.map(([v]) => (v as { cle?: string; compte_id: string }).cle ?? 'copie')).toEqual(['a', 'copie']);
     expect(retraits).toHaveBeenCalledTimes(1);
