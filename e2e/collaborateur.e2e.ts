@@ -6,7 +6,7 @@ import { existsSync } from 'node:fs';
 import type { Dialog, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { hacherSecret } from '../ui/access/secret';
+import { hacherSecret } from '../ui/commun/secret';
 import { invitationPour, type AppareilMaitre, type CompteEssai, type Objet } from './support/appareil_maitre';
 import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../ui/catalogue';
-import { genererSel, hacherSecret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/commun/secret';
 import { portLibre } from './support/appareil_maitre';
 import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 

@@ -17,7 +17,7 @@ import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { CDPSession, Page } from 'playwright-core';
 import { it } from 'vitest';
-import { genererSel, hacherSecret } from '../../ui/access/secret';
+import { genererSel, hacherSecret } from '../../ui/commun/secret';
 import { MODULES } from '../../ui/catalogue';
 import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';

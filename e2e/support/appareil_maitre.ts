@@ -7,7 +7,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { APPLICATION, MODULES } from '../../ui/catalogue';
-import { genererSel, hacherSecret } from '../../ui/access/secret';
+import { genererSel, hacherSecret } from '../../ui/commun/secret';
 import { HoteStdio } from './hote_stdio';
 
 export type Objet = Record<string, unknown>;

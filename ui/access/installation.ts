@@ -1,10 +1,10 @@
 // Owner setup on first start: the checks, the organisation identity and the owner account.
-import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, type Structure } from '../documents/identite';
-import { mentionsDuPays, paysParCode } from '../documents/pays';
+import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, type Structure } from '../commun/identite';
+import { mentionsDuPays, paysParCode } from '../commun/pays';
 import type { BrouillonInstallation } from './brouillonInstallation';
 import type { Compte } from './compte';
 import { pinComplet } from './saisiePin';
-import { genererSel, hacherSecret } from './secret';
+import { genererSel, hacherSecret } from '../commun/secret';
 import { nouvelUuid } from '../store/identifiants';
 
 export const MESSAGE_IDENTIFIANT_OBLIGATOIRE = "L'identifiant Propriétaire est obligatoire.";

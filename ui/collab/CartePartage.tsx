@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { libelleDuRole } from '../access/roles';
 import { HEX_BADGE } from '../catalogue/badges';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import { appareilsConnectes, type AppareilConnecte } from './appareilsConnectes';
 import type { ControleurPartage } from './controleurPartage';
 import type { StatutServeur } from './hoteWifi';

@@ -2,7 +2,7 @@
 // cycle (pull collaborators' changes, keep them, acknowledge them, store them, push what changed)
 // and revokes devices.
 import type { InvitationAffichee } from '../access/invitationAffichee';
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
 import {

@@ -6,7 +6,7 @@
 // push of changes (an older host: every cycle then pushes everything, as such a host expects), the
 // server answers `complet_requis` or names another state (it restarted), a write could not be
 // followed record by record, or the store's handle changed.
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import { ecouterEcritures } from '../store/avisEcritures';
 import type { Base } from '../store/base';
 import { lireEnregistrement } from '../store/enregistrements';

@@ -4,7 +4,7 @@
 import type { Compte } from '../access/compte';
 import { CLE_INVITATIONS, expirationMs, listeInvitations, type Invitation } from '../access/invitations';
 import { APPLICATION, MODULES } from '../catalogue';
-import { appliquerStructure, type Structure } from '../documents/identite';
+import { appliquerStructure, type Structure } from '../commun/identite';
 import { STORE_COMPTES, STORE_META, STORE_PARAMETRES, type Base } from '../store/base';
 import type { Enregistrement } from '../store/enregistrements';
 import { CLE_STRUCTURE } from '../store/restauration';

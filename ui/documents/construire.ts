@@ -2,7 +2,7 @@
 import { valeurNumerique, aujourdhui, type DefinitionChamp, type ValeursChamps, type DefinitionModule } from '../catalogue';
 import { PROFILS, type DescriptionDocument } from './description';
 import { ID_ENTETE, preferencesParDefaut, resoudreFormat, type FormatResolu, type PreferencesTableau } from './formatTableau';
-import type { Structure } from './identite';
+import type { Structure } from '../commun/identite';
 import type { Orientation } from './orientation';
 import { estChampMontant, referenceEnregistrement, texteBrut, texteCellule, texteMontant } from './valeurs';
 

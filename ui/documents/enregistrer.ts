@@ -1,6 +1,6 @@
 // The one routine through which the application writes a file: the host command on the
 // main device, a browser download on a collaborator's device.
-import { environnementNavigateur, raison, type EnvironnementSortie } from './environnement';
+import { environnementNavigateur, raison, type EnvironnementSortie } from '../commun/environnement';
 import { nomDossierApplication } from './nomsFichiers';
 
 export interface ResultatEnregistrement {

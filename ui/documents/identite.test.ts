@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { appliquerStructure, cachetActif, logoActif, signatureActive, structureParDefaut } from './identite';
-import { choisirPays, libellePays, PAYS, paysParCode, prefixeTelephone } from './pays';
+import { appliquerStructure, cachetActif, logoActif, signatureActive, structureParDefaut } from '../commun/identite';
+import { choisirPays, libellePays, PAYS, paysParCode, prefixeTelephone } from '../commun/pays';
 import {
   avecInterrupteur,
   avecVisuel,

@@ -3,7 +3,7 @@
 // print() returns once the dialog has closed (browsers and the desktop window alike), so the
 // message is given only then; the desktop host also tells whether a dialog really opened.
 import type { DescriptionDocument } from './description';
-import { environnementNavigateur, type EnvironnementSortie } from './environnement';
+import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
 import type { Orientation } from './orientation';
 import { pageImpression } from './renduImpression';
 

@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { construireFiche, construireListe, type ValeursDocument } from './construire';
 import type { DescriptionDocument } from './description';
-import { structureParDefaut } from './identite';
+import { structureParDefaut } from '../commun/identite';
 import type { Orientation } from './orientation';
 import { rendrePdfBase64 } from './pdf';
 import { commandes, module } from './test-support/enregistrements';

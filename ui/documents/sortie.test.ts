@@ -3,8 +3,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { avecLibelleOrientation, imprimer } from './actions';
 import { construireFiche } from './construire';
 import { decoderBase64, encoderBase64, enregistrerFichier } from './enregistrer';
-import type { EnvironnementSortie } from './environnement';
-import { structureParDefaut } from './identite';
+import type { EnvironnementSortie } from '../commun/environnement';
+import { structureParDefaut } from '../commun/identite';
 import {
   imprimerPage,
   MESSAGE_FENETRE_IMPRESSION,

@@ -1,8 +1,8 @@
 // A record summarised as a WhatsApp message, and the click-to-chat address that carries it.
 import type { DefinitionModule } from '../catalogue';
 import type { ValeursDocument } from './construire';
-import { environnementNavigateur, type EnvironnementSortie } from './environnement';
-import type { Structure } from './identite';
+import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
+import type { Structure } from '../commun/identite';
 import { estChampMontant, texteBrut, texteMontant } from './valeurs';
 
 /** WhatsApp's click-to-chat address; the host only opens addresses that start with it. */

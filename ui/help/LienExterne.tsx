@@ -2,7 +2,7 @@
 // it is handed to the host, which opens it in the system browser (the window itself never leaves
 // the application); in a browser it is an ordinary link opening a new tab.
 import type { ComponentChildren } from 'preact';
-import { environnementNavigateur, type EnvironnementSortie } from '../documents/environnement';
+import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
 
 export const COMMANDE_OUVRIR_URL = 'ouvrir_url_externe';
 

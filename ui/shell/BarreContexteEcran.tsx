@@ -1,6 +1,6 @@
 // Phone context bar of the secondary screens: "Retour", the screen's title and, where wanted, "Accueil".
 
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import type { DefinitionEcran } from './ecrans';
 
 export function BarreContexteEcran(props: { screen: DefinitionEcran; onBack(): void; onHome(): void }) {

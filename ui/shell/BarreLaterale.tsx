@@ -1,7 +1,7 @@
 // Sidebar of tablets (80 px, icons over short labels) and desktops (248 px, icons beside full names).
 
 import { estActif, type PropsCadre } from './cadre';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import { OUTILS_BARRE_LATERALE, entreesOutils } from './entreesMenu';
 
 function SideLink(props: { icone: string; libelle: string; titre?: string; actif: boolean; onClick(): void }) {

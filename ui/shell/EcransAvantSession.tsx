@@ -6,7 +6,7 @@ import { EcranInstallation } from '../access/EcranInstallation';
 import type { ServicesAcces } from '../access/servicesAcces';
 import { APPLICATION } from '../catalogue';
 import type { ClientCollaborateur, EtatCollaborateur } from '../collab/client/clientCollaborateur';
-import { appliquerStructure, type Structure } from '../documents/identite';
+import { appliquerStructure, type Structure } from '../commun/identite';
 import type { ContenuFenetre } from './contenuFenetre';
 import type { DecisionSession } from './demarrage';
 import { Differe } from './Differe';

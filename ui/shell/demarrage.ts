@@ -1,6 +1,6 @@
 // The start-up sequence of the interface, up to the point where the window can show something.
 
-import { structureParDefaut, type Structure } from '../documents/identite';
+import { structureParDefaut, type Structure } from '../commun/identite';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { CompteAffiche } from './session';
 

@@ -1,7 +1,7 @@
 // The facts of the organisation the home dashboard shows, taken from the organisation identity
 // that the settings store; until a device has one, these are its defaults.
-import { paysParCode } from '../documents/pays';
-import type { Structure } from '../documents/identite';
+import { paysParCode } from '../commun/pays';
+import type { Structure } from '../commun/identite';
 
 export interface IdentiteAffichee {
   nomOrganisme: string;

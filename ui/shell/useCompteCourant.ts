@@ -8,7 +8,7 @@ import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab
 import type { ClientCollaborateur } from '../collab/client/clientCollaborateur';
 import { sourceCollaborateur } from '../collab/client/sourceCollaborateur';
 import { useSaisieGardee } from '../collab/client/useSaisieGardee';
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import type { DecisionSession } from './demarrage';
 import type { NombresParModule } from './servicesEcrans';
 import type { CompteAffiche } from './session';

@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { EtatSession } from '../access/session';
 import type { ServicesAcces } from '../access/servicesAcces';
-import { structureParDefaut, type Structure } from '../documents/identite';
+import { structureParDefaut, type Structure } from '../commun/identite';
 import { chargerPanneaux } from './accueil/chargementPanneaux';
 import { demarrer, texteEchecDemarrage, type CrochetsDemarrage, type DecisionSession } from './demarrage';
 import { prechargerEcrans } from './ecransDifferes';

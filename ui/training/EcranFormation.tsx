@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { APPLICATION, aujourdhui, type DefinitionModule } from '../catalogue';
 import type { EnvironnementSortie } from '../documents';
-import { MessageInformation } from '../workspace/MessageInformation';
+import { MessageInformation } from '../commun/MessageInformation';
 import { CarteModuleFormation } from './CarteModuleFormation';
 import { DialogueTitre } from './DialogueTitre';
 import { FormulaireEvaluation } from './FormulaireEvaluation';

@@ -8,7 +8,7 @@ import { DialogueColonnesIgnorees } from './DialogueColonnesIgnorees';
 import { DialogueNonEnregistre } from './DialogueNonEnregistre';
 import { DialogueSuppression } from './DialogueSuppression';
 import { FeuilleActions } from './FeuilleActions';
-import { libelleEnregistrement } from './libelleEnregistrement';
+import { libelleEnregistrement } from '../commun/libelleEnregistrement';
 import type { ListeModule } from './listeModule';
 import type { LigneListe } from './rechercheListe';
 import type { CsvEspace } from './useCsvEspace';

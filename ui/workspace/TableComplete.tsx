@@ -4,7 +4,7 @@ import type { DroitsRole } from '../access/roles';
 import type { LigneListe } from './rechercheListe';
 import { alignementChamp, texteBrut, texteCellule } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './partiesTable';
 import { useLignesVisibles } from './lignesVisibles';
 import { ID_ENTETE, paddingCss, type FormatResolu } from '../documents';

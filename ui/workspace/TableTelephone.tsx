@@ -1,7 +1,7 @@
 import { useMemo, useRef } from 'preact/hooks';
 import type { LigneListe } from './rechercheListe';
 import { colonnesTelephone, totalColonne } from './colonnesTelephone';
-import { libelleEnregistrement } from './libelleEnregistrement';
+import { libelleEnregistrement } from '../commun/libelleEnregistrement';
 import { texteBrut } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
 import { texteArgent, afficheEnMontantSurTelephone } from '../catalogue';

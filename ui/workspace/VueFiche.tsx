@@ -4,7 +4,7 @@ import type { DroitsRole } from '../access/roles';
 import type { LigneListe } from './rechercheListe';
 import { texteBrut } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 import { presentationChamp, texteArgent, afficheEnMontant } from '../catalogue';
 
 /** A cell takes the whole row beyond this many characters. */

@@ -4,7 +4,7 @@ import { listeTriee, pourIndicateursListeEntiere, preparerListes, valeursIndicat
 import { derniereListe, listeDuMode, oublierListes } from './memoireListes';
 import { memoriserEtatListe, oublierEtatsListe } from './memoireEtatListe';
 import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 
 const [m1, m2, m3] = MODULES;
 

@@ -8,7 +8,7 @@ import { enregistrementsPourIndicateurs } from './enteteListe';
 import { calculMemorise, derniereListe, listeDuMode, memoriserListe } from './memoireListes';
 import { etatListeMemorise } from './memoireEtatListe';
 import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import { pendantInactivite } from './pendantInactivite';
 import { trierEnregistrements, type SensTri } from './triListe';
 

@@ -6,7 +6,7 @@ import { act } from 'preact/test-utils';
 import { calculerChamps, exemplesDuModule, type DefinitionModule } from '../catalogue';
 import { droitsDuRole } from '../access/roles';
 import { EspaceModule, type PropsEspaceModule } from './EspaceModule';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import type { LigneListe } from './rechercheListe';
 
 export class SourceMemoire implements SourceEnregistrements {

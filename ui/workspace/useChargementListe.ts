@@ -7,7 +7,7 @@ import { SUIVI_IMPORT_CSV } from './csv';
 import type { ListeModule } from './listeModule';
 import { listeDuMode, memoriserListe } from './memoireListes';
 import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 
 export interface ContexteChargement {
   liste: ListeModule;

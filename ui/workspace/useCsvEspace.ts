@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
 import type { EnvironnementSortie } from '../documents';
 import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import { decoderCsv, detailsRefus, exporterCsv, importerCsv, SUIVI_IMPORT_CSV, type QuestionImport, type SuiviImport } from './csv';
 import { useImportEnCours } from './ProgressionImport';
 

@@ -16,7 +16,7 @@ import {
 } from './formulaire';
 import { MESSAGES } from './messagesEspace';
 import type { LigneListe } from './rechercheListe';
-import { messageDeSource, RefusSource, type SourceEnregistrements } from './sourceEnregistrements';
+import { messageDeSource, RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';
 import type { VuesEspace } from './useVueEspace';
 
 export interface EtatFormulaire {

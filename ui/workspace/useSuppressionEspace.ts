@@ -7,7 +7,7 @@ import type { DroitsRole } from '../access/roles';
 import type { ListeModule } from './listeModule';
 import { MESSAGES } from './messagesEspace';
 import type { LigneListe } from './rechercheListe';
-import { RefusSource, type SourceEnregistrements } from './sourceEnregistrements';
+import { RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';
 
 export interface Suppression {
   ids: string[];

@@ -4,11 +4,11 @@
 // Screens read the state through `etat` and `abonner`; nothing here draws.
 
 import { MODULES } from '../../catalogue';
-import { appliquerStructure, structureParDefaut, type Structure } from '../../documents/identite';
+import { appliquerStructure, structureParDefaut, type Structure } from '../../commun/identite';
 import { lireCle, effacerCle, ecrireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
 import type { LigneListe } from '../../workspace/rechercheListe';
-import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
+import { libelleEnregistrement } from '../../commun/libelleEnregistrement';
 import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './apiWifi';
 import type { ChoixConflit, ElementConflit } from '../../sync/conflits';
 import { analyserFusion, fusionner } from '../../sync/fusionChamps';

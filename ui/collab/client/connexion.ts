@@ -2,7 +2,7 @@
 // passwords never leave the device: only their salted digests are sent, and at first access the
 // new salt and digests are computed here.
 
-import { genererSel } from '../../access/secret';
+import { genererSel } from '../../commun/secret';
 import type { ApiWifi, CompteCollaborateur, Objet } from './apiWifi';
 import { hacherEnParallele, type Demande } from './hachageParallele';
 

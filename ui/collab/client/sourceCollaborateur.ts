@@ -4,7 +4,7 @@
 
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
 import type { LigneListe } from '../../workspace/rechercheListe';
-import { avecMessage, RefusSource, type SourceEnregistrements } from '../../workspace/sourceEnregistrements';
+import { avecMessage, RefusSource, type SourceEnregistrements } from '../../store/sourceEnregistrements';
 import type { ClientCollaborateur } from './clientCollaborateur';
 
 export const MESSAGES_SOURCE = {

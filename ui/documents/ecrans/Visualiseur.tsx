@@ -29,7 +29,7 @@ import {
 } from './etatVisualiseur';
 import { FeuilleApercuVue } from './FeuilleApercuVue';
 import { SelecteurOrientation } from './SelecteurOrientation';
-import { usePiegeFocus } from '../../shell/usePiegeFocus';
+import { usePiegeFocus } from '../../commun/usePiegeFocus';
 import './documents.css';
 
 export interface PropsVisualiseur {

@@ -4,7 +4,7 @@
 // batches through the workspace's record source (so the training space and collaborator mode take
 // the same path).
 import { DEVISE_PAR_DEFAUT, type DefinitionModule } from '../../catalogue';
-import { RefusSource, type SourceEnregistrements } from '../sourceEnregistrements';
+import { RefusSource, type SourceEnregistrements } from '../../store/sourceEnregistrements';
 import type { LigneListe } from '../rechercheListe';
 import { analyserEntete } from './entetes';
 import { enregistrementImporte } from './conversion';

@@ -12,9 +12,9 @@ import {
   supprimerGroupe,
   type Base,
   type Enregistrement,
-} from '../store';
+} from '.';
 import { attendreConflit, type ElementConflit } from '../sync/conflits';
-import type { LigneListe } from './rechercheListe';
+import type { LigneListe } from '../workspace/rechercheListe';
 
 export interface SourceEnregistrements {
   /** The list answered may be shared with other readers: never change it. */

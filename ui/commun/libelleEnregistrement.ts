@@ -1,6 +1,6 @@
 // The text naming one record in the phone action sheet, accessible names and deletion confirmation.
 
-import type { LigneListe } from './rechercheListe';
+import type { LigneListe } from '../workspace/rechercheListe';
 
 const CLES_PREFEREES = [
   'numero_evenement',
