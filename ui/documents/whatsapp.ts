@@ -1,18 +1,13 @@
 // A record summarised as a WhatsApp message, and the click-to-chat address that carries it.
-import type { DefinitionModule } from '../catalogue';
+import { NUMERO_SUPPORT_WHATSAPP, type DefinitionModule } from '../catalogue';
 import type { ValeursDocument } from './construire';
 import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
 import type { Structure } from '../commun/identite';
 import { estChampMontant, texteBrut, texteMontant } from './valeurs';
+import { COMMANDES_HOTE } from '../platform/commandesHote';
 
 /** WhatsApp's click-to-chat address; the host only opens addresses that start with it. */
 export const ADRESSE_WHATSAPP = 'https://wa.me/';
-
-/**
- * The publisher's WhatsApp support number, in international form: the default recipient of
- * record summaries. WhatsApp shows the chat before anything is sent, so the user still chooses.
- */
-export const NUMERO_SUPPORT_WHATSAPP = '+242 05 555 00 00';
 
 export const MESSAGE_WHATSAPP_FICHE = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
@@ -44,7 +39,7 @@ export async function ouvrirWhatsApp(
   const url = adresseWhatsApp(texte, destinataire);
   if (env.hotePresent()) {
     try {
-      await env.invoquer('ouvrir_url_externe', { url });
+      await env.invoquer(COMMANDES_HOTE.ouvrirUrlExterne, { url });
       return;
     } catch {
       /* fall back to a browser window */

@@ -3,7 +3,7 @@ import { APPLICATION } from '../catalogue';
 import { ADRESSE_WHATSAPP } from '../documents/whatsapp';
 import type { EnvironnementSortie } from '../commun/environnement';
 import { LienExterne } from './LienExterne';
-import { EDITEUR } from '../catalogue/editeur';
+import { EDITEUR } from '../catalogue/application';
 import { MEDIAS_EDITEUR } from '../training/mediasEditeur';
 import { SignatureEditeur } from '../training/SignatureEditeur';
 import { ICONE_APPLICATION } from '../commun/imagesMarque';

@@ -3,7 +3,7 @@ import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { APPLICATION, type DefinitionModule } from '../catalogue';
 import { Icone } from '../commun/Icone';
-import { EDITEUR } from '../catalogue/editeur';
+import { EDITEUR } from '../catalogue/application';
 import { champsAide, documentAide, libelleOnglet } from './aide';
 import './aide.css';
 

@@ -3,14 +3,13 @@
 // the application); in a browser it is an ordinary link opening a new tab.
 import type { ComponentChildren } from 'preact';
 import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
-
-export const COMMANDE_OUVRIR_URL = 'ouvrir_url_externe';
+import { COMMANDES_HOTE } from '../platform/commandesHote';
 
 /** Opens `url` through the host, else in a new browser window without opener nor referrer. */
 export async function ouvrirAdresseExterne(url: string, env: EnvironnementSortie = environnementNavigateur()): Promise<void> {
   if (env.hotePresent()) {
     try {
-      await env.invoquer(COMMANDE_OUVRIR_URL, { url });
+      await env.invoquer(COMMANDES_HOTE.ouvrirUrlExterne, { url });
       return;
     } catch {
       /* the host refused or failed: a browser window is the last resort */

@@ -10,7 +10,7 @@ import { MODULES } from '../catalogue';
 import { ControleurPartage } from '../collab/controleurPartage';
 import { HoteWifi, type PontHote } from '../collab/hoteWifi';
 import { enregistrer, lireJournal, ouvrirBase, supprimerGroupe, type Base, type EntreeJournal } from '../store';
-import { sourceMagasin } from '../store/sourceEnregistrements';
+import { sourceMagasin } from '../workspace/sourceMagasin';
 import { App, type EquipeApp } from './App';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { DecisionSession } from './demarrage';

@@ -1,19 +1,7 @@
-// Where the workspace reads and writes a module's records. On the main device this is the record
-// store, read through its in-memory copy; collaborator mode can hand the workspace another source
-// with the same operations.
+// Where the workspace reads and writes a module's records: the operations every source offers and
+// how it refuses a change. On the main device the source is the record store (`sourceMagasin` in the
+// workspace); collaborator mode hands the workspace the main device's records over the LAN.
 
-import {
-  CopieEnregistrements,
-  ErreurConflitEnregistrement,
-  enregistrer,
-  enregistrerLot,
-  lireEnregistrement,
-  ouvrirBase,
-  supprimerGroupe,
-  type Base,
-  type Enregistrement,
-} from '.';
-import { attendreConflit, type ElementConflit } from '../sync/conflits';
 import type { LigneListe } from '../workspace/rechercheListe';
 
 export interface SourceEnregistrements {
@@ -56,78 +44,4 @@ export function avecMessage<T extends object>(enregistrement: T, message: string
 
 export function messageDeSource(enregistrement: unknown): string | undefined {
   return typeof enregistrement === 'object' && enregistrement !== null ? messagesSource.get(enregistrement) : undefined;
-}
-
-export const MESSAGES_CONFLIT_SAISIE = {
-  reporte: 'Conflit reporté : cette fiche a été modifiée depuis l’ouverture du formulaire. Vos valeurs sont toujours là ; « Mettre à jour » rouvre le choix.',
-  suppressionGardee: 'La fiche avait été supprimée entre-temps : la suppression est conservée.',
-} as const;
-
-/**
- * The record changed since the form opened it: both versions (and the opened one as their base)
- * go to the conflict dialog, and the save waits for the person's decision. Settled: the stored
- * record comes back (or, the deletion kept, a conflict refusal that closes the form). Postponed: a
- * plain refusal, so the form stays open with its values.
- */
-async function arbitrerSaisie(
-  base: Base, conflit: ErreurConflitEnregistrement, saisie: LigneListe, ouvert: LigneListe | null | undefined, versionBase: number,
-): Promise<LigneListe> {
-  const depart = (ouvert ?? conflit.actuel ?? { id: conflit.id }) as Enregistrement;
-  const local = { ...depart, ...saisie, id: conflit.id, version_enregistrement: versionBase } as Enregistrement;
-  const element: ElementConflit = {
-    table: conflit.table,
-    id: conflit.id,
-    local,
-    distant: conflit.actuel ?? depart,
-    source: 'saisie',
-    base: ouvert ? (ouvert as Enregistrement) : null,
-    ...(conflit.actuel ? {} : { suppression: 'distant' as const }),
-  };
-  const issue = await attendreConflit(element);
-  if (!issue.resolu) throw new RefusSource(MESSAGES_CONFLIT_SAISIE.reporte);
-  const stocke = await lireEnregistrement(base, conflit.table, conflit.id);
-  if (!stocke) throw new RefusSource(issue.message ?? MESSAGES_CONFLIT_SAISIE.suppressionGardee, true);
-  return issue.message ? avecMessage({ ...stocke }, issue.message) : stocke;
-}
-
-/**
- * The record store behind a database connection. Lists come from `copie` (one per connection),
- * which every write to the store keeps current, whoever makes it; the list answered is shared and
- * must not be changed.
- */
-export function sourceMagasin(base: () => Promise<Base>, copie = new CopieEnregistrements(base)): SourceEnregistrements {
-  return {
-    lireTout: async (table) => copie.lire(table),
-    async enregistrer(table, e, utilisateur, formation, versionBase, ouvert) {
-      const b = await base();
-      const attendue = typeof versionBase === 'number' ? versionBase : null;
-      try {
-        return await enregistrer(b, table, e, utilisateur, formation, attendue);
-      } catch (erreur) {
-        if (!(erreur instanceof ErreurConflitEnregistrement) || attendue === null) throw erreur;
-        return arbitrerSaisie(b, erreur, e, ouvert, attendue);
-      }
-    },
-    enregistrerLot: async (table, liste, utilisateur, formation) => enregistrerLot(await base(), table, liste, utilisateur, formation),
-    supprimerGroupe: async (table, ids, utilisateur) => supprimerGroupe(await base(), table, ids, utilisateur),
-    suivre: (ecouteur) => copie.suivre(() => ecouteur()),
-  };
-}
-
-let connexion: Promise<Base> | null = null;
-let parDefaut: SourceEnregistrements | null = null;
-
-/** The page's record store, opened on first use (a failed opening is tried again next time). */
-export function sourceParDefaut(): SourceEnregistrements {
-  parDefaut ??= sourceMagasin(() => {
-    const ouverte =
-      connexion ??
-      ouvrirBase().catch((erreur: unknown) => {
-        connexion = null;
-        throw erreur;
-      });
-    connexion = ouverte;
-    return ouverte;
-  });
-  return parDefaut;
 }

@@ -4,7 +4,7 @@ import type { EnvironnementSortie } from '../documents';
 import type { StockageCleValeur } from '../platform/stockageLocal';
 import { ERREUR_NOM_TITULAIRE, nomTitulaireValide, retenirNomTitulaire, type CompteTitulaire } from './nomTitulaire';
 import { empilerFermetureRetour } from '../commun/registreRetour';
-import { EDITEUR } from '../catalogue/editeur';
+import { EDITEUR } from '../catalogue/application';
 import { MEDIAS_EDITEUR } from './mediasEditeur';
 import { SignatureEditeur } from './SignatureEditeur';
 import { MESSAGE_TITRE_GENERE, enregistrerTitrePdf } from './sortieTitre';

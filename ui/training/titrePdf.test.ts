@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { EnvironnementSortie } from '../documents';
 import { imagesPdf, lirePdf, policesPdf, rasteriser } from '../documents/test-support/poppler';
-import { EDITEUR } from '../catalogue/editeur';
+import { EDITEUR } from '../catalogue/application';
 import { enregistrerTitrePdf, rendreTitrePdfBase64 } from './sortieTitre';
 import { CERTIFICAT_ESSAI, DIPLOME_ESSAI } from './test-support/titres';
 

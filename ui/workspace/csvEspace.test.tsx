@@ -15,7 +15,8 @@ import type { LigneListe } from './rechercheListe';
 import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './outilsEssai';
 import { AvisImportCsv } from './AvisImportCsv';
 import { lireJournal, ouvrirBase } from '../store';
-import { sourceMagasin, type SourceEnregistrements } from '../store/sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import { sourceMagasin } from './sourceMagasin';
 import { SUIVI_IMPORT_CSV } from './csv';
 
 const m1 = moduleParId('module1')!;

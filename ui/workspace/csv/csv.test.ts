@@ -9,7 +9,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { calculerChamps, exemplesDuModule, MODULES, moduleParId, aujourdhui, type DefinitionModule } from '../../catalogue';
 import { lireEnregistrements, lireJournal, ouvrirBase, type Base } from '../../store';
 import type { LigneListe } from '../rechercheListe';
-import { RefusSource, sourceMagasin, type SourceEnregistrements } from '../../store/sourceEnregistrements';
+import { RefusSource, type SourceEnregistrements } from '../../store/sourceEnregistrements';
+import { sourceMagasin } from '../sourceMagasin';
 import {
   champCsv,
   decoderCsv,

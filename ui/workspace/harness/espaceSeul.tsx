@@ -6,7 +6,7 @@ import { moduleParId } from '../../catalogue';
 import { droitsDuRole } from '../../access/roles';
 import { genererExemples, ouvrirBase } from '../../store';
 import { EspaceModule } from '../EspaceModule';
-import { sourceMagasin } from '../../store/sourceEnregistrements';
+import { sourceMagasin } from '../sourceMagasin';
 
 async function demarrer() {
   const parametres = new URLSearchParams(location.search);
