@@ -1,6 +1,6 @@
 // The text naming one record in the phone action sheet, accessible names and deletion confirmation.
+import type { ValeursChamps } from '../catalogue';
 
-import type { LigneListe } from '../workspace/rechercheListe';
 
 const CLES_PREFEREES = [
   'numero_evenement',
@@ -21,7 +21,7 @@ function texteNonVide(valeur: unknown): string {
   return String(valeur).trim();
 }
 
-export function libelleEnregistrement(e: LigneListe): string {
+export function libelleEnregistrement(e: ValeursChamps): string {
   for (const cle of CLES_PREFEREES) {
     const t = texteNonVide(e[cle]);
     if (t) return t;

@@ -6,9 +6,6 @@ import type { Structure } from '../commun/identite';
 import type { Orientation } from './orientation';
 import { estChampMontant, referenceEnregistrement, texteBrut, texteCellule, texteMontant } from './valeurs';
 
-/** A stored record: field values plus at least its `id`. */
-export type ValeursDocument = ValeursChamps & { id?: unknown };
-
 function devise(structure: Structure): string {
   return typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
 }
@@ -16,7 +13,7 @@ function devise(structure: Structure): string {
 /** Record sheet (`fiche`): one label/value pair per field, in catalogue order. */
 export function construireFiche(
   module: DefinitionModule,
-  enregistrement: ValeursDocument,
+  enregistrement: ValeursChamps,
   orientation: Orientation,
   structure: Structure,
   maintenant: Date = new Date(),
@@ -78,7 +75,7 @@ export interface OptionsListe {
 /** Summary list (`liste`) of the records in display order. */
 export function construireListe(
   module: DefinitionModule,
-  enregistrements: readonly ValeursDocument[],
+  enregistrements: readonly ValeursChamps[],
   orientation: Orientation,
   structure: Structure,
   preferences: PreferencesTableau = preferencesParDefaut(),

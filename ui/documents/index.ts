@@ -6,7 +6,7 @@ export * from './visuels';
 export * from './orientation';
 export * from './formatTableau';
 export * from './description';
-export { construireFiche, construireListe, construireVierge, colonnesListe, type ValeursDocument, type OptionsListe } from './construire';
+export { construireFiche, construireListe, construireVierge, colonnesListe, type OptionsListe } from './construire';
 export { estChampMontant, texteCellule, referenceEnregistrement } from './valeurs';
 export { rendrePdfBase64 } from './pdf';
 export { chargerEcrivainPdf } from './ecrivainPdf';

@@ -1,17 +1,17 @@
 // A record summarised as a WhatsApp message, and the click-to-chat address that carries it.
 import { NUMERO_SUPPORT_WHATSAPP, type DefinitionModule } from '../catalogue';
-import type { ValeursDocument } from './construire';
 import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
 import type { Structure } from '../commun/identite';
 import { estChampMontant, texteBrut, texteMontant } from './valeurs';
 import { COMMANDES_HOTE } from '../platform/commandesHote';
+import type { ValeursChamps } from '../catalogue';
 
 /** WhatsApp's click-to-chat address; the host only opens addresses that start with it. */
 export const ADRESSE_WHATSAPP = 'https://wa.me/';
 
 export const MESSAGE_WHATSAPP_FICHE = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
-export function resumeWhatsApp(module: DefinitionModule, enregistrement: ValeursDocument, structure: Structure): string {
+export function resumeWhatsApp(module: DefinitionModule, enregistrement: ValeursChamps, structure: Structure): string {
   const nom = typeof structure.nomOrganisme === 'string' ? structure.nomOrganisme : '';
   const devise = typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
   const lignes = [`*${nom} — ${module.objetCentral}*`];
@@ -51,7 +51,7 @@ export async function ouvrirWhatsApp(
 /** The record summary sent to WhatsApp; answers the workspace message. */
 export async function partagerFicheWhatsApp(
   module: DefinitionModule,
-  enregistrement: ValeursDocument,
+  enregistrement: ValeursChamps,
   structure: Structure,
   env?: EnvironnementSortie,
 ): Promise<string> {

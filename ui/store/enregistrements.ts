@@ -1,4 +1,5 @@
 // Business records: reading, the versioned save, bulk deletion and the unversioned direct write.
+import type { ValeursChamps } from '../catalogue';
 import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } from './base';
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserDans } from './journal';
@@ -24,9 +25,6 @@ export interface Enveloppe {
 }
 
 export type Enregistrement = Enveloppe & { [cle: string]: unknown };
-
-/** Values a caller hands to save: any fields, the envelope optional. */
-export type Saisie = { [cle: string]: unknown };
 
 /**
  * A save refused because the record changed (or was deleted) since the version the caller's form
@@ -62,7 +60,7 @@ export function versionDe(enregistrement: Record<string, unknown> | undefined): 
  */
 export function versionSuivante(
   stocke: Enregistrement | undefined,
-  saisie: Saisie,
+  saisie: ValeursChamps,
   id: string,
   op: string,
   maintenant: string,
@@ -113,7 +111,7 @@ export async function lireEnregistrement(base: Base, table: string, id: string):
 export async function enregistrer(
   base: Base,
   table: string,
-  enregistrement: Saisie,
+  enregistrement: ValeursChamps,
   utilisateur: string,
   formation = false,
   versionAttendue: number | null = null,

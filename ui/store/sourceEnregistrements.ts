@@ -1,25 +1,25 @@
 // Where the workspace reads and writes a module's records: the operations every source offers and
+import type { ValeursChamps } from '../catalogue';
 // how it refuses a change. On the main device the source is the record store (`sourceMagasin` in the
 // workspace); collaborator mode hands the workspace the main device's records over the LAN.
 
-import type { LigneListe } from '../workspace/rechercheListe';
 
 export interface SourceEnregistrements {
   /** The list answered may be shared with other readers: never change it. */
-  lireTout(table: string): Promise<readonly LigneListe[]>;
+  lireTout(table: string): Promise<readonly ValeursChamps[]>;
   /**
    * `versionBase` is the version the form opened (none for a new record) and `ouvert` the record as
    * the form opened it: a record changed since is not overwritten but met in the conflict dialog.
    * A refusal rejects with `RefusSource`.
    */
   enregistrer(
-    table: string, enregistrement: LigneListe, utilisateur: string, formation: boolean, versionBase?: number | null, ouvert?: LigneListe | null,
-  ): Promise<LigneListe>;
+    table: string, enregistrement: ValeursChamps, utilisateur: string, formation: boolean, versionBase?: number | null, ouvert?: ValeursChamps | null,
+  ): Promise<ValeursChamps>;
   /**
    * New records saved together, each with every rule of `enregistrer`, in one write that is kept
    * whole or not at all (large imports). A source without it is given the records one at a time.
    */
-  enregistrerLot?(table: string, enregistrements: readonly LigneListe[], utilisateur: string, formation: boolean): Promise<LigneListe[]>;
+  enregistrerLot?(table: string, enregistrements: readonly ValeursChamps[], utilisateur: string, formation: boolean): Promise<ValeursChamps[]>;
   /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
   supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
   /** Sources whose records change without the workspace (any writer of the store) call `ecouteur` then; answers the unsubscribe. */

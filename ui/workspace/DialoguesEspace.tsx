@@ -10,11 +10,11 @@ import { DialogueSuppression } from './DialogueSuppression';
 import { FeuilleActions } from './FeuilleActions';
 import { libelleEnregistrement } from '../commun/libelleEnregistrement';
 import type { ListeModule } from './listeModule';
-import type { LigneListe } from './rechercheListe';
 import type { CsvEspace } from './useCsvEspace';
 import type { FormulaireEspace } from './useFormulaireEspace';
 import { useListeModule } from './useListeModule';
 import type { SuppressionEspace } from './useSuppressionEspace';
+import type { ValeursChamps } from '../catalogue';
 
 interface PropsFeuilleEspace {
   liste: ListeModule;
@@ -22,8 +22,8 @@ interface PropsFeuilleEspace {
   droits: DroitsRole;
   docs: DocumentsEspace;
   onFermer(): void;
-  onOuvrir(e: LigneListe): void;
-  onModifier(e: LigneListe): void;
+  onOuvrir(e: ValeursChamps): void;
+  onModifier(e: ValeursChamps): void;
   onSupprimer(ids: string[], libelle: string): void;
 }
 

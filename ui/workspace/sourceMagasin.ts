@@ -14,7 +14,7 @@ import {
 } from '../store';
 import { avecMessage, RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';
 import { attendreConflit, type ElementConflit } from '../sync/conflits';
-import type { LigneListe } from './rechercheListe';
+import type { ValeursChamps } from '../catalogue';
 
 export const MESSAGES_CONFLIT_SAISIE = {
   reporte: 'Conflit reporté : cette fiche a été modifiée depuis l’ouverture du formulaire. Vos valeurs sont toujours là ; « Mettre à jour » rouvre le choix.',
@@ -28,8 +28,8 @@ export const MESSAGES_CONFLIT_SAISIE = {
  * plain refusal, so the form stays open with its values.
  */
 async function arbitrerSaisie(
-  base: Base, conflit: ErreurConflitEnregistrement, saisie: LigneListe, ouvert: LigneListe | null | undefined, versionBase: number,
-): Promise<LigneListe> {
+  base: Base, conflit: ErreurConflitEnregistrement, saisie: ValeursChamps, ouvert: ValeursChamps | null | undefined, versionBase: number,
+): Promise<ValeursChamps> {
   const depart = (ouvert ?? conflit.actuel ?? { id: conflit.id }) as Enregistrement;
   const local = { ...depart, ...saisie, id: conflit.id, version_enregistrement: versionBase } as Enregistrement;
   const element: ElementConflit = {

@@ -15,7 +15,6 @@ import {
   partagerFicheWhatsApp,
   type DescriptionDocument,
   type EnvironnementSortie,
-  type ValeursDocument,
   type FormatCellule,
   type Orientation,
   type PreferencesOrientation,
@@ -34,6 +33,7 @@ import {
   type EtatEditeur,
   type Portee,
 } from './editeurAlignement';
+import type { ValeursChamps } from '../../catalogue';
 
 export interface DocumentsEspace {
   orientations: PreferencesOrientation;
@@ -47,14 +47,14 @@ export interface DocumentsEspace {
   choisirFormat(cible: CibleAlignement | null, changement: FormatCellule): void;
   reinitialiserFormats(): void;
   visualiseur: { demande: DemandeVisualiseur; description: DescriptionDocument } | null;
-  ouvrirApercuListe(affiches: readonly ValeursDocument[]): void;
-  ouvrirApercuFiche(e: ValeursDocument): void;
+  ouvrirApercuListe(affiches: readonly ValeursChamps[]): void;
+  ouvrirApercuFiche(e: ValeursChamps): void;
   fermerVisualiseur(): void;
   ficheVierge(): Promise<void>;
-  exporterSelection(affiches: readonly ValeursDocument[], selection: ReadonlySet<string>): Promise<void>;
-  imprimerFiche(e: ValeursDocument): Promise<void>;
-  exporterFiche(e: ValeursDocument): Promise<void>;
-  whatsAppFiche(e: ValeursDocument): Promise<string>;
+  exporterSelection(affiches: readonly ValeursChamps[], selection: ReadonlySet<string>): Promise<void>;
+  imprimerFiche(e: ValeursChamps): Promise<void>;
+  exporterFiche(e: ValeursChamps): Promise<void>;
+  whatsAppFiche(e: ValeursChamps): Promise<string>;
 }
 
 export function useDocumentsEspace(
