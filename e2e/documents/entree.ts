@@ -8,10 +8,9 @@ import {
   exporterPdfHorodate,
   imprimerPage,
   rendrePdfBase64,
-  structureParDefaut,
-  type Structure,
 } from '../../ui/documents';
 import type { ValeursChamps } from '../../ui/catalogue';
+import { structureParDefaut, type Structure } from '../../ui/commun/identite';
 
 const JOUR = new Date(2026, 11, 5, 9, 30);
 

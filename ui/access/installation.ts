@@ -1,5 +1,5 @@
 // Owner setup on first start: the checks, the organisation identity and the owner account.
-import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, type Structure } from '../commun/identite';
+import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, NOM_ORGANISME_PAR_DEFAUT, type Structure } from '../commun/identite';
 import { mentionsDuPays, paysParCode } from '../commun/pays';
 import type { BrouillonInstallation } from './brouillonInstallation';
 import type { Compte } from './compte';
@@ -10,7 +10,6 @@ import { nouvelUuid } from '../store/identifiants';
 export const MESSAGE_IDENTIFIANT_OBLIGATOIRE = "L'identifiant Propriétaire est obligatoire.";
 export const MESSAGE_PIN_SIX_CHIFFRES = 'Le code PIN doit comporter exactement 6 chiffres.';
 
-const NOM_ORGANISME_PAR_DEFAUT = 'Mon Entreprise';
 const VILLE_PAR_DEFAUT = 'Brazzaville';
 
 /** The first refusal of a submit, or null when it may go on. */

@@ -1,6 +1,4 @@
 // Public face of the documents room: settings, builders, renderings and output.
-export * from '../commun/identite';
-export * from '../commun/pays';
 export { lireStructure, enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE, ACTION_MAJ_PARAMETRES, type ResultatIdentite } from './identiteMagasin';
 export * from './visuels';
 export * from './orientation';
@@ -17,6 +15,5 @@ export { enregistrerFichier, encoderBase64, type ResultatEnregistrement } from '
 export { imprimerDescription, imprimerPage, MESSAGE_IMPRESSION_ENVOYEE, MESSAGE_FENETRE_IMPRESSION } from './imprimer';
 export * from './whatsapp';
 export * from './actions';
-export type { EnvironnementSortie } from '../commun/environnement';
 export * from './zoomVisualiseur';
 export * from './actionsParametres';

@@ -1,7 +1,7 @@
 // A record summarised as a WhatsApp message, and the click-to-chat address that carries it.
 import { NUMERO_SUPPORT_WHATSAPP, type DefinitionModule } from '../catalogue';
 import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
-import type { Structure } from '../commun/identite';
+import { deviseDeStructure, type Structure } from '../commun/identite';
 import { estChampMontant, texteBrut, texteMontant } from './valeurs';
 import { COMMANDES_HOTE } from '../platform/commandesHote';
 import type { ValeursChamps } from '../catalogue';
@@ -13,7 +13,7 @@ export const MESSAGE_WHATSAPP_FICHE = 'WhatsApp ouvert avec le récapitulatif de
 
 export function resumeWhatsApp(module: DefinitionModule, enregistrement: ValeursChamps, structure: Structure): string {
   const nom = typeof structure.nomOrganisme === 'string' ? structure.nomOrganisme : '';
-  const devise = typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
+  const devise = deviseDeStructure(structure);
   const lignes = [`*${nom} — ${module.objetCentral}*`];
   for (const champ of module.champs) {
     const valeur = enregistrement[champ.cle];

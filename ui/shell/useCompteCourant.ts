@@ -4,7 +4,7 @@
 
 import type { RefObject } from 'preact';
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
+import { nombresParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
 import type { ClientCollaborateur } from '../collab/client/clientCollaborateur';
 import { sourceCollaborateur } from '../collab/client/sourceCollaborateur';
 import { useSaisieGardee } from '../collab/client/useSaisieGardee';
@@ -33,7 +33,7 @@ export function useCompteCourant(c: ContexteCompteCourant) {
     : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
   const sourceCollab = useMemo(() => (c.collaborateur ? sourceCollaborateur(c.collaborateur) : undefined), [c.collaborateur]);
   const nombresAffiches = useMemo(
-    () => (enCollaboration ? comptesParModule(etatCollaborateur.tables) : c.nombres),
+    () => (enCollaboration ? nombresParModule(etatCollaborateur.tables) : c.nombres),
     [enCollaboration, etatCollaborateur?.tables, c.nombres],
   );
   // Raised when collaborators' changes arrive, through Wi-Fi sharing or a new snapshot (or a change

@@ -42,8 +42,8 @@ export function estObjet(valeur: unknown): valeur is Record<string, unknown> {
   return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 }
 
-/** The value as text, or undefined when absent or empty. */
-export function texteOuRien(valeur: unknown): string | undefined {
+/** Any value (a number id included) as text, or undefined when absent or empty. */
+export function enTexteOuRien(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null) return undefined;
   const texte = String(valeur);
   return texte === '' ? undefined : texte;
@@ -119,8 +119,8 @@ export async function enregistrer(
   exigerTableModule(table);
   if (!estObjet(enregistrement)) throw new ErreurMagasin('Enregistrement refusé : les valeurs de la fiche sont illisibles.');
   const maintenant = maintenantIso();
-  const id = texteOuRien(enregistrement.id) ?? nouvelUuid();
-  const op = texteOuRien(enregistrement.op_uuid) ?? nouvelUuid();
+  const id = enTexteOuRien(enregistrement.id) ?? nouvelUuid();
+  const op = enTexteOuRien(enregistrement.op_uuid) ?? nouvelUuid();
 
   return dansTransaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
@@ -185,7 +185,7 @@ export function exigerEnregistrements(enregistrements: unknown, table: string): 
     throw new ErreurMagasin(`Table « ${table} » illisible : une liste de fiches est attendue.`);
   }
   enregistrements.forEach((e, position) => {
-    if (!estObjet(e) || texteOuRien(e.id) === undefined || !['string', 'number'].includes(typeof e.id)) {
+    if (!estObjet(e) || enTexteOuRien(e.id) === undefined || !['string', 'number'].includes(typeof e.id)) {
       throw new ErreurMagasin(`Table « ${table} » illisible : la fiche n° ${position + 1} n'a pas d'identifiant.`);
     }
   });

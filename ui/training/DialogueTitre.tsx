@@ -1,6 +1,5 @@
 // The certificate or diploma over the training screen: a preview of the document and its PDF save.
 import { useEffect, useState } from 'preact/hooks';
-import type { EnvironnementSortie } from '../documents';
 import type { StockageCleValeur } from '../platform/stockageLocal';
 import { ERREUR_NOM_TITULAIRE, nomTitulaireValide, retenirNomTitulaire, type CompteTitulaire } from './nomTitulaire';
 import { empilerFermetureRetour } from '../commun/registreRetour';
@@ -9,6 +8,7 @@ import { MEDIAS_EDITEUR } from './mediasEditeur';
 import { SignatureEditeur } from './SignatureEditeur';
 import { MESSAGE_TITRE_GENERE, enregistrerTitrePdf } from './sortieTitre';
 import { textesTitre, type DonneesTitre } from './titre';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 export interface DialogueTitreProps {
   titre: DonneesTitre;

@@ -2,7 +2,6 @@
 // of a deletion, the CSV question about ignored columns and the question about unsaved changes.
 
 import type { DroitsRole } from '../access/roles';
-import type { EnvironnementSortie } from '../documents';
 import { Visualiseur, type DocumentsEspace } from '../documents/ecrans';
 import { DialogueColonnesIgnorees } from './DialogueColonnesIgnorees';
 import { DialogueNonEnregistre } from './DialogueNonEnregistre';
@@ -15,6 +14,7 @@ import type { FormulaireEspace } from './useFormulaireEspace';
 import { useListeModule } from './useListeModule';
 import type { SuppressionEspace } from './useSuppressionEspace';
 import type { ValeursChamps } from '../catalogue';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 interface PropsFeuilleEspace {
   liste: ListeModule;

@@ -8,7 +8,6 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleParId, aujourdhui } from '../catalogue';
-import type { EnvironnementSortie } from '../documents';
 import { oublierEtatsListe } from './memoireEtatListe';
 import { oublierListes } from './memoireListes';
 import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './outilsEssai';
@@ -18,6 +17,7 @@ import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import { sourceMagasin } from './sourceMagasin';
 import { SUIVI_IMPORT_CSV } from './csv';
 import type { ValeursChamps } from '../catalogue';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 const m1 = moduleParId('module1')!;
 const appels: Record<string, unknown>[] = [];

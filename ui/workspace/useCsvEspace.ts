@@ -3,11 +3,11 @@
 // page's import follower, which the shell shows wherever the user goes.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
-import type { EnvironnementSortie } from '../documents';
 import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import { decoderCsv, detailsRefus, exporterCsv, importerCsv, SUIVI_IMPORT_CSV, type QuestionImport, type SuiviImport } from './csv';
 import { useImportEnCours } from './ProgressionImport';
 import type { ValeursChamps } from '../catalogue';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 /** Shortest time between two drawn progress figures: enough to read them, without a repaint per batch. */
 export const INTERVALLE_PROGRESSION_MS = 100;

@@ -4,6 +4,7 @@
 
 import { delaiDepuisInfo } from './delaiRequete';
 import type { ValeursChamps } from '../../catalogue';
+import { texteOuRien } from '../../catalogue/textes';
 
 /** A phone whose Wi-Fi drops can wait minutes for a socket error: a call gives up after this.
  * Moves together with the main device's request deadline, which its information answer gives (delaiRequete.ts). */
@@ -161,10 +162,6 @@ export interface ApiWifi {
 
 function estObjet(v: unknown): v is ObjetJson {
   return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
-
-function texteOuRien(v: unknown): string | undefined {
-  return typeof v === 'string' && v !== '' ? v : undefined;
 }
 
 /** The JSON object of an answer, or null when it is not one (another media type, damaged text). */

@@ -27,7 +27,7 @@ export function compteDuShell(compte: CompteCollaborateur | null) {
 }
 
 /** Non-training records per module `id`, counted in the shared tables. */
-export function comptesParModule(tables: Record<string, readonly ValeursChamps[]>): Record<string, number> {
+export function nombresParModule(tables: Record<string, readonly ValeursChamps[]>): Record<string, number> {
   const comptes: Record<string, number> = {};
   for (const m of MODULES) comptes[m.id] = (tables[m.table] ?? []).filter((e) => e.est_formation !== true).length;
   return comptes;

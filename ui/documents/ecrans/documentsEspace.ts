@@ -7,9 +7,9 @@ import {
   type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
-  type Structure,
 } from '../index';
 import type { ValeursChamps } from '../../catalogue';
+import type { Structure } from '../../commun/identite';
 
 /** The blank form follows a list orientation chosen during this visit, else its own preference. */
 export function orientationVierge(prefs: PreferencesOrientation, listeChoisieDansLaVisite: boolean): Orientation {

@@ -14,12 +14,10 @@ import {
   lirePreferencesTableau,
   partagerFicheWhatsApp,
   type DescriptionDocument,
-  type EnvironnementSortie,
   type FormatCellule,
   type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
-  type Structure,
 } from '../index';
 import { descriptionDemande, orientationVierge, selectionAffichee, type DemandeVisualiseur } from './documentsEspace';
 import {
@@ -34,6 +32,8 @@ import {
   type Portee,
 } from './editeurAlignement';
 import type { ValeursChamps } from '../../catalogue';
+import type { Structure } from '../../commun/identite';
+import type { EnvironnementSortie } from '../../commun/environnement';
 
 export interface DocumentsEspace {
   orientations: PreferencesOrientation;

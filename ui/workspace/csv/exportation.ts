@@ -1,9 +1,10 @@
 // CSV export: the records the list shows, in its order, saved through the documents' save routine.
 import type { DefinitionModule } from '../../catalogue';
-import { encoderBase64, enregistrerFichier, type EnvironnementSortie } from '../../documents';
+import { encoderBase64, enregistrerFichier } from '../../documents';
 import { TYPE_MEDIA_CSV } from './dialecte';
 import { ecrireCsv, nomFichierCsv } from './ecriture';
 import type { ValeursChamps } from '../../catalogue';
+import type { EnvironnementSortie } from '../../commun/environnement';
 
 export interface ResultatExport {
   succes: boolean;
