@@ -9,3 +9,8 @@ export function estTexteNonVide(valeur: unknown): valeur is string {
 export function texteOuRien(valeur: unknown): string | undefined {
   return estTexteNonVide(valeur) ? valeur : undefined;
 }
+
+/** Whether `texte` holds any of `mots` (a key read against word lists). */
+export function contientUnDe(texte: string, mots: readonly string[]): boolean {
+  return mots.some((mot) => texte.includes(mot));
+}
