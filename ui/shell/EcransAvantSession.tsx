@@ -61,8 +61,8 @@ export function EcransAvantSession(p: PropsEcransAvantSession) {
           }}
         />
       )}
-      {contenu === 'deverrouillage' && acces && session.kind === 'verrouille' && (
-        <EcranDeverrouillage nomApplication={APPLICATION.nom} raison={session.reason} acces={acces} onDeverrouille={p.onDeverrouille} />
+      {contenu === 'deverrouillage' && acces && session.etat === 'verrouille' && (
+        <EcranDeverrouillage nomApplication={APPLICATION.nom} raison={session.raison} acces={acces} onDeverrouille={p.onDeverrouille} />
       )}
     </div>
   );

@@ -30,7 +30,7 @@ export function useCompteCourant(c: ContexteCompteCourant) {
   const session = c.session;
   const compte: CompteAffiche | null = enCollaboration
     ? compteDuShell(etatCollaborateur.compte ?? saisieGardee?.compte ?? null)
-    : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+    : session.etat === 'deverrouille' || session.etat === 'verrouille' ? session.compte : null;
   const sourceCollab = useMemo(() => (c.collaborateur ? sourceCollaborateur(c.collaborateur) : undefined), [c.collaborateur]);
   const nombresAffiches = useMemo(
     () => (enCollaboration ? nombresParModule(etatCollaborateur.tables) : c.nombres),
