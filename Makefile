@@ -9,7 +9,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 3600
 TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build ui host windows-core run test test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
+.PHONY: all deps build ui host windows-core run test test-imports test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
 
 all: build
 
@@ -46,12 +46,17 @@ run: build
 	fi
 
 test: build windows-core
+	@$(MAKE) --no-print-directory test-imports
 	@$(MAKE) --no-print-directory test-ui
 	@$(MAKE) --no-print-directory test-host
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-e2e
 	@$(MAKE) --no-print-directory test-desktop
 	@$(MAKE) --no-print-directory test-windows
+
+# Import direction between the rooms of ui/ (rules and allowed passages: .dependency-cruiser.cjs).
+test-imports:
+	npm run --silent test:imports
 
 test-ui:
 	npx vitest run

@@ -14,7 +14,8 @@ import {
   RAISON_SANS_FENETRE,
 } from './imprimer';
 import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './nomsFichiers';
-import { adresseWhatsApp, ouvrirWhatsApp, partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
+import { partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
+import { adresseWhatsApp, ouvrirWhatsApp } from '../commun/whatsapp';
 import { exemples, module } from './test-support/enregistrements';
 
 interface Temporisation {

@@ -1,11 +1,11 @@
 // "À propos": the application, its version and purpose, and the publisher's card.
 import { APPLICATION } from '../catalogue';
-import { ADRESSE_WHATSAPP } from '../documents/whatsapp';
+import { ADRESSE_WHATSAPP } from '../commun/whatsapp';
 import type { EnvironnementSortie } from '../commun/environnement';
 import { LienExterne } from './LienExterne';
 import { EDITEUR } from '../catalogue/application';
-import { MEDIAS_EDITEUR } from '../training/mediasEditeur';
-import { SignatureEditeur } from '../training/SignatureEditeur';
+import { MEDIAS_EDITEUR } from '../commun/mediasEditeur';
+import { SignatureEditeur } from '../commun/SignatureEditeur';
 import { ICONE_APPLICATION } from '../commun/imagesMarque';
 import './aide.css';
 

@@ -3,20 +3,7 @@
 // the application); in a browser it is an ordinary link opening a new tab.
 import type { ComponentChildren } from 'preact';
 import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
-import { COMMANDES_HOTE } from '../platform/commandesHote';
-
-/** Opens `url` through the host, else in a new browser window without opener nor referrer. */
-export async function ouvrirAdresseExterne(url: string, env: EnvironnementSortie = environnementNavigateur()): Promise<void> {
-  if (env.hotePresent()) {
-    try {
-      await env.invoquer(COMMANDES_HOTE.ouvrirUrlExterne, { url });
-      return;
-    } catch {
-      /* the host refused or failed: a browser window is the last resort */
-    }
-  }
-  env.fenetre?.open(url, '_blank', 'noopener,noreferrer');
-}
+import { ouvrirAdresseExterne } from '../commun/adresseExterne';
 
 export function LienExterne(p: { url: string; children: ComponentChildren; env?: EnvironnementSortie }) {
   return (

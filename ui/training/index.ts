@@ -2,4 +2,4 @@
 export { EcranFormation, type EcranFormationProps } from './EcranFormation';
 export { servicesFormationMagasin, type ServicesFormation } from './servicesFormation';
 export { EDITEUR, BLEU_EDITEUR, OR_EDITEUR } from '../catalogue/application';
-export { SignatureEditeur } from './SignatureEditeur';
+export { SignatureEditeur } from '../commun/SignatureEditeur';

@@ -1,7 +1,7 @@
 // What opens above the workspace: a record's actions sheet, the document viewer, the confirmation
 // of a deletion, the CSV question about ignored columns and the question about unsaved changes.
 
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { Visualiseur, type DocumentsEspace } from '../documents/ecrans';
 import { DialogueColonnesIgnorees } from './DialogueColonnesIgnorees';
 import { DialogueNonEnregistre } from './DialogueNonEnregistre';

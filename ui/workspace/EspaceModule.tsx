@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
 import { deviseDeStructure } from '../commun/identite';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { BoutonsFiche, useDocumentsEspace } from '../documents/ecrans';
 import { BarreContexte } from './BarreContexte';
 import { DialoguesEspace } from './DialoguesEspace';

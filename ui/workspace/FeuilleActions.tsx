@@ -1,4 +1,4 @@
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { Icone } from '../commun/Icone';
 
 /** The phone sheet of actions on one record; a tap outside it closes it. */

@@ -2,7 +2,7 @@
 // search, filter, sort, selection or records redraws it, and nothing else of the workspace.
 
 import { champParCle, type DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { resoudreFormat } from '../documents';
 import { BarreAlignement, cibleValide, type DocumentsEspace } from '../documents/ecrans';
 import type { ListeModule } from './listeModule';

@@ -1,6 +1,6 @@
 import { useRef } from 'preact/hooks';
 import { afficheEnMontant, champParCle } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { alignementChamp, texteBrut, texteCellule } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
 import { Icone } from '../commun/Icone';

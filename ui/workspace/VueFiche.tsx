@@ -1,6 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import type { DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { texteBrut } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
 import { Icone } from '../commun/Icone';

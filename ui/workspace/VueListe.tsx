@@ -1,6 +1,6 @@
 import type { DefinitionModule } from '../catalogue';
 import { CLE_STATUT, champParCle } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { FILTRE_TOUS } from './rechercheListe';
 import type { SensTri } from './triListe';
 import type { Selection } from './selection';

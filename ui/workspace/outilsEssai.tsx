@@ -4,7 +4,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { calculerChamps, exemplesDuModule, type DefinitionModule } from '../catalogue';
-import { droitsDuRole } from '../access/roles';
+import { droitsDuRole } from '../commun/roles';
 import { EspaceModule, type PropsEspaceModule } from './EspaceModule';
 import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import type { ValeursChamps } from '../catalogue';

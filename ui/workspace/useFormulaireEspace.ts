@@ -3,7 +3,7 @@
 
 import { useMemo, useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon, type ValeursFormulaire } from './brouillons';
 import {
   enregistrementASauver,

@@ -3,7 +3,7 @@
 
 import { useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import type { ListeModule } from './listeModule';
 import { MESSAGES } from './messagesEspace';
 import { RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';

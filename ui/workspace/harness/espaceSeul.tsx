@@ -3,7 +3,7 @@
 
 import { render } from 'preact';
 import { moduleParId } from '../../catalogue';
-import { droitsDuRole } from '../../access/roles';
+import { droitsDuRole } from '../../commun/roles';
 import { genererExemples, ouvrirBase } from '../../store';
 import { EspaceModule } from '../EspaceModule';
 import { sourceMagasin } from '../sourceMagasin';
