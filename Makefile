@@ -9,7 +9,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 3600
 TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build ui host windows-core run test test-lint test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
+.PHONY: all deps build ui host windows-core run test test-lint test-imports test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
 
 all: build
 
@@ -47,6 +47,7 @@ run: build
 
 test: build windows-core
 	@$(MAKE) --no-print-directory test-lint
+	@$(MAKE) --no-print-directory test-imports
 	@$(MAKE) --no-print-directory test-ui
 	@$(MAKE) --no-print-directory test-host
 	@$(MAKE) --no-print-directory test-fuzz
@@ -57,6 +58,10 @@ test: build windows-core
 # The TypeScript's lint rules and layout (ESLint + typescript-eslint, Prettier; tools in tools/lint/).
 test-lint:
 	tools/lint/node_modules/.bin/eslint ui e2e bench
+
+# Import direction between the rooms of ui/ (rules and allowed passages: .dependency-cruiser.cjs).
+test-imports:
+	npm run --silent test:imports
 
 test-ui:
 	npx vitest run

@@ -1,7 +1,7 @@
 // Owner setup, PIN unlock and locks in Chromium, on the built application.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { genererSel, hacherSecret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/commun/secret';
 import { NOM_BASE } from '../ui/store/schema';
 import { TITRE_ACCUEIL as ACCUEIL } from './support/application';
 import { relayer_erreurs } from './support/chromium';

@@ -6,8 +6,8 @@ import { existsSync } from 'node:fs';
 import type { Dialog, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { hacherSecret } from '../ui/access/secret';
-import { invitationPour, type AppareilMaitre, type CompteEssai, type Objet } from './support/appareil_maitre';
+import { hacherSecret } from '../ui/commun/secret';
+import { invitationPour, type AppareilMaitre, type CompteEssai, type ObjetJson } from './support/appareil_maitre';
 import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { CHEF, commande_enregistree, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
@@ -33,10 +33,10 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
   let navigateur: Navigateur;
   let page: Page;
   let base: string;
-  let invitation: Objet;
-  let existante: Objet;
+  let invitation: ObjetJson;
+  let existante: ObjetJson;
 
-  const file = () => page.evaluate((cle) => JSON.parse(localStorage.getItem(cle) ?? '[]') as Objet[], CLE_FILE);
+  const file = () => page.evaluate((cle) => JSON.parse(localStorage.getItem(cle) ?? '[]') as ObjetJson[], CLE_FILE);
   const banniere = () => page.locator('.velkor-banniere-wifi');
   const message = (texte: string) => page.getByText(texte, { exact: true }).first();
 
@@ -78,8 +78,8 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
   }
 
   /** The changes the main device pulls within the next few seconds. */
-  async function tirerJusqua(nombre: number): Promise<Objet[]> {
-    const recues: Objet[] = [];
+  async function tirerJusqua(nombre: number): Promise<ObjetJson[]> {
+    const recues: ObjetJson[] = [];
     await expect.poll(async () => (recues.push(...(await maitre.tirer())), recues.length), ATTENTE).toBeGreaterThanOrEqual(nombre);
     return recues;
   }
@@ -158,14 +158,14 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await nouvelleCommande('Hors ligne B', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
     await expect.poll(() => banniere().innerText(), ATTENTE).toContain('Hors ligne (brouillons locaux actifs)');
     expect((await banniere().locator('strong').innerText()).trim()).toBe('· 2 opération(s) en attente');
-    expect((await file()).map((o) => (o.record as Objet).nom_client)).toEqual(['Hors ligne A', 'Hors ligne B']);
+    expect((await file()).map((o) => (o.record as ObjetJson).nom_client)).toEqual(['Hors ligne A', 'Hors ligne B']);
 
     await maitre.demarrer();
     await expect.poll(file, ATTENTE).toEqual([]);
     await expect.poll(() => banniere().innerText(), ATTENTE).toMatch(/^Connecté au Wi-Fi équipe · Aimé Nkounkou \(Opérateur\)/);
     expect(await banniere().locator('strong').count()).toBe(0);
     const recues = await tirerJusqua(2);
-    expect(recues.map((m) => (m.record as Objet).nom_client)).toEqual(['Hors ligne A', 'Hors ligne B']);
+    expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toEqual(['Hors ligne A', 'Hors ligne B']);
   }, LONG);
 
   it('opened again while the main device is off: the app comes from the cache with its banner, queue and last data', async () => {
@@ -190,7 +190,7 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await expect.poll(file, ATTENTE).toEqual([]);
     await expect.poll(() => banniere().innerText(), ATTENTE).toMatch(/^Connecté au Wi-Fi équipe/);
     const recues = await tirerJusqua(1);
-    expect(recues.map((m) => (m.record as Objet).nom_client)).toContain('Sans réseau');
+    expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toContain('Sans réseau');
   }, LONG);
 
   it('five queued changes with the network failing again at the second keep the second to the fifth, in order', async () => {
@@ -201,11 +201,11 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     const coupure = (route: Route) => (++envois === 2 ? route.abort('connectionrefused') : route.continue());
     await page.route('**/api/wifi/mutate', coupure);
     await maitre.demarrer();
-    await expect.poll(async () => (await file()).map((o) => (o.record as Objet).nom_client), ATTENTE).toEqual(['Lot 2', 'Lot 3', 'Lot 4', 'Lot 5']);
+    await expect.poll(async () => (await file()).map((o) => (o.record as ObjetJson).nom_client), ATTENTE).toEqual(['Lot 2', 'Lot 3', 'Lot 4', 'Lot 5']);
     await page.unroute('**/api/wifi/mutate', coupure);
     await expect.poll(file, ATTENTE).toEqual([]);
     const recues = await tirerJusqua(5);
-    expect(recues.map((m) => (m.record as Objet).nom_client)).toEqual(['Lot 1', 'Lot 2', 'Lot 3', 'Lot 4', 'Lot 5']);
+    expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toEqual(['Lot 1', 'Lot 2', 'Lot 3', 'Lot 4', 'Lot 5']);
   }, LONG);
 
   it('a queued change meeting a newer version opens the conflict dialog, and "Garder ma version locale" forces it', async () => {
@@ -243,7 +243,7 @@ describe.skipIf(HOTE_ABSENT)('collaborator mode in a phone browser over plain HT
     await maitre.arreter();
     await nouvelleCommande('Commande du chef', 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
     await deconnexion();
-    expect((await file()).map((o) => [(o.record as Objet).nom_client, o.compte_id])).toEqual([['Commande du chef', maitre.compte('chef1').id]]);
+    expect((await file()).map((o) => [(o.record as ObjetJson).nom_client, o.compte_id])).toEqual([['Commande du chef', maitre.compte('chef1').id]]);
 
     // The owner makes chef1 a reader while the change waits on the phone.
     maitre.compte('chef1').role = 'lecteur';

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../ui/catalogue';
-import { genererSel, hacherSecret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/commun/secret';
 import { portLibre } from './support/appareil_maitre';
 import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 
@@ -23,14 +23,14 @@ const MARQUEUR = '<meta name="velkor-wifi-host" content="1" />';
 const TABLE = MODULES[0].table;
 const QUINZE_MINUTES_MS = 15 * 60 * 1000;
 
-type Objet = Record<string, unknown>;
+type ObjetJson = Record<string, unknown>;
 
 interface Reponse {
   statut: number;
   type: string | null;
   entetes: Headers;
   texte: string;
-  corps: Objet;
+  corps: ObjetJson;
 }
 
 /** The secrets the owner handed over, and the ones the collaborator picks at first access. */
@@ -39,7 +39,7 @@ const NOUVEAUX = { mot_de_passe: 'forge-2025', pin: '864209' };
 
 const maintenant_iso = () => new Date().toISOString();
 
-function enregistrement_commande(): Objet {
+function enregistrement_commande(): ObjetJson {
   const cree = '2025-03-02T08:15:00.000Z';
   return {
     id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 2, cree_le: cree, modifie_le: '2025-03-04T10:00:00.000Z',
@@ -78,7 +78,7 @@ async function construire_snapshot() {
     cree_le: new Date(t).toISOString(), expire_le: new Date(t + QUINZE_MINUTES_MS).toISOString(),
     expire_le_ms: t + QUINZE_MINUTES_MS, statut: 'active',
   };
-  const tables: Record<string, Objet[]> = Object.fromEntries(MODULES.map((m) => [m.table, [] as Objet[]]));
+  const tables: Record<string, ObjetJson[]> = Object.fromEntries(MODULES.map((m) => [m.table, [] as ObjetJson[]]));
   tables[TABLE] = [enregistrement_commande()];
   const tombstones = [{ table: TABLE, id: randomUUID(), deleted_at: '2025-03-01T09:00:00.000Z', deleted_by: 'patron' }];
   const snapshot = {
@@ -94,7 +94,7 @@ function texte_compact_trie(valeur: unknown): string {
   if (Array.isArray(valeur)) return `[${valeur.map(texte_compact_trie).join(',')}]`;
   if (valeur !== null && typeof valeur === 'object') {
     const cles = Object.keys(valeur).sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
-    return `{${cles.map((c) => `${JSON.stringify(c)}:${texte_compact_trie((valeur as Objet)[c])}`).join(',')}}`;
+    return `{${cles.map((c) => `${JSON.stringify(c)}:${texte_compact_trie((valeur as ObjetJson)[c])}`).join(',')}}`;
   }
   return JSON.stringify(valeur);
 }
@@ -112,10 +112,10 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   let nouveauSel: string;
   let nouveauPin: string;
   let nouveauMdp: string;
-  let comptesTires: Objet[];
-  let invitationsTirees: Objet[];
+  let comptesTires: ObjetJson[];
+  let invitationsTirees: ObjetJson[];
   let jeton: string;
-  let enregistrementStocke: Objet;
+  let enregistrementStocke: ObjetJson;
   const opChangement = randomUUID();
 
   async function demander(
@@ -131,18 +131,18 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     });
     const texte = await r.text();
     const type = r.headers.get('content-type');
-    const corps = type?.startsWith('application/json') ? JSON.parse(texte) as Objet : {};
+    const corps = type?.startsWith('application/json') ? JSON.parse(texte) as ObjetJson : {};
     return { statut: r.status, type, entetes: r.headers, texte, corps };
   }
 
-  const muter = (corps: Objet, avecJeton = jeton) => demander('/api/wifi/mutate', { corps, jeton: avecJeton });
+  const muter = (corps: ObjetJson, avecJeton = jeton) => demander('/api/wifi/mutate', { corps, jeton: avecJeton });
   // The Windows build under Wine keeps the profile folders Wine gives it: the caller names the
   // local application-data folder it sees. The Linux host follows XDG_DATA_HOME (set below).
   const donnees_locales = () => process.env.VELKOR_DONNEES_LOCALES || join(dossier, 'donnees');
   const dossier_etat = () => join(donnees_locales(), 'VELKOR', APPLICATION.identifiantPaquet);
   const fichier_etat = () => join(dossier_etat(), 'wifi_state.json');
-  const lire_etat = () => JSON.parse(readFileSync(fichier_etat(), 'utf8')) as Objet;
-  const etat_serveur = async () => JSON.parse(await hote.resultat('etat_serveur_wifi') as string) as Objet;
+  const lire_etat = () => JSON.parse(readFileSync(fichier_etat(), 'utf8')) as ObjetJson;
+  const etat_serveur = async () => JSON.parse(await hote.resultat('etat_serveur_wifi') as string) as ObjetJson;
 
   beforeAll(async () => {
     dossier = await mkdtemp(join(tmpdir(), 'velkor-collab-'));
@@ -283,7 +283,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(ouverte.corps).toMatchObject({ ok: true, structure: donnees.snapshot.structure, revision: 2 });
     jeton = ouverte.corps.token as string;
     expect(jeton).toMatch(/^[0-9a-f]{64}$/);
-    const compte = ouverte.corps.compte as Objet;
+    const compte = ouverte.corps.compte as ObjetJson;
     expect(compte).toMatchObject({ id: donnees.collaborateur.id, identifiant: COLLABORATEUR.identifiant, role: 'operateur', premier_acces: false });
     for (const secret of SECRETS) expect(compte).not.toHaveProperty(secret);
 
@@ -292,7 +292,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect([encore.statut, encore.corps.erreur]).toEqual([400, 'Cette invitation a déjà été utilisée.']);
     // The session survives a restart through the state file in the test's own data folder.
     const etat = lire_etat();
-    expect((etat.sessions as Objet[]).map((s) => [s.token, s.identifiant, s.revoquee])).toEqual([[jeton, COLLABORATEUR.identifiant, false]]);
+    expect((etat.sessions as ObjetJson[]).map((s) => [s.token, s.identifiant, s.revoquee])).toEqual([[jeton, COLLABORATEUR.identifiant, false]]);
   });
 
   it('gives the session the data the main device pushed, and nothing without a token', async () => {
@@ -308,8 +308,8 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
       ok: true, revision: 2, structure: donnees.snapshot.structure,
       tables: donnees.snapshot.tables, tombstones: donnees.snapshot.tombstones,
     });
-    expect(Object.keys(snapshot.corps.tables as Objet).sort()).toEqual(MODULES.map((m) => m.table).sort());
-    const compte = snapshot.corps.compte as Objet;
+    expect(Object.keys(snapshot.corps.tables as ObjetJson).sort()).toEqual(MODULES.map((m) => m.table).sort());
+    const compte = snapshot.corps.compte as ObjetJson;
     expect(compte.identifiant).toBe(COLLABORATEUR.identifiant);
     for (const secret of SECRETS) expect(compte).not.toHaveProperty(secret);
   });
@@ -321,7 +321,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
 
     const accepte = await muter(changement);
     expect(accepte.statut).toBe(200);
-    enregistrementStocke = accepte.corps.record as Objet;
+    enregistrementStocke = accepte.corps.record as ObjetJson;
     expect(accepte.corps.revision).toBe(3);
     expect(enregistrementStocke).toEqual({
       ...modifie, version_enregistrement: 3, op_uuid: opChangement, cree_le: base_enregistrement.cree_le,
@@ -339,7 +339,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
       current: enregistrementStocke, revision: 3,
     });
 
-    const refus: Array<[string, Objet, number, string]> = [
+    const refus: Array<[string, ObjetJson, number, string]> = [
       ['unknown table', { ...changement, op_uuid: randomUUID(), table: 'comptes' }, 400, 'Table de mutation inconnue.'],
       ['delete by an operator', { type: 'delete', table: TABLE, op_uuid: randomUUID(), id: base_enregistrement.id }, 403,
         'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.'],
@@ -352,7 +352,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
 
     const lu = await demander('/api/wifi/snapshot', { jeton });
     expect(lu.corps.revision).toBe(3);
-    expect((lu.corps.tables as Record<string, Objet[]>)[TABLE]).toEqual([enregistrementStocke]);
+    expect((lu.corps.tables as Record<string, ObjetJson[]>)[TABLE]).toEqual([enregistrementStocke]);
     expect(lu.corps.tables).not.toHaveProperty('comptes');
     expect((lire_etat().applied_op_uuids as string[])).toEqual([opChangement]);
   });
@@ -363,26 +363,26 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(JSON.parse(pousse as string)).toEqual({ ok: true, revision: 4, instance: expect.stringMatching(/^[0-9a-f]{32}$/) });
     const lu = await demander('/api/wifi/snapshot', { jeton });
     expect(lu.statut).toBe(200);
-    expect((lu.corps.tables as Record<string, Objet[]>)[TABLE]).toEqual([enregistrementStocke]);
+    expect((lu.corps.tables as Record<string, ObjetJson[]>)[TABLE]).toEqual([enregistrementStocke]);
   });
 
   it('hands the change to the main device exactly once, under the collaborator\'s name', async () => {
-    const tire = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as Objet;
+    const tire = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as ObjetJson;
     expect(tire.mutations).toEqual([
       { op_uuid: opChangement, type: 'upsert', table: TABLE, record: enregistrementStocke, utilisateur: COLLABORATEUR.identifiant },
     ]);
     // First access personalised on the collaborator's device: the new hashes come back to the owner.
-    const comptes = tire.comptes_maj as Objet[];
+    const comptes = tire.comptes_maj as ObjetJson[];
     comptesTires = comptes;
-    invitationsTirees = tire.invitations_maj as Objet[];
+    invitationsTirees = tire.invitations_maj as ObjetJson[];
     expect(comptes.find((c) => c.id === donnees.collaborateur.id)).toMatchObject({
       premier_acces: false, sel_hex: nouveauSel, pin_hash_hex: nouveauPin,
     });
-    expect((tire.invitations_maj as Objet[]).map((i) => [i.code, i.statut])).toEqual([[donnees.invitation.code, 'consommee']]);
-    expect((tire.sessions as Objet[]).map((s) => s.token)).toEqual([jeton]);
+    expect((tire.invitations_maj as ObjetJson[]).map((i) => [i.code, i.statut])).toEqual([[donnees.invitation.code, 'consommee']]);
+    expect((tire.sessions as ObjetJson[]).map((s) => s.token)).toEqual([jeton]);
     expect(tire.revision).toBe(4);
 
-    const ensuite = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as Objet;
+    const ensuite = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as ObjetJson;
     expect(ensuite).toMatchObject({ mutations: [], comptes_maj: null, invitations_maj: null, revision: 4 });
   });
 
@@ -392,7 +392,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect([lu.statut, lu.corps]).toEqual([401, { ok: false, erreur: 'Session révoquée par le Propriétaire.' }]);
     const change = await muter({ type: 'upsert', table: TABLE, op_uuid: randomUUID(), record: enregistrementStocke, base_version: 3 });
     expect([change.statut, change.corps.erreur]).toEqual([401, 'Session révoquée par le Propriétaire.']);
-    expect((lire_etat().sessions as Objet[]).map((s) => s.revoquee)).toEqual([true]);
+    expect((lire_etat().sessions as ObjetJson[]).map((s) => s.revoquee)).toEqual([true]);
     expect(JSON.parse(await hote.resultat('tirer_mutations_wifi') as string)).toMatchObject({ mutations: [], sessions: [] });
   });
 
@@ -416,7 +416,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     // Port 0, as the interface sends: the default range 47820–47829, else a port the system picks.
     // The main device pushes what it now stores: the personalised account and the used invitation.
     const snapshot = { ...donnees.snapshot, comptes: comptesTires, invitations: invitationsTirees };
-    const statut = JSON.parse(await relance.resultat('demarrer_serveur_wifi', { port: 0, snapshotJson: JSON.stringify(snapshot) }) as string) as Objet;
+    const statut = JSON.parse(await relance.resultat('demarrer_serveur_wifi', { port: 0, snapshotJson: JSON.stringify(snapshot) }) as string) as ObjetJson;
     expect(statut).toMatchObject({ actif: true, sessions: [], revision: 4 });
     expect(statut.url_base).toBe(`http://${statut.ip}:${statut.port}`);
     base = `http://127.0.0.1:${statut.port}`;

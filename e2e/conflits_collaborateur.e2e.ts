@@ -8,7 +8,7 @@ import { randomUUID } from 'node:crypto';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import type { AppareilMaitre, ObjetJson } from './support/appareil_maitre';
 import { nouvelle_page, type Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { CHEF, commande_enregistree, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
@@ -31,7 +31,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
   let page: Page;
   let base: string;
 
-  const lireJson = (p: Page, cle: string) => p.evaluate((c) => JSON.parse(localStorage.getItem(c) ?? '[]') as Objet[], cle);
+  const lireJson = (p: Page, cle: string) => p.evaluate((c) => JSON.parse(localStorage.getItem(c) ?? '[]') as ObjetJson[], cle);
   const dialogue = (p: Page) => p.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
   /** The order as the host holds it now, read with the phone's own session. */
   const surLHote = (p: Page, id: unknown) =>
@@ -53,7 +53,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
   }
 
   /** The phone edits the order's client while the Wi-Fi is down; the owner edits the same order meanwhile. */
-  async function modificationsCroisees(existante: Objet, clientTelephone: string): Promise<Objet> {
+  async function modificationsCroisees(existante: ObjetJson, clientTelephone: string): Promise<ObjetJson> {
     await page.getByRole('button', { name: 'Commandes & Devis' }).first().click();
     await page.getByRole('heading', { name: MODULES[0].nom }).waitFor();
     await page.getByText(existante.numero_commande as string).first().waitFor();
@@ -100,7 +100,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
     await dialogue(page).getByRole('button', { name: 'Reporter' }).click();
     await dialogue(page).waitFor({ state: 'detached' });
     // Postponed, not lost: pending again on the version the phone's edit was made on.
-    expect((await lireJson(page, CLE_FILE)).map((o) => [(o.record as Objet).nom_client, o.base_version])).toEqual([['M. Ngoma (téléphone)', 2]]);
+    expect((await lireJson(page, CLE_FILE)).map((o) => [(o.record as ObjetJson).nom_client, o.base_version])).toEqual([['M. Ngoma (téléphone)', 2]]);
 
     await page.locator('.velkor-banniere-wifi').getByRole('button', { name: 'Synchroniser' }).click();
     await dialogue(page).waitFor({ timeout: 15_000 });
@@ -140,7 +140,7 @@ describe.skipIf(HOTE_ABSENT)('a collaborator\'s undecided version against the re
     await dialogue(page).getByRole('button', { name: 'Garder ma version locale' }).click();
     await dialogue(page).waitFor({ state: 'detached' });
     const recues = await (async () => {
-      const toutes: Objet[] = [];
+      const toutes: ObjetJson[] = [];
       await expect.poll(async () => (toutes.push(...(await maitre.tirer())), toutes.length), ATTENTE).toBeGreaterThanOrEqual(1);
       return toutes;
     })();

@@ -6,7 +6,7 @@ import { existsSync } from 'node:fs';
 import type { Page, Response } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import type { AppareilMaitre, ObjetJson } from './support/appareil_maitre';
 import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { CHEF, commande_enregistree, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
@@ -26,10 +26,10 @@ type Genre = 'complet' | 'delta' | 'inchange' | 'autre';
 interface Releve {
   url: URL;
   genre: Genre;
-  corps: Objet;
+  corps: ObjetJson;
 }
 
-function genreDe(corps: Objet): Genre {
+function genreDe(corps: ObjetJson): Genre {
   if (corps.inchange === true) return 'inchange';
   if (corps.delta === true) return 'delta';
   if (corps.ok === true && typeof corps.tables === 'object' && corps.tables !== null) return 'complet';
@@ -43,7 +43,7 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
   let base: string;
   const releves: Releve[] = [];
   const lectures: Promise<void>[] = [];
-  let existante: Objet;
+  let existante: ObjetJson;
 
   /** Every snapshot answer read so far (bodies are read as they arrive). */
   async function lus(): Promise<Releve[]> {
@@ -53,7 +53,7 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
 
   /** The host's server run, as its status tells it. */
   async function instanceHote(): Promise<string> {
-    const etat = JSON.parse(await maitre.hote.resultat('etat_serveur_wifi') as string) as Objet;
+    const etat = JSON.parse(await maitre.hote.resultat('etat_serveur_wifi') as string) as ObjetJson;
     if (typeof etat.instance !== 'string' || etat.instance === '') throw new Error(`Statut du serveur sans instance : ${JSON.stringify(etat)}`);
     return etat.instance;
   }
@@ -62,7 +62,7 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
    * Runs the owner's change `changer`, then waits until the phone's list shows `visible`; answers
    * the polls made from the change to the first delta that carried it (that delta included).
    */
-  async function vuSur(changer: () => Promise<void>, porte: (corps: Objet) => boolean, visible: () => Promise<boolean>): Promise<Releve[]> {
+  async function vuSur(changer: () => Promise<void>, porte: (corps: ObjetJson) => boolean, visible: () => Promise<boolean>): Promise<Releve[]> {
     const avant = (await lus()).length;
     await changer();
     await expect.poll(visible, ATTENTE).toBe(true);
@@ -73,7 +73,7 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
   }
 
   const ligne = (texte: string) => page.locator('table tbody tr').filter({ hasText: texte });
-  const enregistrementsDe = (corps: Objet) => ((corps.tables as Record<string, Objet[]> | undefined)?.[TABLE] ?? []);
+  const enregistrementsDe = (corps: ObjetJson) => ((corps.tables as Record<string, ObjetJson[]> | undefined)?.[TABLE] ?? []);
 
   beforeAll(async () => {
     existante = commande_enregistree('COM-2025-0042', 'Mme Okemba');
@@ -84,7 +84,7 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
       if (url.pathname !== '/api/wifi/snapshot') return;
       // A body the page left unread (a poll cut short by the reload) was not downloaded either.
       lectures.push(reponse.json().then(
-        (corps: Objet) => void releves.push({ url, genre: genreDe(corps), corps }),
+        (corps: ObjetJson) => void releves.push({ url, genre: genreDe(corps), corps }),
         () => undefined,
       ));
     });
@@ -149,11 +149,11 @@ describe.skipIf(HOTE_ABSENT)('a phone polls only what changed since the revision
         maitre.tables[TABLE] = [modifiee];
         const reponse = JSON.parse(await maitre.hote.resultat('pousser_changements_wifi', {
           changementsJson: JSON.stringify({ instance, tables: { [TABLE]: [modifiee] }, suppressions: [{ table: TABLE, id: retiree.id }] }),
-        }) as string) as Objet;
+        }) as string) as ObjetJson;
         expect(reponse).toMatchObject({ ok: true, instance });
       },
       (corps) => enregistrementsDe(corps).some((e) => e.id === existante.id)
-        && (corps.suppressions as Objet[] | undefined ?? []).some((s) => s.table === TABLE && s.id === retiree.id),
+        && (corps.suppressions as ObjetJson[] | undefined ?? []).some((s) => s.table === TABLE && s.id === retiree.id),
       async () => (await ligne('COM-2025-0042').filter({ hasText: '05/03/2025' }).isVisible()) && (await ligne('COM-2025-0043').count()) === 0,
     );
     expect(polls.length, JSON.stringify(polls.map((r) => r.genre))).toBeLessThanOrEqual(2);

@@ -7,7 +7,7 @@ import { randomUUID } from 'node:crypto';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import type { AppareilMaitre, ObjetJson } from './support/appareil_maitre';
 import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { contenusQuiDebordent, textesSousLeContraste } from './support/lisibilite';
@@ -21,7 +21,7 @@ const LONG = 180_000;
 const ACCUEIL = 'Tableau de bord — Ferronnerie Mfilou & Fils';
 
 /** An order whose amounts have 11 digits: the widest a workshop's register reaches. */
-function grosseCommande(n: number): Objet {
+function grosseCommande(n: number): ObjetJson {
   return {
     id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 1, cree_le: '2025-03-02T08:15:00.000Z',
     modifie_le: '2025-03-02T08:15:00.000Z', est_exemple: false, est_formation: false,

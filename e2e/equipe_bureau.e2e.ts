@@ -8,7 +8,7 @@ import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { MESSAGE_PARTAGE_ARRETE } from '../ui/access/BlocInvitation';
-import { genererSel, hacherSecret } from '../ui/access/secret';
+import { genererSel, hacherSecret } from '../ui/commun/secret';
 import { MODULES } from '../ui/catalogue';
 import { litteral_xpath, type SessionWebDriver } from './support/webdriver';
 import { champEtiquete, fenetrePourLaSuite, textesRendus } from './support/webdriver_bureau';

@@ -13,7 +13,7 @@ import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 
 const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 const TABLE = MODULES[0].table;
-type Objet = Record<string, unknown>;
+type ObjetJson = Record<string, unknown>;
 
 // The service compares digests as texts: the test needs no hashing.
 const SNAPSHOT = {
@@ -39,18 +39,18 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
 
   async function demarrer(): Promise<void> {
     hote = HoteStdio.lancer(env);
-    const statut = JSON.parse(await hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: JSON.stringify(SNAPSHOT) }) as string) as Objet;
+    const statut = JSON.parse(await hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: JSON.stringify(SNAPSHOT) }) as string) as ObjetJson;
     base = `http://127.0.0.1:${statut.port}`;
   }
 
-  async function poster(chemin: string, corps: Objet, avecJeton?: string): Promise<{ statut: number; corps: Objet }> {
+  async function poster(chemin: string, corps: ObjetJson, avecJeton?: string): Promise<{ statut: number; corps: ObjetJson }> {
     const entetes: Record<string, string> = { 'Content-Type': 'application/json' };
     if (avecJeton) entetes.Authorization = `Bearer ${avecJeton}`;
     const r = await fetch(base + chemin, { method: 'POST', headers: entetes, body: JSON.stringify(corps) });
-    return { statut: r.status, corps: await r.json() as Objet };
+    return { statut: r.status, corps: await r.json() as ObjetJson };
   }
 
-  const tirer = async () => JSON.parse(await hote.resultat('tirer_mutations_wifi', { avecAccuse: true }) as string) as { mutations: Objet[] };
+  const tirer = async () => JSON.parse(await hote.resultat('tirer_mutations_wifi', { avecAccuse: true }) as string) as { mutations: ObjetJson[] };
 
   beforeAll(async () => {
     dossier = await mkdtemp(join(tmpdir(), 'velkor-arret-'));
@@ -77,7 +77,7 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
     await demarrer();
     // Collaborators keep seeing it, and the main device is offered it, twice if not acknowledged.
     const lu = await fetch(`${base}/api/wifi/snapshot`, { headers: { Authorization: `Bearer ${jeton}` } });
-    expect(((await lu.json() as Objet).tables as Record<string, Objet[]>)[TABLE].map((r) => r.id)).toEqual([record.id]);
+    expect(((await lu.json() as ObjetJson).tables as Record<string, ObjetJson[]>)[TABLE].map((r) => r.id)).toEqual([record.id]);
     expect((await tirer()).mutations.map((m) => m.op_uuid)).toEqual([op]);
     expect((await tirer()).mutations.map((m) => m.op_uuid)).toEqual([op]);
 
@@ -96,7 +96,7 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
     const autre = randomUUID();
     const accepte = await poster('/api/wifi/mutate', { type: 'delete', table: TABLE, op_uuid: autre, id: record.id }, jeton);
     expect(accepte.statut).toBe(200);
-    const ancien = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as { mutations: Objet[] };
+    const ancien = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as { mutations: ObjetJson[] };
     expect(ancien.mutations.map((m) => m.op_uuid)).toEqual([autre]);
     expect((await tirer()).mutations).toEqual([]);
   });

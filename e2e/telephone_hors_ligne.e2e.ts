@@ -7,7 +7,7 @@ import { existsSync } from 'node:fs';
 import type { Dialog, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import type { AppareilMaitre, ObjetJson } from './support/appareil_maitre';
 import type { Navigateur } from './support/chromium';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { CHEF, commande_enregistree, maitre_demarre, telephone_pour } from './support/telephone_collaborateur';
@@ -33,7 +33,7 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
   let numeroHorsLigne = '';
 
   const banniere = () => page.locator('.velkor-banniere-wifi');
-  const file = (p: Page = page) => p.evaluate((cle) => JSON.parse(localStorage.getItem(cle) ?? '[]') as Objet[], CLE_FILE);
+  const file = (p: Page = page) => p.evaluate((cle) => JSON.parse(localStorage.getItem(cle) ?? '[]') as ObjetJson[], CLE_FILE);
 
   /** The images of the page once each has finished loading: the addresses of those that are broken. */
   async function imagesCassees(p: Page): Promise<string[]> {
@@ -194,7 +194,7 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
       await onglet.goto(`${base}/`);
       await onglet.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor();
       expect(await imagesCassees(onglet)).toEqual([]);
-      expect((await file(onglet)).map((o) => (o.record as Objet).nom_client)).toEqual(['Sans réseau']);
+      expect((await file(onglet)).map((o) => (o.record as ObjetJson).nom_client)).toEqual(['Sans réseau']);
     } finally {
       await onglet.close();
     }
@@ -205,9 +205,9 @@ describe.skipIf(HOTE_ABSENT)('the phone\'s page comes back without the main devi
     await expect.poll(() => file(), ATTENTE).toEqual([]);
     await expect.poll(() => banniere().innerText(), ATTENTE).toMatch(/^Connecté au Wi-Fi équipe/);
     expect(await page.evaluate(() => getComputedStyle(document.documentElement).overscrollBehaviorY)).toBe('auto');
-    const recues: Objet[] = [];
+    const recues: ObjetJson[] = [];
     await expect.poll(async () => (recues.push(...(await maitre.tirer())), recues.length), ATTENTE).toBeGreaterThanOrEqual(1);
-    expect(recues.map((m) => (m.record as Objet).nom_client)).toContain('Sans réseau');
+    expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toContain('Sans réseau');
     // Online, leaving is never asked.
     expect(await enQuittant(() => page.reload())).toEqual([]);
     await page.getByRole('heading', { name: ACCUEIL }).waitFor();

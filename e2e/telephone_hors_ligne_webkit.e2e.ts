@@ -7,7 +7,7 @@
 import { existsSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import type { AppareilMaitre, Objet } from './support/appareil_maitre';
+import type { AppareilMaitre, ObjetJson } from './support/appareil_maitre';
 import { EXECUTABLE_HOTE } from './support/hote_stdio';
 import { mandataire_lan, type MandataireLan } from './support/mandataire_lan';
 import { ouvrir_fenetre_bureau, type FenetreBureau } from './support/webdriver_bureau';
@@ -114,7 +114,7 @@ describe.skipIf(ABSENT !== '')('the phone\'s page kept offline in WebKit, on a p
 
     await maitre.demarrer();
     await attendre(banniere, (t) => (t ?? '').startsWith('Connecté au Wi-Fi équipe'), 'Retour en ligne');
-    const recues: Objet[] = await attendre(() => maitre.tirer(), (m) => m.length > 0, 'Opération reçue');
-    expect(recues.map((m) => (m.record as Objet).nom_client)).toEqual(['Sans réseau']);
+    const recues: ObjetJson[] = await attendre(() => maitre.tirer(), (m) => m.length > 0, 'Opération reçue');
+    expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toEqual(['Sans réseau']);
   }, LONG);
 });

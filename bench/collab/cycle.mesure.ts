@@ -17,8 +17,9 @@ import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { CDPSession, Page } from 'playwright-core';
 import { it } from 'vitest';
-import { genererSel, hacherSecret } from '../../ui/access/secret';
+import { genererSel, hacherSecret } from '../../ui/commun/secret';
 import { MODULES } from '../../ui/catalogue';
+import { COMMANDES_HOTE } from '../../ui/platform/commandesHote';
 import { base_application, installer_proprietaire, servir_application, type ApplicationServie } from '../../e2e/support/application';
 import { lancer_chromium, nouvelle_page } from '../../e2e/support/chromium';
 import { HoteStdio, type ReponseHote } from '../../e2e/support/hote_stdio';
@@ -37,7 +38,7 @@ const DUREE_PARTAGE_MS = { nouveau: 60_000, ancien: 20_000 } as const;
 const TELEPHONES = 5;
 const PERIODE_TELEPHONE_MS = 4000;
 const PERIODE_MODIFICATION_MS = 5000;
-const COMMANDE_CHANGEMENTS = 'pousser_changements_wifi';
+const COMMANDE_CHANGEMENTS = COMMANDES_HOTE.pousserChangementsWifi;
 const COLLABORATEUR = { identifiant: 'chef', pin: '246813', mot_de_passe: 'atelier-2026' };
 
 type Chemin = 'ancien' | 'nouveau';
@@ -112,7 +113,7 @@ it('sharing cycle figures', async () => {
         a.ok(e);
       }
     };
-    const estPoussee = (c: string) => c === 'maj_snapshot_wifi' || c === COMMANDE_CHANGEMENTS;
+    const estPoussee = (c: string) => c === COMMANDES_HOTE.majSnapshotWifi || c === COMMANDE_CHANGEMENTS;
     const relayer = async (commande: string, args: Record<string, unknown>): Promise<ReponseHote> => {
       if (chemin === 'ancien') {
         // An older host: it names no state and does not know the push of changes.
@@ -124,17 +125,17 @@ it('sharing cycle figures', async () => {
         return { id: 0, ok: true, resultat: JSON.stringify({ ok: true, revision: ++revisionBanc, instance: instanceBanc }) };
       }
       const reponse = await hote.appeler(commande, args);
-      return ['demarrer_serveur_wifi', 'etat_serveur_wifi', 'maj_snapshot_wifi'].includes(commande) ? avecInstance(reponse, instanceBanc) : reponse;
+      return ([COMMANDES_HOTE.demarrerServeurWifi, COMMANDES_HOTE.etatServeurWifi, COMMANDES_HOTE.majSnapshotWifi] as string[]).includes(commande) ? avecInstance(reponse, instanceBanc) : reponse;
     };
     await page.exposeFunction('__velkorPont', async (m: { commande: string; args?: Record<string, unknown> }) => {
-      if (m.commande === 'tirer_mutations_wifi' && porte) await porte;
-      const suivi = mesurer && (m.commande === 'tirer_mutations_wifi' || estPoussee(m.commande));
+      if (m.commande === COMMANDES_HOTE.tirerMutationsWifi && porte) await porte;
+      const suivi = mesurer && (m.commande === COMMANDES_HOTE.tirerMutationsWifi || estPoussee(m.commande));
       const tache = suivi ? await tempsPrincipal(cdp) : 0;
       const debut = performance.now();
       const reponse = await relayer(m.commande, m.args ?? {});
       const hoteMs = performance.now() - debut;
       if (suivi) {
-        const mutations = m.commande === 'tirer_mutations_wifi' && reponse.ok
+        const mutations = m.commande === COMMANDES_HOTE.tirerMutationsWifi && reponse.ok
           ? (JSON.parse(reponse.resultat as string) as { mutations: unknown[] }).mutations.length : 0;
         noter({ commande: m.commande, tache, mutations, hoteMs });
       }
@@ -210,7 +211,7 @@ it('sharing cycle figures', async () => {
       await page.getByRole('button', { name: 'Activer le partage Wi-Fi local' }).click();
       await page.getByText(/^Partage Wi-Fi local actif sur /).waitFor({ timeout: 120_000 });
       f.demarrage = performance.now() - debutPartage;
-      const statut = JSON.parse((await hote.resultat('etat_serveur_wifi')) as string) as { port: number };
+      const statut = JSON.parse((await hote.resultat(COMMANDES_HOTE.etatServeurWifi)) as string) as { port: number };
       const api = `http://127.0.0.1:${statut.port}`;
       const poster = async (chemin: string, corps: unknown, jeton?: string) => {
         const r = await fetch(api + chemin, {
@@ -235,9 +236,9 @@ it('sharing cycle figures', async () => {
 
       etape('cycles sans changement');
       // Cycles with nothing changed: main-thread time from one pull to the next.
-      let precedent = await evenement((e) => e.commande === 'tirer_mutations_wifi', 'un tirage');
+      let precedent = await evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi, 'un tirage');
       while (f.calmes.length < CYCLES_CALMES[c]) {
-        const suivant = await evenement((e) => e.commande === 'tirer_mutations_wifi', 'un tirage');
+        const suivant = await evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi, 'un tirage');
         if (precedent.mutations === 0) f.calmes.push(suivant.tache - precedent.tache);
         precedent = suivant;
       }
@@ -248,12 +249,12 @@ it('sharing cycle figures', async () => {
         let ouvrirPorte!: () => void;
         porte = new Promise((ok) => (ouvrirPorte = ok));
         for (let k = 0; k < CHANGEMENTS; k++) await modifier('Client modifié');
-        const tirage = evenement((e) => e.commande === 'tirer_mutations_wifi' && e.mutations >= CHANGEMENTS, `le tirage des ${CHANGEMENTS} changements`);
+        const tirage = evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi && e.mutations >= CHANGEMENTS, `le tirage des ${CHANGEMENTS} changements`);
         porte = null;
         ouvrirPorte();
         const t = await tirage;
         const poussee = await evenement((e) => estPoussee(e.commande), 'une poussée');
-        const suivant = await evenement((e) => e.commande === 'tirer_mutations_wifi', 'un tirage');
+        const suivant = await evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi, 'un tirage');
         f.changements.push(suivant.tache - t.tache);
         f.interface.push(poussee.tache - t.tache);
         f.apres.push(suivant.tache - poussee.tache);
@@ -294,8 +295,8 @@ it('sharing cycle figures', async () => {
       await Promise.all([...Array.from({ length: TELEPHONES }, (_, n) => telephone(n)), modifications()]);
       f.taches = await page.evaluate(() => [...(globalThis as unknown as { __tachesLongues: number[] }).__tachesLongues]);
       // The last change posted is stored before sharing stops.
-      await evenement((e) => e.commande === 'tirer_mutations_wifi', 'un tirage', 120_000);
-      await evenement((e) => e.commande === 'tirer_mutations_wifi', 'un tirage', 120_000);
+      await evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi, 'un tirage', 120_000);
+      await evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi, 'un tirage', 120_000);
       mesurer = false;
       for (const e of evenements.slice(debutEvenements)) if (estPoussee(e.commande)) f.commandes.add(e.commande);
 
@@ -345,7 +346,7 @@ it('sharing cycle figures', async () => {
   } finally {
     await navigateur.fermer();
     await serveur?.fermer();
-    await hote.appeler('arreter_serveur_wifi').catch(() => undefined);
+    await hote.appeler(COMMANDES_HOTE.arreterServeurWifi).catch(() => undefined);
     await hote.fermer_entree().catch(() => undefined);
     await hote.tuer();
     await rm(dossier, { recursive: true, force: true });

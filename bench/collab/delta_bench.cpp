@@ -105,8 +105,6 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-const char* verdict(bool met) { return met ? "objectif atteint" : "objectif non atteint"; }
-
 std::string http_get(const std::string& target, const std::string& token, bool gzip) {
   std::string request = "GET " + target + " HTTP/1.1\r\nConnection: close\r\nAuthorization: Bearer " + token + "\r\n";
   if (gzip) request += "Accept-Encoding: gzip, deflate\r\n";  // what Chromium sends over plain HTTP
@@ -153,7 +151,7 @@ int main(int argc, char** argv) {
   std::printf("  envoi des changements (%d enregistrements, pousser_changements_wifi) : médiane %.2f ms, pire %.2f ms"
               " (objectif ≤ %.0f ms : %s)\n",
               o.changed, change_median, *std::max_element(change_ms.begin(), change_ms.end()), kPushGoalMs,
-              verdict(change_median <= kPushGoalMs));
+              collab::bench::verdict(change_median <= kPushGoalMs));
   std::printf("  envoi complet des mêmes données (maj_snapshot_wifi, ancien chemin) : médiane %.1f ms\n", median(full_ms));
 
   // A phone's polls, over the real server.
@@ -189,7 +187,7 @@ int main(int argc, char** argv) {
 
   std::printf("Relevés d'un téléphone (octets sur le fil : ligne d'état, en-têtes et corps)\n");
   std::printf("  relevé sans nouveauté : %zu octets (objectif ≤ %zu octets : %s) — %s\n", unchanged.size(), kPollGoalBytes,
-              verdict(!unchanged.empty() && unchanged.size() <= kPollGoalBytes),
+              collab::bench::verdict(!unchanged.empty() && unchanged.size() <= kPollGoalBytes),
               body_of(unchanged).value("inchange", false) ? "réponse « inchange »" : "réponse inattendue");
   std::printf("  instantané complet d'aujourd'hui à chaque relevé (ancien chemin) : %zu octets ; compressé gzip : %zu octets\n",
               whole_plain.size(), whole_gzip.size());

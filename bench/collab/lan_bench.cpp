@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,11 @@ namespace {
 namespace collab = velkor::collab;
 namespace bench = velkor::collab::bench;
 using collab::Json;
+
+// Goals: each verdict is worked out in its goal's direction from the figures the section prints.
+constexpr double kStaticRatioGoal = 0.5;       // our req/s over nginx's, at every client count
+constexpr double kInfoGoalRequestsPerSecond = 3000;
+constexpr double kMemoryGrowthGoalPercent = 10;  // end of the soak over its first quarter
 
 struct Options {
   std::string host = "build/velkor";
@@ -186,10 +192,12 @@ void print_static(const Options& o, std::uint16_t port) {
   std::printf("%8s | %12s %9s | %12s %9s | %s\n", "clients", "nginx req/s", "p99 ms", "VELKOR req/s", "p99 ms",
               "rapport req/s");
   const std::string request = http_get(o.file);
+  double lowest_ratio = -1;
   for (const int clients : {1, 16, 64}) {
     const auto reference = bench::measure(static_cast<std::uint16_t>(o.nginx_port), request, clients, o.seconds);
     const auto ours = bench::measure(port, request, clients, o.seconds);
     const double ratio = reference.requests_per_second > 0 ? ours.requests_per_second / reference.requests_per_second : 0;
+    lowest_ratio = lowest_ratio < 0 ? ratio : std::min(lowest_ratio, ratio);
     std::string failures;
     if (reference.failures + ours.failures > 0) {
       failures = "  (échecs : nginx " + std::to_string(reference.failures) + ", VELKOR " + std::to_string(ours.failures) + ")";
@@ -198,19 +206,23 @@ void print_static(const Options& o, std::uint16_t port) {
                 reference.p99_ms, ours.requests_per_second, ours.p99_ms, ratio, failures.c_str());
     std::fflush(stdout);
   }
-  std::printf("objectif : rapport ≥ 0,5\n");
+  std::printf("rapport le plus faible %.2f (objectif ≥ %.1f : %s)\n", lowest_ratio, kStaticRatioGoal,
+              bench::verdict(lowest_ratio >= kStaticRatioGoal));
 }
 
 void print_routes(const Options& o, std::uint16_t port, const std::string& token) {
   std::printf("\nRoutes de l'API, 16 clients, une requête par connexion\n");
+  double info_requests_per_second = 0;
   for (const auto& [label, request] : {std::pair{"GET /api/wifi/info", http_get("/api/wifi/info")},
                                        std::pair{"GET /api/wifi/snapshot", http_get("/api/wifi/snapshot", token)}}) {
     const auto m = bench::measure(port, request, 16, o.seconds);
+    if (std::string(label) == "GET /api/wifi/info") info_requests_per_second = m.requests_per_second;
     std::printf("%-24s %8.0f req/s  p50 %7.2f ms  p99 %7.2f ms  (%ld échecs)\n", label, m.requests_per_second,
                 m.p50_ms, m.p99_ms, m.failures);
     std::fflush(stdout);
   }
-  std::printf("objectif : info ≥ 3 000 req/s\n");
+  std::printf("info %.0f req/s (objectif ≥ %.0f req/s : %s)\n", info_requests_per_second, kInfoGoalRequestsPerSecond,
+              bench::verdict(info_requests_per_second >= kInfoGoalRequestsPerSecond));
 }
 
 // Each collaborator edits its own three records in turn; every accepted change is sent again at
@@ -312,10 +324,14 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
   std::printf("renvois reconnus comme déjà appliqués %ld, refus temporaires (file ou connexions pleines) %ld, "
               "réponses inattendues %ld\n",
               acknowledged.load(), busy.load(), other.load());
+  const double growth_percent =
+      memory_early > 0 ? 100.0 * static_cast<double>(memory_end - memory_early) / static_cast<double>(memory_early) : 0.0;
   std::printf("mémoire de l'hôte : %.1f Mo au premier quart, %.1f Mo au plus haut, %.1f Mo à la fin (écart fin − quart %+.1f %%)\n",
-              memory_early / 1024.0, memory_peak / 1024.0, memory_end / 1024.0,
-              memory_early > 0 ? 100.0 * static_cast<double>(memory_end - memory_early) / static_cast<double>(memory_early) : 0.0);
-  std::printf("objectif : aucune mutation perdue ni en double, mémoire stable\n");
+              memory_early / 1024.0, memory_peak / 1024.0, memory_end / 1024.0, growth_percent);
+  std::printf("mutations perdues ou en double %ld (objectif = 0 : %s)\n", lost + duplicated,
+              bench::verdict(lost == 0 && duplicated == 0));
+  std::printf("écart de mémoire %+.1f %% (objectif ≤ %.0f %% : %s)\n", growth_percent, kMemoryGrowthGoalPercent,
+              bench::verdict(memory_early > 0 && growth_percent <= kMemoryGrowthGoalPercent));
 }
 
 }  // namespace

@@ -24,4 +24,7 @@ std::string round_trip(std::uint16_t port, const std::string& request, const std
 // `clients` clients repeating `request` against 127.0.0.1:port for `seconds`.
 Measure measure(std::uint16_t port, const std::string& request, int clients, double seconds);
 
+// The verdict that ends a benchmark line with a goal, worded as in every benchmark.
+inline const char* verdict(bool met) { return met ? "objectif atteint" : "objectif non atteint"; }
+
 }  // namespace velkor::collab::bench

@@ -5,7 +5,7 @@ import { moduleParId, type DefinitionModule } from '../../ui/catalogue';
 import { enregistrer, ouvrirBase, type Base } from '../../ui/store';
 import { encoderBase64 } from '../../ui/documents';
 import { champsDesColonnes, ecrireCsv, enregistrementImporte, importerCsv, lireCsv } from '../../ui/workspace/csv';
-import { sourceMagasin } from '../../ui/workspace/sourceEnregistrements';
+import { sourceMagasin } from '../../ui/workspace/sourceMagasin';
 
 const m1 = moduleParId('module1') as DefinitionModule;
 

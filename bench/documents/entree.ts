@@ -1,6 +1,7 @@
 // Browser entry of the documents benchmark: times inside the page, from the call to the PDF bytes.
 import { calculerChamps, moduleParId } from '../../ui/catalogue';
-import { chargerEcrivainPdf, construireFiche, construireListe, rendrePdfBase64, structureParDefaut } from '../../ui/documents';
+import { chargerEcrivainPdf, construireFiche, construireListe, rendrePdfBase64 } from '../../ui/documents';
+import { structureParDefaut } from '../../ui/commun/identite';
 
 const m1 = moduleParId('module1')!;
 

@@ -52,7 +52,7 @@ async function bundle_du_module(dossier) {
     root: process.cwd(),
     build: {
       outDir: dossier, emptyOutDir: false, minify: false, target: 'es2022',
-      lib: { entry: 'ui/access/secret.ts', formats: ['es'], fileName: () => 'secret.js' },
+      lib: { entry: 'ui/commun/secret.ts', formats: ['es'], fileName: () => 'secret.js' },
     },
   });
   return join(dossier, 'secret.js');

@@ -8,10 +8,9 @@ import {
   exporterPdfHorodate,
   imprimerPage,
   rendrePdfBase64,
-  structureParDefaut,
-  type ValeursDocument,
-  type Structure,
 } from '../../ui/documents';
+import type { ValeursChamps } from '../../ui/catalogue';
+import { structureParDefaut, type Structure } from '../../ui/commun/identite';
 
 const JOUR = new Date(2026, 11, 5, 9, 30);
 
@@ -21,7 +20,7 @@ function module(id: string): DefinitionModule {
   return m;
 }
 
-function commandes(n: number): ValeursDocument[] {
+function commandes(n: number): ValeursChamps[] {
   const m = module('module1');
   return Array.from({ length: n }, (_, i) =>
     calculerChamps(m, { ...m.exemples[i % 3], id: `cmd-${i + 1}`, numero_commande: `FER-E-${String(i + 1).padStart(4, '0')}` }),

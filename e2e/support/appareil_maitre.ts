@@ -7,10 +7,10 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { APPLICATION, MODULES } from '../../ui/catalogue';
-import { genererSel, hacherSecret } from '../../ui/access/secret';
+import { genererSel, hacherSecret } from '../../ui/commun/secret';
 import { HoteStdio } from './hote_stdio';
 
-export type Objet = Record<string, unknown>;
+export type ObjetJson = Record<string, unknown>;
 
 export interface CompteEssai {
   identifiant: string;
@@ -32,7 +32,7 @@ export async function portLibre(): Promise<number> {
   return port;
 }
 
-export async function compteHache(c: CompteEssai): Promise<Objet> {
+export async function compteHache(c: CompteEssai): Promise<ObjetJson> {
   const sel = genererSel();
   return {
     id: randomUUID(), identifiant: c.identifiant, nom_affiche: c.identifiant, nom_complet: c.nom_complet, role: c.role,
@@ -43,7 +43,7 @@ export async function compteHache(c: CompteEssai): Promise<Objet> {
   };
 }
 
-export function invitationPour(compte: Objet, port: number): Objet {
+export function invitationPour(compte: ObjetJson, port: number): ObjetJson {
   const t = Date.now();
   const code = String(randomInt(0, 1_000_000)).padStart(6, '0');
   return {
@@ -56,12 +56,12 @@ export function invitationPour(compte: Objet, port: number): Objet {
 
 /** The main device: its stored data, and the host it runs the server in. */
 export class AppareilMaitre {
-  readonly tables: Record<string, Objet[]> = Object.fromEntries(MODULES.map((m) => [m.table, [] as Objet[]]));
-  comptes: Objet[] = [];
-  invitations: Objet[] = [];
-  structure: Objet = { nomOrganisme: 'Ferronnerie Mfilou & Fils', villeSignature: 'Brazzaville' };
+  readonly tables: Record<string, ObjetJson[]> = Object.fromEntries(MODULES.map((m) => [m.table, [] as ObjetJson[]]));
+  comptes: ObjetJson[] = [];
+  invitations: ObjetJson[] = [];
+  structure: ObjetJson = { nomOrganisme: 'Ferronnerie Mfilou & Fils', villeSignature: 'Brazzaville' };
   /** Every change pulled from the host, in order. */
-  readonly tirees: Objet[] = [];
+  readonly tirees: ObjetJson[] = [];
   port = 0;
 
   private constructor(readonly hote: HoteStdio, private readonly dossier: string) {}
@@ -88,7 +88,7 @@ export class AppareilMaitre {
 
   /** Starts (or restarts) the server on `port` (0: the default range); answers the port bound. */
   async demarrer(port = this.port): Promise<number> {
-    const statut = JSON.parse(await this.hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: this.snapshot() }) as string) as Objet;
+    const statut = JSON.parse(await this.hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: this.snapshot() }) as string) as ObjetJson;
     this.port = statut.port as number;
     return this.port;
   }
@@ -113,13 +113,13 @@ export class AppareilMaitre {
   }
 
   /** Pulls the collaborators' changes and stores them as the main device's controller does. */
-  async tirer(): Promise<Objet[]> {
-    const tire = JSON.parse(await this.hote.resultat('tirer_mutations_wifi') as string) as Objet;
-    const mutations = tire.mutations as Objet[];
+  async tirer(): Promise<ObjetJson[]> {
+    const tire = JSON.parse(await this.hote.resultat('tirer_mutations_wifi') as string) as ObjetJson;
+    const mutations = tire.mutations as ObjetJson[];
     for (const m of mutations) {
       const table = this.tables[m.table as string];
       if (m.type === 'upsert') {
-        const record = m.record as Objet;
+        const record = m.record as ObjetJson;
         const i = table.findIndex((e) => e.id === record.id);
         if (i >= 0) table[i] = record;
         else table.push(record);
@@ -127,13 +127,13 @@ export class AppareilMaitre {
         this.tables[m.table as string] = table.filter((e) => e.id !== m.id);
       }
     }
-    if (Array.isArray(tire.comptes_maj)) this.comptes = tire.comptes_maj as Objet[];
-    if (Array.isArray(tire.invitations_maj)) this.invitations = tire.invitations_maj as Objet[];
+    if (Array.isArray(tire.comptes_maj)) this.comptes = tire.comptes_maj as ObjetJson[];
+    if (Array.isArray(tire.invitations_maj)) this.invitations = tire.invitations_maj as ObjetJson[];
     this.tirees.push(...mutations);
     return mutations;
   }
 
-  compte(identifiant: string): Objet {
+  compte(identifiant: string): ObjetJson {
     const c = this.comptes.find((x) => x.identifiant === identifiant);
     if (!c) throw new Error(`Compte ${identifiant} absent`);
     return c;

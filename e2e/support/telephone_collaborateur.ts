@@ -3,7 +3,7 @@
 // secure context, as on a phone).
 import { randomUUID } from 'node:crypto';
 import type { Page } from 'playwright-core';
-import { AppareilMaitre, compteHache, portLibre, type CompteEssai, type Objet } from './appareil_maitre';
+import { AppareilMaitre, compteHache, portLibre, type CompteEssai, type ObjetJson } from './appareil_maitre';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './chromium';
 
 /** A LAN name the browser resolves to this machine: an ordinary http:// origin, as on a phone. */
@@ -13,7 +13,7 @@ export const PROPRIETAIRE: CompteEssai = { identifiant: 'patron', nom_complet: '
 export const CHEF: CompteEssai = { identifiant: 'chef1', nom_complet: 'Clarisse Bouity', role: 'gestionnaire', mot_de_passe: 'atelier-77', pin: '246813' };
 
 /** An order of module 1 the main device already holds, at its second version. */
-export function commande_enregistree(numero: string, client: string): Objet {
+export function commande_enregistree(numero: string, client: string): ObjetJson {
   return {
     id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 2, cree_le: '2025-03-02T08:15:00.000Z',
     modifie_le: '2025-03-04T10:00:00.000Z', est_exemple: false, est_formation: false,

@@ -6,8 +6,8 @@ import { comptesActifs, libelleCompte, parOrdreDuStore, type Compte } from './co
 import { comptePreselectionne } from './dernierCompte';
 import { LONGUEUR_PIN, statutPin } from './saisiePin';
 import type { ServicesAcces } from './servicesAcces';
-import { ICONE_APPLICATION } from '../workspace/imagesMarque';
-import { Icone } from '../workspace/Icone';
+import { ICONE_APPLICATION } from '../commun/imagesMarque';
+import { Icone } from '../commun/Icone';
 
 export const RAISON_PAR_DEFAUT = 'Session verrouillée — Déverrouillage local par PIN';
 

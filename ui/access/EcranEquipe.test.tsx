@@ -13,7 +13,7 @@ import { EcranEquipe, MESSAGE_INVITATION_COPIEE, MESSAGE_LIEN_COPIE } from './Ec
 import { InvitationAffichee } from './invitationAffichee';
 import { lireComptes } from './depotComptes';
 import { copierTexte } from './pressePapiers';
-import { hacherSecret } from './secret';
+import { hacherSecret } from '../commun/secret';
 import { servicesEquipeMagasin } from './servicesEquipe';
 
 const PROPRIETAIRE: Compte = {

@@ -3,7 +3,7 @@
 // accounts table and a place for the sync package actions. One message box serves them all.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
-import { ouvrirWhatsApp } from '../documents/whatsapp';
+import { ouvrirWhatsApp } from '../commun/whatsapp';
 import { BlocInvitation } from './BlocInvitation';
 import { ChampPin } from './ChampPin';
 import { ROLE_COLLABORATEUR_DEFAUT, ROLES_COLLABORATEUR } from './collaborateur';

@@ -1,7 +1,7 @@
 // First start: the owner's identifier and PIN, the country, then (optionally) the structure.
 import { useState } from 'preact/hooks';
-import type { Structure } from '../documents/identite';
-import { libellePays, PAYS } from '../documents/pays';
+import type { Structure } from '../commun/identite';
+import { libellePays, PAYS } from '../commun/pays';
 import './access.css';
 import {
   effacerBrouillon, ecrireBrouillon, lireBrouillon, type BrouillonInstallation,

@@ -3,7 +3,7 @@
 import { HEX_BADGE } from '../catalogue/badges';
 import { ROLES_COLLABORATEUR } from './collaborateur';
 import { compteActif, parOrdreDuStore, type Compte } from './compte';
-import { libelleDuRole } from './roles';
+import { libelleDuRole } from '../commun/roles';
 
 function Badge({ texte, couleur }: { texte: string; couleur: keyof typeof HEX_BADGE }) {
   return <span class="velkor-badge" style={{ background: HEX_BADGE[couleur] }}>{texte}</span>;

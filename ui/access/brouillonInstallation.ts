@@ -1,6 +1,6 @@
 // The setup draft kept in persistent local storage so that a reopened setup screen carries on
 // where it stopped. Only the six non-secret fields and the step: the PIN is never written.
-import { paysParCode } from '../documents/pays';
+import { paysParCode } from '../commun/pays';
 import { lireObjetJson, effacerCle, ecrireJson, type StockageCleValeur } from '../platform/stockageLocal';
 
 export const CLE_BROUILLON_INSTALLATION = 'velkor-assistant-draft-v1';

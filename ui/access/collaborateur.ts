@@ -3,7 +3,7 @@ import type { Compte } from './compte';
 import { identifiantCompare } from './compte';
 import type { OutilsCompte } from './installation';
 import { pinComplet } from './saisiePin';
-import { genererSel, hacherSecret } from './secret';
+import { genererSel, hacherSecret } from '../commun/secret';
 import { nouvelUuid } from '../store/identifiants';
 
 export type RoleCollaborateur = 'gestionnaire' | 'operateur' | 'lecteur';

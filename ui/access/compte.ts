@@ -1,5 +1,5 @@
 // The account record of the `comptes` store and the lookups every access screen shares.
-import type { CodeRole } from './roles';
+import type { CodeRole } from '../commun/roles';
 
 /** One user of the main device: the owner or a collaborator (who also has a password). */
 export interface Compte {

@@ -1,5 +1,5 @@
 // Accounts and the first-start records in the record store.
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import { dansTransaction, STORE_COMPTES, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store/base';
 import { journaliserDans } from '../store/journal';
 import { CLE_STRUCTURE } from '../store/restauration';

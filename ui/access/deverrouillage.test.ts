@@ -5,7 +5,7 @@ import {
   MESSAGE_PIN_INCORRECT, verifierDeverrouillage,
 } from './deverrouillage';
 import { chiffresPin, statutPin } from './saisiePin';
-import { genererSel, hacherSecret } from './secret';
+import { genererSel, hacherSecret } from '../commun/secret';
 
 // A cheap digest keeps the tests fast; the rule (salt, UTF-8, hex) is the application's.
 const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, 1_000);

@@ -1,6 +1,6 @@
 // Checking an unlock attempt: identifier, PIN, account state, then the digest.
 import { chercherCompte, compteActif, identifiantCompare, type Compte } from './compte';
-import { hacherSecret } from './secret';
+import { hacherSecret } from '../commun/secret';
 import { pinComplet } from './saisiePin';
 
 export const MESSAGE_IDENTIFIANT_VIDE = 'Sélectionnez ou saisissez votre identifiant.';

@@ -13,7 +13,7 @@ import {
 } from './installation';
 import { CLE_SESSION_UID } from './marqueurSession';
 import { ouvrirSession } from './session';
-import { hacherSecret } from './secret';
+import { hacherSecret } from '../commun/secret';
 import { StockageMemoire, stockageEnPanne } from '../platform/stockageEssai';
 
 const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, 1_000);

@@ -1,16 +1,15 @@
 // Owner setup on first start: the checks, the organisation identity and the owner account.
-import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, type Structure } from '../documents/identite';
-import { mentionsDuPays, paysParCode } from '../documents/pays';
+import { appliquerStructure, FONCTION_SIGNATAIRE_DEFAUT, NOM_ORGANISME_PAR_DEFAUT, type Structure } from '../commun/identite';
+import { mentionsDuPays, paysParCode } from '../commun/pays';
 import type { BrouillonInstallation } from './brouillonInstallation';
 import type { Compte } from './compte';
 import { pinComplet } from './saisiePin';
-import { genererSel, hacherSecret } from './secret';
+import { genererSel, hacherSecret } from '../commun/secret';
 import { nouvelUuid } from '../store/identifiants';
 
 export const MESSAGE_IDENTIFIANT_OBLIGATOIRE = "L'identifiant Propriétaire est obligatoire.";
 export const MESSAGE_PIN_SIX_CHIFFRES = 'Le code PIN doit comporter exactement 6 chiffres.';
 
-const NOM_ORGANISME_PAR_DEFAUT = 'Mon Entreprise';
 const VILLE_PAR_DEFAUT = 'Brazzaville';
 
 /** The first refusal of a submit, or null when it may go on. */

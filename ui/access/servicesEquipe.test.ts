@@ -8,7 +8,7 @@ import { MESSAGE_CHAMPS_COLLABORATEUR, MESSAGE_IDENTIFIANT_EXISTANT, type Saisie
 import type { Compte } from './compte';
 import { lireInvitationsStockees } from './depotEquipe';
 import { DUREE_INVITATION_MS, RAISON_CONSOMMEE, RAISON_EXPIREE } from './invitations';
-import { hacherSecret } from './secret';
+import { hacherSecret } from '../commun/secret';
 import { MESSAGE_CODE_INTROUVABLE, MESSAGE_CODE_SIX_CHIFFRES, servicesEquipeMagasin } from './servicesEquipe';
 
 const ITERATIONS_ESSAI = 1_000;

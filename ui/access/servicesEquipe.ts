@@ -7,7 +7,7 @@ import { lireComptes } from './depotComptes';
 import { basculerActivation, changerRole, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depotEquipe';
 import type { OutilsCompte } from './installation';
 import { creerInvitation, validerInvitation, type Invitation } from './invitations';
-import { libelleDuRole } from './roles';
+import { libelleDuRole } from '../commun/roles';
 
 export const MESSAGE_CODE_SIX_CHIFFRES = "Saisissez le code d'invitation à 6 chiffres.";
 export const MESSAGE_CODE_INTROUVABLE = "Aucun code d'invitation correspondant trouvé sur cet appareil maître.";

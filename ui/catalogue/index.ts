@@ -1,6 +1,6 @@
 // Public face of the catalogue: constant data and pure rules, usable from plain Node.
 export type * from './types';
-export { APPLICATION, ABREVIATION_PRODUIT } from './application';
+export { APPLICATION, ABREVIATION_PRODUIT, EDITEUR, BLEU_EDITEUR, OR_EDITEUR, NUMERO_SUPPORT_WHATSAPP } from './application';
 export {
   MODULES,
   MODULES_PRINCIPAUX,

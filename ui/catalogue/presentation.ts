@@ -23,13 +23,13 @@ export interface PresentationChamp {
   ligneAide: string | null;
 }
 
-const CURRENCY_GROUP = /\(\s*(?:FCFA|XAF|XOF|CDF|USD|EUR|F CFA)\s*\)/gi;
-const PHONE_KEY_WORDS = ['telephone', 'tel', 'whatsapp'];
-const PHONE_PLACEHOLDER = 'Ex. +242 06 123 45 67';
-const HINTLESS_PARENTHESES = ['fcfa', 'xaf', 'xof', 'cdf', 'auto'];
-const SMALL_WORDS = ['de', 'du', 'des', 'la', 'le', 'les', "d'", "l'", "d’", "l’", 'et', 'ou', 'en', 'à', 'pour'];
-const SHORT_LABEL_CUT = 24;
-const SHORT_LABEL_MAX = 22;
+const GROUPE_DEVISE = /\(\s*(?:FCFA|XAF|XOF|CDF|USD|EUR|F CFA)\s*\)/gi;
+const MOTS_CLE_TELEPHONE = ['telephone', 'tel', 'whatsapp'];
+const INDICATION_TELEPHONE = 'Ex. +242 06 123 45 67';
+const PARENTHESES_SANS_AIDE = ['fcfa', 'xaf', 'xof', 'cdf', 'auto'];
+const PETITS_MOTS = ['de', 'du', 'des', 'la', 'le', 'les', "d'", "l'", "d’", "l’", 'et', 'ou', 'en', 'à', 'pour'];
+const COUPURE_LIBELLE_COURT = 24;
+const LIBELLE_COURT_MAX = 22;
 export const DEMI_COLONNE_MAX_EM = 8.6;
 
 // Shortenings of long French labels, applied in order on every occurrence. A pattern starting
@@ -66,67 +66,67 @@ const SUBSTITUTIONS: ReadonlyArray<[RegExp, string]> = [
   [/ {2,}/g, ' '],
 ];
 
-const capitalise = (text: string): string => (text ? text[0].toUpperCase() + text.slice(1) : text);
+const majusculeInitiale = (texte: string): string => (texte ? texte[0].toUpperCase() + texte.slice(1) : texte);
 
 /** Keeps whole words up to the maximum length, then drops one trailing small word. */
-function shortenByWords(text: string): string {
-  const words = text.split(' ').filter((w) => w !== '');
-  const kept: string[] = [];
-  for (const word of words) {
-    const current = kept.join(' ');
-    const candidate = kept.length ? current + ' ' + word : word;
-    if (candidate.length > SHORT_LABEL_MAX && current.length >= 6) break;
-    kept.push(word);
+function raccourcirParMots(texte: string): string {
+  const mots = texte.split(' ').filter((w) => w !== '');
+  const gardes: string[] = [];
+  for (const mot of mots) {
+    const actuel = gardes.join(' ');
+    const candidat = gardes.length ? actuel + ' ' + mot : mot;
+    if (candidat.length > LIBELLE_COURT_MAX && actuel.length >= 6) break;
+    gardes.push(mot);
   }
-  if (kept.join(' ').length < 5) return text;
-  if (kept.length > 1 && SMALL_WORDS.includes(kept[kept.length - 1].toLowerCase())) kept.pop();
-  return kept.join(' ').trim();
+  if (gardes.join(' ').length < 5) return texte;
+  if (gardes.length > 1 && PETITS_MOTS.includes(gardes[gardes.length - 1].toLowerCase())) gardes.pop();
+  return gardes.join(' ').trim();
 }
 
 /** The short label of a full label (steps: currency groups out, shortenings, cut, word limit). */
-export function libelleCourt(fullLabel: string): string {
-  const l0 = fullLabel.replace(CURRENCY_GROUP, '').trim();
+export function libelleCourt(libelleEntier: string): string {
+  const l0 = libelleEntier.replace(GROUPE_DEVISE, '').trim();
   let s = l0;
-  for (const [pattern, replacement] of SUBSTITUTIONS) s = s.replace(pattern, replacement);
-  if (s.length > SHORT_LABEL_CUT) {
-    const cut = s.search(/[,;:]/);
-    if (cut >= 0) s = s.slice(0, cut).trimEnd();
+  for (const [motif, remplacement] of SUBSTITUTIONS) s = s.replace(motif, remplacement);
+  if (s.length > COUPURE_LIBELLE_COURT) {
+    const coupure = s.search(/[,;:]/);
+    if (coupure >= 0) s = s.slice(0, coupure).trimEnd();
   }
-  s = capitalise(s.trim());
-  if (s.length > SHORT_LABEL_MAX) s = shortenByWords(s);
+  s = majusculeInitiale(s.trim());
+  if (s.length > LIBELLE_COURT_MAX) s = raccourcirParMots(s);
   return s || l0;
 }
 
-const WIDE = new Set(['M', 'W', '@', '#', '%']);
-const CAPITALS = /^[A-ZÀÂÄÇÉÈÊËÎÏÔÖÙÛÜ]$/;
-const MEDIUM = new Set(['m', 'w']);
-const THIN = new Set(['i', 'l', '1', '!', '.', ',', ';', ':', "'", '’', '|', '(', ')', '[', ']', ' ']);
-const NARROW = new Set(['f', 'r', 't', 'j', '-', '/']);
+const LARGES = new Set(['M', 'W', '@', '#', '%']);
+const MAJUSCULES = /^[A-ZÀÂÄÇÉÈÊËÎÏÔÖÙÛÜ]$/;
+const MOYENNES = new Set(['m', 'w']);
+const FINES = new Set(['i', 'l', '1', '!', '.', ',', ';', ':', "'", '’', '|', '(', ')', '[', ']', ' ']);
+const ETROITES = new Set(['f', 'r', 't', 'j', '-', '/']);
 
 /** Estimated width in em of a label as drawn in the form's font. */
-export function largeurLibelleEm(text: string): number {
-  let width = 0;
-  for (const ch of text) {
-    if (WIDE.has(ch)) width += 0.92;
-    else if (CAPITALS.test(ch)) width += 0.68;
-    else if (MEDIUM.has(ch)) width += 0.78;
-    else if (THIN.has(ch)) width += 0.32;
-    else if (NARROW.has(ch)) width += 0.42;
-    else width += 0.56;
+export function largeurLibelleEm(texte: string): number {
+  let largeur = 0;
+  for (const car of texte) {
+    if (LARGES.has(car)) largeur += 0.92;
+    else if (MAJUSCULES.test(car)) largeur += 0.68;
+    else if (MOYENNES.has(car)) largeur += 0.78;
+    else if (FINES.has(car)) largeur += 0.32;
+    else if (ETROITES.has(car)) largeur += 0.42;
+    else largeur += 0.56;
   }
-  return Math.round(width * 100) / 100;
+  return Math.round(largeur * 100) / 100;
 }
 
 /** Whether a field's key names a telephone number (telephone keyboard, example number placeholder). */
 export function estCleTelephone(cle: string): boolean {
   const k = cle.toLowerCase();
-  return PHONE_KEY_WORDS.some((w) => k.includes(w));
+  return MOTS_CLE_TELEPHONE.some((w) => k.includes(w));
 }
 
 /** Whether a field with this estimated label width may take half a phone row. */
-function halfColumnCompatible(field: DefinitionChamp, widthEm: number): boolean {
-  if (widthEm > DEMI_COLONNE_MAX_EM || field.type === 'textarea') return false;
-  switch (field.type) {
+function compatibleDemiColonne(champ: DefinitionChamp, largeurEnEm: number): boolean {
+  if (largeurEnEm > DEMI_COLONNE_MAX_EM || champ.type === 'textarea') return false;
+  switch (champ.type) {
     case 'date':
     case 'montant':
     case 'entier':
@@ -134,55 +134,55 @@ function halfColumnCompatible(field: DefinitionChamp, widthEm: number): boolean 
     case 'statut':
       return true;
     case 'select':
-      return (field.options ?? []).every((o) => o.length <= 20);
+      return (champ.options ?? []).every((o) => o.length <= 20);
     case 'texte':
-      return field.court === true;
+      return champ.court === true;
     default:
       return false;
   }
 }
 
 /** Everything the form needs to label and explain one field. */
-export function presentationChamp(field: DefinitionChamp, devise: string = DEVISE_PAR_DEFAUT): PresentationChamp {
-  const fullLabel = field.libelle.trim() || field.cle;
-  const parenthesis = /\(([^()]*)\)/.exec(fullLabel);
-  const inParentheses = parenthesis ? parenthesis[1].trim() : '';
-  const d = libelleCourt(fullLabel);
-  const currency = String(devise ?? '').trim() || DEVISE_PAR_DEFAUT;
+export function presentationChamp(champ: DefinitionChamp, devise: string = DEVISE_PAR_DEFAUT): PresentationChamp {
+  const libelleEntier = champ.libelle.trim() || champ.cle;
+  const parenthese = /\(([^()]*)\)/.exec(libelleEntier);
+  const entreParentheses = parenthese ? parenthese[1].trim() : '';
+  const d = libelleCourt(libelleEntier);
+  const libelleDevise = String(devise ?? '').trim() || DEVISE_PAR_DEFAUT;
 
-  let label = d.replace(CURRENCY_GROUP, '').replace(/\s+/g, ' ').trim();
-  if (libellePrendDevise(field)) label += ' (' + currency + ')';
+  let libelleAffiche = d.replace(GROUPE_DEVISE, '').replace(/\s+/g, ' ').trim();
+  if (libellePrendDevise(champ)) libelleAffiche += ' (' + libelleDevise + ')';
 
-  let placeholder: string;
-  if (field.type === 'montant') placeholder = 'Ex. 25 000';
-  else if (field.type === 'entier') placeholder = 'Ex. 1';
-  else if (estCleTelephone(field.cle)) placeholder = PHONE_PLACEHOLDER;
-  else if (field.type === 'textarea') placeholder = 'Précisions ou notes (facultatif)';
-  else placeholder = 'Saisir ' + d.toLowerCase();
+  let indication: string;
+  if (champ.type === 'montant') indication = 'Ex. 25 000';
+  else if (champ.type === 'entier') indication = 'Ex. 1';
+  else if (estCleTelephone(champ.cle)) indication = INDICATION_TELEPHONE;
+  else if (champ.type === 'textarea') indication = 'Précisions ou notes (facultatif)';
+  else indication = 'Saisir ' + d.toLowerCase();
 
-  let hint: string;
-  if (inParentheses && !HINTLESS_PARENTHESES.includes(inParentheses.toLowerCase())) hint = capitalise(inParentheses);
-  else if (field.type === 'montant') hint = 'Chiffres uniquement (espaces auto)';
-  else if (field.type === 'calcule') hint = 'Calcul automatique en temps réel';
-  else if (field.type === 'select' || field.type === 'statut') hint = 'Choisir une option';
-  else if (field.type === 'textarea') hint = 'Notes facultatives';
-  else hint = 'Renseigner : ' + d.toLowerCase();
+  let aide: string;
+  if (entreParentheses && !PARENTHESES_SANS_AIDE.includes(entreParentheses.toLowerCase())) aide = majusculeInitiale(entreParentheses);
+  else if (champ.type === 'montant') aide = 'Chiffres uniquement (espaces auto)';
+  else if (champ.type === 'calcule') aide = 'Calcul automatique en temps réel';
+  else if (champ.type === 'select' || champ.type === 'statut') aide = 'Choisir une option';
+  else if (champ.type === 'textarea') aide = 'Notes facultatives';
+  else aide = 'Renseigner : ' + d.toLowerCase();
 
-  const widthEm = largeurLibelleEm(label + (field.obligatoire ? ' *' : ''));
-  let inputPlaceholder: string | null = null;
-  if (field.type === 'date') inputPlaceholder = MODELE_DATE;
-  else if (['texte', 'entier', 'montant', 'textarea'].includes(field.type)) inputPlaceholder = placeholder;
+  const largeurEnEm = largeurLibelleEm(libelleAffiche + (champ.obligatoire ? ' *' : ''));
+  let indicationSaisie: string | null = null;
+  if (champ.type === 'date') indicationSaisie = MODELE_DATE;
+  else if (['texte', 'entier', 'montant', 'textarea'].includes(champ.type)) indicationSaisie = indication;
 
   return {
     libelleCourt: d,
-    libelle: label,
-    libelleComplet: fullLabel,
-    indication: placeholder,
-    aide: hint,
-    infobulle: fullLabel + ' — ' + hint,
-    largeurEm: widthEm,
-    demiColonne: halfColumnCompatible(field, widthEm),
-    indicationSaisie: inputPlaceholder,
-    ligneAide: field.type === 'date' ? null : hint,
+    libelle: libelleAffiche,
+    libelleComplet: libelleEntier,
+    indication: indication,
+    aide: aide,
+    infobulle: libelleEntier + ' — ' + aide,
+    largeurEm: largeurEnEm,
+    demiColonne: compatibleDemiColonne(champ, largeurEnEm),
+    indicationSaisie: indicationSaisie,
+    ligneAide: champ.type === 'date' ? null : aide,
   };
 }

@@ -3,7 +3,10 @@
 
 export type TypeChamp = 'texte' | 'date' | 'select' | 'statut' | 'entier' | 'montant' | 'calcule' | 'textarea';
 
-/** A stored business record: field values keyed by `cle` (plus the store's envelope). */
+/**
+ * A record's values, keyed by `cle`: what a form holds, a list shows, a document prints and the
+ * LAN carries (the store's envelope fields included when the record has been saved).
+ */
 export type ValeursChamps = { [cle: string]: unknown };
 
 /** Arithmetic over the numeric values of a record's fields. */

@@ -1,9 +1,9 @@
 // The sharing card of the team screen: the server's badge, the start/stop button and, while it
 // runs, the devices connected with a button to revoke each one.
 import { useEffect, useState } from 'preact/hooks';
-import { libelleDuRole } from '../access/roles';
+import { libelleDuRole } from '../commun/roles';
 import { HEX_BADGE } from '../catalogue/badges';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import { appareilsConnectes, type AppareilConnecte } from './appareilsConnectes';
 import type { ControleurPartage } from './controleurPartage';
 import type { StatutServeur } from './hoteWifi';

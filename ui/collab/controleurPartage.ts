@@ -2,14 +2,14 @@
 // cycle (pull collaborators' changes, keep them, acknowledge them, store them, push what changed)
 // and revokes devices.
 import type { InvitationAffichee } from '../access/invitationAffichee';
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
 import {
   adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type MutationWifi, type SessionWifi, type StatutServeur, type TirageWifi,
 } from './hoteWifi';
 import { mettreEnFileConflitsCollaborateurs } from './conflitsCollaborateurs';
-import { accepterTirage, appliquerEnAttente, lireAAppliquer, type ResultatApplication } from './mutationsEnAttente';
+import { accepterTirage, enregistrerMutationsEnAttente, lireAAppliquer, type ResultatApplication } from './mutationsEnAttente';
 import { PousseeDonnees } from './pousseeDonnees';
 
 export const PERIODE_CYCLE_MS = 2000;
@@ -30,7 +30,7 @@ export function messageDemarrage(urlBase: string): string {
 }
 
 /** How a device row is named in the journal and the messages: identifier and device label. */
-export function libelleAppareil(session: SessionWifi): string {
+export function libelleSession(session: SessionWifi): string {
   return `${session.identifiant ?? ''} (${session.device_label ?? ''})`;
 }
 
@@ -102,7 +102,7 @@ export class ControleurPartage {
    * to the owner's conflict dialog (`tous`: every change waiting for a decision, as at start-up).
    */
   private async appliquer(base: Base, liste: readonly MutationWifi[] | undefined, connu: number, tous: boolean): Promise<ResultatApplication> {
-    const application = await appliquerEnAttente(base, liste, { connuDuServeurJusqua: connu });
+    const application = await enregistrerMutationsEnAttente(base, liste, { connuDuServeurJusqua: connu });
     await mettreEnFileConflitsCollaborateurs(base, tous ? application.enConflit : application.conflits);
     return application;
   }
@@ -216,7 +216,7 @@ export class ControleurPartage {
 
   /** "Révoquer cet appareil": the token is refused by the server at once. */
   async revoquerAppareil(session: SessionWifi): Promise<string> {
-    const libelle = libelleAppareil(session);
+    const libelle = libelleSession(session);
     try {
       await this.hote.revoquer(session.token);
       await journaliser(await this.d.base(), this.utilisateur, 'REVOCATION_APPAREIL_WIFI', libelle, String(session.token).slice(0, 10));

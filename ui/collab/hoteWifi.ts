@@ -1,6 +1,7 @@
 // The server commands of the host, wrapped: each first checks that the host is there, and
 // answers the stopped status (or an empty pull) where a reading cannot be made.
 import { hotePresent, invoquer } from '../platform/pont';
+import { COMMANDES_HOTE } from '../platform/commandesHote';
 
 export const PORT_PAR_DEFAUT = 47820;
 
@@ -126,11 +127,11 @@ export class HoteWifi {
   /** Starts sharing with the snapshot; rejects with the host's French error. */
   async demarrer(snapshotJson: string, port = PORT_PAR_DEFAUT): Promise<StatutServeur> {
     if (!this.present()) return { ...statutParDefaut(), url_base: adressePage() };
-    return lireStatut(await this.pont.invoquer<string>('demarrer_serveur_wifi', { port, snapshotJson }));
+    return lireStatut(await this.pont.invoquer<string>(COMMANDES_HOTE.demarrerServeurWifi, { port, snapshotJson }));
   }
 
   async arreter(): Promise<{ ok: true }> {
-    if (this.present()) await this.pont.invoquer('arreter_serveur_wifi');
+    if (this.present()) await this.pont.invoquer(COMMANDES_HOTE.arreterServeurWifi);
     return { ok: true };
   }
 
@@ -138,7 +139,7 @@ export class HoteWifi {
   async etat(): Promise<StatutServeur> {
     if (!this.present()) return statutParDefaut();
     try {
-      return lireStatut(await this.pont.invoquer<string>('etat_serveur_wifi'));
+      return lireStatut(await this.pont.invoquer<string>(COMMANDES_HOTE.etatServeurWifi));
     } catch {
       return statutParDefaut();
     }
@@ -146,7 +147,7 @@ export class HoteWifi {
 
   async pousser(snapshotJson: string): Promise<ReponsePoussee> {
     if (!this.present()) return { ok: false, revision: 0 };
-    const v = objet(await this.pont.invoquer<string>('maj_snapshot_wifi', { snapshotJson }));
+    const v = objet(await this.pont.invoquer<string>(COMMANDES_HOTE.majSnapshotWifi, { snapshotJson }));
     return { ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0, ...instanceDe(v) };
   }
 
@@ -156,7 +157,7 @@ export class HoteWifi {
    */
   async pousserChangements(changementsJson: string): Promise<ReponseChangements> {
     if (!this.present()) return { ok: false, revision: 0, completRequis: false };
-    const v = objet(await this.pont.invoquer<string>('pousser_changements_wifi', { changementsJson }));
+    const v = objet(await this.pont.invoquer<string>(COMMANDES_HOTE.pousserChangementsWifi, { changementsJson }));
     return {
       ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0, completRequis: v.complet_requis === true, ...instanceDe(v),
     };
@@ -168,7 +169,7 @@ export class HoteWifi {
    */
   async tirer(avecAccuse = false): Promise<TirageWifi> {
     if (!this.present()) return { mutations: [], sessions: [], revision: 0 };
-    const v = objet(await this.pont.invoquer<string>('tirer_mutations_wifi', avecAccuse ? { avecAccuse: true } : undefined));
+    const v = objet(await this.pont.invoquer<string>(COMMANDES_HOTE.tirerMutationsWifi, avecAccuse ? { avecAccuse: true } : undefined));
     return {
       mutations: Array.isArray(v.mutations) ? (v.mutations as MutationWifi[]) : [],
       comptes_maj: Array.isArray(v.comptes_maj) ? v.comptes_maj : null,
@@ -181,16 +182,16 @@ export class HoteWifi {
   /** These operations are stored on this device: the host may forget them. */
   async accuser(opUuids: readonly string[]): Promise<void> {
     if (!this.present() || opUuids.length === 0) return;
-    await this.pont.invoquer('accuser_mutations_wifi', { opUuids: [...opUuids] });
+    await this.pont.invoquer(COMMANDES_HOTE.accuserMutationsWifi, { opUuids: [...opUuids] });
   }
 
   async revoquer(token: string): Promise<{ ok: true }> {
-    if (this.present()) await this.pont.invoquer('revoquer_session_wifi', { token });
+    if (this.present()) await this.pont.invoquer(COMMANDES_HOTE.revoquerSessionWifi, { token });
     return { ok: true };
   }
 
   /** The account can no longer log in and its sessions are refused, without waiting for a push. */
   async desactiverCompte(compteId: string): Promise<void> {
-    if (this.present()) await this.pont.invoquer('desactiver_compte_wifi', { compteId });
+    if (this.present()) await this.pont.invoquer(COMMANDES_HOTE.desactiverCompteWifi, { compteId });
   }
 }

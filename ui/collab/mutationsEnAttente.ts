@@ -11,6 +11,7 @@ import { listeInvitations } from '../access/invitations';
 import { dansTransaction, STORE_COMPTES, STORE_META, type Base, type TransactionEcriture } from '../store/base';
 import { enregistrer, estObjet, lireEnregistrement, supprimerGroupe, versionDe } from '../store/enregistrements';
 import { estTableModule } from '../store/tables';
+import { estTexteNonVide } from '../catalogue/textes';
 import { cleTombstone, lireTombstones } from '../store/tombstones';
 import { CHAMPS_IGNORES } from '../sync/comparaisonConflit';
 import type { MutationWifi, TirageWifi } from './hoteWifi';
@@ -22,18 +23,14 @@ export const MAX_OPERATIONS_APPLIQUEES = 1000;
 /** Acting user of a change whose collaborator the server did not name. */
 export const UTILISATEUR_COLLAB_PAR_DEFAUT = 'collab_wifi';
 
-function texteNonVide(v: unknown): v is string {
-  return typeof v === 'string' && v !== '';
-}
-
 /**
  * Whether a pulled change can be applied at all. Only the five module tables may be targeted,
  * whatever the host says: anything else is dropped, never retried.
  */
 export function mutationRecevable(m: unknown): m is MutationWifi {
-  if (!estObjet(m) || !texteNonVide(m.op_uuid) || !estTableModule(m.table)) return false;
-  if (m.type === 'upsert') return estObjet(m.record) && texteNonVide(m.record.id);
-  if (m.type === 'delete') return texteNonVide(m.id);
+  if (!estObjet(m) || !estTexteNonVide(m.op_uuid) || !estTableModule(m.table)) return false;
+  if (m.type === 'upsert') return estObjet(m.record) && estTexteNonVide(m.record.id);
+  if (m.type === 'delete') return estTexteNonVide(m.id);
   return false;
 }
 
@@ -48,12 +45,12 @@ async function ecrireDans(tx: TransactionEcriture, liste: readonly MutationWifi[
 
 async function lireAppliqueesDans(tx: TransactionEcriture): Promise<string[]> {
   const entree = (await tx.objectStore(STORE_META).get(CLE_MUTATIONS_APPLIQUEES)) as { valeur?: unknown } | undefined;
-  return Array.isArray(entree?.valeur) ? entree.valeur.filter(texteNonVide) : [];
+  return Array.isArray(entree?.valeur) ? entree.valeur.filter(estTexteNonVide) : [];
 }
 
 export async function lireAppliquees(base: Base): Promise<string[]> {
   const entree = (await base.get(STORE_META, CLE_MUTATIONS_APPLIQUEES)) as { valeur?: unknown } | undefined;
-  return Array.isArray(entree?.valeur) ? entree.valeur.filter(texteNonVide) : [];
+  return Array.isArray(entree?.valeur) ? entree.valeur.filter(estTexteNonVide) : [];
 }
 
 export async function lireEnAttente(base: Base): Promise<MutationWifi[]> {
@@ -90,7 +87,7 @@ export interface TirageAccepte {
  * the same `id`, and its invitation list, when given (even empty), replaces the stored one.
  */
 export async function accepterTirage(base: Base, tirage: TirageWifi, options: OptionsApplication = {}): Promise<TirageAccepte> {
-  const comptes = Array.isArray(tirage.comptes_maj) ? tirage.comptes_maj.filter((c) => estObjet(c) && texteNonVide(c.id)) : [];
+  const comptes = Array.isArray(tirage.comptes_maj) ? tirage.comptes_maj.filter((c) => estObjet(c) && estTexteNonVide(c.id)) : [];
   const invitations = Array.isArray(tirage.invitations_maj) ? listeInvitations(tirage.invitations_maj) : null;
   return dansTransaction(base, [STORE_META, STORE_COMPTES], async (tx) => {
     const enAttente = await lireDans(tx);
@@ -106,7 +103,7 @@ export async function accepterTirage(base: Base, tirage: TirageWifi, options: Op
     if (nouvelles.length > 0) await ecrireDans(tx, [...enAttente, ...nouvelles]);
     for (const compte of comptes) await tx.objectStore(STORE_COMPTES).put(compte);
     if (invitations) await ecrireInvitationsDans(tx, invitations);
-    const aAccuser = [...new Set(tirees.map((m) => (estObjet(m) ? m.op_uuid : undefined)).filter(texteNonVide))];
+    const aAccuser = [...new Set(tirees.map((m) => (estObjet(m) ? m.op_uuid : undefined)).filter(estTexteNonVide))];
     return {
       enAttente: [...enAttente, ...nouvelles], aAccuser, comptesModifies: comptes.length > 0, invitationsModifiees: invitations !== null,
     };
@@ -195,7 +192,7 @@ export async function examiner(base: Base, m: MutationWifi, appliquees: Readonly
   }
   const local = await lireEnregistrement(base, m.table, m.id!);
   if (!local) return (await suppressionDejaFaite(base, m)) ? 'deja' : 'appliquer';
-  if (texteNonVide(local.op_uuid) && appliquees.has(local.op_uuid)) return 'appliquer';
+  if (estTexteNonVide(local.op_uuid) && appliquees.has(local.op_uuid)) return 'appliquer';
   const ecrit = Date.parse(String(local.modifie_le));
   const bornes = [options.connuDuServeurJusqua, m.connu_serveur_jusqua].filter((b): b is number => typeof b === 'number');
   const connu = bornes.length > 0 ? Math.min(...bornes) : undefined;
@@ -203,7 +200,7 @@ export async function examiner(base: Base, m: MutationWifi, appliquees: Readonly
 }
 
 async function appliquerUne(base: Base, m: MutationWifi): Promise<void> {
-  const utilisateur = texteNonVide(m.utilisateur) ? m.utilisateur : UTILISATEUR_COLLAB_PAR_DEFAUT;
+  const utilisateur = estTexteNonVide(m.utilisateur) ? m.utilisateur : UTILISATEUR_COLLAB_PAR_DEFAUT;
   if (m.type === 'upsert') {
     await enregistrer(base, m.table, m.record!, utilisateur, false);
   } else {
@@ -227,7 +224,7 @@ export interface ResultatApplication {
  * edit made here stays, marked, for the owner's decision. A waiting entry that is not receivable
  * (written by an older version, or damaged) is dropped.
  */
-export async function appliquerEnAttente(
+export async function enregistrerMutationsEnAttente(
   base: Base, liste?: readonly MutationWifi[], options: OptionsApplication = {},
 ): Promise<ResultatApplication> {
   const aTraiter = liste ?? (await lireEnAttente(base));

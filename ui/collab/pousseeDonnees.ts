@@ -6,17 +6,17 @@
 // push of changes (an older host: every cycle then pushes everything, as such a host expects), the
 // server answers `complet_requis` or names another state (it restarted), a write could not be
 // followed record by record, or the store's handle changed.
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import { ecouterEcritures } from '../store/avisEcritures';
 import type { Base } from '../store/base';
 import { lireEnregistrement } from '../store/enregistrements';
 import { assemblerChangements } from './changementsWifi';
 import { EmpreintesAnnexes, type TextesAnnexes } from './empreintesAnnexes';
+import { COMMANDES_HOTE } from '../platform/commandesHote';
 import { estCommandeInconnue, type HoteWifi, type MutationWifi } from './hoteWifi';
 import { assemblerAnnexes, assemblerSnapshot, lireAnnexes, lireDonneesSnapshot, type AnnexesWifi } from './snapshot';
 import { SuiviEcritures, type Ecarts } from './suiviEcritures';
 
-export const COMMANDE_CHANGEMENTS = 'pousser_changements_wifi';
 export const MESSAGE_INSTANTANE_REFUSE = "Le serveur Wi-Fi local n'a pas pris les données partagées.";
 export const MESSAGE_CHANGEMENTS_REFUSES = "Le serveur Wi-Fi local n'a pas pris les derniers changements.";
 
@@ -162,7 +162,7 @@ export class PousseeDonnees {
       reponse = await this.hote.pousserChangements(json);
     } catch (erreur) {
       this.suivi.rendre(ecarts);
-      if (!estCommandeInconnue(erreur, COMMANDE_CHANGEMENTS)) throw erreur;
+      if (!estCommandeInconnue(erreur, COMMANDES_HOTE.pousserChangementsWifi)) throw erreur;
       this.hoteSansChangements = true;
       return this.pousserComplet(base, enAttente);
     }

@@ -3,7 +3,7 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { APPLICATION, MODULES } from '../catalogue';
-import { structureParDefaut } from '../documents/identite';
+import { structureParDefaut } from '../commun/identite';
 import { ecrireDirect, ouvrirBase, STORE_COMPTES, STORE_META, STORE_PARAMETRES, supprimerGroupe, type Enregistrement } from '../store';
 import { construireSnapshot } from './snapshot';
 

@@ -4,7 +4,7 @@
 import type { Compte } from '../access/compte';
 import { CLE_INVITATIONS, expirationMs, listeInvitations, type Invitation } from '../access/invitations';
 import { APPLICATION, MODULES } from '../catalogue';
-import { appliquerStructure, type Structure } from '../documents/identite';
+import { appliquerStructure, type Structure } from '../commun/identite';
 import { STORE_COMPTES, STORE_META, STORE_PARAMETRES, type Base } from '../store/base';
 import type { Enregistrement } from '../store/enregistrements';
 import { CLE_STRUCTURE } from '../store/restauration';
@@ -42,7 +42,7 @@ function expirationServeur(invitation: Invitation): number {
 }
 
 /** Changes pulled but not yet stored locally, laid over the tables as the server itself does. */
-function appliquerEnAttente(tables: Record<string, Enregistrement[]>, enAttente: readonly MutationWifi[]): void {
+function superposerMutationsEnAttente(tables: Record<string, Enregistrement[]>, enAttente: readonly MutationWifi[]): void {
   for (const m of enAttente) {
     const liste = tables[m.table];
     if (!liste) continue;
@@ -83,7 +83,7 @@ export function assemblerSnapshot(donnees: DonneesSnapshot, enAttente: readonly 
   for (const module of MODULES) {
     tables[module.table] = (donnees.tables[module.table] ?? []).filter((e) => e.est_formation !== true);
   }
-  appliquerEnAttente(tables, enAttente);
+  superposerMutationsEnAttente(tables, enAttente);
   const annexes = assemblerAnnexes(donnees);
   return {
     app_nom: APPLICATION.nom,

@@ -3,8 +3,8 @@
 import type { DefinitionModule } from '../catalogue';
 import { construireVierge } from './construire';
 import type { DescriptionDocument } from './description';
-import { raison, type EnvironnementSortie } from './environnement';
-import type { Structure } from './identite';
+import { raison, type EnvironnementSortie } from '../commun/environnement';
+import type { Structure } from '../commun/identite';
 import { enregistrerFichier, type ResultatEnregistrement } from './enregistrer';
 import { imprimerDescription } from './imprimer';
 import { avecExtensionPdf, nomFichierPartage, nomFichierPdf, nomFichierVierge, TYPE_PDF } from './nomsFichiers';

@@ -1,9 +1,9 @@
 // What the settings screen calls for the identity card and the visuals card: each action
 // stores the identity (audited) and answers the message to show, or leaves it unchanged.
 import type { Base } from '../store';
-import type { Structure } from './identite';
+import type { Structure } from '../commun/identite';
 import { enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identiteMagasin';
-import { raison } from './environnement';
+import { raison } from '../commun/environnement';
 import {
   avecInterrupteur,
   avecVisuel,

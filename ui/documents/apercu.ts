@@ -11,7 +11,7 @@ import {
   type DescriptionDocument,
 } from './description';
 import { paddingCss, type AlignementH, type AlignementV } from './formatTableau';
-import { cachetActif, logoActif, signatureActive } from './identite';
+import { cachetActif, logoActif, signatureActive } from '../commun/identite';
 import { LIBELLES_ORIENTATION } from './orientation';
 
 export interface CelluleApercu {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { colonnesListe, construireFiche, construireListe, construireVierge } from './construire';
 import { ID_ENTETE, preferencesParDefaut, type PreferencesTableau } from './formatTableau';
-import { structureParDefaut } from './identite';
-import { choisirPays } from './pays';
+import { structureParDefaut } from '../commun/identite';
+import { choisirPays } from '../commun/pays';
 import { exemples, module } from './test-support/enregistrements';
 
 const NBSP = '\u00A0';

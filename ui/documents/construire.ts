@@ -2,28 +2,21 @@
 import { valeurNumerique, aujourdhui, type DefinitionChamp, type ValeursChamps, type DefinitionModule } from '../catalogue';
 import { PROFILS, type DescriptionDocument } from './description';
 import { ID_ENTETE, preferencesParDefaut, resoudreFormat, type FormatResolu, type PreferencesTableau } from './formatTableau';
-import type { Structure } from './identite';
+import { deviseDeStructure, type Structure } from '../commun/identite';
 import type { Orientation } from './orientation';
 import { estChampMontant, referenceEnregistrement, texteBrut, texteCellule, texteMontant } from './valeurs';
-
-/** A stored record: field values plus at least its `id`. */
-export type ValeursDocument = ValeursChamps & { id?: unknown };
-
-function devise(structure: Structure): string {
-  return typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
-}
 
 /** Record sheet (`fiche`): one label/value pair per field, in catalogue order. */
 export function construireFiche(
   module: DefinitionModule,
-  enregistrement: ValeursDocument,
+  enregistrement: ValeursChamps,
   orientation: Orientation,
   structure: Structure,
   maintenant: Date = new Date(),
 ): DescriptionDocument {
   const paires: [string, string][] = module.champs.map((champ) => {
     const valeur = enregistrement[champ.cle];
-    if (estChampMontant(champ)) return [champ.libelle, texteMontant(valeur, devise(structure))];
+    if (estChampMontant(champ)) return [champ.libelle, texteMontant(valeur, deviseDeStructure(structure))];
     const texte = texteBrut(valeur).trim();
     return [champ.libelle, texte === '' ? '—' : texte];
   });
@@ -78,7 +71,7 @@ export interface OptionsListe {
 /** Summary list (`liste`) of the records in display order. */
 export function construireListe(
   module: DefinitionModule,
-  enregistrements: readonly ValeursDocument[],
+  enregistrements: readonly ValeursChamps[],
   orientation: Orientation,
   structure: Structure,
   preferences: PreferencesTableau = preferencesParDefaut(),
@@ -87,7 +80,7 @@ export function construireListe(
   const cles = colonnesListe(module, orientation);
   const champs: (DefinitionChamp | undefined)[] = cles.map((cle) => module.champs.find((c) => c.cle === cle));
   const alignementsEntetes: FormatResolu[] = cles.map((cle, i) => resoudreFormat(preferences, ID_ENTETE, cle, champs[i]?.type));
-  const lignes = enregistrements.map((e) => cles.map((cle, i) => texteCellule(champs[i], e[cle], devise(structure))));
+  const lignes = enregistrements.map((e) => cles.map((cle, i) => texteCellule(champs[i], e[cle], deviseDeStructure(structure))));
   const alignementsCellules = enregistrements.map((e) =>
     cles.map((cle, i) => resoudreFormat(preferences, texteBrut(e.id), cle, champs[i]?.type)),
   );
@@ -111,7 +104,7 @@ export function construireListe(
       if (i === 0) return `TOTAL (${enregistrements.length})`;
       if (!colonnesMontant[i]) return '';
       const somme = enregistrements.reduce((total, e) => total + valeurNumerique(e[cle]), 0);
-      return texteMontant(somme, devise(structure));
+      return texteMontant(somme, deviseDeStructure(structure));
     });
   }
   if (enregistrements.length === 1) description.reference = referenceEnregistrement(module, enregistrements[0]);

@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { estValeurInsecable, morceauxCellule } from './coupureCellules';
 import { construireListe } from './construire';
-import { structureParDefaut } from './identite';
+import { structureParDefaut } from '../commun/identite';
 import { pageImpression } from './renduImpression';
 import { commandes, module } from './test-support/enregistrements';
 

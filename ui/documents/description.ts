@@ -1,6 +1,6 @@
 // The neutral description of one A4 document. The PDF, the print page and the preview
 // read only this, so the three renderings show the same cells, formats and signature.
-import type { Structure } from './identite';
+import type { Structure } from '../commun/identite';
 import type { AlignementH, Densite, FormatResolu } from './formatTableau';
 import type { Orientation } from './orientation';
 

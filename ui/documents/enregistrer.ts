@@ -1,7 +1,8 @@
 // The one routine through which the application writes a file: the host command on the
 // main device, a browser download on a collaborator's device.
-import { environnementNavigateur, raison, type EnvironnementSortie } from './environnement';
+import { environnementNavigateur, raison, type EnvironnementSortie } from '../commun/environnement';
 import { nomDossierApplication } from './nomsFichiers';
+import { COMMANDES_HOTE } from '../platform/commandesHote';
 
 export interface ResultatEnregistrement {
   succes: boolean;
@@ -64,7 +65,7 @@ export async function enregistrerFichier(
 ): Promise<ResultatEnregistrement> {
   if (env.hotePresent()) {
     try {
-      const chemin = await env.invoquer<unknown>('enregistrer_fichier_local', {
+      const chemin = await env.invoquer<unknown>(COMMANDES_HOTE.enregistrerFichierLocal, {
         dossierApp: nomDossierApplication(),
         nomFichier,
         contenuBase64,

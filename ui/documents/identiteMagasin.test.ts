@@ -2,9 +2,9 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { lireJournal, ouvrirBase, STORE_PARAMETRES, verifierJournal } from '../store';
-import { structureParDefaut } from './identite';
+import { structureParDefaut } from '../commun/identite';
 import { enregistrerStructure, lireStructure, MESSAGE_IDENTITE_ENREGISTREE } from './identiteMagasin';
-import { choisirPays } from './pays';
+import { choisirPays } from '../commun/pays';
 import { avecVisuel, MESSAGE_VISUEL_IMPORTE } from './visuels';
 import { activerRetourManuscrit, basculerVisuel, enregistrerIdentite, importerVisuel } from './actionsParametres';
 

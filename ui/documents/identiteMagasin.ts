@@ -1,8 +1,8 @@
 // Reading and saving the organisation identity in the record store's `parametres`, each
 // save audited ("MAJ_PARAMETRES") in the same transaction as the write.
 import { CLE_STRUCTURE, dansTransaction, ErreurMagasin, journaliserDans, STORE_JOURNAL, STORE_PARAMETRES, type Base } from '../store';
-import { raison } from './environnement';
-import { appliquerStructure, type Structure } from './identite';
+import { raison } from '../commun/environnement';
+import { appliquerStructure, type Structure } from '../commun/identite';
 
 export const MESSAGE_IDENTITE_ENREGISTREE = 'Identité et préférences documentaires enregistrées.';
 export const ACTION_MAJ_PARAMETRES = 'MAJ_PARAMETRES';

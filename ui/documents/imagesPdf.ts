@@ -1,6 +1,6 @@
 // Images of the identity, made ready for the PDF writer, which embeds only PNG and JPEG.
 // A WebP visual (accepted at import) is re-encoded to PNG here, in the browser.
-import { cachetActif, logoActif, signatureActive, type Structure } from './identite';
+import { cachetActif, logoActif, signatureActive, type Structure } from '../commun/identite';
 import type { ImagesPdf } from './renduPdf';
 import { decoderBase64, encoderBase64 } from './enregistrer';
 

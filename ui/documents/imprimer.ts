@@ -3,9 +3,10 @@
 // print() returns once the dialog has closed (browsers and the desktop window alike), so the
 // message is given only then; the desktop host also tells whether a dialog really opened.
 import type { DescriptionDocument } from './description';
-import { environnementNavigateur, type EnvironnementSortie } from './environnement';
+import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
 import type { Orientation } from './orientation';
 import { pageImpression } from './renduImpression';
+import { COMMANDES_HOTE } from '../platform/commandesHote';
 
 export const MESSAGE_IMPRESSION_ENVOYEE = "Aperçu d'impression A4 envoyé vers l'imprimante.";
 export const MESSAGE_FENETRE_IMPRESSION = "Fenêtre d'impression ouverte.";
@@ -13,13 +14,6 @@ export const MESSAGE_FENETRE_IMPRESSION = "Fenêtre d'impression ouverte.";
 export const DELAI_AVANT_IMPRESSION_MS = 180;
 /** Delay after which the frame is removed. */
 export const DELAI_RETRAIT_CADRE_MS = 3000;
-/** Host command: what became of the window's print requests since it opened. */
-export const COMMANDE_ETAT_IMPRESSION = 'etat_impression';
-/**
- * Host command: the paper orientation of the next prints. The desktop window's print lays the page
- * on the system's page setup, which the page's own `@page` size does not change.
- */
-export const COMMANDE_PREPARER_IMPRESSION = 'preparer_impression';
 
 export const RAISON_SANS_FENETRE = "aucune fenêtre ne peut imprimer";
 export const RAISON_DIALOGUE_ABSENT = "la fenêtre d'impression du système ne s'est pas ouverte";
@@ -44,7 +38,7 @@ function estEtatImpression(v: unknown): v is EtatImpression {
 async function lireEtat(env: EnvironnementSortie): Promise<EtatImpression | null> {
   if (!env.hotePresent()) return null;
   try {
-    const etat = await env.invoquer<unknown>(COMMANDE_ETAT_IMPRESSION, {});
+    const etat = await env.invoquer<unknown>(COMMANDES_HOTE.etatImpression, {});
     return estEtatImpression(etat) ? etat : null;
   } catch {
     return null;
@@ -77,7 +71,7 @@ const patienter = (env: EnvironnementSortie, ms: number) => new Promise<void>((f
 /** Tells the host the paper orientation; a host without the command prints on its default paper. */
 async function preparerOrientation(env: EnvironnementSortie, orientation: Orientation): Promise<void> {
   try {
-    await env.invoquer(COMMANDE_PREPARER_IMPRESSION, { orientation });
+    await env.invoquer(COMMANDES_HOTE.preparerImpression, { orientation });
   } catch {
     // an older host: the browser's own handling of `@page` is all there is
   }

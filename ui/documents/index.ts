@@ -1,12 +1,10 @@
 // Public face of the documents room: settings, builders, renderings and output.
-export * from './identite';
-export * from './pays';
 export { lireStructure, enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE, ACTION_MAJ_PARAMETRES, type ResultatIdentite } from './identiteMagasin';
 export * from './visuels';
 export * from './orientation';
 export * from './formatTableau';
 export * from './description';
-export { construireFiche, construireListe, construireVierge, colonnesListe, type ValeursDocument, type OptionsListe } from './construire';
+export { construireFiche, construireListe, construireVierge, colonnesListe, type OptionsListe } from './construire';
 export { estChampMontant, texteCellule, referenceEnregistrement } from './valeurs';
 export { rendrePdfBase64 } from './pdf';
 export { chargerEcrivainPdf } from './ecrivainPdf';
@@ -17,6 +15,5 @@ export { enregistrerFichier, encoderBase64, type ResultatEnregistrement } from '
 export { imprimerDescription, imprimerPage, MESSAGE_IMPRESSION_ENVOYEE, MESSAGE_FENETRE_IMPRESSION } from './imprimer';
 export * from './whatsapp';
 export * from './actions';
-export type { EnvironnementSortie } from './environnement';
 export * from './zoomVisualiseur';
 export * from './actionsParametres';

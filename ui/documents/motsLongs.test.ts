@@ -3,13 +3,14 @@
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { construireFiche, construireListe, type ValeursDocument } from './construire';
+import { construireFiche, construireListe } from './construire';
 import type { DescriptionDocument } from './description';
-import { structureParDefaut } from './identite';
+import { structureParDefaut } from '../commun/identite';
 import type { Orientation } from './orientation';
 import { rendrePdfBase64 } from './pdf';
 import { commandes, module } from './test-support/enregistrements';
 import { ecrirePdf, motsPlaces, rasteriser } from './test-support/poppler';
+import type { ValeursChamps } from '../catalogue';
 
 const m1 = module('module1');
 const JOUR = new Date(2026, 11, 5, 9, 30);
@@ -32,7 +33,7 @@ function compact(texte: string): string {
   return texte.replace(/[\s\u00a0\u202f\u200b]+/g, '');
 }
 
-function enregistrements(client: string, numero: string | undefined): ValeursDocument[] {
+function enregistrements(client: string, numero: string | undefined): ValeursChamps[] {
   return commandes(3).map((c, i) => ({ ...c, nom_client: client, ...(numero && i === 0 ? { numero_commande: numero } : {}) }));
 }
 

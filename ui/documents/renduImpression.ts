@@ -12,7 +12,7 @@ import {
 } from './description';
 import { estValeurInsecable, morceauxCellule } from './coupureCellules';
 import { paddingCss, type AlignementH, type Densite, type FormatResolu } from './formatTableau';
-import { cachetActif, logoActif, signatureActive } from './identite';
+import { cachetActif, logoActif, signatureActive } from '../commun/identite';
 
 /** Escapes a text for HTML content and double-quoted attributes. */
 export function echapperHtml(texte: unknown): string {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { feuilleApercu, nombrePagesApercu } from './apercu';
 import { construireFiche, construireListe, construireVierge } from './construire';
-import { structureParDefaut, type Structure } from './identite';
+import { structureParDefaut, type Structure } from '../commun/identite';
 import { echapperHtml, pageImpression } from './renduImpression';
 import { definitionPdf, margeVerticale, paddingHorizontal, taillePoliceTableau, textePiedPdf } from './renduPdf';
 import { commandes, exemples, module } from './test-support/enregistrements';

@@ -3,8 +3,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { avecLibelleOrientation, imprimer } from './actions';
 import { construireFiche } from './construire';
 import { decoderBase64, encoderBase64, enregistrerFichier } from './enregistrer';
-import type { EnvironnementSortie } from './environnement';
-import { structureParDefaut } from './identite';
+import type { EnvironnementSortie } from '../commun/environnement';
+import { structureParDefaut } from '../commun/identite';
 import {
   imprimerPage,
   MESSAGE_FENETRE_IMPRESSION,
@@ -14,7 +14,8 @@ import {
   RAISON_SANS_FENETRE,
 } from './imprimer';
 import { avecExtensionPdf, nomDossierApplication, nomFichierPartage, nomFichierPdf, nomFichierVierge } from './nomsFichiers';
-import { adresseWhatsApp, ouvrirWhatsApp, partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
+import { partagerFicheWhatsApp, resumeWhatsApp } from './whatsapp';
+import { adresseWhatsApp, ouvrirWhatsApp } from '../commun/whatsapp';
 import { exemples, module } from './test-support/enregistrements';
 
 interface Temporisation {

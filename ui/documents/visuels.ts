@@ -1,6 +1,6 @@
 // Importing the logo, the handwritten signature or the stamp from a file the user chose.
 // Only PNG, JPEG and WebP images are kept, recognised by their content, stored whole as data URLs.
-import type { Structure } from './identite';
+import type { Structure } from '../commun/identite';
 import { encoderBase64 } from './enregistrer';
 
 export type Visuel = 'logo' | 'signature' | 'cachet';

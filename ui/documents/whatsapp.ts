@@ -1,24 +1,16 @@
-// A record summarised as a WhatsApp message, and the click-to-chat address that carries it.
+// A record summarised as a WhatsApp message.
 import type { DefinitionModule } from '../catalogue';
-import type { ValeursDocument } from './construire';
-import { environnementNavigateur, type EnvironnementSortie } from './environnement';
-import type { Structure } from './identite';
+import type { EnvironnementSortie } from '../commun/environnement';
+import { ouvrirWhatsApp } from '../commun/whatsapp';
+import { deviseDeStructure, type Structure } from '../commun/identite';
 import { estChampMontant, texteBrut, texteMontant } from './valeurs';
-
-/** WhatsApp's click-to-chat address; the host only opens addresses that start with it. */
-export const ADRESSE_WHATSAPP = 'https://wa.me/';
-
-/**
- * The publisher's WhatsApp support number, in international form: the default recipient of
- * record summaries. WhatsApp shows the chat before anything is sent, so the user still chooses.
- */
-export const NUMERO_SUPPORT_WHATSAPP = '+242 05 555 00 00';
+import type { ValeursChamps } from '../catalogue';
 
 export const MESSAGE_WHATSAPP_FICHE = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
-export function resumeWhatsApp(module: DefinitionModule, enregistrement: ValeursDocument, structure: Structure): string {
+export function resumeWhatsApp(module: DefinitionModule, enregistrement: ValeursChamps, structure: Structure): string {
   const nom = typeof structure.nomOrganisme === 'string' ? structure.nomOrganisme : '';
-  const devise = typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : 'FCFA';
+  const devise = deviseDeStructure(structure);
   const lignes = [`*${nom} — ${module.objetCentral}*`];
   for (const champ of module.champs) {
     const valeur = enregistrement[champ.cle];
@@ -29,34 +21,10 @@ export function resumeWhatsApp(module: DefinitionModule, enregistrement: Valeurs
   return lignes.join('\n');
 }
 
-export function adresseWhatsApp(texte: string, destinataire = ''): string {
-  let chiffres = destinataire.replace(/\D/g, '');
-  if (chiffres === '') chiffres = NUMERO_SUPPORT_WHATSAPP.replace(/\D/g, '');
-  return `${ADRESSE_WHATSAPP}${chiffres}?text=${encodeURIComponent(texte)}`;
-}
-
-/** Opens the address in the system browser through the host, else in a new browser window. */
-export async function ouvrirWhatsApp(
-  texte: string,
-  destinataire = '',
-  env: EnvironnementSortie = environnementNavigateur(),
-): Promise<void> {
-  const url = adresseWhatsApp(texte, destinataire);
-  if (env.hotePresent()) {
-    try {
-      await env.invoquer('ouvrir_url_externe', { url });
-      return;
-    } catch {
-      /* fall back to a browser window */
-    }
-  }
-  env.fenetre?.open(url, '_blank', 'noopener,noreferrer');
-}
-
 /** The record summary sent to WhatsApp; answers the workspace message. */
 export async function partagerFicheWhatsApp(
   module: DefinitionModule,
-  enregistrement: ValeursDocument,
+  enregistrement: ValeursChamps,
   structure: Structure,
   env?: EnvironnementSortie,
 ): Promise<string> {

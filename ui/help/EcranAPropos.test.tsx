@@ -4,7 +4,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { EnvironnementSortie } from '../documents/environnement';
+import type { EnvironnementSortie } from '../commun/environnement';
 import { ADRESSE_ASSISTANCE, ADRESSE_PORTAIL, EcranAPropos } from './EcranAPropos';
 
 const racine = document.createElement('div');

@@ -1,12 +1,12 @@
 // "À propos": the application, its version and purpose, and the publisher's card.
 import { APPLICATION } from '../catalogue';
-import { ADRESSE_WHATSAPP } from '../documents/whatsapp';
-import type { EnvironnementSortie } from '../documents/environnement';
+import { ADRESSE_WHATSAPP } from '../commun/whatsapp';
+import type { EnvironnementSortie } from '../commun/environnement';
 import { LienExterne } from './LienExterne';
-import { EDITEUR } from '../training/editeur';
-import { MEDIAS_EDITEUR } from '../training/mediasEditeur';
-import { SignatureEditeur } from '../training/SignatureEditeur';
-import { ICONE_APPLICATION } from '../workspace/imagesMarque';
+import { EDITEUR } from '../catalogue/application';
+import { MEDIAS_EDITEUR } from '../commun/mediasEditeur';
+import { SignatureEditeur } from '../commun/SignatureEditeur';
+import { ICONE_APPLICATION } from '../commun/imagesMarque';
 import './aide.css';
 
 /** The publisher's site as the host accepts it (an address ending in "/"). */

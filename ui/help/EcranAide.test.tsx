@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { act } from 'preact/test-utils';
 import { APPLICATION, MODULES } from '../catalogue';
 import { EDITEUR } from '../training';
-import { MEDIAS_EDITEUR } from '../training/mediasEditeur';
+import { MEDIAS_EDITEUR } from '../commun/mediasEditeur';
 import { bouton, cliquer } from '../workspace/outilsEssai';
 import { champsAide } from './aide';
 import { EcranAide } from './EcranAide';

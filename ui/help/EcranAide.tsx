@@ -2,8 +2,8 @@
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { APPLICATION, type DefinitionModule } from '../catalogue';
-import { Icone } from '../workspace/Icone';
-import { EDITEUR } from '../training/editeur';
+import { Icone } from '../commun/Icone';
+import { EDITEUR } from '../catalogue/application';
 import { champsAide, documentAide, libelleOnglet } from './aide';
 import './aide.css';
 

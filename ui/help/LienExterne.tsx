@@ -2,22 +2,8 @@
 // it is handed to the host, which opens it in the system browser (the window itself never leaves
 // the application); in a browser it is an ordinary link opening a new tab.
 import type { ComponentChildren } from 'preact';
-import { environnementNavigateur, type EnvironnementSortie } from '../documents/environnement';
-
-export const COMMANDE_OUVRIR_URL = 'ouvrir_url_externe';
-
-/** Opens `url` through the host, else in a new browser window without opener nor referrer. */
-export async function ouvrirAdresseExterne(url: string, env: EnvironnementSortie = environnementNavigateur()): Promise<void> {
-  if (env.hotePresent()) {
-    try {
-      await env.invoquer(COMMANDE_OUVRIR_URL, { url });
-      return;
-    } catch {
-      /* the host refused or failed: a browser window is the last resort */
-    }
-  }
-  env.fenetre?.open(url, '_blank', 'noopener,noreferrer');
-}
+import { environnementNavigateur, type EnvironnementSortie } from '../commun/environnement';
+import { ouvrirAdresseExterne } from '../commun/adresseExterne';
 
 export function LienExterne(p: { url: string; children: ComponentChildren; env?: EnvironnementSortie }) {
   return (

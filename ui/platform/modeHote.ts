@@ -3,6 +3,7 @@
 // browser, and in a normal start of the desktop program, nothing is asked and nothing runs.
 import { invoquer } from './pont';
 import { DEBUT_SCRIPT } from './debutScript';
+import { COMMANDES_HOTE } from './commandesHote';
 
 export interface ModeHote {
   /** Report the first frame shown (`signaler_premier_affichage`). */
@@ -45,12 +46,12 @@ export async function lancerTachesModeHote(): Promise<void> {
   if (mode.premierAffichage) {
     const rendu = performance.now();
     await afterNextFrame();
-    await invoquer('signaler_premier_affichage', { phases: phasesChargement(performance.now(), rendu) }).catch(() => undefined);
+    await invoquer(COMMANDES_HOTE.signalerPremierAffichage, { phases: phasesChargement(performance.now(), rendu) }).catch(() => undefined);
   }
   if (mode.autoVerification) {
     // Only the self-check needs the probes: their code stays out of a normal start.
     const { lancerAutoVerification } = await import('./autoVerification');
     const sondes = await lancerAutoVerification();
-    await invoquer('rapport_auto_verification', { sondes }).catch(() => undefined);
+    await invoquer(COMMANDES_HOTE.rapportAutoVerification, { sondes }).catch(() => undefined);
   }
 }

@@ -7,7 +7,7 @@ export interface ReponseHote {
   erreur?: string;
 }
 
-interface ScriptMessageHandler {
+interface GestionnaireMessages {
   postMessage(message: unknown): Promise<unknown> | void;
 }
 
@@ -18,11 +18,11 @@ export const EVENEMENT_REQUETE = 'velkor-pont-requete';
 export const EVENEMENT_REPONSE = 'velkor-pont-reponse';
 
 /** A handler the page can see itself (an older host, the tests); the desktop host keeps it out of reach. */
-function gestionnaireVisible(): ScriptMessageHandler | undefined {
-  const w = globalThis as unknown as {
-    webkit?: { messageHandlers?: Record<string, ScriptMessageHandler | undefined> };
+function gestionnaireVisible(): GestionnaireMessages | undefined {
+  const portee = globalThis as unknown as {
+    webkit?: { messageHandlers?: Record<string, GestionnaireMessages | undefined> };
   };
-  return w.webkit?.messageHandlers?.[GESTIONNAIRE_PONT];
+  return portee.webkit?.messageHandlers?.[GESTIONNAIRE_PONT];
 }
 
 /** The desktop host's mark that its relay listens on this document. */
@@ -76,19 +76,19 @@ export class ErreurHote extends Error {
   }
 }
 
-function parseReply(raw: unknown): ReponseHote {
-  let value: unknown = raw;
-  if (typeof raw === 'string') {
+function lireReponse(brute: unknown): ReponseHote {
+  let valeur: unknown = brute;
+  if (typeof brute === 'string') {
     try {
-      value = JSON.parse(raw);
+      valeur = JSON.parse(brute);
     } catch {
-      value = null;
+      valeur = null;
     }
   }
-  if (!value || typeof value !== 'object' || typeof (value as ReponseHote).ok !== 'boolean') {
+  if (!valeur || typeof valeur !== 'object' || typeof (valeur as ReponseHote).ok !== 'boolean') {
     throw new ErreurHote('Réponse de l’hôte illisible.');
   }
-  return value as ReponseHote;
+  return valeur as ReponseHote;
 }
 
 /** Calls a host command by name; resolves with its result or rejects with the host's French error. */
@@ -98,7 +98,7 @@ export async function invoquer<T = unknown>(commande: string, args: Record<strin
     throw new ErreurHote('Application hôte absente : commande « ' + commande + ' » indisponible.');
   }
   const brut = visible ? await visible.postMessage({ commande, args }) : await parRelais({ commande, args });
-  const reply = parseReply(brut);
-  if (!reply.ok) throw new ErreurHote(reply.erreur ?? 'Erreur inconnue de l’hôte.');
-  return reply.resultat as T;
+  const reponse = lireReponse(brut);
+  if (!reponse.ok) throw new ErreurHote(reponse.erreur ?? 'Erreur inconnue de l’hôte.');
+  return reponse.resultat as T;
 }

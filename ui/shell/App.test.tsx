@@ -10,7 +10,7 @@ import { MODULES } from '../catalogue';
 import { ControleurPartage } from '../collab/controleurPartage';
 import { HoteWifi, type PontHote } from '../collab/hoteWifi';
 import { enregistrer, lireJournal, ouvrirBase, supprimerGroupe, type Base, type EntreeJournal } from '../store';
-import { sourceMagasin } from '../workspace/sourceEnregistrements';
+import { sourceMagasin } from '../workspace/sourceMagasin';
 import { App, type EquipeApp } from './App';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { DecisionSession } from './demarrage';
@@ -122,7 +122,7 @@ describe('home dashboard', () => {
 
   it('a reader sees neither the examples button nor the journal', async () => {
     const lecteur = { id: 'u2', identifiant: 'awa', nom_complet: 'Awa Mbemba', role: 'lecteur' };
-    await mount(new FakeServices(), async () => ({ kind: 'deverrouille', account: lecteur }));
+    await mount(new FakeServices(), async () => ({ etat: 'deverrouille', compte: lecteur }));
     expect(root.textContent).toContain('Awa Mbemba');
     expect(root.textContent).toContain('(Lecteur)');
     expect(buttons('Charger des exemples (5 modules)')).toHaveLength(0);
@@ -204,10 +204,10 @@ describe('team screen and Wi-Fi sharing', () => {
 
   it('offers the team screen to the owner only, with the sharing card first', async () => {
     const { services, equipe } = await partage();
-    await mount(services, async () => ({ kind: 'deverrouille', account: { ...proprietaire, role: 'gestionnaire' } }), equipe);
+    await mount(services, async () => ({ etat: 'deverrouille', compte: { ...proprietaire, role: 'gestionnaire' } }), equipe);
     expect(buttons('Équipe')).toHaveLength(0);
     render(null, root);
-    await mount(services, async () => ({ kind: 'deverrouille', account: proprietaire }), equipe);
+    await mount(services, async () => ({ etat: 'deverrouille', compte: proprietaire }), equipe);
     await click('Équipe');
     expect(root.querySelector('h2')?.textContent).toBe('Équipe & Wi-Fi local');
     expect(root.querySelector('h3')?.textContent).toBe('Partage Wi-Fi local multi-appareils');
@@ -216,7 +216,7 @@ describe('team screen and Wi-Fi sharing', () => {
 
   it("a collaborator's change reaches the open module list, in the collaborator's name", async () => {
     const { services, equipe, controleur, tirages, base } = await partage();
-    await mount(services, async () => ({ kind: 'deverrouille', account: proprietaire }), equipe);
+    await mount(services, async () => ({ etat: 'deverrouille', compte: proprietaire }), equipe);
     await click(MODULES[0].nom);
     expect(root.querySelector('.velkor-espace-entete p')?.textContent).toBe('0 élément');
     tirages.push([{

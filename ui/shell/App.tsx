@@ -41,9 +41,9 @@ export function App(props: PropsApp) {
   const demarrage = useDemarrageApp(services, acces, props.crochets);
   const { pret, modeCollaborateur, session } = demarrage;
   // Conflict resolutions report on the team screen, where sync packages are exchanged.
-  const [messageEquipe, setMessageEquipe] = useState<{ texte: string } | null>(null);
-  const [modeFormation, setModeFormation] = useState(false);
-  const [barreLateraleMasquee, setBarreLateraleMasquee] = useState(false);
+  const [messageEquipe, definirMessageEquipe] = useState<{ texte: string } | null>(null);
+  const [modeFormation, definirModeFormation] = useState(false);
+  const [barreLateraleMasquee, definirBarreLateraleMasquee] = useState(false);
 
   // Read by the collaborator's kept entry before the navigation that fills it exists (below).
   const formulaireOuvert = useRef(false);
@@ -58,10 +58,10 @@ export function App(props: PropsApp) {
   const recompter = () => (modeCourant.current ? Promise.resolve() : services.compterFiches().then(demarrage.definirNombres, () => undefined));
 
   const navigation = useNavigationApp({ droits, modeCollaborateur, disposition: appareil.disposition, recompter });
-  const { nav, instantane: snap } = navigation;
-  formulaireOuvert.current = snap.ecran === 'module' && snap.nonEnregistre;
+  const { nav, instantane } = navigation;
+  formulaireOuvert.current = instantane.ecran === 'module' && instantane.nonEnregistre;
 
-  const [theme, setTheme] = useApparenceCompte(stockage, idCompte, appareil.telephone);
+  const [theme, definirTheme] = useApparenceCompte(stockage, idCompte, appareil.telephone);
   const revisionComptes = useAppareilPrincipal({
     services, equipe, pret, modeCollaborateur, identifiant: compte?.identifiant, idCompte,
     definirNombres: demarrage.definirNombres, recompter, signalerDonnees: courant.signalerDonnees,
@@ -78,9 +78,9 @@ export function App(props: PropsApp) {
   const contenu = contenuFenetre({
     pret,
     modeCollaborateur,
-    comptesEnService: session.kind !== 'sans_comptes',
+    comptesEnService: session.etat !== 'sans_comptes',
     compteCourantPresent: compte !== null,
-    verrouille: session.kind === 'verrouille',
+    verrouille: session.etat === 'verrouille',
   });
   if (contenu !== 'application') {
     return (
@@ -93,12 +93,12 @@ export function App(props: PropsApp) {
 
   const cadre: PropsCadre = {
     nav,
-    instantane: snap,
+    instantane,
     modules: MODULES,
     droits,
     modeCollaborateur,
     theme,
-    onBasculerTheme: () => setTheme(autreTheme(theme)),
+    onBasculerTheme: () => definirTheme(autreTheme(theme)),
     verrouillage: enCollaboration && compte
       ? { textes: textesVerrouillage(true, compte.identifiant), onVerrouiller: () => void collaborateur?.deconnecter() }
       : acces && compte && !modeCollaborateur
@@ -106,15 +106,15 @@ export function App(props: PropsApp) {
         : null,
   };
   const ecrans: ContexteEcrans = {
-    ...props, stockage, nav, instantane: snap, courant, compte, droits, modeCollaborateur, telephone: appareil.telephone,
-    structure: demarrage.structure, definirStructure: demarrage.definirStructure, modeFormation, definirModeFormation: setModeFormation,
+    ...props, stockage, nav, instantane, courant, compte, droits, modeCollaborateur, telephone: appareil.telephone,
+    structure: demarrage.structure, definirStructure: demarrage.definirStructure, modeFormation, definirModeFormation,
     recompter, messageEquipe, revisionComptes, ouverturesParametres: navigation.ouverturesParametres,
     messageParametres: navigation.messageParametres, definirMessageParametres: navigation.definirMessageParametres,
   };
   const disposition = appareil.disposition;
   const telephone = disposition === 'telephone';
-  const ecran = ECRANS[snap.ecran];
-  const barreBasse = telephone && barreBasseVisible(snap.ecran, snap.vueEspace) && !appareil.clavierOuvert;
+  const ecran = ECRANS[instantane.ecran];
+  const barreBasse = telephone && barreBasseVisible(instantane.ecran, instantane.vueEspace) && !appareil.clavierOuvert;
   const ouvrirParametres =
     parametres && ecranDisponible('parametres') && peutOuvrirEcran('parametres', droits, modeCollaborateur)
       ? () => nav.ouvrirEcran('parametres')
@@ -122,25 +122,25 @@ export function App(props: PropsApp) {
 
   return (
     <div class="velkor-app">
-      <BannieresApp courant={courant} collaborateur={collaborateur} nav={nav} modeFormation={modeFormation} onQuitterFormation={() => setModeFormation(false)} />
+      <BannieresApp courant={courant} collaborateur={collaborateur} nav={nav} modeFormation={modeFormation} onQuitterFormation={() => definirModeFormation(false)} />
       <EnTete
         cadre={cadre}
         disposition={disposition}
         telephone={appareil.telephone}
         nomApplication={APPLICATION.nom}
         barreLateraleMasquee={barreLateraleMasquee}
-        onBasculerBarreLaterale={() => setBarreLateraleMasquee(!barreLateraleMasquee)}
+        onBasculerBarreLaterale={() => definirBarreLateraleMasquee(!barreLateraleMasquee)}
         onRetour={() => nav.retour()}
         onOuvrirParametres={ouvrirParametres}
       />
-      {(snap.menuModulesOuvert || snap.menuPlusOuvert) && <div class="velkor-menu-voile" onClick={() => nav.fermerMenus()} />}
-      {snap.menuModulesOuvert && disposition !== 'bureau' && <MenuModules {...cadre} />}
+      {(instantane.menuModulesOuvert || instantane.menuPlusOuvert) && <div class="velkor-menu-voile" onClick={() => nav.fermerMenus()} />}
+      {instantane.menuModulesOuvert && disposition !== 'bureau' && <MenuModules {...cadre} />}
       <div class="velkor-corps">
-        {disposition === 'tablette' && <BarreLaterale {...cadre} wide={false} />}
-        {disposition === 'bureau' && !barreLateraleMasquee && <BarreLaterale {...cadre} wide />}
+        {disposition === 'tablette' && <BarreLaterale {...cadre} large={false} />}
+        {disposition === 'bureau' && !barreLateraleMasquee && <BarreLaterale {...cadre} large />}
         <main class={'velkor-principal' + (barreBasse ? ' avec-barre-basse' : '')}>
           {telephone && ecran.barreContexte && (
-            <BarreContexteEcran screen={ecran} onBack={() => nav.retour()} onHome={() => nav.ouvrirEcran('accueil', true)} />
+            <BarreContexteEcran ecran={ecran} onRetour={() => nav.retour()} onAccueil={() => nav.ouvrirEcran('accueil', true)} />
           )}
           {/* Imports run from the module workspace: nothing to show before its code is there. */}
           <Differe code={ESPACE_MODULE} nom="les imports CSV" attente={null} rendu={(m) => <m.AvisImportCsv />} />
@@ -148,17 +148,17 @@ export function App(props: PropsApp) {
         </main>
       </div>
       {barreBasse && <BarreBasse {...cadre} />}
-      {snap.menuPlusOuvert && telephone && <MenuPlus {...cadre} />}
+      {instantane.menuPlusOuvert && telephone && <MenuPlus {...cadre} />}
       {sync && (
         // Part of the first script: a phone that meets a conflict while the main device is off
         // must show it, and a chunk cannot be fetched then.
         <DialogueConflit
           resoudre={(element, choix) => sync.resoudreConflit(element, choix, utilisateurSession(compte))}
-          onMessage={(texte) => setMessageEquipe({ texte })}
+          onMessage={(texte) => definirMessageEquipe({ texte })}
           onResolu={() => void recompter()}
         />
       )}
-      {snap.enAttente && <DialogueQuitterFormulaire onStay={() => nav.resterSurFormulaire()} onLeave={() => nav.quitterSansEnregistrer()} />}
+      {instantane.enAttente && <DialogueQuitterFormulaire onRester={() => nav.resterSurFormulaire()} onQuitter={() => nav.quitterSansEnregistrer()} />}
     </div>
   );
 }

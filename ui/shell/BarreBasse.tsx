@@ -1,7 +1,7 @@
 // Phone bottom bar: the first three modules and "Plus".
 
 import { estActif, type PropsCadre } from './cadre';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import { MODULES_BARRE_BASSE } from './MenuPlus';
 
 export function BarreBasse(props: PropsCadre) {

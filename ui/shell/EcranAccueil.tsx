@@ -5,7 +5,7 @@ import { useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
 import type { SourceEnregistrements } from '../workspace';
 import { TableauBordDiffere } from './accueil/TableauBordDiffere';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import type { IdentiteAffichee } from './identite';
 import type { NombresParModule } from './servicesEcrans';
 

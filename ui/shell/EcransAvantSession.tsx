@@ -6,7 +6,7 @@ import { EcranInstallation } from '../access/EcranInstallation';
 import type { ServicesAcces } from '../access/servicesAcces';
 import { APPLICATION } from '../catalogue';
 import type { ClientCollaborateur, EtatCollaborateur } from '../collab/client/clientCollaborateur';
-import { appliquerStructure, type Structure } from '../documents/identite';
+import { appliquerStructure, type Structure } from '../commun/identite';
 import type { ContenuFenetre } from './contenuFenetre';
 import type { DecisionSession } from './demarrage';
 import { Differe } from './Differe';
@@ -61,8 +61,8 @@ export function EcransAvantSession(p: PropsEcransAvantSession) {
           }}
         />
       )}
-      {contenu === 'deverrouillage' && acces && session.kind === 'verrouille' && (
-        <EcranDeverrouillage nomApplication={APPLICATION.nom} raison={session.reason} acces={acces} onDeverrouille={p.onDeverrouille} />
+      {contenu === 'deverrouillage' && acces && session.etat === 'verrouille' && (
+        <EcranDeverrouillage nomApplication={APPLICATION.nom} raison={session.raison} acces={acces} onDeverrouille={p.onDeverrouille} />
       )}
     </div>
   );

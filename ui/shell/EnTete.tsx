@@ -3,8 +3,8 @@
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import { ajusterElementTitre, type Disposition } from './appareil';
 import type { PropsCadre } from './cadre';
-import { Icone } from '../workspace/Icone';
-import { ICONE_APPLICATION, LOGO_VELKOR } from '../workspace/imagesMarque';
+import { Icone } from '../commun/Icone';
+import { ICONE_APPLICATION, LOGO_VELKOR } from '../commun/imagesMarque';
 
 export interface PropsEnTete {
   cadre: PropsCadre;

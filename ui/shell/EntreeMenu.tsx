@@ -1,6 +1,6 @@
 // One entry of a floating menu.
 
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 
 export function EntreeMenu(props: { icone: string; libelle: string; actif?: boolean; onClick(): void }) {
   return (

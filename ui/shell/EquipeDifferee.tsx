@@ -2,7 +2,7 @@
 // its code fetched when it first opens.
 
 import { APPLICATION } from '../catalogue';
-import { prefixeTelephone } from '../documents/pays';
+import { prefixeTelephone } from '../commun/pays';
 import type { ContexteEcrans } from './contexteEcrans';
 import { Differe } from './Differe';
 import { ECRAN_EQUIPE } from './ecransDifferes';

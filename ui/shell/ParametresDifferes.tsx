@@ -1,7 +1,7 @@
 // The settings screen (identity, preferences, backups, examples), its code fetched when it first
 // opens; it is drawn anew at every arrival, and reads its preferences afresh then.
 
-import { appliquerStructure } from '../documents/identite';
+import { appliquerStructure } from '../commun/identite';
 import type { ContexteEcrans } from './contexteEcrans';
 import { Differe } from './Differe';
 import { ECRAN_PARAMETRES } from './ecransDifferes';

@@ -1,8 +1,8 @@
 // What the screens of the application's frame are drawn from: the services, the session, the
 // navigation and the shell's state they share, gathered once per drawing of the shell.
 
-import type { DroitsRole } from '../access/roles';
-import type { Structure } from '../documents/identite';
+import type { DroitsRole } from '../commun/roles';
+import type { Structure } from '../commun/identite';
 import type { StockageCleValeur } from '../platform/stockageLocal';
 import type { EtatNavigation, InstantaneNavigation } from './etatNavigation';
 import type { PropsApp } from './proprietesApp';

@@ -1,15 +1,15 @@
 // The start-up sequence of the interface, up to the point where the window can show something.
 
-import { structureParDefaut, type Structure } from '../documents/identite';
+import { structureParDefaut, type Structure } from '../commun/identite';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 import type { CompteAffiche } from './session';
 
 /** Outcome of the session decision taken once the store is open. */
 export type DecisionSession =
-  | { kind: 'sans_comptes' }
-  | { kind: 'installation' }
-  | { kind: 'deverrouille'; account: CompteAffiche }
-  | { kind: 'verrouille'; account: CompteAffiche; reason: string };
+  | { etat: 'sans_comptes' }
+  | { etat: 'installation' }
+  | { etat: 'deverrouille'; compte: CompteAffiche }
+  | { etat: 'verrouille'; compte: CompteAffiche; raison: string };
 
 export interface CrochetsDemarrage {
   /** Whether this interface runs on a collaborator's device; the start-up ends there when it does. */
@@ -29,10 +29,10 @@ export interface ResultatDemarrage {
 
 export async function demarrer(services: ServicesEcrans, hooks: CrochetsDemarrage = {}): Promise<ResultatDemarrage> {
   if (await hooks.detecterModeCollaborateur?.()) {
-    return { modeCollaborateur: true, session: { kind: 'sans_comptes' }, identite: structureParDefaut(), nombres: {} };
+    return { modeCollaborateur: true, session: { etat: 'sans_comptes' }, identite: structureParDefaut(), nombres: {} };
   }
   await services.ouvrir();
-  const session = (await hooks.deciderSession?.()) ?? { kind: 'sans_comptes' };
+  const session = (await hooks.deciderSession?.()) ?? { etat: 'sans_comptes' };
   const identity = (await hooks.lireIdentite?.()) ?? structureParDefaut();
   const counts = await services.compterFiches();
   return { modeCollaborateur: false, session, identite: identity, nombres: counts };

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fermerDerniereFermetureRetour, empilerFermetureRetour } from './registreRetour';
+import { fermerDerniereFermetureRetour, empilerFermetureRetour } from '../commun/registreRetour';
 import { LIMITE_PILE_RETOUR } from './navigation';
 import { EtatNavigation, type EnvironnementNavigation } from './etatNavigation';
 import type { DroitsEcrans } from './ecrans';

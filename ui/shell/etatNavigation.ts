@@ -2,7 +2,7 @@
 // the leave-form guard and the back request. Plain TypeScript; screens subscribe to it.
 
 import { executerChaineRetour, type EtapeRetour } from './chaineRetour';
-import { fermerDerniereFermetureRetour } from './registreRetour';
+import { fermerDerniereFermetureRetour } from '../commun/registreRetour';
 import { emplacement, depilerEmplacement, empilerEmplacement, type Emplacement } from './navigation';
 import { peutOuvrirEcran, type IdEcran, type DroitsEcrans } from './ecrans';
 import type { VueEspace } from '../workspace';

@@ -5,7 +5,7 @@
 import { MODULES } from '../catalogue';
 import { CopieEnregistrements, genererExemples, lireJournalRecent, ouvrirBase, verifierJournal, type Base } from '../store';
 import { servicesFormationMagasin } from '../training/servicesFormation';
-import { sourceMagasin } from '../workspace/sourceEnregistrements';
+import { sourceMagasin } from '../workspace/sourceMagasin';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 
 export function servicesEcransMagasin(open: () => Promise<Base> = () => ouvrirBase()): ServicesEcrans {

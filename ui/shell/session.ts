@@ -1,7 +1,7 @@
 // The session as the shell sees it: the current account (none while accounts are not in use
 // on this device) and the rights it runs with.
 
-import { droitsCourants, libelleDuRole, type DroitsRole } from '../access/roles';
+import { droitsCourants, libelleDuRole, type DroitsRole } from '../commun/roles';
 
 export interface CompteAffiche {
   id: string;

@@ -3,7 +3,7 @@
 
 import { useEffect, useState } from 'preact/hooks';
 import type { StockageCleValeur } from '../platform/stockageLocal';
-import { appliquerPreferencesFormulaire, lirePreferencesFormulaire } from './preferencesFormulaire';
+import { appliquerPreferencesFormulaire, lirePreferencesFormulaire } from '../commun/preferencesFormulaire';
 import { appliquerTheme, themeAppareil, themeCompte, type Theme } from './theme';
 
 export function useApparenceCompte(stockage: StockageCleValeur | null, idCompte: string | null, telephone: boolean) {

@@ -4,11 +4,11 @@
 
 import type { RefObject } from 'preact';
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { comptesParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
+import { nombresParModule, compteDuShell, useEtatCollaborateur } from '../collab/client/useClientCollaborateur';
 import type { ClientCollaborateur } from '../collab/client/clientCollaborateur';
 import { sourceCollaborateur } from '../collab/client/sourceCollaborateur';
 import { useSaisieGardee } from '../collab/client/useSaisieGardee';
-import type { Structure } from '../documents/identite';
+import type { Structure } from '../commun/identite';
 import type { DecisionSession } from './demarrage';
 import type { NombresParModule } from './servicesEcrans';
 import type { CompteAffiche } from './session';
@@ -30,10 +30,10 @@ export function useCompteCourant(c: ContexteCompteCourant) {
   const session = c.session;
   const compte: CompteAffiche | null = enCollaboration
     ? compteDuShell(etatCollaborateur.compte ?? saisieGardee?.compte ?? null)
-    : session.kind === 'deverrouille' || session.kind === 'verrouille' ? session.account : null;
+    : session.etat === 'deverrouille' || session.etat === 'verrouille' ? session.compte : null;
   const sourceCollab = useMemo(() => (c.collaborateur ? sourceCollaborateur(c.collaborateur) : undefined), [c.collaborateur]);
   const nombresAffiches = useMemo(
-    () => (enCollaboration ? comptesParModule(etatCollaborateur.tables) : c.nombres),
+    () => (enCollaboration ? nombresParModule(etatCollaborateur.tables) : c.nombres),
     [enCollaboration, etatCollaborateur?.tables, c.nombres],
   );
   // Raised when collaborators' changes arrive, through Wi-Fi sharing or a new snapshot (or a change

@@ -4,24 +4,24 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { EtatSession } from '../access/session';
 import type { ServicesAcces } from '../access/servicesAcces';
-import { structureParDefaut, type Structure } from '../documents/identite';
+import { structureParDefaut, type Structure } from '../commun/identite';
 import { chargerPanneaux } from './accueil/chargementPanneaux';
 import { demarrer, texteEchecDemarrage, type CrochetsDemarrage, type DecisionSession } from './demarrage';
 import { prechargerEcrans } from './ecransDifferes';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 
 function decisionDeSession(etat: EtatSession): DecisionSession {
-  if (!etat.compte) return { kind: 'installation' };
+  if (!etat.compte) return { etat: 'installation' };
   return etat.verrouille
-    ? { kind: 'verrouille', account: etat.compte, reason: etat.raison }
-    : { kind: 'deverrouille', account: etat.compte };
+    ? { etat: 'verrouille', compte: etat.compte, raison: etat.raison }
+    : { etat: 'deverrouille', compte: etat.compte };
 }
 
 export function useDemarrageApp(services: ServicesEcrans, acces: ServicesAcces | undefined, crochets: CrochetsDemarrage | undefined) {
   const [pret, setPret] = useState(false);
   const [echec, setEchec] = useState('');
   const [modeCollaborateur, setModeCollaborateur] = useState(false);
-  const [session, setSession] = useState<DecisionSession>({ kind: 'sans_comptes' });
+  const [session, setSession] = useState<DecisionSession>({ etat: 'sans_comptes' });
   const [structure, setStructure] = useState<Structure>(structureParDefaut);
   const [nombres, setNombres] = useState<NombresParModule>({});
 

@@ -2,7 +2,7 @@
 // again, the settings screen read afresh with its message box emptied.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { MODULES } from '../catalogue';
 import { lireConflits, viderConflits } from '../sync/conflits';
 import { fermerDialogueSauvegarde } from '../sync/fermetureSauvegarde';

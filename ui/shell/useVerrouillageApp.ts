@@ -32,13 +32,13 @@ export function useVerrouillageApp(c: ContexteVerrouillage) {
   const verrouiller = (raison: string) => {
     acces?.verrouiller();
     nav.fermerMenus();
-    definirSession((s) => (s.kind === 'deverrouille' ? { kind: 'verrouille', account: s.account, reason: raison } : s));
+    definirSession((s) => (s.etat === 'deverrouille' ? { etat: 'verrouille', compte: s.compte, raison: raison } : s));
   };
   const deverrouille = (compte: CompteAffiche) => {
-    definirSession({ kind: 'deverrouille', account: compte });
+    definirSession({ etat: 'deverrouille', compte });
     nav.revenirAccueil();
   };
-  useVerrouillageAutomatique(!!acces && !c.modeCollaborateur && c.session.kind === 'deverrouille', verrouiller);
+  useVerrouillageAutomatique(!!acces && !c.modeCollaborateur && c.session.etat === 'deverrouille', verrouiller);
   useVerrouillageAutomatique(c.sessionCollaborateur, (raison) => void c.collaborateur?.deconnecter(raison), RAISONS_COLLABORATEUR);
   return { verrouiller, deverrouille };
 }

@@ -1,4 +1,5 @@
 // Business records: reading, the versioned save, bulk deletion and the unversioned direct write.
+import type { ValeursChamps } from '../catalogue';
 import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } from './base';
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserDans } from './journal';
@@ -25,9 +26,6 @@ export interface Enveloppe {
 
 export type Enregistrement = Enveloppe & { [cle: string]: unknown };
 
-/** Values a caller hands to save: any fields, the envelope optional. */
-export type Saisie = { [cle: string]: unknown };
-
 /**
  * A save refused because the record changed (or was deleted) since the version the caller's form
  * opened with: writing would silently overwrite the other change. `actuel` is the stored record
@@ -44,8 +42,8 @@ export function estObjet(valeur: unknown): valeur is Record<string, unknown> {
   return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 }
 
-/** The value as text, or undefined when absent or empty. */
-export function texteOuRien(valeur: unknown): string | undefined {
+/** Any value (a number id included) as text, or undefined when absent or empty. */
+export function enTexteOuRien(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null) return undefined;
   const texte = String(valeur);
   return texte === '' ? undefined : texte;
@@ -62,7 +60,7 @@ export function versionDe(enregistrement: Record<string, unknown> | undefined): 
  */
 export function versionSuivante(
   stocke: Enregistrement | undefined,
-  saisie: Saisie,
+  saisie: ValeursChamps,
   id: string,
   op: string,
   maintenant: string,
@@ -113,7 +111,7 @@ export async function lireEnregistrement(base: Base, table: string, id: string):
 export async function enregistrer(
   base: Base,
   table: string,
-  enregistrement: Saisie,
+  enregistrement: ValeursChamps,
   utilisateur: string,
   formation = false,
   versionAttendue: number | null = null,
@@ -121,8 +119,8 @@ export async function enregistrer(
   exigerTableModule(table);
   if (!estObjet(enregistrement)) throw new ErreurMagasin('Enregistrement refusé : les valeurs de la fiche sont illisibles.');
   const maintenant = maintenantIso();
-  const id = texteOuRien(enregistrement.id) ?? nouvelUuid();
-  const op = texteOuRien(enregistrement.op_uuid) ?? nouvelUuid();
+  const id = enTexteOuRien(enregistrement.id) ?? nouvelUuid();
+  const op = enTexteOuRien(enregistrement.op_uuid) ?? nouvelUuid();
 
   return dansTransaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
@@ -187,7 +185,7 @@ export function exigerEnregistrements(enregistrements: unknown, table: string): 
     throw new ErreurMagasin(`Table « ${table} » illisible : une liste de fiches est attendue.`);
   }
   enregistrements.forEach((e, position) => {
-    if (!estObjet(e) || texteOuRien(e.id) === undefined || !['string', 'number'].includes(typeof e.id)) {
+    if (!estObjet(e) || enTexteOuRien(e.id) === undefined || !['string', 'number'].includes(typeof e.id)) {
       throw new ErreurMagasin(`Table « ${table} » illisible : la fiche n° ${position + 1} n'a pas d'identifiant.`);
     }
   });

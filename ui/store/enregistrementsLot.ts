@@ -1,12 +1,13 @@
 // The versioned save of many records at once: every rule of the single save, in one transaction
 // for the whole batch, so that a long import does not pay one transaction per record.
 import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } from './base';
-import { estObjet, texteOuRien, versionSuivante, type Enregistrement, type Saisie } from './enregistrements';
+import { estObjet, enTexteOuRien, versionSuivante, type Enregistrement } from './enregistrements';
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserSuiteDans, type EntreeAJournaliser } from './journal';
 import { mettreEnLot } from './miseEnLot';
 import { exigerTableModule } from './tables';
 import { retirerTombstonesDans } from './tombstones';
+import type { ValeursChamps } from '../catalogue';
 
 /**
  * Saves `enregistrements` in order, in one read-write transaction over the module store, `journal`
@@ -20,7 +21,7 @@ import { retirerTombstonesDans } from './tombstones';
 export async function enregistrerLot(
   base: Base,
   table: string,
-  enregistrements: readonly Saisie[],
+  enregistrements: readonly ValeursChamps[],
   utilisateur: string,
   formation = false,
 ): Promise<Enregistrement[]> {
@@ -31,8 +32,8 @@ export async function enregistrerLot(
   if (enregistrements.length === 0) return [];
   const maintenant = maintenantIso();
   const demandes = enregistrements.map((e) => {
-    const donne = texteOuRien(e.id);
-    return { saisie: e, id: donne ?? nouvelUuid(), nouveau: donne === undefined, op: texteOuRien(e.op_uuid) ?? nouvelUuid() };
+    const donne = enTexteOuRien(e.id);
+    return { saisie: e, id: donne ?? nouvelUuid(), nouveau: donne === undefined, op: enTexteOuRien(e.op_uuid) ?? nouvelUuid() };
   });
 
   return dansTransaction(base, [table, STORE_JOURNAL, STORE_META], async (tx) => {

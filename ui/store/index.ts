@@ -23,7 +23,6 @@ export {
   ErreurConflitEnregistrement,
   type Enregistrement,
   type Enveloppe,
-  type Saisie,
 } from './enregistrements';
 export { enregistrerLot } from './enregistrementsLot';
 export {

@@ -1,7 +1,7 @@
 // "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog and the notice of
 // their outcome, shown beside the buttons (where the user is) until dismissed.
 import { useCallback, useState } from 'preact/hooks';
-import { MessageInformation } from '../workspace/MessageInformation';
+import { MessageInformation } from '../commun/MessageInformation';
 import { ErreurContenuSauvegarde } from './controleContenuSauvegarde';
 import { DialogueSauvegarde } from './DialogueSauvegarde';
 import { ECHEC_RESTAURATION, messageRestauration } from './operationsSauvegarde';

@@ -2,7 +2,7 @@
 // changed on both sides (base value and both new values, a choice per field), what merges by itself,
 // and the decision. The action bar stays at the bottom of the screen, also on a phone.
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import {
   enTetesConflit,
   libelleChamp,

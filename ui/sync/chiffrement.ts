@@ -5,7 +5,7 @@
 // on the other.
 import { gcm } from '@noble/ciphers/aes.js';
 import { bytesToHex, hexToBytes } from '@noble/hashes/utils.js';
-import { genererSel, hacherSecretAvec, webCryptoDeLaPage } from '../access/secret';
+import { genererSel, hacherSecretAvec, webCryptoDeLaPage } from '../commun/secret';
 
 /** Length of the AES key, in bytes (AES-256). */
 export const OCTETS_CLE = 32;

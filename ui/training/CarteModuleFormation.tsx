@@ -1,6 +1,6 @@
 // One module's card on the training screen: its progress, its badge and its three actions.
 import { HEX_BADGE, type DefinitionModule } from '../catalogue';
-import { Icone } from '../workspace/Icone';
+import { Icone } from '../commun/Icone';
 import { badgeDuModule, estReussi, type Suivi } from './progression';
 
 export interface CarteModuleFormationProps {

@@ -4,11 +4,11 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { EnvironnementSortie } from '../documents';
 import { bouton, cliquer, jusqua, saisir } from '../workspace/outilsEssai';
 import { DialogueTitre } from './DialogueTitre';
 import { CLE_NOMS_TITULAIRES, nomDuCompte, nomTitulaire, nomTitulaireValide } from './nomTitulaire';
 import { CERTIFICAT_ESSAI } from './test-support/titres';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 // The document's learner line travels as the PDF's bytes, so the test reads what would be printed.
 vi.mock('../documents/ecrivainPdf', () => ({

@@ -1,14 +1,14 @@
 // The certificate or diploma over the training screen: a preview of the document and its PDF save.
 import { useEffect, useState } from 'preact/hooks';
-import type { EnvironnementSortie } from '../documents';
 import type { StockageCleValeur } from '../platform/stockageLocal';
 import { ERREUR_NOM_TITULAIRE, nomTitulaireValide, retenirNomTitulaire, type CompteTitulaire } from './nomTitulaire';
-import { empilerFermetureRetour } from '../shell/registreRetour';
-import { EDITEUR } from './editeur';
-import { MEDIAS_EDITEUR } from './mediasEditeur';
-import { SignatureEditeur } from './SignatureEditeur';
+import { empilerFermetureRetour } from '../commun/registreRetour';
+import { EDITEUR } from '../catalogue/application';
+import { MEDIAS_EDITEUR } from '../commun/mediasEditeur';
+import { SignatureEditeur } from '../commun/SignatureEditeur';
 import { MESSAGE_TITRE_GENERE, enregistrerTitrePdf } from './sortieTitre';
 import { textesTitre, type DonneesTitre } from './titre';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 export interface DialogueTitreProps {
   titre: DonneesTitre;

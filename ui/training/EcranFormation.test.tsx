@@ -7,13 +7,13 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MODULES } from '../catalogue';
-import type { EnvironnementSortie } from '../documents';
 import { STORE_FORMATION, enregistrer, ouvrirBase, type Base } from '../store';
 import { bouton, cliquer, jusqua } from '../workspace/outilsEssai';
 import { EcranFormation } from './EcranFormation';
 import { MESSAGE_EVALUATION_INCOMPLETE, type Progression } from './progression';
 import { questionsDuModule } from './questions';
 import { servicesFormationMagasin } from './servicesFormation';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 // The real writer is exercised by the PDF tests; here it answers the document's title as its bytes.
 vi.mock('../documents/ecrivainPdf', () => ({

@@ -2,8 +2,7 @@
 // and, once every module is passed, the diploma.
 import { useEffect, useState } from 'preact/hooks';
 import { APPLICATION, aujourdhui, type DefinitionModule } from '../catalogue';
-import type { EnvironnementSortie } from '../documents';
-import { MessageInformation } from '../workspace/MessageInformation';
+import { MessageInformation } from '../commun/MessageInformation';
 import { CarteModuleFormation } from './CarteModuleFormation';
 import { DialogueTitre } from './DialogueTitre';
 import { FormulaireEvaluation } from './FormulaireEvaluation';
@@ -23,6 +22,7 @@ import type { DonneesTitre } from './titre';
 import type { StockageCleValeur } from '../platform/stockageLocal';
 import { nomTitulaire, type CompteTitulaire } from './nomTitulaire';
 import './formation.css';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 export interface EcranFormationProps {
   apprenant: string;

@@ -1,6 +1,7 @@
 // Learners' progress: one entry per learner and module, the marking of an evaluation and what the
 // training screen keeps of the stored entries.
 import { ABREVIATION_PRODUIT, aujourdhui, type DefinitionModule } from '../catalogue';
+import { texteOuRien } from '../catalogue/textes';
 import type { Question } from './questions';
 
 export const NOTE_REUSSITE = 14;
@@ -50,10 +51,6 @@ export function referenceCertificat(moduleId: string, maintenantMs: number): str
 /** "DIPL-ZQV-4821": a new one at each opening of the diploma, not stored. */
 export function referenceDiplome(maintenantMs: number): string {
   return `DIPL-${ABREVIATION_PRODUIT}-${quatreDerniersChiffres(maintenantMs)}`;
-}
-
-function texteOuRien(valeur: unknown): string | undefined {
-  return typeof valeur === 'string' && valeur !== '' ? valeur : undefined;
 }
 
 /**

@@ -1,7 +1,8 @@
 // A certificate or a diploma as PDF bytes, and its save through the application's one save routine.
-import { chargerEcrivainPdf, enregistrerFichier, TYPE_PDF, type EnvironnementSortie, type ResultatEnregistrement } from '../documents';
+import { chargerEcrivainPdf, enregistrerFichier, TYPE_PDF, type ResultatEnregistrement } from '../documents';
 import { textesTitre, type DonneesTitre } from './titre';
 import { definitionTitrePdf } from './titrePdf';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 export async function rendreTitrePdfBase64(d: DonneesTitre): Promise<string> {
   const [ecrivain, { IMAGES_EDITEUR }] = await Promise.all([chargerEcrivainPdf(), import('./imagesEditeur')]);

@@ -3,11 +3,11 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import type { EnvironnementSortie } from '../documents';
 import { imagesPdf, lirePdf, policesPdf, rasteriser } from '../documents/test-support/poppler';
-import { EDITEUR } from './editeur';
+import { EDITEUR } from '../catalogue/application';
 import { enregistrerTitrePdf, rendreTitrePdfBase64 } from './sortieTitre';
 import { CERTIFICAT_ESSAI, DIPLOME_ESSAI } from './test-support/titres';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 const CERTIFICAT = CERTIFICAT_ESSAI;
 const DIPLOME = DIPLOME_ESSAI;

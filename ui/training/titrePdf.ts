@@ -1,7 +1,7 @@
 // The A4 portrait layout of a certificate or a diploma, for the PDF writer (points).
 import type { Content, TDocumentDefinitions } from 'pdfmake/interfaces';
 import { APPLICATION } from '../catalogue';
-import { BLEU_EDITEUR, EDITEUR, OR_EDITEUR } from './editeur';
+import { BLEU_EDITEUR, EDITEUR, OR_EDITEUR } from '../catalogue/application';
 import { textesTitre, type DonneesTitre } from './titre';
 
 /** The publisher's images as data URLs (PNG). */

@@ -1,4 +1,4 @@
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 
 /** On phones the record view and the entry form replace the shell's bar with their own. */
 export function BarreContexte(props: { titre: string; libelleFin: 'Fermer' | 'Annuler'; onRetour: () => void; onFin: () => void }) {

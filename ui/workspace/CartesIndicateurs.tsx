@@ -1,14 +1,14 @@
 import type { DefinitionModule } from '../catalogue';
 import { valeursIndicateurs } from './listeDerivee';
-import type { LigneListe } from './rechercheListe';
 import { texteArgent } from '../catalogue';
 import { memoise } from './memoise';
+import type { ValeursChamps } from '../catalogue';
 
 /**
  * One card per indicator, in catalogue order; computed again only when the records change, and
  * drawn again only then (a keystroke that keeps the same records leaves the cards alone).
  */
-export const CartesIndicateurs = memoise(function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly LigneListe[]; devise: string }) {
+export const CartesIndicateurs = memoise(function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly ValeursChamps[]; devise: string }) {
   // Kept with the rows they were computed over: a render with the same rows computes nothing.
   const valeurs = valeursIndicateurs(props.module, props.enregistrements);
   return (

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { presentationChamp, moduleParId, type DefinitionModule } from '../catalogue';
-import { fermerDerniereFermetureRetour } from '../shell/registreRetour';
+import { fermerDerniereFermetureRetour } from '../commun/registreRetour';
 import { ChampDate } from './ChampDate';
 import { grilleDuMois, reculerDixAns, avancerDixAns, segmentSousCurseur } from './calendrier';
 import { bouton, choisir, cliquer } from './outilsEssai';

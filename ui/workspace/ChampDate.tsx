@@ -9,7 +9,7 @@ import {
   type DefinitionChamp,
   type PresentationChamp,
 } from '../catalogue';
-import { empilerFermetureRetour } from '../shell/registreRetour';
+import { empilerFermetureRetour } from '../commun/registreRetour';
 import {
   ANNEE_MAX_CALENDRIER,
   ANNEE_MIN_CALENDRIER,
@@ -18,7 +18,7 @@ import {
   segmentSousCurseur,
 } from './calendrier';
 import { PanneauCalendrier, type JourActif } from './PanneauCalendrier';
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 
 const TITRE_CALENDRIER = 'Choisir dans le calendrier (sélection directe année / décennie)';
 

@@ -1,4 +1,4 @@
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 
 /** "Confirmer la suppression" with the label of what is about to be deleted. */
 export function DialogueSuppression(props: { libelle: string; onAnnuler: () => void; onConfirmer: () => void; enCours: boolean }) {

@@ -1,20 +1,20 @@
 // What opens above the workspace: a record's actions sheet, the document viewer, the confirmation
 // of a deletion, the CSV question about ignored columns and the question about unsaved changes.
 
-import type { DroitsRole } from '../access/roles';
-import type { EnvironnementSortie } from '../documents';
+import type { DroitsRole } from '../commun/roles';
 import { Visualiseur, type DocumentsEspace } from '../documents/ecrans';
 import { DialogueColonnesIgnorees } from './DialogueColonnesIgnorees';
 import { DialogueNonEnregistre } from './DialogueNonEnregistre';
 import { DialogueSuppression } from './DialogueSuppression';
 import { FeuilleActions } from './FeuilleActions';
-import { libelleEnregistrement } from './libelleEnregistrement';
+import { libelleEnregistrement } from '../commun/libelleEnregistrement';
 import type { ListeModule } from './listeModule';
-import type { LigneListe } from './rechercheListe';
 import type { CsvEspace } from './useCsvEspace';
 import type { FormulaireEspace } from './useFormulaireEspace';
 import { useListeModule } from './useListeModule';
 import type { SuppressionEspace } from './useSuppressionEspace';
+import type { ValeursChamps } from '../catalogue';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 interface PropsFeuilleEspace {
   liste: ListeModule;
@@ -22,8 +22,8 @@ interface PropsFeuilleEspace {
   droits: DroitsRole;
   docs: DocumentsEspace;
   onFermer(): void;
-  onOuvrir(e: LigneListe): void;
-  onModifier(e: LigneListe): void;
+  onOuvrir(e: ValeursChamps): void;
+  onModifier(e: ValeursChamps): void;
   onSupprimer(ids: string[], libelle: string): void;
 }
 

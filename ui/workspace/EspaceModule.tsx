@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { DEVISE_PAR_DEFAUT, type DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
-import { structureParDefaut, type EnvironnementSortie, type Structure } from '../documents';
+import type { DefinitionModule } from '../catalogue';
+import { deviseDeStructure } from '../commun/identite';
+import type { DroitsRole } from '../commun/roles';
 import { BoutonsFiche, useDocumentsEspace } from '../documents/ecrans';
 import { BarreContexte } from './BarreContexte';
 import { DialoguesEspace } from './DialoguesEspace';
@@ -10,10 +10,11 @@ import { FormulaireSaisie } from './FormulaireSaisie';
 import { ListeEspace } from './ListeEspace';
 import { ListeModule } from './listeModule';
 import { preparerRecherche } from './rechercheListe';
-import { MessageInformation } from './MessageInformation';
+import { MessageInformation } from '../commun/MessageInformation';
 import { ChoixFichierCsv } from './OutilsCsv';
 import { OutilsEspace } from './OutilsEspace';
-import { sourceParDefaut, type SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import { sourceParDefaut } from './sourceMagasin';
 import { COLONNES_TABLE_MAX } from './TableComplete';
 import { useChargementListe } from './useChargementListe';
 import { useCsvEspace } from './useCsvEspace';
@@ -26,6 +27,8 @@ import { VueFiche } from './VueFiche';
 import './workspace.css';
 
 import type { VueEspace } from './useVueEspace';
+import type { EnvironnementSortie } from '../commun/environnement';
+import { structureParDefaut, type Structure } from '../commun/identite';
 export type { VueEspace };
 export { MESSAGES } from './messagesEspace';
 
@@ -72,7 +75,7 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   const { module, droits, modeFormation: formation, telephone: phone } = props;
   const structureDefaut = useMemo(structureParDefaut, []);
   const structure = props.structure ?? structureDefaut;
-  const devise = props.devise ?? (typeof structure.devise === 'string' && structure.devise ? structure.devise : DEVISE_PAR_DEFAUT);
+  const devise = props.devise ?? deviseDeStructure(structure);
   const source = props.source ?? sourceParDefaut();
   const utilisateur = props.compte?.identifiant || UTILISATEUR_SANS_COMPTE;
   const colonnes = module.colonnes.slice(0, COLONNES_TABLE_MAX);

@@ -1,5 +1,5 @@
-import type { DroitsRole } from '../access/roles';
-import { Icone } from './Icone';
+import type { DroitsRole } from '../commun/roles';
+import { Icone } from '../commun/Icone';
 
 /** The phone sheet of actions on one record; a tap outside it closes it. */
 export function FeuilleActions(props: {

@@ -5,7 +5,7 @@ import type { ValeursFormulaire } from './brouillons';
 import type { ErreursFormulaire } from './formulaire';
 import { ChampDate } from './ChampDate';
 import { SaisieNombre } from './SaisieNombre';
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 
 const CHOIX_VIDE = 'Sélectionner...';
 

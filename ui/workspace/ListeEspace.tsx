@@ -2,13 +2,13 @@
 // search, filter, sort, selection or records redraws it, and nothing else of the workspace.
 
 import { champParCle, type DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { resoudreFormat } from '../documents';
 import { BarreAlignement, cibleValide, type DocumentsEspace } from '../documents/ecrans';
 import type { ListeModule } from './listeModule';
-import type { LigneListe } from './rechercheListe';
 import { revisionListe, useListeModule } from './useListeModule';
 import { VueListe } from './VueListe';
+import type { ValeursChamps } from '../catalogue';
 
 export interface PropsListeEspace {
   liste: ListeModule;
@@ -22,9 +22,9 @@ export interface PropsListeEspace {
   /** Id of the record whose actions sheet is open. */
   feuille: string | null;
   onNouveau(): void;
-  onOuvrir(e: LigneListe): void;
-  onModifier(e: LigneListe): void;
-  onActions(e: LigneListe): void;
+  onOuvrir(e: ValeursChamps): void;
+  onModifier(e: ValeursChamps): void;
+  onActions(e: ValeursChamps): void;
   onSupprimer(ids: string[], libelle: string): void;
 }
 

@@ -1,13 +1,13 @@
 import { useRef } from 'preact/hooks';
 import { afficheEnMontant, champParCle } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
-import type { LigneListe } from './rechercheListe';
+import type { DroitsRole } from '../commun/roles';
 import { alignementChamp, texteBrut, texteCellule } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './partiesTable';
 import { useLignesVisibles } from './lignesVisibles';
 import { ID_ENTETE, paddingCss, type FormatResolu } from '../documents';
+import type { ValeursChamps } from '../catalogue';
 
 /** The table format of the list (alignment and spacing per cell) and the alignment editor's targeting. */
 export interface FormatsTable {
@@ -29,7 +29,7 @@ export const INFOBULLE_TRI = 'Cliquer pour trier (double-clic pour aligner)';
 
 export interface PropsTableComplete extends PropsTableCommune {
   droits: DroitsRole;
-  onModifier: (e: LigneListe) => void;
+  onModifier: (e: ValeursChamps) => void;
   formats?: FormatsTable;
 }
 

@@ -1,19 +1,19 @@
 import { useMemo, useRef } from 'preact/hooks';
-import type { LigneListe } from './rechercheListe';
 import { colonnesTelephone, totalColonne } from './colonnesTelephone';
-import { libelleEnregistrement } from './libelleEnregistrement';
+import { libelleEnregistrement } from '../commun/libelleEnregistrement';
 import { texteBrut } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
 import { texteArgent, afficheEnMontantSurTelephone } from '../catalogue';
 import { useLignesVisibles } from './lignesVisibles';
 import { CaseSelection, CaseToutSelectionner, LigneEspace, MarqueExemple, triAria, type PropsTableCommune } from './partiesTable';
+import type { ValeursChamps } from '../catalogue';
 
 /** Check box, three columns and the actions button. */
 const NB_COLONNES = 5;
 
 export interface PropsTableTelephone extends PropsTableCommune {
   feuilleOuverte: string | null;
-  onActions: (e: LigneListe) => void;
+  onActions: (e: ValeursChamps) => void;
 }
 
 /** The compact three-column table of phone-sized screens, with its totals row. */

@@ -1,17 +1,17 @@
 import type { ComponentChildren } from 'preact';
 import type { DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
-import type { LigneListe } from './rechercheListe';
+import type { DroitsRole } from '../commun/roles';
 import { texteBrut } from './texteCellule';
 import { BadgeStatut } from './BadgeStatut';
-import { Icone } from './Icone';
+import { Icone } from '../commun/Icone';
 import { presentationChamp, texteArgent, afficheEnMontant } from '../catalogue';
+import type { ValeursChamps } from '../catalogue';
 
 /** A cell takes the whole row beyond this many characters. */
 const LONGUEUR_CELLULE_MAX = 26;
 const VALEUR_ABSENTE = '—';
 
-export function titreFiche(module: DefinitionModule, e: LigneListe): string {
+export function titreFiche(module: DefinitionModule, e: ValeursChamps): string {
   const reference = texteBrut(e[module.colonnes[0]]) || texteBrut(e.id).slice(0, 8);
   return `Fiche ${module.objetCentral} — ${reference}`;
 }
@@ -19,7 +19,7 @@ export function titreFiche(module: DefinitionModule, e: LigneListe): string {
 /** The read-only record view ("fiche"). */
 export function VueFiche(props: {
   module: DefinitionModule;
-  enregistrement: LigneListe;
+  enregistrement: ValeursChamps;
   droits: DroitsRole;
   devise: string;
   onSupprimer: () => void;

@@ -1,13 +1,14 @@
 import type { DefinitionModule } from '../catalogue';
 import { CLE_STATUT, champParCle } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
-import { FILTRE_TOUS, type LigneListe } from './rechercheListe';
+import type { DroitsRole } from '../commun/roles';
+import { FILTRE_TOUS } from './rechercheListe';
 import type { SensTri } from './triListe';
 import type { Selection } from './selection';
 import { CartesIndicateurs } from './CartesIndicateurs';
 import { TableComplete, type FormatsTable } from './TableComplete';
 import type { ComponentChildren } from 'preact';
 import { TableTelephone } from './TableTelephone';
+import type { ValeursChamps } from '../catalogue';
 
 export const TEXTE_CHARGEMENT = 'Chargement des données locales...';
 export const TEXTE_AUCUN_RESULTAT = 'Aucun résultat ne correspond à votre recherche ou à vos filtres.';
@@ -20,8 +21,8 @@ export interface PropsVueListe {
   chargement: boolean;
   /** Records of the module before search and filter. */
   nombreTotal: number;
-  affiches: readonly LigneListe[];
-  pourIndicateurs: readonly LigneListe[];
+  affiches: readonly ValeursChamps[];
+  pourIndicateurs: readonly ValeursChamps[];
   recherche: string;
   filtreStatut: string;
   tri: { colonne: string; sens: SensTri };
@@ -35,9 +36,9 @@ export interface PropsVueListe {
   onBasculerTout: () => void;
   onSupprimerSelection: () => void;
   onNouveau: () => void;
-  onOuvrir: (e: LigneListe) => void;
-  onModifier: (e: LigneListe) => void;
-  onActions: (e: LigneListe) => void;
+  onOuvrir: (e: ValeursChamps) => void;
+  onModifier: (e: ValeursChamps) => void;
+  onActions: (e: ValeursChamps) => void;
   /** "Exporter PDF sélection": a list PDF of the selected rows the list shows. */
   onExporterSelection?: () => void;
   /** Table format of the list and the alignment editor's targeting. */

@@ -1,6 +1,6 @@
 // The three columns of the phone list, derived from the module's list columns.
+import type { ValeursChamps } from '../catalogue';
 
-import type { LigneListe } from './rechercheListe';
 
 export interface ChampColonne {
   cle: string;
@@ -87,7 +87,7 @@ export function colonnesTelephone<C extends ChampColonne>(
 }
 
 /** Sum of a money column for the totals row: non-numeric values skipped, rounded to cents. */
-export function totalColonne(enregistrements: readonly LigneListe[], cle: string): number {
+export function totalColonne(enregistrements: readonly ValeursChamps[], cle: string): number {
   let somme = 0;
   for (const e of enregistrements) {
     const v = e[cle];

@@ -8,15 +8,16 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleParId, aujourdhui } from '../catalogue';
-import type { EnvironnementSortie } from '../documents';
 import { oublierEtatsListe } from './memoireEtatListe';
 import { oublierListes } from './memoireListes';
-import type { LigneListe } from './rechercheListe';
 import { bouton, cliquer, jusqua, monter, premieresCellules, saisir, SourceMemoire, type Montage } from './outilsEssai';
 import { AvisImportCsv } from './AvisImportCsv';
 import { lireJournal, ouvrirBase } from '../store';
-import { sourceMagasin, type SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import { sourceMagasin } from './sourceMagasin';
 import { SUIVI_IMPORT_CSV } from './csv';
+import type { ValeursChamps } from '../catalogue';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 const m1 = moduleParId('module1')!;
 const appels: Record<string, unknown>[] = [];
@@ -77,7 +78,7 @@ async function choisirFichier(texte: string) {
 /** A store whose saves wait until the test lets each one through. */
 class SourceRetenue extends SourceMemoire {
   liberations: (() => void)[] = [];
-  override async enregistrer(table: string, e: LigneListe, utilisateur: string, formation: boolean) {
+  override async enregistrer(table: string, e: ValeursChamps, utilisateur: string, formation: boolean) {
     await new Promise<void>((ok) => this.liberations.push(ok));
     return super.enregistrer(table, e, utilisateur, formation);
   }

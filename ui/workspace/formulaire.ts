@@ -2,8 +2,8 @@
 // being modified, and the checks run before a save.
 
 import { calculerChamps, valeurInitiale, controlesEnregistrement, type DefinitionModule } from '../catalogue';
-import type { LigneListe } from './rechercheListe';
 import type { ValeursFormulaire } from './brouillons';
+import type { ValeursChamps } from '../catalogue';
 
 export type ErreursFormulaire = Record<string, string>;
 
@@ -22,7 +22,7 @@ export function valeursNouvelEnregistrement(
 }
 
 /** The values of a record opened for modification: every field (empty text when absent) and its id. */
-export function valeursModification(module: DefinitionModule, enregistrement: LigneListe): ValeursFormulaire {
+export function valeursModification(module: DefinitionModule, enregistrement: ValeursChamps): ValeursFormulaire {
   const valeurs: ValeursFormulaire = {};
   for (const champ of module.champs) {
     const v = enregistrement[champ.cle];
@@ -33,7 +33,7 @@ export function valeursModification(module: DefinitionModule, enregistrement: Li
 }
 
 /** The version a modification is based on: the record's, or 1. */
-export function versionDeBase(enregistrement: LigneListe): number {
+export function versionDeBase(enregistrement: ValeursChamps): number {
   const v = Number(enregistrement.version_enregistrement);
   return Number.isFinite(v) && v >= 1 ? v : 1;
 }
@@ -49,8 +49,8 @@ export function verifierEnregistrement(module: DefinitionModule, calculees: Vale
 }
 
 /** The record handed to the store: computed values, never an example, never an operation id. */
-export function enregistrementASauver(calculees: ValeursFormulaire, idModifie: string | null): LigneListe {
-  const enregistrement: LigneListe = { ...calculees, est_exemple: false };
+export function enregistrementASauver(calculees: ValeursFormulaire, idModifie: string | null): ValeursChamps {
+  const enregistrement: ValeursChamps = { ...calculees, est_exemple: false };
   delete enregistrement.op_uuid;
   if (idModifie) enregistrement.id = idModifie;
   else delete enregistrement.id;

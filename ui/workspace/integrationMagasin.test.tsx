@@ -7,7 +7,8 @@ import { moduleParId, type DefinitionModule } from '../catalogue';
 import { enregistrer, genererExemples, supprimerGroupe, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, type Base } from '../store';
 import { oublierEtatsListe } from './memoireEtatListe';
 import { oublierListes } from './memoireListes';
-import { sourceMagasin, type SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import { sourceMagasin } from './sourceMagasin';
 import { bouton, cliquer, jusqua, monter, parLibelle, premieresCellules, saisir, type Montage } from './outilsEssai';
 
 const m1 = moduleParId('module1') as DefinitionModule;

@@ -4,7 +4,7 @@ import { dateTriable, ordreDeChargement, trierEnregistrements, triApresClic, typ
 import { basculerSelection, basculerToutSelectionner, selectionAffichee, toutEstSelectionne } from './selection';
 import { etatListeMemorise, memoriserEtatListe, oublierEtatsListe } from './memoireEtatListe';
 import { enregistrementsPourIndicateurs, ligneDecompte } from './enteteListe';
-import { libelleEnregistrement } from './libelleEnregistrement';
+import { libelleEnregistrement } from '../commun/libelleEnregistrement';
 import { colonnesTelephone, titreCourtTelephone, totalColonne } from './colonnesTelephone';
 
 const montantSimple = (c: ChampTriable) => c.type === 'montant';

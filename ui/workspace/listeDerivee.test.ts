@@ -3,12 +3,12 @@ import { MODULES, evaluerIndicateur } from '../catalogue';
 import { listeTriee, pourIndicateursListeEntiere, preparerListes, valeursIndicateurs } from './listeDerivee';
 import { derniereListe, listeDuMode, oublierListes } from './memoireListes';
 import { memoriserEtatListe, oublierEtatsListe } from './memoireEtatListe';
-import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import type { ValeursChamps } from '../catalogue';
 
 const [m1, m2, m3] = MODULES;
 
-function lignes(n: number, table: string): LigneListe[] {
+function lignes(n: number, table: string): ValeursChamps[] {
   return Array.from({ length: n }, (_, i) => ({
     id: `${table}-${i}`,
     modifie_le: `2026-01-${String(1 + (i % 28)).padStart(2, '0')}T00:00:00.000Z`,
@@ -19,7 +19,7 @@ function lignes(n: number, table: string): LigneListe[] {
   }));
 }
 
-function sourceDe(tables: Record<string, readonly LigneListe[] | Error>): SourceEnregistrements {
+function sourceDe(tables: Record<string, readonly ValeursChamps[] | Error>): SourceEnregistrements {
   return {
     lireTout: async (table) => {
       const t = tables[table];

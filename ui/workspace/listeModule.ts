@@ -8,9 +8,10 @@ import { enregistrementsPourIndicateurs } from './enteteListe';
 import { listeTriee, pourIndicateursListeEntiere } from './listeDerivee';
 import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { calculMemorise, derniereListe } from './memoireListes';
-import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, type Filtrage, type LigneListe } from './rechercheListe';
+import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, type Filtrage } from './rechercheListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection, type Selection } from './selection';
 import { triApresClic, type SensTri } from './triListe';
+import type { ValeursChamps } from '../catalogue';
 
 export interface TriListe {
   colonne: string;
@@ -18,7 +19,7 @@ export interface TriListe {
 }
 
 export class ListeModule {
-  enregistrements: LigneListe[];
+  enregistrements: ValeursChamps[];
   /** A read of the records is under way. */
   chargement = true;
   recherche: string;
@@ -32,8 +33,8 @@ export class ListeModule {
 
   private readonly cleStatut: string | null;
   private readonly ecoutes = new Set<() => void>();
-  private filtrage: (Filtrage<LigneListe> & { recherche: string }) | null = null;
-  private indicateurs: { enregistrements: LigneListe[]; ensemble: string; affiches: readonly LigneListe[]; lignes: readonly LigneListe[] } | null = null;
+  private filtrage: (Filtrage<ValeursChamps> & { recherche: string }) | null = null;
+  private indicateurs: { enregistrements: ValeursChamps[]; ensemble: string; affiches: readonly ValeursChamps[]; lignes: readonly ValeursChamps[] } | null = null;
 
   constructor(private readonly module: DefinitionModule, formation: boolean) {
     const initial = etatListeMemorise(module.id, module.triDefaut);
@@ -56,12 +57,12 @@ export class ListeModule {
 
   /** Sorting all records once and filtering the sorted list gives the same order as filtering first
    *  (the filter keeps order), and a keystroke in the search field then costs no sort. */
-  tries(): LigneListe[] {
+  tries(): ValeursChamps[] {
     return listeTriee(this.module, this.enregistrements, this.tri);
   }
 
   /** The records the search and the filter keep, in the list's order. */
-  affiches(): readonly LigneListe[] {
+  affiches(): readonly ValeursChamps[] {
     const tries = this.tries();
     const f = this.filtrage;
     if (f && f.source === tries && f.recherche === this.recherche && f.filtreStatut === this.filtreStatut) return f.resultat;
@@ -71,7 +72,7 @@ export class ListeModule {
 
   /** The rows the indicators count. They depend on which records are shown, not on their order: a
    *  sort keeps them. Those of the whole list are kept with the list, for the next opening. */
-  pourIndicateurs(): readonly LigneListe[] {
+  pourIndicateurs(): readonly ValeursChamps[] {
     const affiches = this.affiches();
     const ensemble = `${normaliserRecherche(this.recherche)}\u0000${this.filtreStatut}`;
     const i = this.indicateurs;
@@ -87,13 +88,13 @@ export class ListeModule {
   }
 
   /** The record of that id in the list read last, or null. */
-  enregistrement(id: string): LigneListe | null {
+  enregistrement(id: string): ValeursChamps | null {
     return this.enregistrements.find((e) => String(e.id) === id) ?? null;
   }
 
   // ----- changes -----
 
-  definirEnregistrements(enregistrements: LigneListe[]): void {
+  definirEnregistrements(enregistrements: ValeursChamps[]): void {
     if (enregistrements === this.enregistrements) return;
     this.enregistrements = enregistrements;
     this.changer();

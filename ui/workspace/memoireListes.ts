@@ -3,20 +3,20 @@
 // the same list object until a record changes, its loading order and its sorts are computed once
 // per change rather than at every opening or reload (and so are the indicators of the whole list).
 
-import type { LigneListe } from './rechercheListe';
 import { ordreDeChargement } from './triListe';
+import type { ValeursChamps } from '../catalogue';
 
-const listes = new Map<string, LigneListe[]>();
+const listes = new Map<string, ValeursChamps[]>();
 
 function cle(table: string, formation: boolean): string {
   return `${table}|${formation ? 'formation' : 'operationnel'}`;
 }
 
-export function derniereListe(table: string, formation: boolean): LigneListe[] | undefined {
+export function derniereListe(table: string, formation: boolean): ValeursChamps[] | undefined {
   return listes.get(cle(table, formation));
 }
 
-export function memoriserListe(table: string, formation: boolean, enregistrements: LigneListe[]): void {
+export function memoriserListe(table: string, formation: boolean, enregistrements: ValeursChamps[]): void {
   listes.set(cle(table, formation), enregistrements);
 }
 
@@ -25,10 +25,10 @@ export function oublierListes(): void {
   listes.clear();
 }
 
-const chargees = new WeakMap<readonly LigneListe[], Map<boolean, LigneListe[]>>();
+const chargees = new WeakMap<readonly ValeursChamps[], Map<boolean, ValeursChamps[]>>();
 
 /** The records of one mode (training or not), most recently modified first; computed once per list read. */
-export function listeDuMode(tous: readonly LigneListe[], formation: boolean): LigneListe[] {
+export function listeDuMode(tous: readonly ValeursChamps[], formation: boolean): ValeursChamps[] {
   let parMode = chargees.get(tous);
   if (!parMode) chargees.set(tous, (parMode = new Map()));
   let liste = parMode.get(formation);

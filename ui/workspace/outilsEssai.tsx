@@ -4,14 +4,14 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { calculerChamps, exemplesDuModule, type DefinitionModule } from '../catalogue';
-import { droitsDuRole } from '../access/roles';
+import { droitsDuRole } from '../commun/roles';
 import { EspaceModule, type PropsEspaceModule } from './EspaceModule';
-import type { SourceEnregistrements } from './sourceEnregistrements';
-import type { LigneListe } from './rechercheListe';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import type { ValeursChamps } from '../catalogue';
 
 export class SourceMemoire implements SourceEnregistrements {
-  tables = new Map<string, Map<string, LigneListe>>();
-  sauvegardes: { table: string; enregistrement: LigneListe; utilisateur: string; formation: boolean }[] = [];
+  tables = new Map<string, Map<string, ValeursChamps>>();
+  sauvegardes: { table: string; enregistrement: ValeursChamps; utilisateur: string; formation: boolean }[] = [];
   suppressions: { table: string; ids: string[]; utilisateur: string }[] = [];
   echecEnregistrement = false;
   private horloge = Date.parse('2026-12-01T00:00:00.000Z');
@@ -49,13 +49,13 @@ export class SourceMemoire implements SourceEnregistrements {
     return [...this.table(table).values()];
   }
 
-  async enregistrer(table: string, e: LigneListe, utilisateur: string, formation: boolean) {
+  async enregistrer(table: string, e: ValeursChamps, utilisateur: string, formation: boolean) {
     if (this.echecEnregistrement) throw new Error('Écriture impossible');
     this.sauvegardes.push({ table, enregistrement: e, utilisateur, formation });
     const id = String(e.id ?? `rec-${this.sauvegardes.length}`);
     const avant = this.table(table).get(id);
     const quand = this.maintenant();
-    const suite: LigneListe = {
+    const suite: ValeursChamps = {
       ...avant,
       ...e,
       id,

@@ -2,26 +2,26 @@
 // heading, the spacer rows around the drawn window of rows and the example mark of a first cell.
 
 import type { DefinitionModule } from '../catalogue';
-import type { LigneListe } from './rechercheListe';
 import type { SensTri } from './triListe';
 import { toutEstSelectionne, type Selection } from './selection';
 import { BadgeExemple } from './BadgeStatut';
+import type { ValeursChamps } from '../catalogue';
 
 /** What both tables are given. */
 export interface PropsTableCommune {
   module: DefinitionModule;
-  enregistrements: readonly LigneListe[];
+  enregistrements: readonly ValeursChamps[];
   devise: string;
   tri: { colonne: string; sens: SensTri };
   selection: Selection;
   onTrier: (colonne: string) => void;
   onBasculer: (id: string) => void;
   onBasculerTout: () => void;
-  onOuvrir: (e: LigneListe) => void;
+  onOuvrir: (e: ValeursChamps) => void;
 }
 
 /** The heading cell "Tout sélectionner". */
-export function CaseToutSelectionner(p: { selection: Selection; enregistrements: readonly LigneListe[]; onBasculerTout: () => void }) {
+export function CaseToutSelectionner(p: { selection: Selection; enregistrements: readonly ValeursChamps[]; onBasculerTout: () => void }) {
   return (
     <th class="velkor-col-choix">
       <input
@@ -65,7 +65,7 @@ export function LigneEspace(p: { hauteur: number; colonnes: number }) {
 }
 
 /** The example mark in front of a record's first cell. */
-export function MarqueExemple(p: { enregistrement: LigneListe; court: boolean }) {
+export function MarqueExemple(p: { enregistrement: ValeursChamps; court: boolean }) {
   if (p.enregistrement.est_exemple !== true) return null;
   return (
     <>

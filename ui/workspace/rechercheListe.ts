@@ -1,8 +1,7 @@
 // Search and status filter of the module list: accent- and case-insensitive, over every property.
 
+import type { ValeursChamps } from '../catalogue';
 import { pendantInactivite } from './pendantInactivite';
-
-export type LigneListe = Record<string, unknown>;
 
 /** Value of the status filter that keeps every record. */
 export const FILTRE_TOUS = 'TOUS';
@@ -28,10 +27,10 @@ function enTexte(valeur: unknown): string {
 
 // A record object is replaced (never mutated) when it changes, so its searchable text can be kept
 // beside it: typing in the search field then costs one `includes` per record.
-const texteParEnregistrement = new WeakMap<LigneListe, string>();
+const texteParEnregistrement = new WeakMap<ValeursChamps, string>();
 
 /** Every property value of the record (envelope included) as text, joined with spaces, normalised. */
-export function texteRecherchable(enregistrement: LigneListe): string {
+export function texteRecherchable(enregistrement: ValeursChamps): string {
   let texte = texteParEnregistrement.get(enregistrement);
   if (texte === undefined) {
     texte = normaliserRecherche(Object.values(enregistrement).map(enTexte).join(' '));
@@ -42,10 +41,10 @@ export function texteRecherchable(enregistrement: LigneListe): string {
 
 // The texts of a whole list, in its order, kept with the list (a list is replaced, never changed):
 // a keystroke then reads one array instead of looking each record up.
-const textesParListe = new WeakMap<readonly LigneListe[], readonly string[]>();
+const textesParListe = new WeakMap<readonly ValeursChamps[], readonly string[]>();
 
 /** The searchable text of each record of `liste`, in the same order (computed once per list). */
-export function textesRecherchables(liste: readonly LigneListe[]): readonly string[] {
+export function textesRecherchables(liste: readonly ValeursChamps[]): readonly string[] {
   let textes = textesParListe.get(liste);
   if (textes === undefined) {
     textes = liste.map(texteRecherchable);
@@ -60,7 +59,7 @@ export function textesRecherchables(liste: readonly LigneListe[]): readonly stri
  * When every record is kept, the list given is answered itself, so that what was computed from it
  * (indicators, row identifiers) can be kept with it.
  */
-export function filtrerEnregistrements<T extends LigneListe>(
+export function filtrerEnregistrements<T extends ValeursChamps>(
   enregistrements: readonly T[],
   recherche: string,
   filtreStatut: string,
@@ -86,7 +85,7 @@ export function filtrerEnregistrements<T extends LigneListe>(
 }
 
 /** One filtering of a list, kept so that the next keystroke can start from its result. */
-export interface Filtrage<T extends LigneListe> {
+export interface Filtrage<T extends ValeursChamps> {
   source: readonly T[];
   cherche: string;
   filtreStatut: string;
@@ -98,7 +97,7 @@ export interface Filtrage<T extends LigneListe> {
  * contains the new search also contains the old one it extends, so a typed character only has to
  * look at the records the previous text kept (in the same order).
  */
-export function filtrageSuivant<T extends LigneListe>(
+export function filtrageSuivant<T extends ValeursChamps>(
   precedent: Filtrage<T> | null,
   source: readonly T[],
   recherche: string,
@@ -118,7 +117,7 @@ const LOT_PREPARATION = 400;
  * Builds the searchable texts of the records in small batches while the page is idle, so that the
  * first keystroke of a search does not pay for thousands of records at once. Returns a canceller.
  */
-export function preparerRecherche(enregistrements: readonly LigneListe[]): () => void {
+export function preparerRecherche(enregistrements: readonly ValeursChamps[]): () => void {
   let position = 0;
   let annule = false;
   const lot = () => {

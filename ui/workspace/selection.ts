@@ -1,11 +1,11 @@
 // Selection of records for bulk actions. It holds ids, so it survives changes of the search text and
+import type { ValeursChamps } from '../catalogue';
 // of the filter: hidden records stay selected.
 
-import type { LigneListe } from './rechercheListe';
 
 export type Selection = ReadonlySet<string>;
 
-function idDe(e: LigneListe): string {
+function idDe(e: ValeursChamps): string {
   return String(e.id ?? '');
 }
 
@@ -17,18 +17,18 @@ export function basculerSelection(selection: Selection, id: string): Set<string>
 }
 
 /** "Tout sélectionner" is checked when every shown record is selected and at least one is shown. */
-export function toutEstSelectionne(selection: Selection, affiches: readonly LigneListe[]): boolean {
+export function toutEstSelectionne(selection: Selection, affiches: readonly ValeursChamps[]): boolean {
   return affiches.length > 0 && affiches.every((e) => selection.has(idDe(e)));
 }
 
 /** Toggling "Tout sélectionner": selects every shown record, or clears the whole selection. */
-export function basculerToutSelectionner(selection: Selection, affiches: readonly LigneListe[]): Set<string> {
+export function basculerToutSelectionner(selection: Selection, affiches: readonly ValeursChamps[]): Set<string> {
   if (toutEstSelectionne(selection, affiches)) return new Set();
   return new Set(affiches.map(idDe));
 }
 
 /** The selected records that the list shows, in the list's order (for the selection's PDF). */
-export function selectionAffichee<T extends LigneListe>(selection: Selection, affiches: readonly T[]): T[] {
+export function selectionAffichee<T extends ValeursChamps>(selection: Selection, affiches: readonly T[]): T[] {
   return affiches.filter((e) => selection.has(idDe(e)));
 }
 

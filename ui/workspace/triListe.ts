@@ -2,7 +2,7 @@
 // so records with equal keys keep the order they came in (most recently modified first).
 
 import { valeurNumerique } from '../catalogue';
-import type { LigneListe } from './rechercheListe';
+import type { ValeursChamps } from '../catalogue';
 
 export type SensTri = 'asc' | 'desc';
 
@@ -41,7 +41,7 @@ function genreDeTri<C extends ChampTriable>(champ: C | undefined, estMontant: (c
  * Sorts (a copy of) the records by one column.
  * `estMontant` tells whether a field counts as money for lists and numeric sort.
  */
-export function trierEnregistrements<T extends LigneListe, C extends ChampTriable>(
+export function trierEnregistrements<T extends ValeursChamps, C extends ChampTriable>(
   enregistrements: readonly T[],
   champ: C | undefined,
   cleColonne: string,
@@ -77,7 +77,7 @@ export function triApresClic(
 }
 
 /** Loading order: `modifie_le` text, most recent first. */
-export function ordreDeChargement<T extends LigneListe>(enregistrements: readonly T[]): T[] {
+export function ordreDeChargement<T extends ValeursChamps>(enregistrements: readonly T[]): T[] {
   return enregistrements.slice().sort((a, b) => {
     const x = enTexte(a.modifie_le);
     const y = enTexte(b.modifie_le);

@@ -6,8 +6,8 @@ import type { DefinitionModule } from '../catalogue';
 import { SUIVI_IMPORT_CSV } from './csv';
 import type { ListeModule } from './listeModule';
 import { listeDuMode, memoriserListe } from './memoireListes';
-import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
+import type { ValeursChamps } from '../catalogue';
 
 export interface ContexteChargement {
   liste: ListeModule;
@@ -17,7 +17,7 @@ export interface ContexteChargement {
   /** Raised when records changed elsewhere (collaborators' changes): the list is read again. */
   revisionDonnees?: number;
   /** Called with each list read that is applied, while the workspace is shown. */
-  apresLecture(lus: LigneListe[]): void;
+  apresLecture(lus: ValeursChamps[]): void;
 }
 
 /** Starts the reads; answers the function that reads the list again. */

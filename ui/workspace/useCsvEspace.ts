@@ -3,11 +3,11 @@
 // page's import follower, which the shell shows wherever the user goes.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
-import type { EnvironnementSortie } from '../documents';
-import type { LigneListe } from './rechercheListe';
-import type { SourceEnregistrements } from './sourceEnregistrements';
+import type { SourceEnregistrements } from '../store/sourceEnregistrements';
 import { decoderCsv, detailsRefus, exporterCsv, importerCsv, SUIVI_IMPORT_CSV, type QuestionImport, type SuiviImport } from './csv';
 import { useImportEnCours } from './ProgressionImport';
+import type { ValeursChamps } from '../catalogue';
+import type { EnvironnementSortie } from '../commun/environnement';
 
 /** Shortest time between two drawn progress figures: enough to read them, without a repaint per batch. */
 export const INTERVALLE_PROGRESSION_MS = 100;
@@ -36,7 +36,7 @@ export interface CsvEspace {
   /** The question to show before importing, when the file has ignored columns. */
   question: QuestionImport | null;
   repondre(importer: boolean): void;
-  exporter(affiches: readonly LigneListe[]): Promise<void>;
+  exporter(affiches: readonly ValeursChamps[]): Promise<void>;
   /** The picker's change: takes the file and empties the picker at once, so the same file can be chosen again. */
   fichierChoisi(champ: HTMLInputElement): void;
 }

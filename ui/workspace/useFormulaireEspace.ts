@@ -3,7 +3,7 @@
 
 import { useMemo, useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon, type ValeursFormulaire } from './brouillons';
 import {
   enregistrementASauver,
@@ -15,9 +15,9 @@ import {
   type ErreursFormulaire,
 } from './formulaire';
 import { MESSAGES } from './messagesEspace';
-import type { LigneListe } from './rechercheListe';
-import { messageDeSource, RefusSource, type SourceEnregistrements } from './sourceEnregistrements';
+import { messageDeSource, RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';
 import type { VuesEspace } from './useVueEspace';
+import type { ValeursChamps } from '../catalogue';
 
 export interface EtatFormulaire {
   valeurs: ValeursFormulaire;
@@ -25,7 +25,7 @@ export interface EtatFormulaire {
   idModifie: string | null;
   versionBase: number | null;
   /** The record as the form opened it: the base if it changed meanwhile. */
-  ouvert: LigneListe | null;
+  ouvert: ValeursChamps | null;
   nonEnregistre: boolean;
   dialogue: boolean;
 }
@@ -70,7 +70,7 @@ export function useFormulaireEspace(c: ContexteFormulaire) {
     });
   };
 
-  const ouvrirModification = (e: LigneListe) => {
+  const ouvrirModification = (e: ValeursChamps) => {
     if (!droits.peutEcrire) return c.annoncer(MESSAGES.modificationRefusee);
     vues.definirFeuille(null);
     ouvrirAvec({
@@ -105,7 +105,7 @@ export function useFormulaireEspace(c: ContexteFormulaire) {
     const erreurs = verifierEnregistrement(module, calculees);
     if (Object.keys(erreurs).length > 0) return setFormulaire({ ...formulaire, erreurs, dialogue: false });
     const nouveau = formulaire.idModifie === null;
-    let enregistre: LigneListe;
+    let enregistre: ValeursChamps;
     try {
       enregistre = await c.source.enregistrer(
         module.table, enregistrementASauver(calculees, formulaire.idModifie), c.utilisateur, formation, formulaire.versionBase, formulaire.ouvert,

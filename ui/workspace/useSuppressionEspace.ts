@@ -3,11 +3,11 @@
 
 import { useState } from 'preact/hooks';
 import type { DefinitionModule } from '../catalogue';
-import type { DroitsRole } from '../access/roles';
+import type { DroitsRole } from '../commun/roles';
 import type { ListeModule } from './listeModule';
 import { MESSAGES } from './messagesEspace';
-import type { LigneListe } from './rechercheListe';
-import { RefusSource, type SourceEnregistrements } from './sourceEnregistrements';
+import { RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';
+import type { ValeursChamps } from '../catalogue';
 
 export interface Suppression {
   ids: string[];
@@ -21,7 +21,7 @@ export interface ContexteSuppression {
   utilisateur: string;
   liste: ListeModule;
   /** The record view shown, left for the list when its record is deleted. */
-  fiche: LigneListe | null;
+  fiche: ValeursChamps | null;
   montrerListe(): void;
   annoncer(message: string): void;
   recharger(): Promise<void>;

@@ -3,19 +3,19 @@
 
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ListeModule } from './listeModule';
-import type { LigneListe } from './rechercheListe';
+import type { ValeursChamps } from '../catalogue';
 
 export type VueEspace = 'liste' | 'formulaire' | 'fiche';
 
 export interface VuesEspace {
   vue: VueEspace;
-  fiche: LigneListe | null;
+  fiche: ValeursChamps | null;
   /** Id of the record whose actions sheet is open. */
   feuille: string | null;
   definirFeuille(feuille: string | null | ((f: string | null) => string | null)): void;
   /** The record view follows a newer version of its record. */
-  suivreFiche(lus: readonly LigneListe[]): void;
-  ouvrirFiche(e: LigneListe): void;
+  suivreFiche(lus: readonly ValeursChamps[]): void;
+  ouvrirFiche(e: ValeursChamps): void;
   /** Another view than the list: the list's scroll position is kept first when it is shown. */
   ouvrir(vue: Exclude<VueEspace, 'liste'>): void;
   /** Back to the list, at the scroll position it was left at. */
@@ -26,7 +26,7 @@ const quitterVersHaut = () => window.scrollTo({ top: 0, behavior: 'instant' });
 
 export function useVueEspace(liste: ListeModule): VuesEspace {
   const [vue, setVue] = useState<VueEspace>('liste');
-  const [fiche, setFiche] = useState<LigneListe | null>(null);
+  const [fiche, setFiche] = useState<ValeursChamps | null>(null);
   const [feuille, setFeuille] = useState<string | null>(null);
   const defilementARetablir = useRef(false);
 

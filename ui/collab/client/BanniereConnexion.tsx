@@ -1,6 +1,6 @@
 // The connection banner above every screen of collaborator mode, the changes the main device
 // refused after they waited in the queue, and the notice of a session that ended under a form.
-import { libelleDuRole } from '../../access/roles';
+import { libelleDuRole } from '../../commun/roles';
 import './collaborateur.css';
 import type { RefusSignale } from './clientCollaborateur';
 import type { CompteCollaborateur } from './apiWifi';

@@ -2,7 +2,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, expect, it } from 'vitest';
-import type { Objet } from './apiWifi';
+import type { ObjetJson } from './apiWifi';
 import { EcranRejoindre } from './EcranRejoindre';
 import { nouvelleRacine, retirerRacine } from '../../test-support/racineRendu';
 
@@ -33,7 +33,7 @@ async function saisir(id: string, texte: string) {
 function monter(invite: string, appels: unknown[] = []) {
   const api = {
     rejoindre: async (code: string) => (appels.push(['rejoindre', code]),
-      { ok: true, identifiant: 'aide1', nom_complet: 'Aimé', sel_hex: 'ab', a_mot_de_passe: true, premier_acces: true } as Objet),
+      { ok: true, identifiant: 'aide1', nom_complet: 'Aimé', sel_hex: 'ab', a_mot_de_passe: true, premier_acces: true } as ObjetJson),
     sel: async () => ({}),
     login: async () => ({}),
   };

@@ -4,7 +4,7 @@ import { useState } from 'preact/hooks';
 import '../../access/access.css';
 import './collaborateur.css';
 import { ChampPin } from '../../access/ChampPin';
-import { Icone } from '../../workspace/Icone';
+import { Icone } from '../../commun/Icone';
 import type { ApiWifi } from './apiWifi';
 import {
   CONTEXTE_INITIAL,
@@ -15,7 +15,7 @@ import {
   type SessionOuverte,
 } from './connexion';
 import { codePrerempli } from './detection';
-import { ICONE_APPLICATION, LOGO_VELKOR } from '../../workspace/imagesMarque';
+import { ICONE_APPLICATION, LOGO_VELKOR } from '../../commun/imagesMarque';
 
 export interface EcranRejoindreProps {
   applicationName: string;

@@ -2,14 +2,16 @@
 // JSON both ways. Each call turns the transport's answers (status, network failure) into the
 // plain objects the collaborator client works with.
 
-import type { LigneListe } from '../../workspace/rechercheListe';
 import { delaiDepuisInfo } from './delaiRequete';
+import type { ValeursChamps } from '../../catalogue';
+import { texteOuRien } from '../../catalogue/textes';
 
 /** A phone whose Wi-Fi drops can wait minutes for a socket error: a call gives up after this.
  * Moves together with the main device's request deadline, which its information answer gives (delaiRequete.ts). */
 export const DELAI_REQUETE_MS = 10_000;
 
-export type Objet = Record<string, unknown>;
+/** A JSON object as the main device answers it, before it is read field by field. */
+export type ObjetJson = Record<string, unknown>;
 type Fetch = typeof globalThis.fetch;
 
 export const MESSAGES_API = {
@@ -63,7 +65,7 @@ export type ReponseInfo =
   | { type: 'reseau' }
   | { type: 'statut_erreur'; statut: number }
   | { type: 'pas_json' }
-  | { type: 'json'; corps: Objet };
+  | { type: 'json'; corps: ObjetJson };
 
 /** The account as the main device sends it (never with its secrets). */
 export interface CompteCollaborateur {
@@ -85,7 +87,7 @@ export interface ReponseSnapshot {
   revoque?: boolean;
   erreur?: string;
   compte?: CompteCollaborateur;
-  structure?: Objet;
+  structure?: ObjetJson;
   tables?: Record<string, unknown>;
   tombstones?: unknown[];
   revision?: number;
@@ -113,7 +115,7 @@ export interface Operation {
   op_uuid: string;
   type: 'upsert' | 'delete';
   table: string;
-  record?: LigneListe;
+  record?: ValeursChamps;
   id?: string;
   base_version?: number;
   cree_le: string;
@@ -122,7 +124,7 @@ export interface Operation {
   /** Put back by "Reporter" in the conflict dialog: the timer leaves it for "Synchroniser" or the next change. */
   reporte?: boolean;
   /** The record as the phone had it when the change was made: the common base of a conflict. Never sent. */
-  base?: LigneListe;
+  base?: ValeursChamps;
 }
 
 export interface ReponseMutation {
@@ -138,8 +140,8 @@ export interface ReponseMutation {
   attenteMs?: number;
   conflit?: boolean;
   idempotent?: boolean;
-  current?: LigneListe;
-  record?: LigneListe;
+  current?: ValeursChamps;
+  record?: ValeursChamps;
   revision?: number;
   erreur?: string;
 }
@@ -147,27 +149,23 @@ export interface ReponseMutation {
 export interface ApiWifi {
   info(): Promise<ReponseInfo>;
   /** Rejects on a network failure. */
-  rejoindre(code: string, deviceLabel: string): Promise<Objet>;
+  rejoindre(code: string, deviceLabel: string): Promise<ObjetJson>;
   /** Rejects on a network failure. */
-  sel(identifiant: string): Promise<Objet>;
+  sel(identifiant: string): Promise<ObjetJson>;
   /** Rejects on a network failure. */
-  login(corps: Objet): Promise<Objet>;
+  login(corps: ObjetJson): Promise<ObjetJson>;
   /** The whole snapshot, or only what changed since `tenue` when the main device can tell. */
   snapshot(jeton: string, tenue?: RevisionTenue): Promise<ReponseSnapshot>;
   mutate(jeton: string, operation: Operation, force: boolean): Promise<ReponseMutation>;
   logout(jeton: string): Promise<void>;
 }
 
-function estObjet(v: unknown): v is Objet {
+function estObjet(v: unknown): v is ObjetJson {
   return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
-function texteOuRien(v: unknown): string | undefined {
-  return typeof v === 'string' && v !== '' ? v : undefined;
-}
-
 /** The JSON object of an answer, or null when it is not one (another media type, damaged text). */
-async function corpsJson(reponse: Response): Promise<Objet | null> {
+async function corpsJson(reponse: Response): Promise<ObjetJson | null> {
   if (!(reponse.headers.get('content-type') ?? '').includes('application/json')) return null;
   try {
     const valeur: unknown = await reponse.json();
@@ -270,7 +268,7 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
       if (statut === 409) {
         return {
           statut, ok: false, conflit: true,
-          current: estObjet(corps.current) ? (corps.current as LigneListe) : undefined,
+          current: estObjet(corps.current) ? (corps.current as ValeursChamps) : undefined,
           revision: typeof corps.revision === 'number' ? corps.revision : undefined,
           erreur: erreur ?? MESSAGES_API.mutationConflit,
         };
@@ -289,7 +287,7 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
 }
 
 /** The main device's information from a JSON answer. */
-export function infoDepuis(corps: Objet): InfoMaitre {
+export function infoDepuis(corps: ObjetJson): InfoMaitre {
   return {
     app_nom: typeof corps.app_nom === 'string' ? corps.app_nom : '',
     app_version: typeof corps.app_version === 'string' ? corps.app_version : '',

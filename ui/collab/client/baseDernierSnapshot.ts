@@ -4,15 +4,13 @@
 // transaction: the copy on the device is always one whole revision.
 
 import { wrap, type IDBPDatabase, type IDBPTransaction } from 'idb';
-import type { CompteCollaborateur } from './apiWifi';
+import type { CompteCollaborateur, ObjetJson } from './apiWifi';
 import type { SnapshotGarde } from './dernierSnapshot';
 import type { EcartsCopie } from './ecartsSnapshot';
 
 export const NOM_BASE_DERNIER_SNAPSHOT = 'velkor_wifi_dernier_snapshot';
 export const STORE_COPIES = 'copies';
 export const STORE_ENREGISTREMENTS_RECUS = 'enregistrements_recus';
-
-type Objet = Record<string, unknown>;
 
 /** What the database keeps of an account's copy besides its records. */
 interface EntreeCopie {
@@ -39,7 +37,7 @@ interface EntreeEnregistrement {
 
 type Transaction = IDBPTransaction<unknown, string[], 'readwrite'>;
 
-function estObjet(v: unknown): v is Objet {
+function estObjet(v: unknown): v is ObjetJson {
   return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 

@@ -4,11 +4,10 @@
 // Screens read the state through `etat` and `abonner`; nothing here draws.
 
 import { MODULES } from '../../catalogue';
-import { appliquerStructure, structureParDefaut, type Structure } from '../../documents/identite';
+import { appliquerStructure, structureParDefaut, type Structure } from '../../commun/identite';
 import { lireCle, effacerCle, ecrireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
-import type { LigneListe } from '../../workspace/rechercheListe';
-import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
+import { libelleEnregistrement } from '../../commun/libelleEnregistrement';
 import type { ApiWifi, CompteCollaborateur, InfoMaitre, Operation, ReponseMutation } from './apiWifi';
 import type { ChoixConflit, ElementConflit } from '../../sync/conflits';
 import { analyserFusion, fusionner } from '../../sync/fusionChamps';
@@ -20,6 +19,7 @@ import { appartientA, FileHorsLigne, tablesAvecFile } from './fileHorsLigne';
 import { cleConflit, ConflitsEnSuspens, type ConflitEnSuspens } from './conflitsEnSuspens';
 import { CLE_COMPTE_SESSION, DernierSnapshot, type SnapshotGarde } from './dernierSnapshot';
 import { copieSuivante, revisionTenue, type SuiteSnapshot } from './ecartsSnapshot';
+import type { ValeursChamps } from '../../catalogue';
 
 export const CLE_JETON = 'velkor-wifi-secondary-token';
 /** Sessions closed on this device while the main device could not be told: told when it answers again. */
@@ -54,7 +54,7 @@ export interface EtatCollaborateur {
   compte: CompteCollaborateur | null;
   structure: Structure;
   /** Table name → records, the snapshot with this account's queued changes on top. */
-  tables: Record<string, LigneListe[]>;
+  tables: Record<string, ValeursChamps[]>;
   /** Number of this account's changes waiting in the queue. */
   enAttente: number;
   enLigne: boolean;
@@ -67,18 +67,18 @@ export interface EtatCollaborateur {
 export interface Changement {
   type: 'upsert' | 'delete';
   table: string;
-  record?: LigneListe;
+  record?: ValeursChamps;
   id?: string;
   base_version?: number;
   /** The record as the form opened it, kept to merge field by field if the main device moved meanwhile. */
-  base?: LigneListe;
+  base?: ValeursChamps;
 }
 
 export interface ResultatSoumission {
   ok: boolean;
   horsLigne?: boolean;
   conflit?: boolean;
-  record?: LigneListe;
+  record?: ValeursChamps;
   message?: string;
 }
 
@@ -121,7 +121,7 @@ function nomModule(table: string): string {
 }
 
 /** Enough of each record to know whether a list must be redrawn. */
-function signatureTable(table: readonly LigneListe[]): string {
+function signatureTable(table: readonly ValeursChamps[]): string {
   return table.map((e) => `${String(e.id)}:${String(e.version_enregistrement)}:${String(e.op_uuid)}:${String(e.modifie_le)}`).join('|');
 }
 
@@ -377,7 +377,7 @@ export class ClientCollaborateur {
     const file = this.fileDuCompte(compte);
     const anciennes = this.etatCourant.tables;
     const recues = this.tenue?.tables;
-    const nouvelles: Record<string, LigneListe[]> = {};
+    const nouvelles: Record<string, ValeursChamps[]> = {};
     let changees = false;
     for (const nom of TABLES_MODULES) {
       const recue = recues?.[nom];
@@ -472,7 +472,7 @@ export class ClientCollaborateur {
       op_uuid: opUuid,
       type: 'upsert',
       table: entree.table,
-      record: { ...fusion, op_uuid: opUuid, version_enregistrement: version + 1, modifie_le: maintenantIso() } as LigneListe,
+      record: { ...fusion, op_uuid: opUuid, version_enregistrement: version + 1, modifie_le: maintenantIso() } as ValeursChamps,
       base_version: version,
       base: entree.distant,
       cree_le: maintenantIso(),
@@ -481,7 +481,7 @@ export class ClientCollaborateur {
   }
 
   private enSuspens(
-    table: string, local: LigneListe, distant: LigneListe, base: number | undefined, baseEnregistrement?: LigneListe,
+    table: string, local: ValeursChamps, distant: ValeursChamps, base: number | undefined, baseEnregistrement?: ValeursChamps,
   ): ConflitEnSuspens {
     const entree: ConflitEnSuspens = { compte_id: this.compteId(), table, id: String(local.id ?? ''), local, distant, cree_le: maintenantIso() };
     if (base !== undefined) entree.base_version = base;
@@ -668,7 +668,7 @@ export class ClientCollaborateur {
       base_version: Number.isSafeInteger(version) && version >= 0 ? version : undefined,
       cree_le: maintenantIso(),
       compte_id: this.compteId(),
-      ...(element.base ? { base: element.base as LigneListe } : {}),
+      ...(element.base ? { base: element.base as ValeursChamps } : {}),
     };
   }
 

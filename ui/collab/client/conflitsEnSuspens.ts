@@ -4,7 +4,7 @@
 // the choice is made (or when "Reporter" hands it back to the queue of pending changes).
 
 import { lireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
-import type { LigneListe } from '../../workspace/rechercheListe';
+import type { ValeursChamps } from '../../catalogue';
 
 export const CLE_CONFLITS_EN_SUSPENS = 'velkor-wifi-conflits-en-suspens';
 
@@ -14,13 +14,13 @@ export interface ConflitEnSuspens {
   table: string;
   id: string;
   /** The phone's version, as it was sent. */
-  local: LigneListe;
+  local: ValeursChamps;
   /** The main device's version that refused it (HTTP 409). */
-  distant: LigneListe;
+  distant: ValeursChamps;
   /** The version the phone's change was made on (absent for a record new on the phone). */
   base_version?: number;
   /** The record as the phone had it when the change was made: the dialog asks only about fields both sides changed. */
-  base?: LigneListe;
+  base?: ValeursChamps;
   cree_le: string;
 }
 
@@ -38,7 +38,7 @@ function estConflitEnSuspens(v: unknown): v is ConflitEnSuspens {
 }
 
 /** What tells two undecided versions apart: the record and the very change the phone made. */
-export function cleConflit(table: string, id: string, local: LigneListe): string {
+export function cleConflit(table: string, id: string, local: ValeursChamps): string {
   return `${table}|${id}|${String(local.op_uuid ?? '')}`;
 }
 

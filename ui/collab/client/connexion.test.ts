@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Objet } from './apiWifi';
+import type { ObjetJson } from './apiWifi';
 import { CONTEXTE_INITIAL, MESSAGES_CONNEXION, racheterCode, seConnecter, type ContexteConnexion, type SaisieConnexion } from './connexion';
 
 // Digests stand-in: fast and visibly tied to secret and salt (the real PBKDF2 is tested with the access room).
@@ -11,12 +11,12 @@ const SAISIE: SaisieConnexion = {
 };
 const PREMIER: ContexteConnexion = { sel: 'sel-initial', aMotDePasse: true, premierAcces: true, codeInvite: '123456', nom: 'Aimé' };
 
-function api(reponses: { sel?: Objet; login?: Objet } = {}) {
+function api(reponses: { sel?: ObjetJson; login?: ObjetJson } = {}) {
   const appels: Array<[string, unknown]> = [];
   return {
     appels,
     sel: async (id: string) => (appels.push(['sel', id]), reponses.sel ?? { ok: true, sel_hex: 'sel-lu', a_mot_de_passe: true, premier_acces: false }),
-    login: async (corps: Objet) => (appels.push(['login', corps]), reponses.login ?? { ok: true, token: 't', compte: { id: 'c', identifiant: 'aide1', role: 'operateur' } }),
+    login: async (corps: ObjetJson) => (appels.push(['login', corps]), reponses.login ?? { ok: true, token: 't', compte: { id: 'c', identifiant: 'aide1', role: 'operateur' } }),
   };
 }
 
@@ -29,7 +29,7 @@ describe('redeeming an invitation code', () => {
   ])('%s', async (_cas, code, reponse, erreur) => {
     const rejoindre = async () => {
       if (reponse === 'reseau') throw new TypeError('Failed to fetch');
-      return (reponse ?? {}) as Objet;
+      return (reponse ?? {}) as ObjetJson;
     };
     expect(await racheterCode(code, { rejoindre }, 'x')).toEqual({ ok: false, erreur });
   });

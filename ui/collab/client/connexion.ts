@@ -2,8 +2,8 @@
 // passwords never leave the device: only their salted digests are sent, and at first access the
 // new salt and digests are computed here.
 
-import { genererSel } from '../../access/secret';
-import type { ApiWifi, CompteCollaborateur, Objet } from './apiWifi';
+import { genererSel } from '../../commun/secret';
+import type { ApiWifi, CompteCollaborateur, ObjetJson } from './apiWifi';
 import { hacherEnParallele, type Demande } from './hachageParallele';
 
 export const MESSAGES_CONNEXION = {
@@ -60,7 +60,7 @@ export type IssueRachat =
 export async function racheterCode(code: string, api: Pick<ApiWifi, 'rejoindre'>, deviceLabel: string): Promise<IssueRachat> {
   const saisi = code.trim();
   if (!SIX_CHIFFRES.test(saisi)) return { ok: false, erreur: MESSAGES_CONNEXION.codeInvalide };
-  let reponse: Objet;
+  let reponse: ObjetJson;
   try {
     reponse = await api.rejoindre(saisi, deviceLabel);
   } catch {
@@ -85,7 +85,7 @@ export async function racheterCode(code: string, api: Pick<ApiWifi, 'rejoindre'>
 export interface SessionOuverte {
   token: string;
   compte: CompteCollaborateur;
-  structure?: Objet;
+  structure?: ObjetJson;
 }
 
 export type IssueConnexion =
@@ -129,7 +129,7 @@ export async function seConnecter(
   if (!SIX_CHIFFRES.test(saisie.pin)) return refus(MESSAGES_CONNEXION.pinInvalide);
 
   if (contexte.sel === null) {
-    let reponse: Objet;
+    let reponse: ObjetJson;
     try {
       reponse = await api.sel(identifiant);
     } catch {
@@ -149,7 +149,7 @@ export async function seConnecter(
     if (probleme) return refus(probleme);
   }
 
-  let reponse: Objet;
+  let reponse: ObjetJson;
   try {
     const sel = contexte.sel!;
     // Every digest of this login at once, under the names the main device reads.
@@ -164,7 +164,7 @@ export async function seConnecter(
       }
     }
     const empreintes = await outils.hacherTous(demandes.map(([, secret, s]) => [secret, s] as const));
-    const corps: Objet = {
+    const corps: ObjetJson = {
       identifiant,
       pin_hash_hex: '',
       mot_de_passe_hash_hex: '',
@@ -188,7 +188,7 @@ export async function seConnecter(
     session: {
       token: texte(reponse.token),
       compte: compte as CompteCollaborateur,
-      structure: typeof reponse.structure === 'object' && reponse.structure !== null ? (reponse.structure as Objet) : undefined,
+      structure: typeof reponse.structure === 'object' && reponse.structure !== null ? (reponse.structure as ObjetJson) : undefined,
     },
   };
 }

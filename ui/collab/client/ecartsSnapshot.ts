@@ -3,12 +3,11 @@
 // brings and the removals it lists over it. Tables a delta does not touch keep their very arrays,
 // so that nothing downstream rebuilds or redraws them.
 
+import type { ValeursChamps } from '../../catalogue';
 import type { CompteCollaborateur, ReponseSnapshot, RevisionTenue } from './apiWifi';
 import type { SnapshotGarde } from './dernierSnapshot';
 
-type Objet = Record<string, unknown>;
-
-function estObjet(v: unknown): v is Objet {
+function estObjet(v: unknown): v is ValeursChamps {
   return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
@@ -21,7 +20,7 @@ export function revisionTenue(copie: SnapshotGarde | null): RevisionTenue | unde
 /** A delta's readable parts: the ids removed and the records changed, per table. */
 export interface EcartsLus {
   retires: Map<string, Set<string>>;
-  changes: Map<string, Objet[]>;
+  changes: Map<string, ValeursChamps[]>;
 }
 
 /**
@@ -92,9 +91,9 @@ export function ecartsAppliques(tenue: SnapshotGarde, delta: ReponseSnapshot): S
   if (!lus) return null;
 
   const tables: Record<string, unknown> = { ...tenue.tables };
-  const copies = new Map<string, Objet[]>();
+  const copies = new Map<string, ValeursChamps[]>();
   /** The table's own array for this delta, copied once from the held one. */
-  const copieDe = (nom: string): Objet[] => {
+  const copieDe = (nom: string): ValeursChamps[] => {
     let copie = copies.get(nom);
     if (!copie) {
       const tenueTable = tables[nom];
@@ -147,10 +146,10 @@ export function ecartsLus(delta: ReponseSnapshot): EcartsLus | null {
     if (!ids) retires.set(s.table, (ids = new Set()));
     ids.add(String(s.id));
   }
-  const changes = new Map<string, Objet[]>();
+  const changes = new Map<string, ValeursChamps[]>();
   for (const [nom, enregistrements] of Object.entries(changees)) {
     if (!Array.isArray(enregistrements)) continue;
-    const lisibles = enregistrements.filter((e): e is Objet => estObjet(e) && e.id !== undefined && e.id !== null);
+    const lisibles = enregistrements.filter((e): e is ValeursChamps => estObjet(e) && e.id !== undefined && e.id !== null);
     if (lisibles.length > 0) changes.set(nom, lisibles);
   }
   return { retires, changes };

@@ -4,8 +4,8 @@
 // changed since the revision the phone names. Tests change `tables`, `structure`, `tombstones` and
 // the accounts directly, as the owner's pushes would: each request first notes what differs from
 // what it noted last (one revision for all of it, each record stamped with it, by JSON equality).
-import type { ApiWifi, Objet, Operation, ReponseMutation, ReponseSnapshot, RevisionTenue } from './apiWifi';
-import type { LigneListe } from '../../workspace/rechercheListe';
+import type { ApiWifi, ObjetJson, Operation, ReponseMutation, ReponseSnapshot, RevisionTenue } from './apiWifi';
+import type { ValeursChamps } from '../../catalogue';
 
 type Compte = { id: string; identifiant: string; nom_complet: string; role: string };
 
@@ -17,9 +17,9 @@ const cle = (table: string, id: string) => table + SEPARATEUR + id;
 
 export class FauxMaitre implements ApiWifi {
   reseau = true;
-  tables: Record<string, LigneListe[]> = {};
-  structure: Objet = { nomOrganisme: 'Atelier' };
-  tombstones: Objet[] = [];
+  tables: Record<string, ValeursChamps[]> = {};
+  structure: ObjetJson = { nomOrganisme: 'Atelier' };
+  tombstones: ObjetJson[] = [];
   comptes = new Map<string, Compte>();
   sessions = new Map<string, { compteId: string; revoquee: boolean }>();
   appliquees = new Set<string>();
@@ -133,13 +133,13 @@ export class FauxMaitre implements ApiWifi {
     if (this.reseau) this.noter();
     return this.reseau ? ({ type: 'json', corps: { mode_principal: true, structure_nom: 'Atelier', revision: this.revision } } as const) : ({ type: 'reseau' } as const);
   }
-  async rejoindre(): Promise<Objet> {
+  async rejoindre(): Promise<ObjetJson> {
     throw new Error('non utilisé');
   }
-  async sel(): Promise<Objet> {
+  async sel(): Promise<ObjetJson> {
     throw new Error('non utilisé');
   }
-  async login(): Promise<Objet> {
+  async login(): Promise<ObjetJson> {
     throw new Error('non utilisé');
   }
 
@@ -149,7 +149,7 @@ export class FauxMaitre implements ApiWifi {
   }
 
   private reponseComplete(compteId: string): ReponseSnapshot {
-    const tables: Record<string, LigneListe[]> = {};
+    const tables: Record<string, ValeursChamps[]> = {};
     for (const [nom, enregistrements] of Object.entries(this.tables)) tables[nom] = structuredClone(enregistrements.filter((e) => e.est_formation !== true));
     const reponse: ReponseSnapshot = {
       ok: true, compte: structuredClone(this.comptes.get(compteId)!), structure: structuredClone(this.structure), tables,
@@ -161,7 +161,7 @@ export class FauxMaitre implements ApiWifi {
 
   /** Only what changed after `depuis`. */
   private reponseEcarts(compteId: string, depuis: number): ReponseSnapshot {
-    const tables: Record<string, LigneListe[]> = {};
+    const tables: Record<string, ValeursChamps[]> = {};
     for (const [nom, enregistrements] of Object.entries(this.tables)) {
       const changes = enregistrements.filter((e) => e.est_formation !== true && (this.enregistrementsNotes.get(cle(nom, String(e.id)))?.revision ?? 0) > depuis);
       if (changes.length > 0) tables[nom] = structuredClone(changes);

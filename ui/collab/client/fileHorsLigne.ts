@@ -3,8 +3,8 @@
 // it, so that a session only ever sends its own account's changes.
 
 import { lireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
-import type { LigneListe } from '../../workspace/rechercheListe';
 import type { Operation } from './apiWifi';
+import type { ValeursChamps } from '../../catalogue';
 
 export const CLE_FILE_HORS_LIGNE = 'velkor-wifi-offline-queue';
 
@@ -75,18 +75,18 @@ export function tablesAvecFile(
   recues: Record<string, unknown> | undefined,
   nomsTables: readonly string[],
   operations: readonly Operation[],
-): Record<string, LigneListe[]> {
-  const tables: Record<string, LigneListe[]> = {};
+): Record<string, ValeursChamps[]> {
+  const tables: Record<string, ValeursChamps[]> = {};
   for (const nom of nomsTables) {
     const recue = recues?.[nom];
-    tables[nom] = Array.isArray(recue) ? (recue.filter((e) => typeof e === 'object' && e !== null) as LigneListe[]) : [];
+    tables[nom] = Array.isArray(recue) ? (recue.filter((e) => typeof e === 'object' && e !== null) as ValeursChamps[]) : [];
   }
   for (const operation of operations) appliquerOperation(tables, operation);
   return tables;
 }
 
 /** Applies one change to local tables: an upsert replaces its record or goes first; a delete removes every copy. */
-export function appliquerOperation(tables: Record<string, LigneListe[]>, operation: Operation): void {
+export function appliquerOperation(tables: Record<string, ValeursChamps[]>, operation: Operation): void {
   const table = tables[operation.table];
   if (!table) return;
   if (operation.type === 'upsert' && operation.record) {

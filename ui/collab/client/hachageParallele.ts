@@ -1,7 +1,7 @@
 // The digests of one login (PIN and password, and at first access the new ones) computed side by
 // side, each in a worker of its own: on a phone's plain-HTTP page they run without Web Crypto, and a
 // phone has several cores. Where a worker cannot run, the digest is computed on the page.
-import { hacherSecret } from '../../access/secret';
+import { hacherSecret } from '../../commun/secret';
 
 export type Demande = readonly [secret: string, sel: string];
 

@@ -1,5 +1,5 @@
 // One salted digest computed off the page's thread (see hachage_parallele.ts).
-import { hacherSecret } from '../../access/secret';
+import { hacherSecret } from '../../commun/secret';
 
 self.onmessage = async (e: MessageEvent<{ secret: string; sel: string }>) => {
   try {

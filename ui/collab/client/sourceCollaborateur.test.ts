@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { messageDeSource, RefusSource } from '../../workspace/sourceEnregistrements';
+import { messageDeSource, RefusSource } from '../../store/sourceEnregistrements';
 import type { Changement, ResultatSoumission } from './clientCollaborateur';
 import { MESSAGES_SOURCE, sourceCollaborateur } from './sourceCollaborateur';
 

@@ -3,9 +3,9 @@
 // is never opened; training mode is a main-device feature.
 
 import { maintenantIso, nouvelUuid } from '../../store/identifiants';
-import type { LigneListe } from '../../workspace/rechercheListe';
-import { avecMessage, RefusSource, type SourceEnregistrements } from '../../workspace/sourceEnregistrements';
+import { avecMessage, RefusSource, type SourceEnregistrements } from '../../store/sourceEnregistrements';
 import type { ClientCollaborateur } from './clientCollaborateur';
+import type { ValeursChamps } from '../../catalogue';
 
 export const MESSAGES_SOURCE = {
   conflit: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.',
@@ -27,7 +27,7 @@ export function sourceCollaborateur(
       if (enFormation) throw new RefusSource(MESSAGES_SOURCE.formation);
       const base = typeof versionBase === 'number' ? versionBase : null;
       const maintenant = maintenantIso();
-      const record: LigneListe = {
+      const record: ValeursChamps = {
         ...saisie,
         id: typeof saisie.id === 'string' && saisie.id ? saisie.id : nouvelUuid(),
         op_uuid: nouvelUuid(),

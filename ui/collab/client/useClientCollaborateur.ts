@@ -3,7 +3,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { MODULES } from '../../catalogue';
 import type { CompteCollaborateur } from './apiWifi';
 import type { ClientCollaborateur, EtatCollaborateur } from './clientCollaborateur';
-import type { LigneListe } from '../../workspace/rechercheListe';
+import type { ValeursChamps } from '../../catalogue';
 
 export function useEtatCollaborateur(client: ClientCollaborateur | undefined): EtatCollaborateur | null {
   const [etat, setEtat] = useState<EtatCollaborateur | null>(client?.etat ?? null);
@@ -27,7 +27,7 @@ export function compteDuShell(compte: CompteCollaborateur | null) {
 }
 
 /** Non-training records per module `id`, counted in the shared tables. */
-export function comptesParModule(tables: Record<string, readonly LigneListe[]>): Record<string, number> {
+export function nombresParModule(tables: Record<string, readonly ValeursChamps[]>): Record<string, number> {
   const comptes: Record<string, number> = {};
   for (const m of MODULES) comptes[m.id] = (tables[m.table] ?? []).filter((e) => e.est_formation !== true).length;
   return comptes;

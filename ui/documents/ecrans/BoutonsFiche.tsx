@@ -1,7 +1,7 @@
 // The record view's document buttons: WhatsApp, the record-sheet orientation, "Aperçu",
 // "Imprimer" and the primary export ("PDF interne" on phones, which opens the viewer).
 import type { Orientation } from '../index';
-import { Icone } from '../../workspace/Icone';
+import { Icone } from '../../commun/Icone';
 import { SelecteurOrientation } from './SelecteurOrientation';
 
 export interface PropsBoutonsFiche {

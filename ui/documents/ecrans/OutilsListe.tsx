@@ -2,7 +2,7 @@
 // alignment editor, the preview and the blank form). On phones they sit in the "Outils" menu; using
 // any of them but the orientation closes it.
 import type { ComponentChildren } from 'preact';
-import { Icone } from '../../workspace/Icone';
+import { Icone } from '../../commun/Icone';
 import { libelleBoutonAlignement, type Orientation, type PreferencesTableau } from '../index';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import './documents.css';

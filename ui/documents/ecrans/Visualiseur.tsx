@@ -14,7 +14,6 @@ import {
   statutImpression,
   STATUT_PARTAGE,
   type DescriptionDocument,
-  type EnvironnementSortie,
   type Orientation,
 } from '../index';
 import {
@@ -29,8 +28,9 @@ import {
 } from './etatVisualiseur';
 import { FeuilleApercuVue } from './FeuilleApercuVue';
 import { SelecteurOrientation } from './SelecteurOrientation';
-import { usePiegeFocus } from '../../shell/usePiegeFocus';
+import { usePiegeFocus } from '../../commun/usePiegeFocus';
 import './documents.css';
+import type { EnvironnementSortie } from '../../commun/environnement';
 
 export interface PropsVisualiseur {
   description: DescriptionDocument;

@@ -6,9 +6,10 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../../catalogue';
-import { structureParDefaut, type EnvironnementSortie } from '../index';
 import type { DescriptionDocument } from '../index';
 import { attendre, bouton, cliquer, jusqua, monter, SourceMemoire, type Montage } from '../../workspace/outilsEssai';
+import type { EnvironnementSortie } from '../../commun/environnement';
+import { structureParDefaut } from '../../commun/identite';
 
 const module1 = moduleParId('module1')!;
 const DELAI_PDF = 2000;

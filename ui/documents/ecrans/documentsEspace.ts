@@ -4,12 +4,12 @@ import {
   construireFiche,
   construireListe,
   type DescriptionDocument,
-  type ValeursDocument,
   type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
-  type Structure,
 } from '../index';
+import type { ValeursChamps } from '../../catalogue';
+import type { Structure } from '../../commun/identite';
 
 /** The blank form follows a list orientation chosen during this visit, else its own preference. */
 export function orientationVierge(prefs: PreferencesOrientation, listeChoisieDansLaVisite: boolean): Orientation {
@@ -19,7 +19,7 @@ export function orientationVierge(prefs: PreferencesOrientation, listeChoisieDan
 /** What the viewer was opened on; the records are fixed at that moment. */
 export interface DemandeVisualiseur {
   type: 'fiche' | 'liste';
-  enregistrements: readonly ValeursDocument[];
+  enregistrements: readonly ValeursChamps[];
 }
 
 export function descriptionDemande(
@@ -35,6 +35,6 @@ export function descriptionDemande(
 }
 
 /** The selected rows the list shows, in its order. */
-export function selectionAffichee(affiches: readonly ValeursDocument[], selection: ReadonlySet<string>): ValeursDocument[] {
+export function selectionAffichee(affiches: readonly ValeursChamps[], selection: ReadonlySet<string>): ValeursChamps[] {
   return affiches.filter((e) => selection.has(String(e.id ?? '')));
 }

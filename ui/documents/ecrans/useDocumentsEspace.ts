@@ -14,13 +14,10 @@ import {
   lirePreferencesTableau,
   partagerFicheWhatsApp,
   type DescriptionDocument,
-  type EnvironnementSortie,
-  type ValeursDocument,
   type FormatCellule,
   type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
-  type Structure,
 } from '../index';
 import { descriptionDemande, orientationVierge, selectionAffichee, type DemandeVisualiseur } from './documentsEspace';
 import {
@@ -34,6 +31,9 @@ import {
   type EtatEditeur,
   type Portee,
 } from './editeurAlignement';
+import type { ValeursChamps } from '../../catalogue';
+import type { Structure } from '../../commun/identite';
+import type { EnvironnementSortie } from '../../commun/environnement';
 
 export interface DocumentsEspace {
   orientations: PreferencesOrientation;
@@ -47,14 +47,14 @@ export interface DocumentsEspace {
   choisirFormat(cible: CibleAlignement | null, changement: FormatCellule): void;
   reinitialiserFormats(): void;
   visualiseur: { demande: DemandeVisualiseur; description: DescriptionDocument } | null;
-  ouvrirApercuListe(affiches: readonly ValeursDocument[]): void;
-  ouvrirApercuFiche(e: ValeursDocument): void;
+  ouvrirApercuListe(affiches: readonly ValeursChamps[]): void;
+  ouvrirApercuFiche(e: ValeursChamps): void;
   fermerVisualiseur(): void;
   ficheVierge(): Promise<void>;
-  exporterSelection(affiches: readonly ValeursDocument[], selection: ReadonlySet<string>): Promise<void>;
-  imprimerFiche(e: ValeursDocument): Promise<void>;
-  exporterFiche(e: ValeursDocument): Promise<void>;
-  whatsAppFiche(e: ValeursDocument): Promise<string>;
+  exporterSelection(affiches: readonly ValeursChamps[], selection: ReadonlySet<string>): Promise<void>;
+  imprimerFiche(e: ValeursChamps): Promise<void>;
+  exporterFiche(e: ValeursChamps): Promise<void>;
+  whatsAppFiche(e: ValeursChamps): Promise<string>;
 }
 
 export function useDocumentsEspace(

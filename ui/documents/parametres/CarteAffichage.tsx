@@ -12,7 +12,7 @@ import {
   ESPACEMENT_LIBELLE_MIN,
   lirePreferencesFormulaire,
   type PreferencesFormulaire,
-} from '../../shell/preferencesFormulaire';
+} from '../../commun/preferencesFormulaire';
 
 export const SUFFIXE_EXEMPLES_CREES = ' exemples créés.';
 export const SUFFIXE_EXEMPLES_SUPPRIMES = ' exemples supprimés (vos fiches réelles sont préservées).';

@@ -1,6 +1,7 @@
 // "Identité de votre entreprise et documents A4": every edit applies at once in the running
 // application; only the button stores it. The form checks nothing (an empty name is stored as typed).
-import { choisirPays, libellePays, PAYS, type Structure } from '../index';
+import type { Structure } from '../../commun/identite';
+import { choisirPays, libellePays, PAYS } from '../../commun/pays';
 
 export interface PropsCarteIdentite {
   structure: Structure;

@@ -1,7 +1,8 @@
 // "Logo, signature et cachet client sur vos documents A4": one row per visual with its
 // import button, its switch and, when an image is stored, a thumbnail.
 import { useRef } from 'preact/hooks';
-import { TYPES_VISUELS_ACCEPTES, type Structure, type Visuel } from '../index';
+import { TYPES_VISUELS_ACCEPTES, type Visuel } from '../index';
+import type { Structure } from '../../commun/identite';
 
 interface LigneVisuel {
   visuel: Visuel;

@@ -5,11 +5,12 @@ import { IDBFactory } from 'fake-indexeddb';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { lireStructure, structureParDefaut, type Structure } from '../index';
+import { lireStructure } from '../index';
 import { lireJournal, ouvrirBase, type Base } from '../../store';
 import { attendre, bouton, choisir, cliquer, jusqua, saisir } from '../../workspace/outilsEssai';
 import { EcranParametres } from './EcranParametres';
 import { servicesParametresMagasin } from './servicesParametres';
+import { structureParDefaut, type Structure } from '../../commun/identite';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]);
 

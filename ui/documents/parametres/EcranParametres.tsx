@@ -2,13 +2,14 @@
 // cards — identity, visuals, orientations and form display.
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
-import type { ResultatParametres, Structure, Visuel } from '../index';
+import type { ResultatParametres, Visuel } from '../index';
 import { CarteAffichage, type PropsCarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';
 import { CarteVisuels } from './CarteVisuels';
 import type { ServicesParametres } from './servicesParametres';
 import './parametres.css';
+import type { Structure } from '../../commun/identite';
 
 /** The display card's needs come from the screen's caller; its messages go to the screen's status. */
 export interface PropsEcranParametres extends Omit<PropsCarteAffichage, 'onMessage'> {

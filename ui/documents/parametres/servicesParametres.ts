@@ -3,7 +3,7 @@
 // Straight from their files: the start-up script builds these services, and the documents' index
 // would bring the PDF and print code with it.
 import { activerRetourManuscrit, basculerVisuel, enregistrerIdentite, importerVisuel, type ResultatParametres } from '../actionsParametres';
-import type { Structure } from '../identite';
+import type { Structure } from '../../commun/identite';
 import type { Visuel } from '../visuels';
 import { effacerExemples, type Base } from '../../store';
 

@@ -1,6 +1,6 @@
 // Records of the catalogue's examples, with their computed fields and ids, for document tests.
 import { calculerChamps, moduleParId, type DefinitionModule } from '../../catalogue';
-import type { ValeursDocument } from '../construire';
+import type { ValeursChamps } from '../../catalogue';
 
 export function module(id: string): DefinitionModule {
   const m = moduleParId(id);
@@ -8,13 +8,13 @@ export function module(id: string): DefinitionModule {
   return m;
 }
 
-export function exemples(id: string): ValeursDocument[] {
+export function exemples(id: string): ValeursChamps[] {
   const m = module(id);
   return m.exemples.map((e, i) => calculerChamps(m, { ...e, id: `${id}-exemple-${i + 1}-0000-4000-8000` }));
 }
 
 /** `n` records of module 1, numbered, with varied amounts. */
-export function commandes(n: number): ValeursDocument[] {
+export function commandes(n: number): ValeursChamps[] {
   const m = module('module1');
   const base = m.exemples[0];
   return Array.from({ length: n }, (_, i) =>

@@ -2,7 +2,7 @@
 // opening its record; beyond the first few, a button opens the module.
 
 import type { DefinitionModule } from '../../catalogue';
-import { libelleEnregistrement } from '../../workspace/libelleEnregistrement';
+import { libelleEnregistrement } from '../../commun/libelleEnregistrement';
 import type { AlertesSeuil } from './chiffresTableauBord';
 import { CadrePanneau } from './CadrePanneau';
 

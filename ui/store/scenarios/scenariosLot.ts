@@ -1,12 +1,13 @@
 // The batch save against the single save: the same records, tombstones and chained journal, one
 // transaction for the whole batch. Run under Vitest (fake-indexeddb) and in Chromium.
-import { enregistrer, lireEnregistrements, supprimerGroupe, type Saisie } from '../enregistrements';
+import { enregistrer, lireEnregistrements, supprimerGroupe } from '../enregistrements';
 import { enregistrerLot } from '../enregistrementsLot';
 import { lireJournal, verifierJournal, type EntreeJournal } from '../journal';
 import { lireTombstones } from '../tombstones';
 import type { Base } from '../base';
 import { baseAvecJournalEnPanne, type ModePanne, type Scenario } from './contexte';
 import { egal, rejette, vrai } from './verifier';
+import type { ValeursChamps } from '../../catalogue';
 
 const T = 'commandes_ferronnerie';
 
@@ -31,7 +32,7 @@ async function preparer(base: Base) {
   await supprimerGroupe(base, T, ['c-2', 'c-9'], 'alice');
 }
 
-const LOT: Saisie[] = [
+const LOT: ValeursChamps[] = [
   { id: 'c-1', nom_client: 'A modifiée', cree_le: '1999-01-01T00:00:00.000Z', version_enregistrement: 40 },
   { id: 'c-2', nom_client: 'Recréée' },
   { id: 'c-3', op_uuid: 'op-deja', nom_client: 'ne doit pas être écrite' },
@@ -96,7 +97,7 @@ export const SCENARIOS_LOT: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       await rejette(enregistrerLot(base, 'comptes', [{ id: 'x' }], 'bob'), /./, 'table');
-      await rejette(enregistrerLot(base, T, [{ id: 'a' }, 'texte' as unknown as Saisie], 'bob'), /illisibles/, 'valeurs');
+      await rejette(enregistrerLot(base, T, [{ id: 'a' }, 'texte' as unknown as ValeursChamps], 'bob'), /illisibles/, 'valeurs');
       egal((await lireEnregistrements(base, T)).length, 0, 'rien écrit');
     },
   },

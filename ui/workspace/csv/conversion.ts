@@ -1,11 +1,11 @@
 // One imported line as a new record: cells read by field type, then computed fields and defaults;
 // or the reason the line is refused.
 import { valeurAutomatique, calculerChamp, DEVISE_PAR_DEFAUT, type DefinitionChamp, type DefinitionModule } from '../../catalogue';
-import type { LigneListe } from '../rechercheListe';
 import { lireCellule } from './cellules';
 import { champIdentifiant } from './entetes';
+import type { ValeursChamps } from '../../catalogue';
 
-export type LigneConvertie = { ok: true; enregistrement: LigneListe } | { ok: false; raison: string };
+export type LigneConvertie = { ok: true; enregistrement: ValeursChamps } | { ok: false; raison: string };
 
 const estVide = (v: unknown) => v === undefined || v === null || v === '';
 
@@ -27,7 +27,7 @@ export function enregistrementImporte(
   devise: string = DEVISE_PAR_DEFAUT,
 ): LigneConvertie {
   const raisons: string[] = [];
-  const e: LigneListe = { est_exemple: false };
+  const e: ValeursChamps = { est_exemple: false };
   const n = Math.min(colonnes.length, ligne.length);
   for (let i = 0; i < n; i++) {
     const champ = colonnes[i];

@@ -8,8 +8,8 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { calculerChamps, exemplesDuModule, MODULES, moduleParId, aujourdhui, type DefinitionModule } from '../../catalogue';
 import { lireEnregistrements, lireJournal, ouvrirBase, type Base } from '../../store';
-import type { LigneListe } from '../rechercheListe';
-import { RefusSource, sourceMagasin, type SourceEnregistrements } from '../sourceEnregistrements';
+import { RefusSource, type SourceEnregistrements } from '../../store/sourceEnregistrements';
+import { sourceMagasin } from '../sourceMagasin';
 import {
   champCsv,
   decoderCsv,
@@ -26,13 +26,14 @@ import {
   texteValeur,
 } from './index';
 import { relireAvecPython } from './test-support/relecturePython';
+import type { ValeursChamps } from '../../catalogue';
 
 const m1 = moduleParId('module1') as DefinitionModule;
 const m4 = moduleParId('module4') as DefinitionModule;
 const AUJOURDHUI = aujourdhui();
 
 /** The module's exemplesDuModule as stored: computed fields filled in. */
-const exemplesStockes = (m: DefinitionModule): LigneListe[] => exemplesDuModule(m).map((e) => calculerChamps(m, { ...e }));
+const exemplesStockes = (m: DefinitionModule): ValeursChamps[] => exemplesDuModule(m).map((e) => calculerChamps(m, { ...e }));
 
 /** A field of a record the reader gives back, by label. */
 function colonne(lignes: string[][], libelle: string): string[] {
@@ -149,7 +150,7 @@ describe('import over the record store', () => {
 
   const stockes = async (m: DefinitionModule) => lireEnregistrements(base, m.table);
 
-  it.each<[string, DefinitionModule, string, LigneListe[]]>([
+  it.each<[string, DefinitionModule, string, ValeursChamps[]]>([
     [
       'a comma file with keys: missing dates take aujourdhui, the total is 0 without a quantity',
       m1,
@@ -202,7 +203,7 @@ describe('import over the record store', () => {
   });
 
   it('round trip of module 1: new records, not exemplesDuModule, totals recomputed, awkward texts kept', async () => {
-    const exemples: LigneListe[] = exemplesStockes(m1).map((e) => ({ ...e, id: 'ancien', est_exemple: true }));
+    const exemples: ValeursChamps[] = exemplesStockes(m1).map((e) => ({ ...e, id: 'ancien', est_exemple: true }));
     exemples[0] = { ...exemples[0], montant_total: 1, reste_a_payer: 999, observations: 'Pose; serrure "3 points"\r\n2e ligne' };
     exemples[1] = { ...exemples[1], nom_client: '=HYPERLINK("http://x";"clic")', observations: '-2+3' };
     const r = await importer(m1, ecrireCsv(m1, exemples));

@@ -1,7 +1,7 @@
 // The CSV writer: a module's records as the text of the exported file.
 import { aujourdhui, type DefinitionModule } from '../../catalogue';
-import type { LigneListe } from '../rechercheListe';
 import { BOM, FIN_ENREGISTREMENT, GUILLEMET, SEPARATEUR, neutraliserFormule } from './dialecte';
+import type { ValeursChamps } from '../../catalogue';
 
 const A_ENTOURER = /[;"\r\n]/;
 const GUILLEMETS = /"/g;
@@ -26,7 +26,7 @@ export function texteValeur(valeur: unknown): string {
  * The whole file: the byte order mark, the labels of every field in catalogue order, then one line
  * per record in the order given. No line break after the last record.
  */
-export function ecrireCsv(module: DefinitionModule, enregistrements: readonly LigneListe[]): string {
+export function ecrireCsv(module: DefinitionModule, enregistrements: readonly ValeursChamps[]): string {
   const lignes: string[] = [module.champs.map((c) => champCsv(c.libelle)).join(SEPARATEUR)];
   for (const e of enregistrements) {
     lignes.push(module.champs.map((c) => champCsv(texteValeur(e[c.cle]))).join(SEPARATEUR));

@@ -1,9 +1,10 @@
 // CSV export: the records the list shows, in its order, saved through the documents' save routine.
 import type { DefinitionModule } from '../../catalogue';
-import { encoderBase64, enregistrerFichier, type EnvironnementSortie } from '../../documents';
-import type { LigneListe } from '../rechercheListe';
+import { encoderBase64, enregistrerFichier } from '../../documents';
 import { TYPE_MEDIA_CSV } from './dialecte';
 import { ecrireCsv, nomFichierCsv } from './ecriture';
+import type { ValeursChamps } from '../../catalogue';
+import type { EnvironnementSortie } from '../../commun/environnement';
 
 export interface ResultatExport {
   succes: boolean;
@@ -13,7 +14,7 @@ export interface ResultatExport {
 /** Saves the file (never opened after); null when there is nothing to write. */
 export async function exporterCsv(
   module: DefinitionModule,
-  affiches: readonly LigneListe[],
+  affiches: readonly ValeursChamps[],
   env?: EnvironnementSortie,
   maintenant: Date = new Date(),
 ): Promise<ResultatExport | null> {

@@ -4,11 +4,11 @@
 // batches through the workspace's record source (so the training space and collaborator mode take
 // the same path).
 import { DEVISE_PAR_DEFAUT, type DefinitionModule } from '../../catalogue';
-import { RefusSource, type SourceEnregistrements } from '../sourceEnregistrements';
-import type { LigneListe } from '../rechercheListe';
+import { RefusSource, type SourceEnregistrements } from '../../store/sourceEnregistrements';
 import { analyserEntete } from './entetes';
 import { enregistrementImporte } from './conversion';
 import { lireLignesCsv, type LigneCsv } from './lecture';
+import type { ValeursChamps } from '../../catalogue';
 
 export const MESSAGE_IMPORT_REFUSE = 'Rôle Lecteur : import CSV refusé.';
 export const MESSAGE_AUCUNE_DONNEE = 'Le fichier CSV ne contient aucune donnée à importer.';
@@ -102,7 +102,7 @@ export function cederLaMain(): Promise<void> {
 
 interface LignePrete {
   numero: number;
-  enregistrement: LigneListe;
+  enregistrement: ValeursChamps;
 }
 
 /** Lines converted between two pauses that let the page draw and answer. */

@@ -3,10 +3,10 @@
 
 import { render } from 'preact';
 import { moduleParId } from '../../catalogue';
-import { droitsDuRole } from '../../access/roles';
+import { droitsDuRole } from '../../commun/roles';
 import { genererExemples, ouvrirBase } from '../../store';
 import { EspaceModule } from '../EspaceModule';
-import { sourceMagasin } from '../sourceEnregistrements';
+import { sourceMagasin } from '../sourceMagasin';
 
 async function demarrer() {
   const parametres = new URLSearchParams(location.search);

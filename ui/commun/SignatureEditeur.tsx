@@ -1,6 +1,6 @@
 // The publisher's signature block: "POUR VELKOR", the signatory's title, the handwritten signature
 // beside the round stamp, a rule and the signatory's name. Sizes come from the surrounding block.
-import { EDITEUR } from './editeur';
+import { EDITEUR } from '../catalogue/application';
 import { MEDIAS_EDITEUR } from './mediasEditeur';
 import './signature_editeur.css';
 

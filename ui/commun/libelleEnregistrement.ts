@@ -1,6 +1,6 @@
 // The text naming one record in the phone action sheet, accessible names and deletion confirmation.
+import type { ValeursChamps } from '../catalogue';
 
-import type { LigneListe } from './rechercheListe';
 
 const CLES_PREFEREES = [
   'numero_evenement',
@@ -16,19 +16,19 @@ const CLES_PREFEREES = [
   'numero',
 ];
 
-function texteNonVide(valeur: unknown): string {
+function texteEpure(valeur: unknown): string {
   if (valeur === null || valeur === undefined) return '';
   return String(valeur).trim();
 }
 
-export function libelleEnregistrement(e: LigneListe): string {
+export function libelleEnregistrement(e: ValeursChamps): string {
   for (const cle of CLES_PREFEREES) {
-    const t = texteNonVide(e[cle]);
+    const t = texteEpure(e[cle]);
     if (t) return t;
   }
   for (const [cle, valeur] of Object.entries(e)) {
     if (!/^(numero|reference|code)/.test(cle)) continue;
-    const t = texteNonVide(valeur);
+    const t = texteEpure(valeur);
     if (t) return t;
   }
   return String(e.id ?? '');

@@ -9,7 +9,8 @@ import { enregistrer, ErreurConflitEnregistrement, lireEnregistrement, lireJourn
 import { lireConflits, retirerConflit, viderConflits } from '../sync/conflits';
 import { analyserFusion } from '../sync/fusionChamps';
 import { resoudreConflitAvecMessage } from '../sync/resolution';
-import { MESSAGES_CONFLIT_SAISIE, messageDeSource, RefusSource, sourceMagasin } from './sourceEnregistrements';
+import { messageDeSource, RefusSource } from '../store/sourceEnregistrements';
+import { MESSAGES_CONFLIT_SAISIE, sourceMagasin } from './sourceMagasin';
 
 const COMMANDES = MODULES[0].table;
 

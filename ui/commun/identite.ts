@@ -2,6 +2,11 @@
 // The stored object is always laid over the defaults, so records written by an older
 // version, a backup or a collaborator snapshot that lack a key still read completely.
 
+import { DEVISE_PAR_DEFAUT } from '../catalogue';
+
+/** The organisation name until the owner gives one. */
+export const NOM_ORGANISME_PAR_DEFAUT = 'Mon Entreprise';
+
 export interface Structure {
   nomOrganisme: string;
   niveaux: string[];
@@ -26,10 +31,10 @@ export const FONCTION_SIGNATAIRE_DEFAUT = 'Le Responsable';
 
 export function structureParDefaut(): Structure {
   return {
-    nomOrganisme: 'Mon Entreprise',
+    nomOrganisme: NOM_ORGANISME_PAR_DEFAUT,
     niveaux: [],
     paysCode: 'CG',
-    devise: 'FCFA',
+    devise: DEVISE_PAR_DEFAUT,
     mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)',
     villeSignature: 'Brazzaville',
     signataireTitre: '',
@@ -93,4 +98,9 @@ export function cachetActif(s: Structure): string | undefined {
 
 function imageIntegree(v: unknown): v is string {
   return typeof v === 'string' && /^data:image\//i.test(v);
+}
+
+/** The currency amounts are written in: the identity's, else the default one. */
+export function deviseDeStructure(structure: { devise?: unknown }): string {
+  return typeof structure.devise === 'string' && structure.devise !== '' ? structure.devise : DEVISE_PAR_DEFAUT;
 }

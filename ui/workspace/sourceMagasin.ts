@@ -1,6 +1,5 @@
-// Where the workspace reads and writes a module's records. On the main device this is the record
-// store, read through its in-memory copy; collaborator mode can hand the workspace another source
-// with the same operations.
+// The record store as the workspace's source of records, read through its in-memory copy; a save
+// that meets a newer version waits for the conflict dialog.
 
 import {
   CopieEnregistrements,
@@ -13,50 +12,9 @@ import {
   type Base,
   type Enregistrement,
 } from '../store';
+import { avecMessage, RefusSource, type SourceEnregistrements } from '../store/sourceEnregistrements';
 import { attendreConflit, type ElementConflit } from '../sync/conflits';
-import type { LigneListe } from './rechercheListe';
-
-export interface SourceEnregistrements {
-  /** The list answered may be shared with other readers: never change it. */
-  lireTout(table: string): Promise<readonly LigneListe[]>;
-  /**
-   * `versionBase` is the version the form opened (none for a new record) and `ouvert` the record as
-   * the form opened it: a record changed since is not overwritten but met in the conflict dialog.
-   * A refusal rejects with `RefusSource`.
-   */
-  enregistrer(
-    table: string, enregistrement: LigneListe, utilisateur: string, formation: boolean, versionBase?: number | null, ouvert?: LigneListe | null,
-  ): Promise<LigneListe>;
-  /**
-   * New records saved together, each with every rule of `enregistrer`, in one write that is kept
-   * whole or not at all (large imports). A source without it is given the records one at a time.
-   */
-  enregistrerLot?(table: string, enregistrements: readonly LigneListe[], utilisateur: string, formation: boolean): Promise<LigneListe[]>;
-  /** Deletes in order; a refusal rejects with `RefusSource` once the ids before it are deleted. */
-  supprimerGroupe(table: string, ids: readonly string[], utilisateur: string): Promise<number>;
-  /** Sources whose records change without the workspace (any writer of the store) call `ecouteur` then; answers the unsubscribe. */
-  suivre?(ecouteur: () => void): () => void;
-}
-
-/** A change the source did not apply, with the message to show; `conflit`: settled in the conflict dialog instead. */
-export class RefusSource extends Error {
-  constructor(message: string, readonly conflit = false) {
-    super(message);
-    this.name = 'RefusSource';
-  }
-}
-
-const messagesSource = new WeakMap<object, string>();
-
-/** Marks a saved record with the message the workspace shows instead of its own (a change kept for later). */
-export function avecMessage<T extends object>(enregistrement: T, message: string): T {
-  messagesSource.set(enregistrement, message);
-  return enregistrement;
-}
-
-export function messageDeSource(enregistrement: unknown): string | undefined {
-  return typeof enregistrement === 'object' && enregistrement !== null ? messagesSource.get(enregistrement) : undefined;
-}
+import type { ValeursChamps } from '../catalogue';
 
 export const MESSAGES_CONFLIT_SAISIE = {
   reporte: 'Conflit reporté : cette fiche a été modifiée depuis l’ouverture du formulaire. Vos valeurs sont toujours là ; « Mettre à jour » rouvre le choix.',
@@ -70,8 +28,8 @@ export const MESSAGES_CONFLIT_SAISIE = {
  * plain refusal, so the form stays open with its values.
  */
 async function arbitrerSaisie(
-  base: Base, conflit: ErreurConflitEnregistrement, saisie: LigneListe, ouvert: LigneListe | null | undefined, versionBase: number,
-): Promise<LigneListe> {
+  base: Base, conflit: ErreurConflitEnregistrement, saisie: ValeursChamps, ouvert: ValeursChamps | null | undefined, versionBase: number,
+): Promise<ValeursChamps> {
   const depart = (ouvert ?? conflit.actuel ?? { id: conflit.id }) as Enregistrement;
   const local = { ...depart, ...saisie, id: conflit.id, version_enregistrement: versionBase } as Enregistrement;
   const element: ElementConflit = {
