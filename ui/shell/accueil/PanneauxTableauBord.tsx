@@ -11,6 +11,7 @@ import { chiffresPanneau, type ChiffresPanneau } from './chiffresTableauBord';
 import { PanneauCaisse } from './PanneauCaisse';
 import { PanneauCommandes } from './PanneauCommandes';
 import { PanneauStock } from './PanneauStock';
+import { marquer } from './reperesTableauBord';
 import './tableauBord.css';
 
 export interface PropsPanneauxTableauBord {
@@ -42,6 +43,24 @@ function panneauxAffiches(nombres: NombresParModule): { panneau: PanneauTableauB
   });
 }
 
+/**
+ * Computes every declared panel's figures as soon as its module's records are in memory, while the
+ * other stores are still being read: once the counts are shown, the panels only have to be drawn.
+ * The figures are kept with the list they come from, so the panels take them back as they are
+ * unless a write has replaced that list since (then they are computed again, as after any write).
+ */
+export function preparerChiffres(source: SourceEnregistrements, maintenant: Date = new Date()): void {
+  for (const panneau of PANNEAUX_TABLEAU_BORD) {
+    const module = moduleParId(panneau.module);
+    if (!module) continue;
+    // A failed read is reported by the panels' own read, when they are shown.
+    source.lireTout(module.table).then(
+      (liste) => void chiffresPanneau(panneau, module, liste, maintenant),
+      () => undefined,
+    );
+  }
+}
+
 export function PanneauxTableauBord(props: PropsPanneauxTableauBord) {
   const [calcules, setCalcules] = useState<PanneauCalcule[]>([]);
   const [erreur, setErreur] = useState('');
@@ -52,6 +71,7 @@ export function PanneauxTableauBord(props: PropsPanneauxTableauBord) {
     const source = props.source;
     if (!source) return;
     let actuel = true;
+    marquer('lecture');
     const maintenant = props.maintenant?.() ?? new Date();
     Promise.all(
       panneauxAffiches(props.nombres).map(async ({ panneau, module }) => ({
@@ -71,6 +91,10 @@ export function PanneauxTableauBord(props: PropsPanneauxTableauBord) {
       actuel = false;
     };
   }, [props.nombres, props.source]);
+
+  useLayoutEffect(() => {
+    if (calcules.length > 0) marquer('dessin');
+  }, [calcules]);
 
   if (erreur) return <p class="velkor-erreur" role="alert">{erreur}</p>;
   if (calcules.length === 0) return null;
