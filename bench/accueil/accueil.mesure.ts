@@ -69,7 +69,9 @@ function ligne(titre: string, mesures: MesurePanneaux[]): string {
   const med = mediane(dessins);
   return (
     `    ${titre} (${valides.length} fois) : médiane ${ms(med)}, max ${ms(Math.max(...dessins))}, ` +
-    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))} — ${objectifAuPlus(med, OBJECTIF_MS, 'ms')}\n` +
+    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))}, ` +
+    `dans la même image que les comptes ${valides.filter((m) => m.memeImage).length} fois sur ${valides.length} — ` +
+    `${objectifAuPlus(med, OBJECTIF_MS, 'ms')}\n` +
     phases(valides)
   );
 }
