@@ -4,7 +4,10 @@
 // built). Measured from the moment the "Total enregistrements" card shows the count to the moment
 // the three panels are drawn (laid out), in three situations: at start-up, after a write announced
 // by another window (the cash book read again, then counted), and on coming back to the home
-// screen from a module. Goal: ≤ 50 ms after the counts (median of the runs).
+// screen from a module. Goal: ≤ 50 ms after the counts (median of the runs). Each case also says
+// whether the panels reached the frame that first shows the counts, and the phases of the panels'
+// work as the page's timeline holds them (the fetch of their code, each computation, the first
+// width read, which lays the page out, the drawing), from the moment the counts were seen.
 import { existsSync } from 'node:fs';
 import { it } from 'vitest';
 import { calculerChamps, MODULES } from '../../ui/catalogue';
