@@ -75,7 +75,8 @@ export function preparerChiffres(source: SourceEnregistrements, maintenant: Date
 /**
  * The panels shown, with the figures of the lists the start-up read from `source`, when it has read
  * them all (nothing otherwise). Their own read follows at once and replaces them if a write came in
- * between, before the page is painted.
+ * between (before the page is painted, unless that write makes the copy read its store again, in
+ * which case the counts shown are the earlier ones too).
  */
 function chiffresPrepares(source: SourceEnregistrements | undefined, nombres: NombresParModule, maintenant: Date): PanneauCalcule[] {
   if (!source || preparation?.source !== source) return [];
