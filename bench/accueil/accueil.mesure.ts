@@ -4,7 +4,10 @@
 // built). Measured from the moment the "Total enregistrements" card shows the count to the moment
 // the three panels are drawn (laid out), in three situations: at start-up, after a write announced
 // by another window (the cash book read again, then counted), and on coming back to the home
-// screen from a module. Goal: ≤ 50 ms after the counts (median of the runs).
+// screen from a module. Goal: ≤ 50 ms after the counts (median of the runs). Each case also says
+// whether the panels reached the frame that first shows the counts, and the phases of the panels'
+// work as the page's timeline holds them (the fetch of their code, each computation, the first
+// width read, which lays the page out, the drawing), from the moment the counts were seen.
 import { existsSync } from 'node:fs';
 import { it } from 'vitest';
 import { calculerChamps, MODULES } from '../../ui/catalogue';
@@ -38,6 +41,30 @@ const MODELES: ModeleModule[] = MODULES.map((m) => ({
   exemples: m.exemples.map((e) => calculerChamps(m, e)),
 }));
 
+const signe = (n: number) => (n >= 0 ? '+' : '−') + Math.abs(n).toFixed(1);
+
+/**
+ * The panels' work, median over the runs, each phase from the counts shown (negative: before them),
+ * with its length when it is a stretch (the fetch of the code, a computation).
+ */
+function phases(mesures: MesurePanneaux[]): string {
+  const parNom = new Map<string, { debuts: number[]; durees: number[] }>();
+  for (const m of mesures) {
+    for (const r of m.reperes) {
+      const p = parNom.get(r.nom) ?? { debuts: [], durees: [] };
+      p.debuts.push(r.debut);
+      p.durees.push(r.duree);
+      parNom.set(r.nom, p);
+    }
+  }
+  const liste = [...parNom].map(([nom, p]) => ({ nom, debut: mediane(p.debuts), duree: mediane(p.durees), fois: p.debuts.length }));
+  liste.sort((a, b) => a.debut - b.debut);
+  const textes = liste.map(
+    (p) => `${p.nom} ${signe(p.debut)}${p.duree > 0 ? ` (${p.duree.toFixed(1)})` : ''}${p.fois !== mesures.length ? ` ×${p.fois}` : ''}`,
+  );
+  return `      phases (ms depuis les comptes, médianes ; durée entre parenthèses) : ${textes.join(', ') || 'aucune'}`;
+}
+
 function ligne(titre: string, mesures: MesurePanneaux[]): string {
   const valides = mesures.filter((m) => !m.tropTard);
   if (valides.length === 0) return `    ${titre} : non mesuré (les comptes étaient déjà affichés au début de la surveillance)`;
@@ -45,7 +72,10 @@ function ligne(titre: string, mesures: MesurePanneaux[]): string {
   const med = mediane(dessins);
   return (
     `    ${titre} (${valides.length} fois) : médiane ${ms(med)}, max ${ms(Math.max(...dessins))}, ` +
-    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))} — ${objectifAuPlus(med, OBJECTIF_MS, 'ms')}`
+    `image suivante médiane ${ms(mediane(valides.map((m) => m.image)))}, ` +
+    `dans la même image que les comptes ${valides.filter((m) => m.memeImage).length} fois sur ${valides.length} — ` +
+    `${objectifAuPlus(med, OBJECTIF_MS, 'ms')}\n` +
+    phases(valides)
   );
 }
 
@@ -90,9 +120,11 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     );
   }
 
+  const valides = demarrages.filter((m) => !m.tropTard);
+  const comptes = valides.length ? `, comptes affichés ${ms(mediane(valides.map((m) => m.comptes))).trim()} après le début du chargement de la page` : '';
   return [
     `  ${moteur.nom} (${PAR_MODULE} fiches par module écrites en ${semis} s)`,
-    ligne('démarrage : comptes affichés → panneaux dessinés', demarrages),
+    ligne(`démarrage : comptes affichés → panneaux dessinés${comptes}`, demarrages),
     ligne('écriture d’une autre fenêtre (caisse relue, comptée) : comptes → panneaux', ecritures),
     ligne('retour à l’accueil depuis un module : comptes → panneaux', retours),
   ];

@@ -71,10 +71,23 @@ export async function semerModules(arg: { modules: ModeleModule[]; debut: number
   base.close();
 }
 
+/** One moment or stretch of the panels' work on the page's timeline, in ms from the counts shown. */
+export interface Repere {
+  nom: string;
+  debut: number;
+  duree: number;
+}
+
 /** The times (ms) from the counts shown to the panels drawn (laid out), and to the next frame. */
 export interface MesurePanneaux {
   panneaux: number;
   image: number;
+  /** Whether the panels were drawn before the frame that first shows the counts was painted. */
+  memeImage: boolean;
+  /** When the counts were shown, in ms from the start of the page's load. */
+  comptes: number;
+  /** The panels' marks and measures (and the fetch of their code) seen during the watch, start-up included. */
+  reperes: Repere[];
   /** Set when the counts were already shown as the watch began: nothing measured. */
   tropTard?: boolean;
 }
@@ -110,7 +123,18 @@ export function surveillerAccueil(arg: {
     const solde = document.querySelector('.velkor-tb-solde-valeur')?.textContent ?? null;
     return !arg.soldeDifferent || solde !== soldeInitial;
   };
-  if (!arg.declencheur && comptes()) return Promise.resolve({ panneaux: 0, image: 0, tropTard: true });
+  if (!arg.declencheur && comptes()) return Promise.resolve({ panneaux: 0, image: 0, memeImage: false, comptes: 0, reperes: [], tropTard: true });
+  // At start-up every entry of the new page counts; otherwise those of this watch only.
+  const depart = arg.declencheur ? performance.now() : 0;
+  const reperes = (origine: number): Repere[] =>
+    performance
+      .getEntries()
+      .filter((e) => e.startTime >= depart && (e.name.startsWith('velkor-tb-') || (e.entryType === 'resource' && e.name.includes('/PanneauxTableauBord'))))
+      .map((e) => ({
+        nom: e.entryType === 'resource' ? 'code-transfert' : e.name.slice('velkor-tb-'.length),
+        debut: e.startTime - origine,
+        duree: e.duration,
+      }));
 
   const bouton = (t: string) =>
     [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === t || b.getAttribute('aria-label') === t);
@@ -161,6 +185,7 @@ export function surveillerAccueil(arg: {
     let parti = !arg.apresDepart;
     let debut = -1;
     let fini = false;
+    let peinteAvecComptes = false;
     const minuterie = setTimeout(() => {
       observateur.disconnect();
       ko(new Error(`accueil : ${debut < 0 ? `les comptes n'affichent pas ${arg.total}` : 'panneaux non dessinés'}`));
@@ -169,16 +194,21 @@ export function surveillerAccueil(arg: {
       if (fini) return;
       const vus = comptes();
       if (!vus) parti = true;
-      if (debut < 0 && parti && vus) debut = performance.now();
+      if (debut < 0 && parti && vus) {
+        debut = performance.now();
+        // Animation frame callbacks run just before a frame is painted.
+        requestAnimationFrame(() => (peinteAvecComptes = true));
+      }
       if (debut >= 0 && panneaux()) {
         fini = true;
         observateur.disconnect();
         void document.body.offsetHeight;
         const dessin = performance.now() - debut;
+        const memeImage = !peinteAvecComptes;
         requestAnimationFrame(() =>
           setTimeout(() => {
             clearTimeout(minuterie);
-            ok({ panneaux: dessin, image: performance.now() - debut });
+            ok({ panneaux: dessin, image: performance.now() - debut, memeImage, comptes: debut, reperes: reperes(debut) });
           }),
         );
       }

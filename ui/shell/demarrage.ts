@@ -18,6 +18,8 @@ export interface CrochetsDemarrage {
   deciderSession?(): Promise<DecisionSession>;
   /** The organisation identity laid over its defaults. */
   lireIdentite?(): Promise<Structure>;
+  /** Told on the main device as its records start being read for the counts. */
+  auDebutDuComptage?(): void;
 }
 
 export interface ResultatDemarrage {
@@ -34,6 +36,7 @@ export async function demarrer(services: ServicesEcrans, hooks: CrochetsDemarrag
   await services.ouvrir();
   const session = (await hooks.deciderSession?.()) ?? { etat: 'sans_comptes' };
   const identity = (await hooks.lireIdentite?.()) ?? structureParDefaut();
+  hooks.auDebutDuComptage?.();
   const counts = await services.compterFiches();
   return { modeCollaborateur: false, session, identite: identity, nombres: counts };
 }

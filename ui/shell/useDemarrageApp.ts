@@ -5,7 +5,7 @@ import { useEffect, useState } from 'preact/hooks';
 import type { EtatSession } from '../access/session';
 import type { ServicesAcces } from '../access/servicesAcces';
 import { structureParDefaut, type Structure } from '../commun/identite';
-import { chargerPanneaux } from './accueil/chargementPanneaux';
+import { chargerPanneaux, preparerPanneaux } from './accueil/chargementPanneaux';
 import { demarrer, texteEchecDemarrage, type CrochetsDemarrage, type DecisionSession } from './demarrage';
 import { prechargerEcrans } from './ecransDifferes';
 import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
@@ -31,7 +31,11 @@ export function useDemarrageApp(services: ServicesEcrans, acces: ServicesAcces |
     // The other screens' code follows while the page is idle, so that none waits when it opens.
     void prechargerEcrans();
     const deciderSession = acces ? async () => decisionDeSession(await acces.decider()) : undefined;
-    demarrer(services, { deciderSession, ...crochets }).then(
+    // The home panels' figures are computed from the same in-memory records as the counts, each as
+    // soon as its store has been read.
+    const source = services.sourceEnregistrements;
+    const auDebutDuComptage = source ? () => preparerPanneaux(source) : undefined;
+    demarrer(services, { deciderSession, auDebutDuComptage, ...crochets }).then(
       (resultat) => {
         setModeCollaborateur(resultat.modeCollaborateur);
         setSession(resultat.session);

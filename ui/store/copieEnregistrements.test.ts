@@ -110,6 +110,13 @@ describe('copie en mémoire des tables', () => {
     await egaleAuMagasin(copie, base);
   });
 
+  it('sous test, une liste partagée est figée : un lecteur qui la modifierait échoue', async () => {
+    const { copie } = await preparer();
+    const liste = (await copie.lire(COMMANDES)) as Enregistrement[];
+    expect(() => liste.push(fiche('intrus'))).toThrow(TypeError);
+    expect(await copie.lire(COMMANDES)).not.toContainEqual(fiche('intrus'));
+  });
+
   it('une écriture annulée ne change rien', async () => {
     const { base, copie, changees } = await preparer();
     const avant = await copie.lire(COMMANDES);

@@ -13,6 +13,13 @@ export const LOT_CHARGEMENT = 1000;
 
 type Cle = string | number;
 
+/**
+ * Whether the lists answered are frozen: where the tests run (and wherever the build's flags are
+ * unknown), so that a reader changing a shared list fails there; not in the built program, where
+ * freezing a list of tens of thousands of records costs WebKit tens of milliseconds at each read.
+ */
+const FIGER_LISTES = import.meta.env?.DEV !== false;
+
 /** The order of IndexedDB keys for the keys records use: numbers first, then texts by code unit. */
 function ordreCles(a: Cle, b: Cle): number {
   if (typeof a !== typeof b) return typeof a === 'number' ? -1 : 1;
@@ -22,7 +29,7 @@ function ordreCles(a: Cle, b: Cle): number {
 interface EtatTable {
   /** The records in key order, as getAll answers them, changed in place by every write. */
   ordonnees: Enregistrement[];
-  /** What `lire` answers: a frozen copy of `ordonnees`, made again after a change. */
+  /** What `lire` answers: a copy of `ordonnees` (frozen in development), made again after a change. */
   liste: readonly Enregistrement[] | null;
   /** Records whose `est_formation` is not true. */
   horsFormation: number;
@@ -63,7 +70,7 @@ export class CopieEnregistrements {
   /** Every record of a module store, in key order. The list is shared: never change it. */
   async lire(table: string): Promise<readonly Enregistrement[]> {
     const etat = await this.etat(exigerTableModule(table));
-    etat.liste ??= Object.freeze(etat.ordonnees.slice());
+    etat.liste ??= FIGER_LISTES ? Object.freeze(etat.ordonnees.slice()) : etat.ordonnees.slice();
     return etat.liste;
   }
 

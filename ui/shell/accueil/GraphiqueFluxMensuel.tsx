@@ -5,6 +5,7 @@
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { MoisFlux } from './chiffresTableauBord';
 import { geometrieFlux } from './geometrieFlux';
+import { instant, mesurerDepuis } from './reperesTableauBord';
 
 export interface PropsGraphiqueFluxMensuel {
   mois: readonly MoisFlux[];
@@ -25,7 +26,10 @@ export function GraphiqueFluxMensuel(props: PropsGraphiqueFluxMensuel) {
     const element = place.current;
     if (!element) return;
     const mesurer = () => setLargeur(Math.floor(element.clientWidth));
+    // The first width read lays the page out: on the timeline, to tell that time from the panels' own.
+    const debut = instant();
     mesurer();
+    mesurerDepuis('largeur', debut);
     if (typeof ResizeObserver !== 'function') return;
     const observateur = new ResizeObserver(mesurer);
     observateur.observe(element);

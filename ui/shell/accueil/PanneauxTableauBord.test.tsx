@@ -8,6 +8,7 @@ import { moduleParId } from '../../catalogue';
 import { enregistrer, ouvrirBase, type Base } from '../../store';
 import { App } from '../App';
 import { servicesEcransMagasin } from '../servicesEcransMagasin';
+import { chargerPanneaux } from './chargementPanneaux';
 import { fenetreBureau, nouvelleRacine, retirerRacine } from '../../test-support/racineRendu';
 
 const caisse = moduleParId('module5')!;
@@ -101,6 +102,37 @@ describe('home screen activity panels on the record store', () => {
       // Every figure came from the copy read at start-up.
       expect(lectures()).toBe(lecturesDemarrage);
     } finally {
+      base.close();
+    }
+  });
+
+  it('at start-up are drawn in the same commit as the counts, from the records read for them', async () => {
+    const base = await ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-tableau-bord-demarrage' });
+    const { base: comptee, lectures } = lecturesComptees(base);
+    const maintenant = new Date();
+    const jj = `${String(maintenant.getDate()).padStart(2, '0')}/${String(maintenant.getMonth() + 1).padStart(2, '0')}/${maintenant.getFullYear()}`;
+    await enregistrer(base, caisse.table, { id: 'c1', date_operation: jj, montant_entree: 265000, montant_sortie: 0 }, 'patron');
+    await enregistrer(base, stocks.table, { id: 's1', designation: 'Disques à meuler 230 mm', stock_actuel: 2, seuil_alerte: 10 }, 'patron');
+    // The code is there, as it is in the window long before thousands of records are read.
+    await chargerPanneaux();
+    const vus: string[] = [];
+    const total = () => [...root.querySelectorAll('.velkor-carte')].find((c) => c.textContent?.startsWith('Total enregistrements'))?.textContent;
+    const observateur = new MutationObserver(() => {
+      if (vus.length === 0 && total() === 'Total enregistrements2') vus.push(solde() || '(pas de panneau)');
+    });
+    observateur.observe(root, { childList: true, subtree: true, characterData: true });
+    try {
+      await act(() => render(<App services={servicesEcransMagasin(async () => comptee)} />, root));
+      await attendre(() => vus.length > 0, () => root.textContent ?? '');
+      expect(vus).toEqual(['265 000 FCFA']);
+      const lecturesDemarrage = lectures();
+
+      // The figures given at start-up are not kept past a write.
+      await act(async () => void (await enregistrer(base, caisse.table, { id: 'c1', date_operation: jj, montant_entree: 265000, montant_sortie: 15000 }, 'patron')));
+      await attendre(() => solde() === '250 000 FCFA', solde);
+      expect(lectures()).toBe(lecturesDemarrage);
+    } finally {
+      observateur.disconnect();
       base.close();
     }
   });

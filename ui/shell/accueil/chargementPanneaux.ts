@@ -1,7 +1,9 @@
 // The activity panels' code is a chunk of its own, fetched once the window has drawn its current
 // frame: neither the start-up nor the first picture of the home screen waits for it.
 
+import type { SourceEnregistrements } from '../../workspace';
 import { apresImage } from '../apresImage';
+import { marquer } from './reperesTableauBord';
 
 type CodePanneaux = typeof import('./PanneauxTableauBord');
 
@@ -16,13 +18,30 @@ export function panneauxDisponibles(): CodePanneaux | null {
 /** Fetches the panels' code once the first frame has been shown (once per page; a failed fetch is tried again next time). */
 export function chargerPanneaux(): Promise<CodePanneaux> {
   chargement ??= apresImage()
-    .then(() => import('./PanneauxTableauBord'))
+    .then(() => {
+      marquer('code-demande');
+      return import('./PanneauxTableauBord');
+    })
     .then(
-      (code) => (charge = code),
+      (code) => {
+        marquer('code-arrive');
+        return (charge = code);
+      },
       (erreur: unknown) => {
         chargement = null;
         throw erreur;
       },
     );
   return chargement;
+}
+
+/**
+ * Fetches the panels' code (after the first frame) and has it compute the figures from `source` as
+ * each module's records arrive in memory, so that they are ready when the counts are.
+ */
+export function preparerPanneaux(source: SourceEnregistrements): void {
+  chargerPanneaux().then(
+    (code) => code.preparerChiffres(source),
+    () => undefined,
+  );
 }

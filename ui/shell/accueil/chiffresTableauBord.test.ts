@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { calculerChamps, moduleParId, PANNEAUX_TABLEAU_BORD, type ValeursChamps } from '../../catalogue';
-import { alertesSeuil, chiffresPanneau, fluxMensuel, repartitionStatuts, type MoisFlux } from './chiffresTableauBord';
+import { enregistrementsPourIndicateurs } from '../../workspace/enteteListe';
+import { alertesSeuil, chiffresPanneau, fluxMensuel, repartitionStatuts, selectionComptee, type MoisFlux } from './chiffresTableauBord';
 
 const [CAISSE, COMMANDES, STOCK] = PANNEAUX_TABLEAU_BORD;
 if (CAISSE.genre !== 'flux_mensuel' || COMMANDES.genre !== 'statuts' || STOCK.genre !== 'alertes_seuil') throw new Error('ordre des panneaux');
@@ -184,18 +185,39 @@ describe('stock panel: items at or below their alert threshold', () => {
     for (const a of trouvees.premieres) expect(a.id).toBe(a.enregistrement.id);
   });
 
-  it('lists only the furthest below their threshold, in order, and counts them all', () => {
-    // Deficits 0, -1, …, -11 in a shuffled order, ties broken by id.
+  // Deficits 0, -1, …, -11 in a shuffled order, ties broken by id; copies met last, with an id before the others'.
+  it.each([
+    { cas: 'a tie at the top', copies: [2], attendu: [['d11', 'a-0'], ['d11', ''], ['d10', ''], ['d9', '']] },
+    { cas: 'a tie on the last place kept', copies: [2, 5], attendu: [['d11', 'a-0'], ['d11', ''], ['d10', ''], ['d9', 'a-1']] },
+    { cas: 'a copy of the first one left out', copies: [2, 10], attendu: [['d11', 'a-0'], ['d11', ''], ['d10', ''], ['d9', '']] },
+  ])('lists only the furthest below their threshold, in order, and counts them all: $cas', ({ copies, attendu }) => {
     const fiches = [7, 2, 11, 0, 5, 9, 1, 4, 10, 3, 8, 6].map((d) => fiche({ designation: `d${d}`, stock_actuel: 20 - d, seuil_alerte: 20 }));
-    fiches.push({ ...fiches[2], id: 'a-premier' });
+    copies.forEach((i, n) => fiches.push({ ...fiches[i], id: `a-${n}` }));
     const { nombre, premieres } = alertesSeuil(STOCK, fiches, 4);
-    expect(nombre).toBe(13);
-    expect(premieres.map((a) => [a.enregistrement.designation, a.id === 'a-premier'])).toEqual([
-      ['d11', true],
-      ['d11', false],
-      ['d10', false],
-      ['d9', false],
-    ]);
+    expect(nombre).toBe(12 + copies.length);
+    expect(premieres.map((a) => [a.enregistrement.designation, a.id.startsWith('a-') ? a.id : ''])).toEqual(attendu);
+  });
+});
+
+describe('records a panel counts: the module indicators\' rule over the records outside training, in one walk', () => {
+  const reel = fiche({});
+  const exemple = fiche({}, { est_exemple: true });
+  const formation = fiche({}, { est_formation: true });
+  const exempleEnFormation = fiche({}, { est_exemple: true, est_formation: true });
+  // Flags written by hand or by an older version: only `true` marks a record.
+  const drapeauxTexte = fiche({}, { est_exemple: 'true' as unknown as boolean, est_formation: 1 as unknown as boolean });
+  it.each([
+    { cas: 'no record', fiches: [], exemples: false },
+    { cas: 'real records only', fiches: [reel, drapeauxTexte], exemples: false },
+    { cas: 'examples and real records: the real ones', fiches: [exemple, reel, exemple], exemples: false },
+    { cas: 'examples alone', fiches: [exemple, formation], exemples: true },
+    { cas: 'training alone (examples in training included): none', fiches: [formation, exempleEnFormation], exemples: false },
+    { cas: 'a real record in training does not hide the examples', fiches: [exemple, formation, exempleEnFormation], exemples: true },
+  ])('$cas', ({ fiches, exemples }) => {
+    const attendus = enregistrementsPourIndicateurs(fiches.filter((e) => e.est_formation !== true));
+    const selection = selectionComptee(fiches);
+    expect(selection.comptes).toEqual(attendus);
+    expect(selection.exemples).toBe(exemples);
   });
 });
 

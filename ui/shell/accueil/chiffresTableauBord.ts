@@ -20,7 +20,7 @@ import {
   type PanneauTableauBord,
   type ValeursChamps,
 } from '../../catalogue';
-import { enregistrementsPourIndicateurs } from '../../workspace/enteteListe';
+import { instant, mesurerDepuis } from './reperesTableauBord';
 
 /** Number of months the cash book panel shows, the current one last. */
 export const NOMBRE_MOIS = 12;
@@ -69,9 +69,28 @@ export interface AlerteSeuil {
   enregistrement: ValeursChamps;
 }
 
-/** The records a panel counts: outside training mode, then the ones the module's indicators use. */
-export function enregistrementsComptes<T extends ValeursChamps>(tous: readonly T[]): readonly T[] {
-  return enregistrementsPourIndicateurs(tous.filter((e) => e.est_formation !== true));
+/** The records a panel counts, and whether they are the module's examples (no real record yet). */
+export interface SelectionComptee<T> {
+  comptes: readonly T[];
+  exemples: boolean;
+}
+
+/**
+ * The records a panel counts: outside training mode, then the ones the module's indicators use (the
+ * real records once there is one, the examples until then), in one walk over the list. Gives what
+ * the indicators' own rule gives (`enregistrementsPourIndicateurs` over the records outside
+ * training), without its intermediate copies.
+ */
+export function selectionComptee<T extends ValeursChamps>(tous: readonly T[]): SelectionComptee<T> {
+  const reels: T[] = [];
+  const exemples: T[] = [];
+  for (let i = 0; i < tous.length; i++) {
+    const e = tous[i];
+    if (e.est_formation === true) continue;
+    if (e.est_exemple === true) exemples.push(e);
+    else reels.push(e);
+  }
+  return reels.length > 0 || exemples.length === 0 ? { comptes: reels, exemples: false } : { comptes: exemples, exemples: true };
 }
 
 const BARRE_OBLIQUE = 47;
@@ -117,8 +136,10 @@ export function fluxMensuel(panneau: PanneauFluxMensuel, enregistrements: readon
   }
   let dateesApres = 0;
   let sansDate = 0;
-  for (const e of enregistrements) {
-    const rang = rangMois(e[panneau.champDate]);
+  const { champDate, champEntree, champSortie } = panneau;
+  for (let k = 0; k < enregistrements.length; k++) {
+    const e = enregistrements[k];
+    const rang = rangMois(e[champDate]);
     if (rang < 0) {
       sansDate++;
       continue;
@@ -130,8 +151,8 @@ export function fluxMensuel(panneau: PanneauFluxMensuel, enregistrements: readon
     }
     if (ecart >= NOMBRE_MOIS) continue;
     const m = mois[NOMBRE_MOIS - 1 - ecart];
-    m.entrees += valeurNumerique(e[panneau.champEntree]);
-    m.sorties += valeurNumerique(e[panneau.champSortie]);
+    m.entrees += valeurNumerique(e[champEntree]);
+    m.sorties += valeurNumerique(e[champSortie]);
   }
   return { mois, dateesApres, sansDate };
 }
@@ -151,8 +172,9 @@ export function repartitionStatuts(
   for (const option of champ.options ?? []) nombres.set(option, 0);
   const options = nombres.size;
   const autres = new Set<string>();
-  for (const e of enregistrements) {
-    const statut = texteStatut(e[champ.cle]);
+  const cle = champ.cle;
+  for (let k = 0; k < enregistrements.length; k++) {
+    const statut = texteStatut(enregistrements[k][cle]);
     const n = nombres.get(statut);
     if (n === undefined) autres.add(statut);
     nombres.set(statut, (n ?? 0) + 1);
@@ -183,14 +205,21 @@ function avant(a: AlerteSeuil, b: AlerteSeuil): boolean {
 export function alertesSeuil(panneau: PanneauAlertesSeuil, enregistrements: readonly ValeursChamps[], limite = ALERTES_RETENUES): AlertesSeuil {
   const premieres: AlerteSeuil[] = [];
   let nombre = 0;
-  for (const e of enregistrements) {
-    const quantite = valeurNumerique(e[panneau.champQuantite]);
-    const seuil = valeurNumerique(e[panneau.champSeuil]);
+  const { champQuantite, champSeuil } = panneau;
+  for (let k = 0; k < enregistrements.length; k++) {
+    const e = enregistrements[k];
+    const quantite = valeurNumerique(e[champQuantite]);
+    const seuil = valeurNumerique(e[champSeuil]);
     if (quantite > seuil) continue;
     nombre++;
+    // A short list kept in order while walking: no sort of every alert, and no object made for
+    // an alert that does not enter it.
+    if (premieres.length === limite) {
+      const dernier = premieres[limite - 1];
+      const ecart = quantite - seuil - (dernier.quantite - dernier.seuil);
+      if (ecart > 0 || (ecart === 0 && !(String(e.id ?? '') < dernier.id))) continue;
+    }
     const alerte: AlerteSeuil = { id: String(e.id ?? ''), quantite, seuil, enregistrement: e };
-    // A short list kept in order while walking: no sort of every alert.
-    if (premieres.length === limite && !avant(alerte, premieres[limite - 1])) continue;
     let i = premieres.length;
     while (i > 0 && avant(alerte, premieres[i - 1])) i--;
     premieres.splice(i, 0, alerte);
@@ -223,8 +252,8 @@ export function chiffresPanneau(
   if (!parCle) memoire.set(tous, (parCle = new Map()));
   const connu = parCle.get(cle);
   if (connu) return connu;
-  const comptes = enregistrementsComptes(tous);
-  const exemples = comptes.length > 0 && comptes.every((e) => e.est_exemple === true);
+  const debut = instant();
+  const { comptes, exemples } = selectionComptee(tous);
   const chiffres: ChiffresPanneau =
     panneau.genre === 'flux_mensuel'
       ? { exemples, genre: 'flux_mensuel', flux: fluxMensuel(panneau, comptes, maintenant) }
@@ -232,5 +261,6 @@ export function chiffresPanneau(
         ? { exemples, genre: 'statuts', repartition: repartitionStatuts(panneau, module, comptes) }
         : { exemples, genre: 'alertes_seuil', alertes: alertesSeuil(panneau, comptes) };
   parCle.set(cle, chiffres);
+  mesurerDepuis(`calcul-${panneau.module}`, debut);
   return chiffres;
 }
