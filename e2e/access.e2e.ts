@@ -85,21 +85,35 @@ describe('setup, unlock and locks (Chromium)', () => {
   it('a revoked account cannot unlock; once active again it unlocks with its own PIN and role', async () => {
     const sel_hex = genererSel();
     const collaborateur = {
-      id: 'ffffffff-0000-4000-8000-000000000001', identifiant: 'awa', nom_affiche: 'awa', nom_complet: 'Awa Nkounkou',
-      role: 'operateur', sel_hex, pin_hash_hex: await hacherSecret('246810', sel_hex), actif: false,
-      premier_acces: true, cree_le: new Date().toISOString(),
+      id: 'ffffffff-0000-4000-8000-000000000001',
+      identifiant: 'awa',
+      nom_affiche: 'awa',
+      nom_complet: 'Awa Nkounkou',
+      role: 'operateur',
+      sel_hex,
+      pin_hash_hex: await hacherSecret('246810', sel_hex),
+      actif: false,
+      premier_acces: true,
+      cree_le: new Date().toISOString(),
     };
     const ecrire = (page: Page, compte: typeof collaborateur) =>
-      page.evaluate(([nom, c]) => new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open(nom as string);
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const tx = ouverture.result.transaction('comptes', 'readwrite');
-          tx.objectStore('comptes').put(c);
-          tx.oncomplete = () => { ouverture.result.close(); ok(); };
-          tx.onerror = () => ko(tx.error);
-        };
-      }), [NOM_BASE, compte] as const);
+      page.evaluate(
+        ([nom, c]) =>
+          new Promise<void>((ok, ko) => {
+            const ouverture = indexedDB.open(nom as string);
+            ouverture.onerror = () => ko(ouverture.error);
+            ouverture.onsuccess = () => {
+              const tx = ouverture.result.transaction('comptes', 'readwrite');
+              tx.objectStore('comptes').put(c);
+              tx.oncomplete = () => {
+                ouverture.result.close();
+                ok();
+              };
+              tx.onerror = () => ko(tx.error);
+            };
+          }),
+        [NOM_BASE, compte] as const,
+      );
 
     const page = await nouvelle_fenetre();
     await page.locator('#deverrouillage-compte').waitFor();
@@ -132,7 +146,8 @@ describe('automatic locks under a controlled clock (Chromium)', () => {
     await page.goto(suite.application.url);
     // The account field is a text box until the accounts are read, then holds the first one.
     await expect.poll(() => page.locator('#deverrouillage-compte').inputValue()).not.toBe('');
-    if (await page.locator('select#deverrouillage-compte').count()) await page.locator('select#deverrouillage-compte').selectOption('Atelier');
+    if (await page.locator('select#deverrouillage-compte').count())
+      await page.locator('select#deverrouillage-compte').selectOption('Atelier');
     else await page.locator('#deverrouillage-compte').fill('Atelier');
     await deverrouiller(page, null, PIN_PROPRIETAIRE);
     await page.getByRole('heading', { name: /^Tableau de bord — / }).waitFor();
@@ -153,10 +168,11 @@ describe('automatic locks under a controlled clock (Chromium)', () => {
 
   it('15 minutes in the background lock on return', async () => {
     const page = await fenetre_deverrouillee();
-    const visibilite = (etat: 'hidden' | 'visible') => page.evaluate((e) => {
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => e });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, etat);
+    const visibilite = (etat: 'hidden' | 'visible') =>
+      page.evaluate((e) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => e });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, etat);
     await page.clock.pauseAt(Date.now() + 60_000);
     await visibilite('hidden');
     // The clock jumps without running the periodic check, as a throttled background tab would.

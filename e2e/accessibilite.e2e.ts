@@ -27,7 +27,16 @@ interface Constat {
 async function constatsGraves(page: Page): Promise<Constat[]> {
   await page.addScriptTag({ path: AXE });
   return page.evaluate(async () => {
-    const axe = (globalThis as unknown as { axe: { run(c: Document, o: object): Promise<{ violations: { id: string; impact: string; help: string; nodes: { target: string[] }[] }[] }> } }).axe;
+    const axe = (
+      globalThis as unknown as {
+        axe: {
+          run(
+            c: Document,
+            o: object,
+          ): Promise<{ violations: { id: string; impact: string; help: string; nodes: { target: string[] }[] }[] }>;
+        };
+      }
+    ).axe;
     const r = await axe.run(document, { resultTypes: ['violations'] });
     return r.violations
       .filter((v) => v.impact === 'critical' || v.impact === 'serious')
@@ -118,7 +127,10 @@ for (const largeur of LARGEURS) {
         const bouton = page.locator('header.velkor-entete button', { hasText: 'Modules' });
         expect(await bouton.count()).toBe(1);
         expect(await bouton.getAttribute('aria-label')).toContain('Modules');
-        await page.getByRole('button', { name: /Modules/ }).first().click();
+        await page
+          .getByRole('button', { name: /Modules/ })
+          .first()
+          .click();
         await page.getByRole('menu', { name: 'Menu principal' }).waitFor();
       });
 
@@ -147,7 +159,10 @@ for (const largeur of LARGEURS) {
       it('unlock screen', async () => {
         await page.evaluate(() => sessionStorage.clear());
         await page.reload();
-        await page.getByRole('button', { name: /Déverrouiller/ }).first().waitFor();
+        await page
+          .getByRole('button', { name: /Déverrouiller/ })
+          .first()
+          .waitFor();
         expect(await constatsGraves(page)).toEqual([]);
       });
     });

@@ -15,8 +15,10 @@ import { EXECUTABLE_HOTE, HoteStdio } from './support/hote_stdio';
 const RACINE = resolve(import.meta.dirname, '..');
 const HOTE_ABSENT = !existsSync(EXECUTABLE_HOTE);
 if (HOTE_ABSENT) {
-  console.warn(`Hôte absent (${EXECUTABLE_HOTE}) : la collaboration par le réseau local n'est pas vérifiée ; `
-    + 'construisez-le avec « npm run build && cmake -S . -B build && cmake --build build » ou indiquez-le par VELKOR_EXE.');
+  console.warn(
+    `Hôte absent (${EXECUTABLE_HOTE}) : la collaboration par le réseau local n'est pas vérifiée ; ` +
+      'construisez-le avec « npm run build && cmake -S . -B build && cmake --build build » ou indiquez-le par VELKOR_EXE.',
+  );
 }
 
 const MARQUEUR = '<meta name="velkor-wifi-host" content="1" />';
@@ -42,10 +44,22 @@ const maintenant_iso = () => new Date().toISOString();
 function enregistrement_commande(): ObjetJson {
   const cree = '2025-03-02T08:15:00.000Z';
   return {
-    id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 2, cree_le: cree, modifie_le: '2025-03-04T10:00:00.000Z',
-    est_exemple: false, est_formation: false,
-    numero_commande: 'COM-2025-0042', date_commande: '02/03/2025', date_livraison: '20/03/2025', nom_client: 'Mme Okemba',
-    quantite: 1, prix_unitaire: 350000, montant_verse: 100000, mode_paiement: 'Espèces', statut: 'En fabrication',
+    id: randomUUID(),
+    op_uuid: randomUUID(),
+    version_enregistrement: 2,
+    cree_le: cree,
+    modifie_le: '2025-03-04T10:00:00.000Z',
+    est_exemple: false,
+    est_formation: false,
+    numero_commande: 'COM-2025-0042',
+    date_commande: '02/03/2025',
+    date_livraison: '20/03/2025',
+    nom_client: 'Mme Okemba',
+    quantite: 1,
+    prix_unitaire: 350000,
+    montant_verse: 100000,
+    mode_paiement: 'Espèces',
+    statut: 'En fabrication',
     observations: 'Portail 300×200 cm, serrure 3 points',
   };
 }
@@ -60,31 +74,58 @@ async function construire_snapshot() {
     hacherSecret(COLLABORATEUR.mot_de_passe, selCollaborateur),
   ]);
   const proprietaire = {
-    id: randomUUID(), identifiant: 'patron', nom_affiche: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire',
-    actif: true, premier_acces: false, sel_hex: selProprietaire, pin_hash_hex: pinProprietaire, mot_de_passe_hash_hex: '',
+    id: randomUUID(),
+    identifiant: 'patron',
+    nom_affiche: 'patron',
+    nom_complet: 'Jean Mfilou',
+    role: 'proprietaire',
+    actif: true,
+    premier_acces: false,
+    sel_hex: selProprietaire,
+    pin_hash_hex: pinProprietaire,
+    mot_de_passe_hash_hex: '',
     cree_le: maintenant_iso(),
   };
   const collaborateur = {
-    id: randomUUID(), identifiant: COLLABORATEUR.identifiant, nom_affiche: COLLABORATEUR.identifiant,
-    nom_complet: COLLABORATEUR.nom_complet, role: 'operateur', actif: true, premier_acces: true,
-    sel_hex: selCollaborateur, pin_hash_hex: pinCollaborateur, mot_de_passe_hash_hex: mdpCollaborateur,
-    telephone_whatsapp: '+242 06 123 45 67', cree_le: maintenant_iso(),
+    id: randomUUID(),
+    identifiant: COLLABORATEUR.identifiant,
+    nom_affiche: COLLABORATEUR.identifiant,
+    nom_complet: COLLABORATEUR.nom_complet,
+    role: 'operateur',
+    actif: true,
+    premier_acces: true,
+    sel_hex: selCollaborateur,
+    pin_hash_hex: pinCollaborateur,
+    mot_de_passe_hash_hex: mdpCollaborateur,
+    telephone_whatsapp: '+242 06 123 45 67',
+    cree_le: maintenant_iso(),
   };
   const t = Date.now();
   const code = String(randomInt(0, 1_000_000)).padStart(6, '0');
   const invitation = {
-    code, collaborateur_id: collaborateur.id, identifiant: collaborateur.identifiant, nom_complet: collaborateur.nom_complet,
-    telephone_whatsapp: collaborateur.telephone_whatsapp, lien_local: `http://127.0.0.1:47820/rejoindre-equipe?invite=${code}`,
-    cree_le: new Date(t).toISOString(), expire_le: new Date(t + QUINZE_MINUTES_MS).toISOString(),
-    expire_le_ms: t + QUINZE_MINUTES_MS, statut: 'active',
+    code,
+    collaborateur_id: collaborateur.id,
+    identifiant: collaborateur.identifiant,
+    nom_complet: collaborateur.nom_complet,
+    telephone_whatsapp: collaborateur.telephone_whatsapp,
+    lien_local: `http://127.0.0.1:47820/rejoindre-equipe?invite=${code}`,
+    cree_le: new Date(t).toISOString(),
+    expire_le: new Date(t + QUINZE_MINUTES_MS).toISOString(),
+    expire_le_ms: t + QUINZE_MINUTES_MS,
+    statut: 'active',
   };
   const tables: Record<string, ObjetJson[]> = Object.fromEntries(MODULES.map((m) => [m.table, [] as ObjetJson[]]));
   tables[TABLE] = [enregistrement_commande()];
   const tombstones = [{ table: TABLE, id: randomUUID(), deleted_at: '2025-03-01T09:00:00.000Z', deleted_by: 'patron' }];
   const snapshot = {
-    app_nom: APPLICATION.nom, app_version: APPLICATION.version, identifiant_paquet: APPLICATION.identifiantPaquet,
+    app_nom: APPLICATION.nom,
+    app_version: APPLICATION.version,
+    identifiant_paquet: APPLICATION.identifiantPaquet,
     structure: { nomOrganisme: 'Ferronnerie Mfilou & Fils', villeSignature: 'Brazzaville' },
-    comptes: [proprietaire, collaborateur], invitations: [invitation], tables, tombstones,
+    comptes: [proprietaire, collaborateur],
+    invitations: [invitation],
+    tables,
+    tombstones,
   };
   return { snapshot, collaborateur, invitation, enregistrement: tables[TABLE][0] };
 }
@@ -118,9 +159,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   let enregistrementStocke: ObjetJson;
   const opChangement = randomUUID();
 
-  async function demander(
-    chemin: string, options: { corps?: unknown; jeton?: string } = {},
-  ): Promise<Reponse> {
+  async function demander(chemin: string, options: { corps?: unknown; jeton?: string } = {}): Promise<Reponse> {
     const entetes: Record<string, string> = { Accept: 'application/json' };
     if (options.jeton !== undefined) entetes.Authorization = `Bearer ${options.jeton}`;
     if (options.corps !== undefined) entetes['Content-Type'] = 'application/json';
@@ -131,7 +170,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     });
     const texte = await r.text();
     const type = r.headers.get('content-type');
-    const corps = type?.startsWith('application/json') ? JSON.parse(texte) as ObjetJson : {};
+    const corps = type?.startsWith('application/json') ? (JSON.parse(texte) as ObjetJson) : {};
     return { statut: r.status, type, entetes: r.headers, texte, corps };
   }
 
@@ -142,7 +181,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
   const dossier_etat = () => join(donnees_locales(), 'VELKOR', APPLICATION.identifiantPaquet);
   const fichier_etat = () => join(dossier_etat(), 'wifi_state.json');
   const lire_etat = () => JSON.parse(readFileSync(fichier_etat(), 'utf8')) as ObjetJson;
-  const etat_serveur = async () => JSON.parse(await hote.resultat('etat_serveur_wifi') as string) as ObjetJson;
+  const etat_serveur = async () => JSON.parse((await hote.resultat('etat_serveur_wifi')) as string) as ObjetJson;
 
   beforeAll(async () => {
     dossier = await mkdtemp(join(tmpdir(), 'velkor-collab-'));
@@ -168,7 +207,14 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const reponse = await hote.appeler('demarrer_serveur_wifi', { port: demande, snapshotJson: JSON.stringify(donnees.snapshot) });
     expect(reponse, hote.sortie_erreur).toMatchObject({ id: 1, ok: true });
     const texte = reponse.resultat as string;
-    const statut = JSON.parse(texte) as { actif: boolean; ip: string; port: number; url_base: string; sessions: unknown[]; revision: number };
+    const statut = JSON.parse(texte) as {
+      actif: boolean;
+      ip: string;
+      port: number;
+      url_base: string;
+      sessions: unknown[];
+      revision: number;
+    };
     expect(texte).toBe(texte_compact_trie(statut));
     // The port asked for, or, should it have been taken meanwhile, one of the next nine.
     expect(statut.port - demande).toBeGreaterThanOrEqual(0);
@@ -181,10 +227,16 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const info = await demander('/api/wifi/info');
     expect(info.statut).toBe(200);
     expect(info.type).toBe('application/json; charset=utf-8');
-    expect(info.texte).toBe(texte_compact_trie({
-      mode_principal: true, app_nom: APPLICATION.nom, app_version: APPLICATION.version,
-      structure_nom: 'Ferronnerie Mfilou & Fils', revision: 2, delai_requete_ms: 10_000,
-    }));
+    expect(info.texte).toBe(
+      texte_compact_trie({
+        mode_principal: true,
+        app_nom: APPLICATION.nom,
+        app_version: APPLICATION.version,
+        structure_nom: 'Ferronnerie Mfilou & Fils',
+        revision: 2,
+        delai_requete_ms: 10_000,
+      }),
+    );
   });
 
   it('serves the interface marked for collaborators, and its files with their media types', async () => {
@@ -219,9 +271,16 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(octetsBundle.length).toBeGreaterThan(1000);
     expect(octetsBundle.includes(MARQUEUR)).toBe(false);
     // A browser that accepts gzip (all do over plain HTTP) gets the same bytes compressed.
-    for (const [chemin, attendu] of [['/', Buffer.from(page)], [script!, octetsBundle]] as const) {
+    for (const [chemin, attendu] of [
+      ['/', Buffer.from(page)],
+      [script!, octetsBundle],
+    ] as const) {
       const compresse = await fetch(base + chemin, { headers: { 'Accept-Encoding': 'gzip, deflate' } });
-      expect([chemin, compresse.headers.get('content-encoding'), compresse.headers.get('vary')]).toEqual([chemin, 'gzip', 'Accept-Encoding']);
+      expect([chemin, compresse.headers.get('content-encoding'), compresse.headers.get('vary')]).toEqual([
+        chemin,
+        'gzip',
+        'Accept-Encoding',
+      ]);
       expect(Number(compresse.headers.get('content-length'))).toBeLessThan(attendu.length);
       expect(Buffer.from(await compresse.arrayBuffer())).toEqual(attendu);
     }
@@ -243,11 +302,18 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const inconnu = await demander('/api/wifi/rejoindre', { corps: { code: donnees.invitation.code === '000000' ? '000001' : '000000' } });
     expect([inconnu.statut, inconnu.corps]).toEqual([404, { ok: false, erreur: "Code d'invitation introuvable sur l'appareil maître." }]);
 
-    const rejoindre = await demander('/api/wifi/rejoindre', { corps: { code: ` ${donnees.invitation.code} `, device_label: 'Navigateur collaborateur' } });
+    const rejoindre = await demander('/api/wifi/rejoindre', {
+      corps: { code: ` ${donnees.invitation.code} `, device_label: 'Navigateur collaborateur' },
+    });
     expect(rejoindre.statut).toBe(200);
     expect(rejoindre.corps).toEqual({
-      ok: true, identifiant: COLLABORATEUR.identifiant, nom_complet: COLLABORATEUR.nom_complet, role: 'operateur',
-      premier_acces: true, a_mot_de_passe: true, sel_hex: donnees.collaborateur.sel_hex,
+      ok: true,
+      identifiant: COLLABORATEUR.identifiant,
+      nom_complet: COLLABORATEUR.nom_complet,
+      role: 'operateur',
+      premier_acces: true,
+      a_mot_de_passe: true,
+      sel_hex: donnees.collaborateur.sel_hex,
     });
     selInitial = rejoindre.corps.sel_hex as string;
 
@@ -265,8 +331,14 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     nouveauPin = nPin;
     nouveauMdp = nMdp;
     const connexion = {
-      identifiant: COLLABORATEUR.identifiant, pin_hash_hex: pin, mot_de_passe_hash_hex: mdp, code_invite: donnees.invitation.code,
-      nouveau_sel_hex: '', nouveau_pin_hash_hex: '', nouveau_mdp_hash_hex: '', device_label: 'Navigateur collaborateur',
+      identifiant: COLLABORATEUR.identifiant,
+      pin_hash_hex: pin,
+      mot_de_passe_hash_hex: mdp,
+      code_invite: donnees.invitation.code,
+      nouveau_sel_hex: '',
+      nouveau_pin_hash_hex: '',
+      nouveau_mdp_hash_hex: '',
+      device_label: 'Navigateur collaborateur',
     };
 
     const mauvais = await demander('/api/wifi/login', { corps: { ...connexion, pin_hash_hex: mauvaisPin } });
@@ -274,7 +346,8 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const sansPersonnalisation = await demander('/api/wifi/login', { corps: connexion });
     expect(sansPersonnalisation.statut).toBe(400);
     expect(sansPersonnalisation.corps.erreur).toBe(
-      'Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.');
+      'Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.',
+    );
 
     const ouverte = await demander('/api/wifi/login', {
       corps: { ...connexion, nouveau_sel_hex: nouveauSel, nouveau_pin_hash_hex: nPin, nouveau_mdp_hash_hex: nMdp },
@@ -284,7 +357,12 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     jeton = ouverte.corps.token as string;
     expect(jeton).toMatch(/^[0-9a-f]{64}$/);
     const compte = ouverte.corps.compte as ObjetJson;
-    expect(compte).toMatchObject({ id: donnees.collaborateur.id, identifiant: COLLABORATEUR.identifiant, role: 'operateur', premier_acces: false });
+    expect(compte).toMatchObject({
+      id: donnees.collaborateur.id,
+      identifiant: COLLABORATEUR.identifiant,
+      role: 'operateur',
+      premier_acces: false,
+    });
     for (const secret of SECRETS) expect(compte).not.toHaveProperty(secret);
 
     // The code went with the login: it cannot be redeemed again.
@@ -292,7 +370,9 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect([encore.statut, encore.corps.erreur]).toEqual([400, 'Cette invitation a déjà été utilisée.']);
     // The session survives a restart through the state file in the test's own data folder.
     const etat = lire_etat();
-    expect((etat.sessions as ObjetJson[]).map((s) => [s.token, s.identifiant, s.revoquee])).toEqual([[jeton, COLLABORATEUR.identifiant, false]]);
+    expect((etat.sessions as ObjetJson[]).map((s) => [s.token, s.identifiant, s.revoquee])).toEqual([
+      [jeton, COLLABORATEUR.identifiant, false],
+    ]);
   });
 
   it('gives the session the data the main device pushed, and nothing without a token', async () => {
@@ -305,8 +385,11 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(snapshot.statut).toBe(200);
     expect(snapshot.texte).toBe(texte_compact_trie(snapshot.corps));
     expect(snapshot.corps).toMatchObject({
-      ok: true, revision: 2, structure: donnees.snapshot.structure,
-      tables: donnees.snapshot.tables, tombstones: donnees.snapshot.tombstones,
+      ok: true,
+      revision: 2,
+      structure: donnees.snapshot.structure,
+      tables: donnees.snapshot.tables,
+      tombstones: donnees.snapshot.tombstones,
     });
     expect(Object.keys(snapshot.corps.tables as ObjetJson).sort()).toEqual(MODULES.map((m) => m.table).sort());
     const compte = snapshot.corps.compte as ObjetJson;
@@ -324,8 +407,12 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     enregistrementStocke = accepte.corps.record as ObjetJson;
     expect(accepte.corps.revision).toBe(3);
     expect(enregistrementStocke).toEqual({
-      ...modifie, version_enregistrement: 3, op_uuid: opChangement, cree_le: base_enregistrement.cree_le,
-      modifie_le: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/), est_formation: false,
+      ...modifie,
+      version_enregistrement: 3,
+      op_uuid: opChangement,
+      cree_le: base_enregistrement.cree_le,
+      modifie_le: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/),
+      est_formation: false,
     });
 
     // The same operation delivered again (a replayed offline queue) is acknowledged, not applied.
@@ -335,14 +422,21 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const perime = await muter({ ...changement, op_uuid: randomUUID(), record: { ...base_enregistrement, statut: 'Annulée' } });
     expect(perime.statut).toBe(409);
     expect(perime.corps).toEqual({
-      ok: false, conflit: true, erreur: 'Conflit de version : cette fiche a été modifiée ailleurs.',
-      current: enregistrementStocke, revision: 3,
+      ok: false,
+      conflit: true,
+      erreur: 'Conflit de version : cette fiche a été modifiée ailleurs.',
+      current: enregistrementStocke,
+      revision: 3,
     });
 
     const refus: Array<[string, ObjetJson, number, string]> = [
       ['unknown table', { ...changement, op_uuid: randomUUID(), table: 'comptes' }, 400, 'Table de mutation inconnue.'],
-      ['delete by an operator', { type: 'delete', table: TABLE, op_uuid: randomUUID(), id: base_enregistrement.id }, 403,
-        'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.'],
+      [
+        'delete by an operator',
+        { type: 'delete', table: TABLE, op_uuid: randomUUID(), id: base_enregistrement.id },
+        403,
+        'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.',
+      ],
       ['missing op_uuid', { ...changement, op_uuid: '' }, 400, 'Paramètres de mutation incomplets (table/op_uuid).'],
     ];
     for (const [cas, corps, code, erreur] of refus) {
@@ -354,7 +448,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect(lu.corps.revision).toBe(3);
     expect((lu.corps.tables as Record<string, ObjetJson[]>)[TABLE]).toEqual([enregistrementStocke]);
     expect(lu.corps.tables).not.toHaveProperty('comptes');
-    expect((lire_etat().applied_op_uuids as string[])).toEqual([opChangement]);
+    expect(lire_etat().applied_op_uuids as string[]).toEqual([opChangement]);
   });
 
   it('keeps the change visible when the main device pushes a snapshot before pulling', async () => {
@@ -366,8 +460,8 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     expect((lu.corps.tables as Record<string, ObjetJson[]>)[TABLE]).toEqual([enregistrementStocke]);
   });
 
-  it('hands the change to the main device exactly once, under the collaborator\'s name', async () => {
-    const tire = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as ObjetJson;
+  it("hands the change to the main device exactly once, under the collaborator's name", async () => {
+    const tire = JSON.parse((await hote.resultat('tirer_mutations_wifi')) as string) as ObjetJson;
     expect(tire.mutations).toEqual([
       { op_uuid: opChangement, type: 'upsert', table: TABLE, record: enregistrementStocke, utilisateur: COLLABORATEUR.identifiant },
     ]);
@@ -376,13 +470,15 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     comptesTires = comptes;
     invitationsTirees = tire.invitations_maj as ObjetJson[];
     expect(comptes.find((c) => c.id === donnees.collaborateur.id)).toMatchObject({
-      premier_acces: false, sel_hex: nouveauSel, pin_hash_hex: nouveauPin,
+      premier_acces: false,
+      sel_hex: nouveauSel,
+      pin_hash_hex: nouveauPin,
     });
     expect((tire.invitations_maj as ObjetJson[]).map((i) => [i.code, i.statut])).toEqual([[donnees.invitation.code, 'consommee']]);
     expect((tire.sessions as ObjetJson[]).map((s) => s.token)).toEqual([jeton]);
     expect(tire.revision).toBe(4);
 
-    const ensuite = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as ObjetJson;
+    const ensuite = JSON.parse((await hote.resultat('tirer_mutations_wifi')) as string) as ObjetJson;
     expect(ensuite).toMatchObject({ mutations: [], comptes_maj: null, invitations_maj: null, revision: 4 });
   });
 
@@ -393,21 +489,26 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     const change = await muter({ type: 'upsert', table: TABLE, op_uuid: randomUUID(), record: enregistrementStocke, base_version: 3 });
     expect([change.statut, change.corps.erreur]).toEqual([401, 'Session révoquée par le Propriétaire.']);
     expect((lire_etat().sessions as ObjetJson[]).map((s) => s.revoquee)).toEqual([true]);
-    expect(JSON.parse(await hote.resultat('tirer_mutations_wifi') as string)).toMatchObject({ mutations: [], sessions: [] });
+    expect(JSON.parse((await hote.resultat('tirer_mutations_wifi')) as string)).toMatchObject({ mutations: [], sessions: [] });
   });
 
   it('stops the server on request and exits cleanly when its input closes', async () => {
     expect(await hote.appeler('arreter_serveur_wifi')).toMatchObject({ ok: true, resultat: null });
     expect(await etat_serveur()).toMatchObject({ actif: false, url_base: '' });
     // The accepting thread notices the stop within one polling interval and closes the listener.
-    await expect.poll(async () => {
-      try {
-        await fetch(`${base}/api/wifi/info`);
-        return 'ouvert';
-      } catch {
-        return 'fermé';
-      }
-    }, { timeout: 5_000 }).toBe('fermé');
+    await expect
+      .poll(
+        async () => {
+          try {
+            await fetch(`${base}/api/wifi/info`);
+            return 'ouvert';
+          } catch {
+            return 'fermé';
+          }
+        },
+        { timeout: 5_000 },
+      )
+      .toBe('fermé');
     expect(await hote.fermer_entree()).toEqual({ code: 0, signal: null });
   });
 
@@ -416,7 +517,9 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     // Port 0, as the interface sends: the default range 47820–47829, else a port the system picks.
     // The main device pushes what it now stores: the personalised account and the used invitation.
     const snapshot = { ...donnees.snapshot, comptes: comptesTires, invitations: invitationsTirees };
-    const statut = JSON.parse(await relance.resultat('demarrer_serveur_wifi', { port: 0, snapshotJson: JSON.stringify(snapshot) }) as string) as ObjetJson;
+    const statut = JSON.parse(
+      (await relance.resultat('demarrer_serveur_wifi', { port: 0, snapshotJson: JSON.stringify(snapshot) })) as string,
+    ) as ObjetJson;
     expect(statut).toMatchObject({ actif: true, sessions: [], revision: 4 });
     expect(statut.url_base).toBe(`http://${statut.ip}:${statut.port}`);
     base = `http://127.0.0.1:${statut.port}`;
@@ -432,7 +535,7 @@ describe.skipIf(HOTE_ABSENT)('collaboration over the local network through the r
     // The collaborator's offline queue replays the change after the restart: still applied once.
     const rejoue = await muter({ type: 'upsert', table: TABLE, op_uuid: opChangement, record: donnees.enregistrement, base_version: 2 });
     expect([rejoue.statut, rejoue.corps]).toEqual([200, { ok: true, idempotent: true, revision: 4 }]);
-    expect(JSON.parse(await relance.resultat('tirer_mutations_wifi') as string)).toMatchObject({ mutations: [] });
+    expect(JSON.parse((await relance.resultat('tirer_mutations_wifi')) as string)).toMatchObject({ mutations: [] });
 
     await relance.appeler('arreter_serveur_wifi');
     expect(await relance.fermer_entree()).toEqual({ code: 0, signal: null });

@@ -31,8 +31,7 @@ const EXEMPLES_MODULE1 = [
 const FICHIER_PREPARE =
   'N° devis / commande;Date pose / livraison;Client / Propriétaire;Nb ouvrages;Prix unitaire ouvrage;Avance reçue;Cotes (L×H cm), serrure & lieu pose\r\n' +
   'IMP-001;01/01/2027;"=HYPERLINK(""http://x"")";2;1 250 000;500000;"L 120; H 200\nserrure ""3 points"""\r\n';
-const LIGNE_IMPORTEE =
-  `IMP-001;${aujourdhui()};01/01/2027;"'=HYPERLINK(""http://x"")";;;2;1250000;2500000;500000;2000000;;;"L 120; H 200\nserrure ""3 points"""`;
+const LIGNE_IMPORTEE = `IMP-001;${aujourdhui()};01/01/2027;"'=HYPERLINK(""http://x"")";;;2;1250000;2500000;500000;2000000;;;"L 120; H 200\nserrure ""3 points"""`;
 
 let application: ApplicationServie;
 let navigateur: Navigateur;
@@ -79,7 +78,10 @@ async function ouvrirModule(nom: string) {
 
 /** Presses "CSV" and returns the downloaded file's name and bytes. */
 async function exporter(): Promise<{ nom: string; octets: Buffer }> {
-  const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'CSV', exact: true }).click()]);
+  const [telechargement] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'CSV', exact: true }).click(),
+  ]);
   const chemin = await telechargement.path();
   return { nom: telechargement.suggestedFilename(), octets: await readFile(chemin) };
 }
@@ -134,7 +136,7 @@ describe('CSV through the list tools (Chromium, 1280×800)', () => {
     expect(module1).toHaveLength(9);
     expect(module1[0]).toEqual(ENTETE_MODULE1.split(';'));
     const importee = module1.find((l) => l[0] === 'IMP-001')!;
-    expect([importee[3], importee[8], importee[13]]).toEqual(["'=HYPERLINK(\"http://x\")", '2500000', 'L 120; H 200\nserrure "3 points"']);
+    expect([importee[3], importee[8], importee[13]]).toEqual(['\'=HYPERLINK("http://x")', '2500000', 'L 120; H 200\nserrure "3 points"']);
     expect(module1.slice(1).map((l) => l[7])).toEqual(['115000', '115000', '45000', '45000', '380000', '380000', '1250000', '1250000']);
 
     MODULES.slice(1).forEach((module, i) => {

@@ -29,8 +29,7 @@ const ATTENTE = { timeout: 30_000, interval: 200 };
 let wd: SessionWebDriver;
 
 const xpath = (x: string) => ({ xpath: x });
-const bouton = (nom: string) =>
-  xpath(`//button[normalize-space()=${litteral_xpath(nom)} or @aria-label=${litteral_xpath(nom)}]`);
+const bouton = (nom: string) => xpath(`//button[normalize-space()=${litteral_xpath(nom)} or @aria-label=${litteral_xpath(nom)}]`);
 
 const champ = (libelle: string) => champEtiquete(wd, libelle);
 const textes = (x: string) => textesRendus(wd, x);
@@ -59,7 +58,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     expect(page.adresse.startsWith(ORIGINE + '/')).toBe(true);
     expect(page.sure).toBe(true);
     expect(page.titre).toBe('VELKOR Ferlando Pro — Application hors ligne VELKOR');
-    expect(await textes("//*[normalize-space()=\"Initialisation de l'appareil maître\"]")).toHaveLength(1);
+    expect(await textes('//*[normalize-space()="Initialisation de l\'appareil maître"]')).toHaveLength(1);
   });
 
   it('keeps the host out of reach of frames: a sandboxed frame finds no handler and cannot reach the relay', async () => {
@@ -95,7 +94,12 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
       scriptCadre,
     );
     expect(resultat).toEqual({
-      essai: 'pont', poigneeDansLaPage: false, poignee: false, hautAtteint: false, repondu: false, requetesVues: 0,
+      essai: 'pont',
+      poigneeDansLaPage: false,
+      poignee: false,
+      hautAtteint: false,
+      repondu: false,
+      requetesVues: 0,
     });
   });
 
@@ -125,7 +129,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
 
   it('takes a new order in module 1 through the entry form and lists it', async () => {
     const acces = await wd.trouver(
-      xpath("//section[contains(@class,'velkor-accueil')]//button[span[normalize-space()='Commandes portails, grilles, charrettes et devis clients']]"),
+      xpath(
+        "//section[contains(@class,'velkor-accueil')]//button[span[normalize-space()='Commandes portails, grilles, charrettes et devis clients']]",
+      ),
     );
     await wd.cliquer(acces);
     await expect.poll(() => textes(DECOMPTE_LISTE), ATTENTE).toEqual(['3 éléments (exemples)']);
@@ -148,7 +154,7 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     expect(ligne[0]).toContain('90 000 FCFA'); // the row's text comes with its spaces made plain
   });
 
-  it('previews the new order\'s sheet and saves its PDF through the host into the documents folder', async () => {
+  it("previews the new order's sheet and saves its PDF through the host into the documents folder", async () => {
     const ligne = `//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`;
     await wd.cliquer(await wd.trouver(xpath(`${ligne}//button[normalize-space()='Ouvrir' or @aria-label='Ouvrir']`)));
     await wd.cliquer(await wd.trouver(bouton('Aperçu')));
@@ -157,7 +163,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await expect.poll(() => textes(`${visualiseur}//*[contains(@class,'velkor-page-valeur')]`), ATTENTE).toEqual(['Page 1 / 1']);
     expect((await textes(`${visualiseur}//*[contains(@class,'velkor-feuille-table')]`)).join(' ')).toContain(CLIENT);
 
-    await wd.cliquer(await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Enregistrer PDF' or @aria-label='Enregistrer PDF']`)));
+    await wd.cliquer(
+      await wd.trouver(xpath(`${visualiseur}//button[normalize-space()='Enregistrer PDF' or @aria-label='Enregistrer PDF']`)),
+    );
     const statut = () => textes(`${visualiseur}//*[@role='status']`).then((t) => t.join(' | '));
     await expect.poll(statut, ATTENTE).toMatch(/Fichier enregistré dans : /);
     const message = await statut();
@@ -184,9 +192,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     expect(existsSync(pdf)).toBe(false);
     // A print() that opens no dialog is reported as such, never as sent to the printer.
     await wd.cliquer(await wd.trouver(bouton('Imprimer')));
-    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain(
-      "Erreur impression : la fenêtre d'impression du système ne s'est pas ouverte",
-    );
+    await expect
+      .poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE)
+      .toContain("Erreur impression : la fenêtre d'impression du système ne s'est pas ouverte");
     expect(existsSync(pdf)).toBe(false);
 
     // WebKit ignores window.print() in a page that WebDriver drives. The engine's own print command
@@ -199,9 +207,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     }).observe(document.body, { childList: true });`);
     await wd.cliquer(await wd.trouver(bouton('Imprimer')));
     // The message comes once print() has returned and the host has seen its dialog open.
-    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain(
-      "Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))",
-    );
+    await expect
+      .poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE)
+      .toContain("Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))");
     // GTK's file printer writes the file once the page has been drawn: read it when it is whole.
     await expect.poll(() => (existsSync(pdf) ? readFileSync(pdf).subarray(-8).toString('latin1') : ''), ATTENTE).toContain('%%EOF');
     expect(readFileSync(pdf).subarray(0, 5).toString('latin1')).toBe('%PDF-');
@@ -249,7 +257,11 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
   it('prints a list set to "Paysage" on landscape paper, no amount split by a long client text', async () => {
     const pdf = fenetre().impressionPdf;
     rmSync(pdf, { force: true });
-    await wd.cliquer(await wd.trouver(xpath(`//*[@role='radiogroup'][@aria-label='Orientation du document A4 (impression et PDF)']//button[normalize-space()='Paysage']`)));
+    await wd.cliquer(
+      await wd.trouver(
+        xpath(`//*[@role='radiogroup'][@aria-label='Orientation du document A4 (impression et PDF)']//button[normalize-space()='Paysage']`),
+      ),
+    );
     await wd.cliquer(await wd.trouver(bouton('Aperçu')));
     const visualiseur = `//*[@role='dialog'][starts-with(@aria-label, 'Visualiseur PDF A4 : État')]`;
     await wd.trouver(xpath(visualiseur));
@@ -263,12 +275,14 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
 
       // every amount's digits and its currency sit on one line, side by side
       const bbox = (await executer('pdftotext', ['-bbox', '-enc', 'UTF-8', pdf, '-'])).stdout;
-      const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
-        x: Number(m[1]),
-        y: Number(m[2]),
-        xMax: Number(m[3]),
-        texte: m[5],
-      }));
+      const mots = [...bbox.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+        (m) => ({
+          x: Number(m[1]),
+          y: Number(m[2]),
+          xMax: Number(m[3]),
+          texte: m[5],
+        }),
+      );
       mkdirSync(join(RACINE, 'build', 'artefacts'), { recursive: true });
       copyFileSync(pdf, join(RACINE, 'build', 'artefacts', 'impression-liste-paysage.pdf')); // kept for a look
       expect(mots.map((m) => m.texte).join(' '), bbox.slice(0, 600)).toContain('Pointe-Noire');
@@ -286,7 +300,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
             groupe.unshift(p);
             continue;
           }
-          if (p.y < c.y && c.y - p.y < 25 && p.xMax > c.x - 2 && p.x < m.xMax) coupes.push(`${p.texte} / ${groupe.map((g) => g.texte).join(' ')}`);
+          if (p.y < c.y && c.y - p.y < 25 && p.xMax > c.x - 2 && p.x < m.xMax)
+            coupes.push(`${p.texte} / ${groupe.map((g) => g.texte).join(' ')}`);
           break;
         }
         montants.push(groupe.map((g) => g.texte).join(' '));
@@ -308,7 +323,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
     await wd.cliquer(await wd.trouver(bouton('Exporter sauvegarde AES-256-GCM')));
     await wd.saisir(await champ('Phrase secrète *'), phrase);
     await wd.cliquer(await wd.trouver(bouton('Chiffrer et enregistrer')));
-    await expect.poll(async () => (await textes(AVIS_SAUVEGARDE)).join(' | '), ATTENTE).toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
+    await expect
+      .poll(async () => (await textes(AVIS_SAUVEGARDE)).join(' | '), ATTENTE)
+      .toContain('Sauvegarde chiffrée AES-256-GCM créée. ');
     const message = (await textes(AVIS_SAUVEGARDE)).join(' | ');
     const chemin = /Fichier enregistré dans : (.+\.velkor\.json)/.exec(message)?.[1];
     expect(chemin, message).toBeDefined();
@@ -352,7 +369,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('the desktop window under WebKitWebDriver (
       await wd.cliquer(await wd.trouver(xpath(`(//form//fieldset)[${i + 1}]//label[${position}]//input`)));
     }
     await wd.cliquer(await wd.trouver(bouton('Corriger et noter (/20)')));
-    await expect.poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE).toContain('20/20 (5/5 bonnes réponses). Certificat officiel débloqué !');
+    await expect
+      .poll(async () => (await textes(MESSAGE)).join(' | '), ATTENTE)
+      .toContain('20/20 (5/5 bonnes réponses). Certificat officiel débloqué !');
     expect(await textes(`${carte}//*[contains(@class,'velkor-badge')]`)).toEqual(['Réussi']);
 
     await wd.cliquer(await wd.trouver(xpath(`${carte}//button[normalize-space()='Certificat officiel']`)));

@@ -44,7 +44,10 @@ describe('documents (Chromium)', () => {
     const { chemin, textes } = lirePdf(base64);
     expect(textes[0]).toContain('COMMANDE FERRONNERIE');
     // The PNG made by the browser carries an alpha channel, embedded as a soft mask beside it.
-    const images = imagesPdf(chemin).split('\n').slice(2).filter((l) => l.trim().split(/\s+/)[2] === 'image');
+    const images = imagesPdf(chemin)
+      .split('\n')
+      .slice(2)
+      .filter((l) => l.trim().split(/\s+/)[2] === 'image');
     expect(images).toHaveLength(1);
     expect(images[0]).toMatch(/\s60\s+30\s/);
   });
@@ -82,6 +85,8 @@ describe('documents (Chromium)', () => {
     expect(messages[0].commande).toBe('enregistrer_fichier_local');
     expect(messages[0].args).toMatchObject({ dossierApp: 'VELKOR Ferlando Pro', ouvrirApres: false });
     expect(String(messages[0].args.nomFichier)).toMatch(/^module1-landscape-\d{13}\.pdf$/);
-    expect(message).toMatch(/^Fichier enregistré dans : C:\\Users\\a\\Documents\\VELKOR Ferlando Pro\\module1-landscape-\d{13}\.pdf \(Paysage \(A4 horizontal\)\)$/);
+    expect(message).toMatch(
+      /^Fichier enregistré dans : C:\\Users\\a\\Documents\\VELKOR Ferlando Pro\\module1-landscape-\d{13}\.pdf \(Paysage \(A4 horizontal\)\)$/,
+    );
   });
 });

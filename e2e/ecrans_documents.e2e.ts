@@ -29,7 +29,13 @@ async function semerCommandes(page: Page, n: number) {
     store.clear();
     for (let i = 1; i <= nombre; i++) {
       const numero = 'FER-E-' + String(i).padStart(4, '0');
-      store.put({ ...modele, id: 'essai-' + i, numero_commande: numero, est_exemple: false, modifie_le: new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString() });
+      store.put({
+        ...modele,
+        id: 'essai-' + i,
+        numero_commande: numero,
+        est_exemple: false,
+        modifie_le: new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString(),
+      });
     }
     await new Promise<void>((ok, ko) => {
       tx.oncomplete = () => ok();
@@ -75,7 +81,10 @@ describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
   afterAll(() => page?.close());
 
   it('pages a portrait list 16 rows at a time and remembers the list orientation', async () => {
-    await page.getByRole('radiogroup', { name: 'Orientation du document A4 (impression et PDF)' }).getByRole('radio', { name: 'Portrait' }).click();
+    await page
+      .getByRole('radiogroup', { name: 'Orientation du document A4 (impression et PDF)' })
+      .getByRole('radio', { name: 'Portrait' })
+      .click();
     expect(await preferencesOrientation(page)).toMatchObject({ liste: 'portrait', derniere: 'portrait', vierge: 'landscape' });
     await page.getByRole('button', { name: 'Aperçu', exact: true }).click();
     const v = visualiseur(page);
@@ -134,7 +143,10 @@ describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
   });
 
   it('downloads the PDF of the viewer and the blank form without the host', async () => {
-    await page.getByRole('radiogroup', { name: 'Orientation du document A4 (impression et PDF)' }).getByRole('radio', { name: 'Portrait' }).click();
+    await page
+      .getByRole('radiogroup', { name: 'Orientation du document A4 (impression et PDF)' })
+      .getByRole('radio', { name: 'Portrait' })
+      .click();
     await page.getByRole('button', { name: 'Aperçu', exact: true }).click();
     const v = visualiseur(page);
     const [telechargement] = await Promise.all([page.waitForEvent('download'), v.getByRole('button', { name: 'Enregistrer PDF' }).click()]);
@@ -162,7 +174,9 @@ describe('A4 viewer on a list of 40 orders (desktop 1280×800)', () => {
     expect(await v.getAttribute('aria-label')).toBe('Visualiseur PDF A4 : Commande ferronnerie');
     expect(await v.locator('.velkor-feuille-table thead th').allInnerTexts()).toEqual(['Rubrique', 'Information enregistrée']);
     await v.getByRole('radiogroup', { name: 'Orientation A4' }).getByRole('radio', { name: 'Paysage' }).click();
-    await expect.poll(() => v.locator('.velkor-feuille-table thead th').allInnerTexts()).toEqual(['Rubrique', 'Information', 'Rubrique', 'Information']);
+    await expect
+      .poll(() => v.locator('.velkor-feuille-table thead th').allInnerTexts())
+      .toEqual(['Rubrique', 'Information', 'Rubrique', 'Information']);
     expect(await v.locator('.velkor-feuille-table tbody tr').count()).toBe(7);
     expect(await preferencesOrientation(page)).toMatchObject({ fiche: 'landscape', liste: 'portrait' });
     await v.getByRole('button', { name: "Retour à l'écran précédent" }).click();
@@ -188,9 +202,9 @@ describe('settings (desktop 1280×800)', () => {
     await page.getByRole('textbox', { name: 'Ville signature' }).fill('Kinshasa');
     await page.getByRole('textbox', { name: 'Signataire' }).fill('Jean Mavoungou');
     await page.getByRole('button', { name: "Enregistrer l'identité" }).click();
-    await expect.poll(() => page.locator('.velkor-parametres > .velkor-message').innerText()).toContain(
-      'Identité et préférences documentaires enregistrées.',
-    );
+    await expect
+      .poll(() => page.locator('.velkor-parametres > .velkor-message').innerText())
+      .toContain('Identité et préférences documentaires enregistrées.');
 
     await page.reload();
     await page.getByRole('heading', { name: 'Tableau de bord — Ferronnerie Lumière' }).waitFor();

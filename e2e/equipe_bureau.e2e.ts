@@ -52,12 +52,14 @@ async function demander(chemin: string, corps?: unknown, avecJeton?: string): Pr
   if (avecJeton) entetes.Authorization = `Bearer ${avecJeton}`;
   if (corps !== undefined) entetes['Content-Type'] = 'application/json';
   const r = await fetch(api + chemin, {
-    method: corps === undefined ? 'GET' : 'POST', headers: entetes, body: corps === undefined ? undefined : JSON.stringify(corps),
+    method: corps === undefined ? 'GET' : 'POST',
+    headers: entetes,
+    body: corps === undefined ? undefined : JSON.stringify(corps),
   });
   return { statut: r.status, corps: (await r.json()) as Record<string, unknown> };
 }
 
-describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window and a collaborator\'s phone', () => {
+describe.skipIf(!EXECUTABLE_PRESENT)("team and Wi-Fi sharing: the desktop window and a collaborator's phone", () => {
   const fenetre = fenetrePourLaSuite(EXECUTABLE, 'equipe-e2e-echec');
   beforeAll(() => {
     wd = fenetre().session;
@@ -77,11 +79,19 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     await wd.saisir(await champ('PIN (6 chiffres) *'), COLLABORATEUR.pin);
     await wd.cliquer(await wd.trouver(bouton('Créer collaborateur & invitation 15 min')));
 
-    await expect.poll(message, ATTENTE).toMatch(/^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/);
+    await expect
+      .poll(message, ATTENTE)
+      .toMatch(/^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/);
     code = /Invitation (\d{6})/.exec(await message())![1];
     const ligne = "//table[contains(@class,'velkor-equipe-comptes')]//tr[@data-identifiant='aide1']/td";
     // The role is a list the owner may change: read its chosen value, the other cells as text.
-    expect(await textes(`${ligne}[position()!=3]`)).toEqual(['aide1', COLLABORATEUR.nom, 'À personnaliser', 'Actif', 'Inviter (15 min)Révoquer']);
+    expect(await textes(`${ligne}[position()!=3]`)).toEqual([
+      'aide1',
+      COLLABORATEUR.nom,
+      'À personnaliser',
+      'Actif',
+      'Inviter (15 min)Révoquer',
+    ]);
     expect(await wd.propriete(await wd.trouver(xpath(`${ligne}[3]/select[@aria-label='Rôle de aide1']`)), 'value')).toBe('operateur');
     expect(await textes(`${ligne}//button`)).toEqual(['Inviter (15 min)', 'Révoquer']);
     expect(await wd.trouverTous(xpath(`//img[@alt=${litteral_xpath(`QR Code invitation ${code}`)}][@width='176']`))).toHaveLength(1);
@@ -96,7 +106,9 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     api = `http://127.0.0.1:${new URL(urlBase).port}`;
     expect(await textes("//*[contains(@class,'velkor-equipe-badge-serveur')]")).toEqual([`Actif · ${urlBase}`]);
     expect(await textes("//code[contains(@class,'velkor-equipe-lien')]")).toEqual([`${urlBase}/rejoindre-equipe?invite=${code}`]);
-    expect(await textes("//pre[contains(@class,'velkor-equipe-message')]")).toEqual([expect.stringContaining(`${urlBase}/rejoindre-equipe?invite=${code}`)]);
+    expect(await textes("//pre[contains(@class,'velkor-equipe-message')]")).toEqual([
+      expect.stringContaining(`${urlBase}/rejoindre-equipe?invite=${code}`),
+    ]);
     expect(await textes("//*[contains(@class,'velkor-equipe-avertissement')]")).toEqual([]);
     expect(await textes('//h4')).toEqual(['Appareils secondaires connectés (0)']);
     expect((await demander('/api/wifi/info')).corps).toMatchObject({ mode_principal: true, app_nom: 'VELKOR Ferlando Pro' });
@@ -108,12 +120,20 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     const sel = rejoindre.corps.sel_hex as string;
     const nouveauSel = genererSel();
     const [pin, mdp, nPin, nMdp] = await Promise.all([
-      hacherSecret(COLLABORATEUR.pin, sel), hacherSecret(COLLABORATEUR.mot_de_passe, sel),
-      hacherSecret(NOUVEAUX.pin, nouveauSel), hacherSecret(NOUVEAUX.mot_de_passe, nouveauSel),
+      hacherSecret(COLLABORATEUR.pin, sel),
+      hacherSecret(COLLABORATEUR.mot_de_passe, sel),
+      hacherSecret(NOUVEAUX.pin, nouveauSel),
+      hacherSecret(NOUVEAUX.mot_de_passe, nouveauSel),
     ]);
     const connexion = await demander('/api/wifi/login', {
-      identifiant: COLLABORATEUR.identifiant, pin_hash_hex: pin, mot_de_passe_hash_hex: mdp, code_invite: code,
-      nouveau_sel_hex: nouveauSel, nouveau_pin_hash_hex: nPin, nouveau_mdp_hash_hex: nMdp, device_label: APPAREIL,
+      identifiant: COLLABORATEUR.identifiant,
+      pin_hash_hex: pin,
+      mot_de_passe_hash_hex: mdp,
+      code_invite: code,
+      nouveau_sel_hex: nouveauSel,
+      nouveau_pin_hash_hex: nPin,
+      nouveau_mdp_hash_hex: nMdp,
+      device_label: APPAREIL,
     });
     expect(connexion.statut).toBe(200);
     jeton = connexion.corps.token as string;
@@ -130,12 +150,28 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     await wd.cliquer(await wd.trouver(lateral(COMMANDES.nom)));
     await expect.poll(() => textes("//header[contains(@class,'velkor-espace-entete')]//p"), ATTENTE).toEqual(['0 élément']);
     const commande = {
-      id: idCommande, op_uuid: randomUUID(), version_enregistrement: 0, cree_le: new Date().toISOString(),
-      modifie_le: new Date().toISOString(), est_exemple: false, est_formation: false,
-      numero_commande: 'COM-2026-0042', date_commande: '12/05/2026', date_livraison: '30/05/2026', nom_client: CLIENT,
-      quantite: 2, prix_unitaire: 175000, montant_verse: 100000, mode_paiement: 'Espèces', statut: 'Devis validé / Découpe fer',
+      id: idCommande,
+      op_uuid: randomUUID(),
+      version_enregistrement: 0,
+      cree_le: new Date().toISOString(),
+      modifie_le: new Date().toISOString(),
+      est_exemple: false,
+      est_formation: false,
+      numero_commande: 'COM-2026-0042',
+      date_commande: '12/05/2026',
+      date_livraison: '30/05/2026',
+      nom_client: CLIENT,
+      quantite: 2,
+      prix_unitaire: 175000,
+      montant_verse: 100000,
+      mode_paiement: 'Espèces',
+      statut: 'Devis validé / Découpe fer',
     };
-    const envoi = await demander('/api/wifi/mutate', { type: 'upsert', table: COMMANDES.table, op_uuid: commande.op_uuid, record: commande }, jeton);
+    const envoi = await demander(
+      '/api/wifi/mutate',
+      { type: 'upsert', table: COMMANDES.table, op_uuid: commande.op_uuid, record: commande },
+      jeton,
+    );
     expect(envoi).toMatchObject({ statut: 200, corps: { ok: true } });
 
     const ligne = `//table//tbody/tr[@data-ligne][contains(., ${litteral_xpath(CLIENT)})]`;
@@ -175,10 +211,17 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
       return ((r.corps.tables as Record<string, Record<string, unknown>[]>)[COMMANDES.table] ?? []).find((e) => e.id === idCommande);
     };
     const hote = (await surLHote())!;
-    const envoi = await demander('/api/wifi/mutate', {
-      type: 'upsert', table: COMMANDES.table, op_uuid: randomUUID(), base_version: hote.version_enregistrement,
-      record: { ...hote, nom_client: duTelephone },
-    }, jeton);
+    const envoi = await demander(
+      '/api/wifi/mutate',
+      {
+        type: 'upsert',
+        table: COMMANDES.table,
+        op_uuid: randomUUID(),
+        base_version: hote.version_enregistrement,
+        record: { ...hote, nom_client: duTelephone },
+      },
+      jeton,
+    );
     expect(envoi).toMatchObject({ statut: 200, corps: { ok: true } });
     await wd.cliquer(await wd.trouver(bouton('Mettre à jour')));
 
@@ -201,7 +244,8 @@ describe.skipIf(!EXECUTABLE_PRESENT)('team and Wi-Fi sharing: the desktop window
     await expect.poll(message, ATTENTE).toBe(`Appareil « aide1 (${APPAREIL}) » déconnecté et révoqué immédiatement.`);
     expect(await textes('//h4')).toEqual(['Appareils secondaires connectés (0)']);
     expect(await demander('/api/wifi/snapshot', undefined, jeton)).toEqual({
-      statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' },
+      statut: 401,
+      corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' },
     });
 
     await wd.cliquer(await wd.trouver(bouton('Arrêter le partage Wi-Fi')));

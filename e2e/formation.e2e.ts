@@ -28,7 +28,8 @@ afterAll(async () => {
   await application?.fermer();
 });
 
-const lateral = (nom: string) => page.getByRole('navigation', { name: 'Navigation latérale' }).getByRole('button', { name: nom, exact: true });
+const lateral = (nom: string) =>
+  page.getByRole('navigation', { name: 'Navigation latérale' }).getByRole('button', { name: nom, exact: true });
 const decompte = () => page.locator('.velkor-espace-entete p').innerText();
 const cellules = () => page.locator('table tbody tr[data-ligne] td:nth-child(2)').allInnerTexts();
 const banniere = () => page.getByText(BANNIERE, { exact: true });
@@ -123,7 +124,11 @@ describe('evaluation and certificate', () => {
     const groupes = formulaire.getByRole('group');
     expect(await groupes.count()).toBe(5);
     for (const [i, position] of [1, 2, 2, 1, 2].entries()) {
-      await groupes.nth(i).getByRole('radio').nth(position - 1).check();
+      await groupes
+        .nth(i)
+        .getByRole('radio')
+        .nth(position - 1)
+        .check();
     }
     await formulaire.getByRole('button', { name: 'Corriger et noter (/20)' }).click();
     await expect

@@ -39,7 +39,9 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
 
   async function demarrer(): Promise<void> {
     hote = HoteStdio.lancer(env);
-    const statut = JSON.parse(await hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: JSON.stringify(SNAPSHOT) }) as string) as ObjetJson;
+    const statut = JSON.parse(
+      (await hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: JSON.stringify(SNAPSHOT) })) as string,
+    ) as ObjetJson;
     base = `http://127.0.0.1:${statut.port}`;
   }
 
@@ -47,10 +49,11 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
     const entetes: Record<string, string> = { 'Content-Type': 'application/json' };
     if (avecJeton) entetes.Authorization = `Bearer ${avecJeton}`;
     const r = await fetch(base + chemin, { method: 'POST', headers: entetes, body: JSON.stringify(corps) });
-    return { statut: r.status, corps: await r.json() as ObjetJson };
+    return { statut: r.status, corps: (await r.json()) as ObjetJson };
   }
 
-  const tirer = async () => JSON.parse(await hote.resultat('tirer_mutations_wifi', { avecAccuse: true }) as string) as { mutations: ObjetJson[] };
+  const tirer = async () =>
+    JSON.parse((await hote.resultat('tirer_mutations_wifi', { avecAccuse: true })) as string) as { mutations: ObjetJson[] };
 
   beforeAll(async () => {
     dossier = await mkdtemp(join(tmpdir(), 'velkor-arret-'));
@@ -72,12 +75,12 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
   it('offers the change again after a kill -9 that followed the 200, until it is acknowledged', async () => {
     const accepte = await poster('/api/wifi/mutate', { type: 'upsert', table: TABLE, op_uuid: op, record }, jeton);
     expect(accepte.statut).toBe(200);
-    await hote.tuer();  // SIGKILL: nothing runs after the answer
+    await hote.tuer(); // SIGKILL: nothing runs after the answer
 
     await demarrer();
     // Collaborators keep seeing it, and the main device is offered it, twice if not acknowledged.
     const lu = await fetch(`${base}/api/wifi/snapshot`, { headers: { Authorization: `Bearer ${jeton}` } });
-    expect(((await lu.json() as ObjetJson).tables as Record<string, ObjetJson[]>)[TABLE].map((r) => r.id)).toEqual([record.id]);
+    expect((((await lu.json()) as ObjetJson).tables as Record<string, ObjetJson[]>)[TABLE].map((r) => r.id)).toEqual([record.id]);
     expect((await tirer()).mutations.map((m) => m.op_uuid)).toEqual([op]);
     expect((await tirer()).mutations.map((m) => m.op_uuid)).toEqual([op]);
 
@@ -86,7 +89,7 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
     expect(encore).toMatchObject({ statut: 200, corps: { idempotent: true } });
     expect((await tirer()).mutations).toHaveLength(1);
 
-    expect(JSON.parse(await hote.resultat('accuser_mutations_wifi', { opUuids: [op] }) as string)).toEqual({ ok: true, restantes: 0 });
+    expect(JSON.parse((await hote.resultat('accuser_mutations_wifi', { opUuids: [op] })) as string)).toEqual({ ok: true, restantes: 0 });
     await hote.tuer();
     await demarrer();
     expect((await tirer()).mutations).toEqual([]);
@@ -96,7 +99,7 @@ describe.skipIf(HOTE_ABSENT)('a host killed right after accepting a change', () 
     const autre = randomUUID();
     const accepte = await poster('/api/wifi/mutate', { type: 'delete', table: TABLE, op_uuid: autre, id: record.id }, jeton);
     expect(accepte.statut).toBe(200);
-    const ancien = JSON.parse(await hote.resultat('tirer_mutations_wifi') as string) as { mutations: ObjetJson[] };
+    const ancien = JSON.parse((await hote.resultat('tirer_mutations_wifi')) as string) as { mutations: ObjetJson[] };
     expect(ancien.mutations.map((m) => m.op_uuid)).toEqual([autre]);
     expect((await tirer()).mutations).toEqual([]);
   });

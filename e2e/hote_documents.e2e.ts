@@ -16,7 +16,8 @@ const RACINE = resolve(import.meta.dirname, '..');
 /** The host executable; `VELKOR_EXE` names another build. */
 const EXECUTABLE = process.env.VELKOR_EXE ?? join(RACINE, 'build', 'velkor');
 const HOTE_ABSENT = !existsSync(EXECUTABLE);
-if (HOTE_ABSENT) console.warn(`Hôte absent (${EXECUTABLE}) : l'enregistrement par l'hôte n'est pas vérifié ; construisez-le avec « make host ».`);
+if (HOTE_ABSENT)
+  console.warn(`Hôte absent (${EXECUTABLE}) : l'enregistrement par l'hôte n'est pas vérifié ; construisez-le avec « make host ».`);
 
 const DOSSIER_APP = 'VELKOR Ferlando Pro';
 const MODULE1 = 'Commandes portails, grilles, charrettes et devis clients';

@@ -32,7 +32,10 @@ const ECRANS: Record<string, (page: Page, largeur: number) => Promise<void>> = {
     await ouvrirModule(page, largeur, MODULES[0]);
     await page.getByRole('button', { name: 'Ajouter Commande ferronnerie' }).click();
     // The second date field stands in the right-hand column where two fit side by side.
-    await page.getByRole('button', { name: /^Choisir dans le calendrier/ }).nth(1).click();
+    await page
+      .getByRole('button', { name: /^Choisir dans le calendrier/ })
+      .nth(1)
+      .click();
     await page.getByRole('dialog', { name: 'Calendrier' }).waitFor();
   },
   visualiseur: async (page, largeur) => {
@@ -110,7 +113,12 @@ for (const largeur of LARGEURS) {
           const a = champ.querySelector('.velkor-controle');
           const b = voisin?.querySelector('.velkor-controle');
           const memeLibelle = (c: Element | undefined | null) => c?.querySelector('label')?.getBoundingClientRect().height;
-          if (a && b && memeLibelle(champ) === memeLibelle(voisin) && Math.abs(a.getBoundingClientRect().top - b.getBoundingClientRect().top) > 1) {
+          if (
+            a &&
+            b &&
+            memeLibelle(champ) === memeLibelle(voisin) &&
+            Math.abs(a.getBoundingClientRect().top - b.getBoundingClientRect().top) > 1
+          ) {
             decales.push(champ.querySelector('label')?.textContent ?? '?');
           }
         }

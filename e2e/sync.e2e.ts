@@ -8,7 +8,14 @@ import { join } from 'node:path';
 import type { JSHandle, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MODULES } from '../ui/catalogue';
-import { base_application, charger_exemples, installer_proprietaire, PIN_PROPRIETAIRE_ESSAI, servir_application, type ApplicationServie } from './support/application';
+import {
+  base_application,
+  charger_exemples,
+  installer_proprietaire,
+  PIN_PROPRIETAIRE_ESSAI,
+  servir_application,
+  type ApplicationServie,
+} from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 
 const TABLE = MODULES[0].table;
@@ -105,7 +112,9 @@ describe('two installations exchanging sync packages', () => {
     await equipe(a);
     const paquet = await telecharger(a, 'Exporter paquet sync (.json)');
     expect(paquet.nomFichier).toMatch(/^sync-zqv-\d{13}\.json$/);
-    expect(await messageEquipe(a)).toMatch(/^Paquet de synchronisation exporté \(incluant 0 suppression\(s\)\)\. Fichier « sync-zqv-\d{13}\.json » téléchargé\.$/);
+    expect(await messageEquipe(a)).toMatch(
+      /^Paquet de synchronisation exporté \(incluant 0 suppression\(s\)\)\. Fichier « sync-zqv-\d{13}\.json » téléchargé\.$/,
+    );
     const contenu = JSON.parse(await readFile(paquet.chemin, 'utf8'));
     // The previous version reads the first five keys only; `bases` is this version's addition.
     expect(Object.keys(contenu)).toEqual(['version_format', 'appareil_emetteur', 'genere_le', 'tables', 'tombstones', 'bases']);
@@ -131,7 +140,9 @@ describe('two installations exchanging sync packages', () => {
     const difference = dialogue.locator('tr.velkor-conflit-difference');
     expect(await difference.count()).toBe(1);
     expect((await difference.innerText()).split('\t').map((t) => t.trim())).toEqual([
-      MODULES[0].champs.find((c) => c.cle === 'nom_client')!.libelle, 'Version de B', 'Version de A',
+      MODULES[0].champs.find((c) => c.cle === 'nom_client')!.libelle,
+      'Version de B',
+      'Version de A',
     ]);
     expect(await difference.evaluate((tr) => getComputedStyle(tr.querySelector('td')!).backgroundColor)).toBe('rgba(217, 119, 6, 0.12)');
 
@@ -155,7 +166,9 @@ describe('two installations exchanging sync packages', () => {
     await a.getByLabel('Phrase secrète *').fill(phrase);
     const sauvegarde = await telecharger(a, 'Chiffrer et enregistrer');
     expect(sauvegarde.nomFichier).toMatch(/^zqv-sauvegarde-\d{13}\.velkor\.json$/);
-    await expect.poll(() => avisSauvegarde(a)).toMatch(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier « zqv-sauvegarde-\d{13}\.velkor\.json » téléchargé\.$/);
+    await expect
+      .poll(() => avisSauvegarde(a))
+      .toMatch(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier « zqv-sauvegarde-\d{13}\.velkor\.json » téléchargé\.$/);
     const avant = await fiche(a);
 
     await bouton(a, 'Effacer les exemples').click();
@@ -206,7 +219,10 @@ async function supprimer(page: Page, module: (typeof MODULES)[number], numero: s
   await ouvrirModule(page, module.nom);
   await lignes(page).filter({ hasText: numero }).getByRole('checkbox').check();
   await page.getByRole('button', { name: 'Supprimer (1)' }).click();
-  await page.getByRole('alertdialog', { name: 'Confirmer la suppression' }).getByRole('button', { name: 'Confirmer la suppression' }).click();
+  await page
+    .getByRole('alertdialog', { name: 'Confirmer la suppression' })
+    .getByRole('button', { name: 'Confirmer la suppression' })
+    .click();
   await expect.poll(() => page.getByRole('status').innerText()).toContain('1 élément(s) supprimé(s) définitivement.');
 }
 
@@ -263,7 +279,11 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     b = await appareil();
     await charger_exemples(a);
     await aVersB();
-    await b.locator('.velkor-equipe > .velkor-message', { hasText: 'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.' }).waitFor();
+    await b
+      .locator('.velkor-equipe > .velkor-message', {
+        hasText: 'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.',
+      })
+      .waitFor();
   }, 180_000);
 
   it('an order edited once on A and twice on B is a conflict, not "1 mis à jour": the person keeps A’s note and B’s client', async () => {
@@ -274,11 +294,18 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     await expect.poll(() => messageEquipe(b)).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
 
     const dialogue = b.getByRole('dialog', { name: DIALOGUE_CONFLIT });
-    await expect.poll(() => dialogue.locator('.velkor-conflit-cible').innerText()).toBe(`Module : ${COMMANDES.nom} · Fiche FER-ZQV-002 Conflit paquet local (.json)`);
+    await expect
+      .poll(() => dialogue.locator('.velkor-conflit-cible').innerText())
+      .toBe(`Module : ${COMMANDES.nom} · Fiche FER-ZQV-002 Conflit paquet local (.json)`);
     const cotes = COMMANDES.champs.find((c) => c.cle === 'observations')!.libelle;
     const livraison = COMMANDES.champs.find((c) => c.cle === 'date_livraison')!.libelle;
     const exemple = COMMANDES.exemples[1];
-    expect(await dialogue.locator('thead th').allInnerTexts()).toEqual(['Champ', 'Base commune (v1)', 'Ma version locale (v3)', `Appareil ${nomA} (v2)`]);
+    expect(await dialogue.locator('thead th').allInnerTexts()).toEqual([
+      'Champ',
+      'Base commune (v1)',
+      'Ma version locale (v3)',
+      `Appareil ${nomA} (v2)`,
+    ]);
     expect((await dialogue.locator('tbody tr').allInnerTexts()).map((l) => l.split('\t').map((t) => t.trim()))).toEqual([
       [livraison, exemple.date_livraison, '21/12/2026', '20/12/2026'],
       [cotes, exemple.observations, 'Note de B : peinture noire', 'Note de A : serrure 3 points'],
@@ -292,7 +319,11 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
       expect(boite.x + boite.width).toBeLessThanOrEqual(390);
     }
     // Dates keep to one line: one line box per date shown.
-    const lignesDates = await dialogue.locator('tbody tr').first().locator('.velkor-conflit-valeur').evaluateAll((spans) => spans.map((s) => s.getClientRects().length));
+    const lignesDates = await dialogue
+      .locator('tbody tr')
+      .first()
+      .locator('.velkor-conflit-valeur')
+      .evaluateAll((spans) => spans.map((s) => s.getClientRects().length));
     expect(lignesDates).toEqual([1, 1, 1]);
     await b.setViewportSize({ width: 1280, height: 800 });
     await dialogue.getByRole('radio', { name: `${cotes} : Appareil ${nomA}` }).check();
@@ -302,8 +333,16 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
 
     await bVersA();
     await expect.poll(() => messageEquipe(a)).toBe('Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
-    const [surA, surB] = [(await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-002'], (await parNumero(b, COMMANDES.table, 'numero_commande'))['FER-ZQV-002']];
-    expect(surB).toMatchObject({ observations: 'Note de A : serrure 3 points', nom_client: 'Client corrigé par B', date_livraison: '21/12/2026', version_enregistrement: 4 });
+    const [surA, surB] = [
+      (await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-002'],
+      (await parNumero(b, COMMANDES.table, 'numero_commande'))['FER-ZQV-002'],
+    ];
+    expect(surB).toMatchObject({
+      observations: 'Note de A : serrure 3 points',
+      nom_client: 'Client corrigé par B',
+      date_livraison: '21/12/2026',
+      version_enregistrement: 4,
+    });
     expect(surA).toEqual(surB);
   }, 120_000);
 
@@ -313,7 +352,9 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     await aVersB();
     await expect.poll(() => messageEquipe(b)).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
     const dialogue = b.getByRole('dialog', { name: DIALOGUE_CONFLIT });
-    await expect.poll(() => dialogue.locator('.velkor-conflit-suppression').innerText()).toBe(`Fiche supprimée par : Appareil ${nomA}, alors que vous l'avez modifiée (v2).`);
+    await expect
+      .poll(() => dialogue.locator('.velkor-conflit-suppression').innerText())
+      .toBe(`Fiche supprimée par : Appareil ${nomA}, alors que vous l'avez modifiée (v2).`);
     expect((await parNumero(b, CAISSE.table, 'numero_piece'))['CAI-ZQV-303']).toMatchObject({ montant_sortie: 47500 });
     await dialogue.getByRole('button', { name: 'Restaurer la fiche avec la modification' }).click();
     await dialogue.waitFor({ state: 'detached' });
@@ -329,13 +370,18 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     await modifier(a, COMMANDES, 'FER-ZQV-001', { montant_verse: '250000' });
     await modifier(b, COMMANDES, 'FER-ZQV-001', { observations: 'Cotes 320 × 180 cm, serrure à gauche' });
     await aVersB();
-    await expect.poll(() => messageEquipe(b)).toBe(
-      'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer. 1 fiche(s) modifiée(s) des deux côtés fusionnée(s) champ par champ.',
-    );
+    await expect
+      .poll(() => messageEquipe(b))
+      .toBe(
+        'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer. 1 fiche(s) modifiée(s) des deux côtés fusionnée(s) champ par champ.',
+      );
     expect(await b.getByRole('dialog', { name: DIALOGUE_CONFLIT }).count()).toBe(0);
     await bVersA();
     await expect.poll(() => messageEquipe(a)).toBe('Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
-    const [surA, surB] = [(await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-001'], (await parNumero(b, COMMANDES.table, 'numero_commande'))['FER-ZQV-001']];
+    const [surA, surB] = [
+      (await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-001'],
+      (await parNumero(b, COMMANDES.table, 'numero_commande'))['FER-ZQV-001'],
+    ];
     expect(surB).toMatchObject({ montant_verse: 250000, observations: 'Cotes 320 × 180 cm, serrure à gauche' });
     expect(surA).toEqual(surB);
   }, 120_000);
@@ -365,7 +411,9 @@ describe('concurrent edits exchanged by package always meet a person, or merge b
     await dialogue.waitFor({ state: 'detached' });
     await expect.poll(() => a.getByRole('status').innerText()).toContain('Conflit résolu sur FER-ZQV-003 (fusion champ par champ).');
     expect((await parNumero(a, COMMANDES.table, 'numero_commande'))['FER-ZQV-003']).toMatchObject({
-      nom_client: 'Client repris en fenêtre 1', observations: 'Cotes prises en fenêtre 2', version_enregistrement: 3,
+      nom_client: 'Client repris en fenêtre 1',
+      observations: 'Cotes prises en fenêtre 2',
+      version_enregistrement: 3,
     });
   }, 120_000);
 });

@@ -7,7 +7,13 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { annoncer_ecritures, base_application, ouvrir_appareil_neuf, servir_application, type ApplicationServie } from './support/application';
+import {
+  annoncer_ecritures,
+  base_application,
+  ouvrir_appareil_neuf,
+  servir_application,
+  type ApplicationServie,
+} from './support/application';
 import { lancer_chromium, nouvelle_page, type Navigateur } from './support/chromium';
 import { mesurer_debord } from './support/debord';
 
@@ -24,7 +30,11 @@ let navigateur: Navigateur;
 let page: Page;
 
 /** Text as read, the no-break spaces of money text made ordinary. */
-const lisible = (t: string | null) => (t ?? '').replace(/[\u00a0\u202f]/g, ' ').replace(/\s+/g, ' ').trim();
+const lisible = (t: string | null) =>
+  (t ?? '')
+    .replace(/[\u00a0\u202f]/g, ' ')
+    .replace(/\s+/g, ' ')
+    .trim();
 const panneau = (nom: string) => page.getByRole('region', { name: nom, exact: true });
 const texte = async (l: Locator) => lisible(await l.textContent());
 
@@ -39,9 +49,9 @@ async function attendreTexte(l: Locator, attendu: string) {
 /** The rows of the chart's text equivalent, as a screen reader finds it: the table named by its caption. */
 async function lignesTableau(): Promise<string[][]> {
   const tableau = panneau(CAISSE).getByRole('table', { name: /^Entrées et sorties par mois/ });
-  return tableau.locator('tbody tr').evaluateAll((lignes) =>
-    lignes.map((l) => [...l.children].map((c) => (c.textContent ?? '').replace(/[\u00a0\u202f]/g, ' '))),
-  );
+  return tableau
+    .locator('tbody tr')
+    .evaluateAll((lignes) => lignes.map((l) => [...l.children].map((c) => (c.textContent ?? '').replace(/[\u00a0\u202f]/g, ' '))));
 }
 
 async function statuts(): Promise<string[][]> {
@@ -104,7 +114,8 @@ describe('home screen activity panels', { timeout: 120_000 }, () => {
       'Paquets Baguettes Électrodes Rutile 2,5 mm & 3,2 mm (5 kg)',
       'Qté 3 · seuil 5',
     ]);
-    for (const nom of [CAISSE, COMMANDES, STOCK]) expect(await texte(panneau(nom).locator('.velkor-tb-entete .velkor-badge'))).toBe('EXEMPLES');
+    for (const nom of [CAISSE, COMMANDES, STOCK])
+      expect(await texte(panneau(nom).locator('.velkor-tb-entete .velkor-badge'))).toBe('EXEMPLES');
   });
 
   it('a stock alert opens its record', async () => {
@@ -210,7 +221,9 @@ describe('home screen activity panels', { timeout: 120_000 }, () => {
         expect(recouvrements.fautes).toEqual([]);
         expect(recouvrements.libelles).toBeGreaterThan(3);
 
-        await panneau(CAISSE).getByRole('button', { name: /^Octobre 2026 :/ }).click();
+        await panneau(CAISSE)
+          .getByRole('button', { name: /^Octobre 2026 :/ })
+          .click();
         expect(await texte(panneau(CAISSE).locator('.velkor-tb-detail'))).toBe(
           'Octobre 2026 : entrées 0 FCFA · sorties 30 000 FCFA · solde -30 000 FCFA',
         );

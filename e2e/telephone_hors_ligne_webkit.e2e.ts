@@ -23,7 +23,7 @@ const LONG = 240_000;
 const F5 = '\uE035';
 const CONTROLE = '\uE009';
 
-describe.skipIf(ABSENT !== '')('the phone\'s page kept offline in WebKit, on a plain-HTTP LAN name', () => {
+describe.skipIf(ABSENT !== '')("the phone's page kept offline in WebKit, on a plain-HTTP LAN name", () => {
   let maitre: AppareilMaitre;
   let mandataire: MandataireLan;
   let fenetre: FenetreBureau;
@@ -45,7 +45,10 @@ describe.skipIf(ABSENT !== '')('the phone\'s page kept offline in WebKit, on a p
   const banniere = () => wd().executer<string | null>("return document.querySelector('.velkor-banniere-wifi')?.innerText ?? null;");
 
   async function raccourci(touches: string[]) {
-    const actions = [...touches.map((value) => ({ type: 'keyDown', value })), ...[...touches].reverse().map((value) => ({ type: 'keyUp', value }))];
+    const actions = [
+      ...touches.map((value) => ({ type: 'keyDown', value })),
+      ...[...touches].reverse().map((value) => ({ type: 'keyUp', value })),
+    ];
     await envoyer('POST', '/actions', { actions: [{ type: 'key', id: 'clavier', actions }] });
     await envoyer('DELETE', '/actions');
   }
@@ -63,40 +66,56 @@ describe.skipIf(ABSENT !== '')('the phone\'s page kept offline in WebKit, on a p
     await maitre?.fermer();
   });
 
-  it('offline, F5 and Ctrl+R keep the app with its banner, queued change, last data and images', async () => {
-    // A phone's width, where the browser lets its window be sized.
-    await envoyer('POST', '/window/rect', { width: 390, height: 844 }).catch(() => undefined);
-    await envoyer('POST', '/url', { url: `${base}/` });
-    await wd().cliquer(await wd().trouver({ xpath: "//*[@role='tab'][normalize-space()='Connexion directe']" }, 60_000));
-    expect(await wd().executer<boolean>('return window.isSecureContext;')).toBe(false);
-    await wd().saisir(await wd().trouver({ css: '#rejoindre-identifiant' }), CHEF.identifiant);
-    await wd().saisir(await wd().trouver({ css: '#rejoindre-mot-de-passe' }), CHEF.mot_de_passe);
-    await wd().saisir(await wd().trouver({ css: '#rejoindre-pin' }), CHEF.pin);
-    await wd().cliquer(await wd().trouver({ xpath: "//button[normalize-space()=\"Se connecter à l'équipe\"]" }));
-    await attendre(banniere, (t) => (t ?? '').startsWith('Connecté au Wi-Fi équipe'), 'Connexion', 120_000);
+  it(
+    'offline, F5 and Ctrl+R keep the app with its banner, queued change, last data and images',
+    async () => {
+      // A phone's width, where the browser lets its window be sized.
+      await envoyer('POST', '/window/rect', { width: 390, height: 844 }).catch(() => undefined);
+      await envoyer('POST', '/url', { url: `${base}/` });
+      await wd().cliquer(await wd().trouver({ xpath: "//*[@role='tab'][normalize-space()='Connexion directe']" }, 60_000));
+      expect(await wd().executer<boolean>('return window.isSecureContext;')).toBe(false);
+      await wd().saisir(await wd().trouver({ css: '#rejoindre-identifiant' }), CHEF.identifiant);
+      await wd().saisir(await wd().trouver({ css: '#rejoindre-mot-de-passe' }), CHEF.mot_de_passe);
+      await wd().saisir(await wd().trouver({ css: '#rejoindre-pin' }), CHEF.pin);
+      await wd().cliquer(await wd().trouver({ xpath: '//button[normalize-space()="Se connecter à l\'équipe"]' }));
+      await attendre(banniere, (t) => (t ?? '').startsWith('Connecté au Wi-Fi équipe'), 'Connexion', 120_000);
 
-    await maitre.arreter();
-    await wd().cliquer(await wd().trouver({ xpath: `(//button[contains(normalize-space(), '${MODULES[0].nomCourt}')])[1]` }));
-    await wd().cliquer(await wd().trouver({ xpath: "//button[@aria-label='Ajouter Commande ferronnerie' or normalize-space()='Ajouter Commande ferronnerie']" }));
-    const numero = await wd().propriete(await wd().trouver({ css: '#velkor-champ-module1-numero_commande' }), 'value') as string;
-    await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-nom_client' }), 'Sans réseau');
-    await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-quantite' }), '2');
-    await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-prix_unitaire' }), '45000');
-    await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-montant_verse' }), '50000');
-    await wd().cliquer(await wd().trouver({ xpath: "//button[normalize-space()='Enregistrer']" }));
-    await attendre(banniere, (t) => (t ?? '').includes('Hors ligne (brouillons locaux actifs)') && (t ?? '').includes('1 opération(s) en attente'), 'Hors ligne');
+      await maitre.arreter();
+      await wd().cliquer(await wd().trouver({ xpath: `(//button[contains(normalize-space(), '${MODULES[0].nomCourt}')])[1]` }));
+      await wd().cliquer(
+        await wd().trouver({
+          xpath: "//button[@aria-label='Ajouter Commande ferronnerie' or normalize-space()='Ajouter Commande ferronnerie']",
+        }),
+      );
+      const numero = (await wd().propriete(await wd().trouver({ css: '#velkor-champ-module1-numero_commande' }), 'value')) as string;
+      await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-nom_client' }), 'Sans réseau');
+      await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-quantite' }), '2');
+      await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-prix_unitaire' }), '45000');
+      await wd().saisir(await wd().trouver({ css: '#velkor-champ-module1-montant_verse' }), '50000');
+      await wd().cliquer(await wd().trouver({ xpath: "//button[normalize-space()='Enregistrer']" }));
+      await attendre(
+        banniere,
+        (t) => (t ?? '').includes('Hors ligne (brouillons locaux actifs)') && (t ?? '').includes('1 opération(s) en attente'),
+        'Hors ligne',
+      );
 
-    await wd().executer(`
+      await wd().executer(`
       window.__gardee = true;
       window.__raccourcis = [];
       window.addEventListener('keydown', (e) => {
         if (!['Control', 'Shift', 'Meta', 'Alt'].includes(e.key)) window.__raccourcis.push([e.key, e.defaultPrevented]);
       }, true);`);
-    await raccourci([F5]);
-    await raccourci([CONTROLE, 'r']);
-    await new Promise((r) => setTimeout(r, 2_000));
+      await raccourci([F5]);
+      await raccourci([CONTROLE, 'r']);
+      await new Promise((r) => setTimeout(r, 2_000));
 
-    const etat = await wd().executer<{ gardee: boolean; raccourcis: [string, boolean][]; lignes: string; cassees: string[]; complete: boolean }>(`
+      const etat = await wd().executer<{
+        gardee: boolean;
+        raccourcis: [string, boolean][];
+        lignes: string;
+        cassees: string[];
+        complete: boolean;
+      }>(`
       return {
         gardee: window.__gardee === true,
         raccourcis: window.__raccourcis,
@@ -104,17 +123,26 @@ describe.skipIf(ABSENT !== '')('the phone\'s page kept offline in WebKit, on a p
         cassees: [...document.images].filter((i) => i.complete && i.naturalWidth === 0).map((i) => i.src.slice(0, 80)),
         complete: [...document.images].every((i) => i.complete),
       };`);
-    expect(etat.raccourcis).toEqual([['F5', true], ['r', true]]);
-    expect(etat.gardee).toBe(true);
-    expect(etat.lignes).toContain('COM-2025-0042');
-    expect(etat.lignes).toContain(numero);
-    expect(etat.complete).toBe(true);
-    expect(etat.cassees).toEqual([]);
-    expect(await banniere()).toContain('Hors ligne (brouillons locaux actifs)');
+      expect(etat.raccourcis).toEqual([
+        ['F5', true],
+        ['r', true],
+      ]);
+      expect(etat.gardee).toBe(true);
+      expect(etat.lignes).toContain('COM-2025-0042');
+      expect(etat.lignes).toContain(numero);
+      expect(etat.complete).toBe(true);
+      expect(etat.cassees).toEqual([]);
+      expect(await banniere()).toContain('Hors ligne (brouillons locaux actifs)');
 
-    await maitre.demarrer();
-    await attendre(banniere, (t) => (t ?? '').startsWith('Connecté au Wi-Fi équipe'), 'Retour en ligne');
-    const recues: ObjetJson[] = await attendre(() => maitre.tirer(), (m) => m.length > 0, 'Opération reçue');
-    expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toEqual(['Sans réseau']);
-  }, LONG);
+      await maitre.demarrer();
+      await attendre(banniere, (t) => (t ?? '').startsWith('Connecté au Wi-Fi équipe'), 'Retour en ligne');
+      const recues: ObjetJson[] = await attendre(
+        () => maitre.tirer(),
+        (m) => m.length > 0,
+        'Opération reçue',
+      );
+      expect(recues.map((m) => (m.record as ObjetJson).nom_client)).toEqual(['Sans réseau']);
+    },
+    LONG,
+  );
 });

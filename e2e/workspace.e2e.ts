@@ -107,8 +107,20 @@ describe('module workspace on the desktop (1280×800)', () => {
     await expect.poll(() => prix.inputValue()).toBe('45\u202f000');
     const etapes: [string, () => Promise<void>, Locator, string, string][] = [
       ['click on a number', () => nb.click(), nb, '3', '3'],
-      ['Tab from the number into an amount', async () => (await nb.focus(), await page.keyboard.press('Tab')), prix, '50000', '50\u202f000'],
-      ['Tab past the computed total into the advance', async () => (await prix.focus(), await page.keyboard.press('Tab'), await page.keyboard.press('Tab')), avance, '150000', '150\u202f000'],
+      [
+        'Tab from the number into an amount',
+        async () => (await nb.focus(), await page.keyboard.press('Tab')),
+        prix,
+        '50000',
+        '50\u202f000',
+      ],
+      [
+        'Tab past the computed total into the advance',
+        async () => (await prix.focus(), await page.keyboard.press('Tab'), await page.keyboard.press('Tab')),
+        avance,
+        '150000',
+        '150\u202f000',
+      ],
       ['click back on an amount', () => prix.click(), prix, '70000', '70\u202f000'],
     ];
     for (const [cas, entrer, champ, frappe, groupe] of etapes) {

@@ -94,7 +94,7 @@ if (root) {
       message.className = 'velkor-erreur';
       message.setAttribute('role', 'alert');
       message.textContent =
-        'Chargement impossible : le code du mode collaborateur n\'a pas pu être chargé (' +
+        "Chargement impossible : le code du mode collaborateur n'a pas pu être chargé (" +
         (e instanceof Error ? e.message : String(e)) +
         '). Rechargez la page.';
       root.replaceChildren(message);

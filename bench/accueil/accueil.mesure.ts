@@ -13,14 +13,7 @@ import { it } from 'vitest';
 import { calculerChamps, MODULES } from '../../ui/catalogue';
 import { canalEcritures } from '../../ui/store/avisEcritures';
 import { servir_application, type ApplicationServie } from '../../e2e/support/application';
-import {
-  EXECUTABLE,
-  chargeMachine,
-  mesurerDansChromium,
-  mesurerDansFenetreBureau,
-  ms,
-  type Moteur,
-} from '../support/moteurs';
+import { EXECUTABLE, chargeMachine, mesurerDansChromium, mesurerDansFenetreBureau, ms, type Moteur } from '../support/moteurs';
 import { objectifAuPlus } from '../support/objectif.mjs';
 import { mediane } from '../support/statistiques';
 import { semerModules, surveillerAccueil, type MesurePanneaux, type ModeleModule } from './scenarios_page';
@@ -121,7 +114,9 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
   }
 
   const valides = demarrages.filter((m) => !m.tropTard);
-  const comptes = valides.length ? `, comptes affichés ${ms(mediane(valides.map((m) => m.comptes))).trim()} après le début du chargement de la page` : '';
+  const comptes = valides.length
+    ? `, comptes affichés ${ms(mediane(valides.map((m) => m.comptes))).trim()} après le début du chargement de la page`
+    : '';
   return [
     `  ${moteur.nom} (${PAR_MODULE} fiches par module écrites en ${semis} s)`,
     ligne(`démarrage : comptes affichés → panneaux dessinés${comptes}`, demarrages),
@@ -132,9 +127,13 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
 
 function chromium(application: ApplicationServie): Promise<string[]> {
   // Answers as soon as the new page runs scripts (before its home screen).
-  return mesurerDansChromium(application, async (page) => {
-    await page.reload({ waitUntil: 'domcontentloaded' });
-  }, mesurer);
+  return mesurerDansChromium(
+    application,
+    async (page) => {
+      await page.reload({ waitUntil: 'domcontentloaded' });
+    },
+    mesurer,
+  );
 }
 
 function webkit(): Promise<string[]> {
@@ -153,9 +152,7 @@ function webkit(): Promise<string[]> {
 }
 
 it('home screen panels figures', async () => {
-  const lignes = [
-    `\nPanneaux de l’accueil, ${PAR_MODULE} fiches dans chacun des ${MODULES.length} modules (${chargeMachine()})`,
-  ];
+  const lignes = [`\nPanneaux de l’accueil, ${PAR_MODULE} fiches dans chacun des ${MODULES.length} modules (${chargeMachine()})`];
   let application: ApplicationServie | null = null;
   try {
     application = await servir_application();

@@ -123,13 +123,18 @@ export function surveillerAccueil(arg: {
     const solde = document.querySelector('.velkor-tb-solde-valeur')?.textContent ?? null;
     return !arg.soldeDifferent || solde !== soldeInitial;
   };
-  if (!arg.declencheur && comptes()) return Promise.resolve({ panneaux: 0, image: 0, memeImage: false, comptes: 0, reperes: [], tropTard: true });
+  if (!arg.declencheur && comptes())
+    return Promise.resolve({ panneaux: 0, image: 0, memeImage: false, comptes: 0, reperes: [], tropTard: true });
   // At start-up every entry of the new page counts; otherwise those of this watch only.
   const depart = arg.declencheur ? performance.now() : 0;
   const reperes = (origine: number): Repere[] =>
     performance
       .getEntries()
-      .filter((e) => e.startTime >= depart && (e.name.startsWith('velkor-tb-') || (e.entryType === 'resource' && e.name.includes('/PanneauxTableauBord'))))
+      .filter(
+        (e) =>
+          e.startTime >= depart &&
+          (e.name.startsWith('velkor-tb-') || (e.entryType === 'resource' && e.name.includes('/PanneauxTableauBord'))),
+      )
       .map((e) => ({
         nom: e.entryType === 'resource' ? 'code-transfert' : e.name.slice('velkor-tb-'.length),
         debut: e.startTime - origine,

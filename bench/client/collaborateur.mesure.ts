@@ -52,18 +52,35 @@ function lignesRapport(connexions: Record<Chemin, number[]>): string[] {
 /** A plausible record of a module: every field filled according to its type. */
 function enregistrement(module: (typeof MODULES)[number], n: number): Record<string, unknown> {
   const e: Record<string, unknown> = {
-    id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 1 + (n % 3),
-    cree_le: '2026-01-05T08:00:00.000Z', modifie_le: new Date(Date.UTC(2026, 0, 5) + n * 60_000).toISOString(),
-    est_exemple: false, est_formation: false,
+    id: randomUUID(),
+    op_uuid: randomUUID(),
+    version_enregistrement: 1 + (n % 3),
+    cree_le: '2026-01-05T08:00:00.000Z',
+    modifie_le: new Date(Date.UTC(2026, 0, 5) + n * 60_000).toISOString(),
+    est_exemple: false,
+    est_formation: false,
   };
   for (const champ of module.champs) {
     switch (champ.type) {
-      case 'date': e[champ.cle] = `${String(1 + (n % 28)).padStart(2, '0')}/0${1 + (n % 9)}/2026`; break;
-      case 'select': case 'statut': e[champ.cle] = champ.options?.[n % (champ.options.length || 1)] ?? ''; break;
-      case 'entier': e[champ.cle] = 1 + (n % 12); break;
-      case 'montant': case 'calcule': e[champ.cle] = 1000 * (5 + (n % 400)); break;
-      case 'textarea': e[champ.cle] = `Observation ${n} : soudure à l'arc, finition antirouille`; break;
-      default: e[champ.cle] = `${champ.libelle.slice(0, 12)} ${n}`;
+      case 'date':
+        e[champ.cle] = `${String(1 + (n % 28)).padStart(2, '0')}/0${1 + (n % 9)}/2026`;
+        break;
+      case 'select':
+      case 'statut':
+        e[champ.cle] = champ.options?.[n % (champ.options.length || 1)] ?? '';
+        break;
+      case 'entier':
+        e[champ.cle] = 1 + (n % 12);
+        break;
+      case 'montant':
+      case 'calcule':
+        e[champ.cle] = 1000 * (5 + (n % 400));
+        break;
+      case 'textarea':
+        e[champ.cle] = `Observation ${n} : soudure à l'arc, finition antirouille`;
+        break;
+      default:
+        e[champ.cle] = `${champ.libelle.slice(0, 12)} ${n}`;
     }
   }
   return e;
@@ -135,7 +152,11 @@ it('collaborator page figures', async () => {
           continue;
         }
         t = performance.now();
-        await page.locator('.velkor-indicateur-valeur').first().filter({ hasText: new RegExp(`^${total}$`) }).waitFor({ timeout: 120_000 });
+        await page
+          .locator('.velkor-indicateur-valeur')
+          .first()
+          .filter({ hasText: new RegExp(`^${total}$`) })
+          .waitFor({ timeout: 120_000 });
         const snapshot = performance.now() - t;
         // The same request outside the browser: what the server and the transfer take by themselves.
         const jeton = await page.evaluate(() => sessionStorage.getItem('velkor-wifi-secondary-token'));
@@ -157,18 +178,20 @@ it('collaborator page figures', async () => {
       const objectif = OBJECTIFS[cle];
       return `${libelle.padEnd(44)} ${m.toFixed(0).padStart(6)} ms   ${objectifAuPlus(m, objectif, 'ms')}`;
     };
-    console.log([
-      '',
-      `Page collaborateur (Chromium 390×844, ${adresse}, contexte non sécurisé), médiane de ${MESURES} mesures`,
-      `Données : ${PAR_MODULE} fiches × ${MODULES.length} modules, snapshot poussé de ${(octets / 1e6).toFixed(1)} Mo`,
-      ligne('Chargement jusqu’à l’écran « Rejoindre »', 'chargement'),
-      ligne('Connexion (PBKDF2 WebAssembly ×2 compris)', 'connexion'),
-      ligne('Premier snapshot appliqué (compteurs)', 'snapshot'),
-      `  dont la requête seule hors navigateur (serveur + transfert) : ${mediane(requetes).toFixed(0)} ms`,
-      ...lignesRapport(connexions),
-      `Charge de la machine pendant la mesure (moyenne 1 min) : ${loadavg()[0].toFixed(1)} pour ${cpus().length} cœurs`,
-      '',
-    ].join('\n'));
+    console.log(
+      [
+        '',
+        `Page collaborateur (Chromium 390×844, ${adresse}, contexte non sécurisé), médiane de ${MESURES} mesures`,
+        `Données : ${PAR_MODULE} fiches × ${MODULES.length} modules, snapshot poussé de ${(octets / 1e6).toFixed(1)} Mo`,
+        ligne('Chargement jusqu’à l’écran « Rejoindre »', 'chargement'),
+        ligne('Connexion (PBKDF2 WebAssembly ×2 compris)', 'connexion'),
+        ligne('Premier snapshot appliqué (compteurs)', 'snapshot'),
+        `  dont la requête seule hors navigateur (serveur + transfert) : ${mediane(requetes).toFixed(0)} ms`,
+        ...lignesRapport(connexions),
+        `Charge de la machine pendant la mesure (moyenne 1 min) : ${loadavg()[0].toFixed(1)} pour ${cpus().length} cœurs`,
+        '',
+      ].join('\n'),
+    );
   } finally {
     await navigateur.fermer();
     await maitre.fermer();
@@ -182,20 +205,30 @@ async function echange(requete: Request): Promise<{ envoyes: number; recus: numb
 }
 
 /** The answer of a snapshot request, as the page's fetch reads it; kind, revision and server run. */
-interface Releve { ms: number; genre: string; revision: unknown; instance: unknown; envoyes: number; recus: number }
+interface Releve {
+  ms: number;
+  genre: string;
+  revision: unknown;
+  instance: unknown;
+  envoyes: number;
+  recus: number;
+}
 
 /** One snapshot request from the page (request and JSON read timed there), with its bytes on the wire. */
 async function releve(page: Page, jeton: string, chemin: string): Promise<Releve> {
   const [requete, mesure] = await Promise.all([
     page.waitForEvent('requestfinished', { predicate: (r) => r.url().includes('/api/wifi/snapshot'), timeout: 300_000 }),
-    page.evaluate(async ({ jeton, chemin }) => {
-      const t = performance.now();
-      const r = await fetch(chemin, { headers: { Accept: 'application/json', Authorization: 'Bearer ' + jeton }, cache: 'no-store' });
-      const corps = await r.json() as Record<string, unknown>;
-      const ms = performance.now() - t;
-      const genre = corps.inchange === true ? 'inchange' : corps.delta === true ? 'delta' : corps.tables ? 'complet' : String(r.status);
-      return { ms, genre, revision: corps.revision, instance: corps.instance };
-    }, { jeton, chemin }),
+    page.evaluate(
+      async ({ jeton, chemin }) => {
+        const t = performance.now();
+        const r = await fetch(chemin, { headers: { Accept: 'application/json', Authorization: 'Bearer ' + jeton }, cache: 'no-store' });
+        const corps = (await r.json()) as Record<string, unknown>;
+        const ms = performance.now() - t;
+        const genre = corps.inchange === true ? 'inchange' : corps.delta === true ? 'delta' : corps.tables ? 'complet' : String(r.status);
+        return { ms, genre, revision: corps.revision, instance: corps.instance };
+      },
+      { jeton, chemin },
+    ),
   ]);
   return { ...mesure, ...(await echange(requete)) };
 }
@@ -233,7 +266,11 @@ it('collaborator polls and page loads on the wire', async () => {
       if (r.url().includes('/api/wifi/snapshot')) pollsDuMinuteur.push(echange(r).then((e) => ({ url: r.url(), ...e })));
     });
     await seConnecter(page);
-    await page.locator('.velkor-indicateur-valeur').first().filter({ hasText: new RegExp(`^${total}$`) }).waitFor({ timeout: 300_000 });
+    await page
+      .locator('.velkor-indicateur-valeur')
+      .first()
+      .filter({ hasText: new RegExp(`^${total}$`) })
+      .waitFor({ timeout: 300_000 });
     const limite = Date.now() + 60_000;
     while (pollsDuMinuteur.length < 4 && Date.now() < limite) await page.waitForTimeout(500);
     const [connexion, ...suivants] = await Promise.all(pollsDuMinuteur);
@@ -280,24 +317,26 @@ it('collaborator polls and page loads on the wire', async () => {
     const genres = (r: Releve[]) => [...new Set(r.map((x) => x.genre))].join(', ');
     const recusMinuteur = suivants.map((p) => p.recus);
     const minuteurParRevision = suivants.every((p) => p.url.includes('depuis='));
-    console.log([
-      '',
-      `Relevés du collaborateur (Chromium 390×844, ${adresse}), ${PAR_MODULE} fiches × ${MODULES.length} modules (snapshot poussé de ${(octets / 1e6).toFixed(1)} Mo), médiane de ${RELEVES} relevés`,
-      `  relevé sans changement (révision tenue nommée ; réponse : ${genres(inchanges)})`,
-      `    reçus ${recusInchange.toFixed(0).padStart(9)} o (en-têtes compris), envoyés ${med(inchanges, 'envoyes').toFixed(0)} o, ${med(inchanges, 'ms').toFixed(1)} ms (requête + lecture JSON dans la page)`,
-      `    objectif : réponse ≤ ${OBJECTIF_RELEVE_OCTETS} o sur le réseau — ${verdict(recusInchange <= OBJECTIF_RELEVE_OCTETS)}`,
-      `  relevé complet, le chemin d'avant (réponse : ${genres(complets)})`,
-      `    reçus ${med(complets, 'recus').toFixed(0).padStart(9)} o, envoyés ${med(complets, 'envoyes').toFixed(0)} o, ${med(complets, 'ms').toFixed(1)} ms`,
-      `  relevés du minuteur de la page après la connexion : ${suivants.length} ${minuteurParRevision ? '(tous par révision)' : '(PAS tous par révision)'}, `
-        + `reçus ${recusMinuteur.map(String).join(' / ')} o ; la connexion a lu le snapshot complet : ${ko(connexion?.recus ?? 0)}`,
-      `Chargements de la page (octets reçus sur le réseau, en-têtes compris), face aux ${ko(CHARGEMENT_AVANT_OCTETS)} de chaque chargement d'avant :`,
-      `  sans cache ni compression (le chemin d'avant)     ${ko(chargementCommeAvant).padStart(10)}`,
-      `  premier chargement (cache vide)                  ${ko(premierChargement).padStart(10)}   objectif < ${ko(CHARGEMENT_AVANT_OCTETS)} — ${verdict(premierChargement < CHARGEMENT_AVANT_OCTETS)}`,
-      `  second chargement (autre onglet, cache du navigateur) ${ko(secondChargement).padStart(10)}   objectif < ${ko(CHARGEMENT_AVANT_OCTETS)} — ${verdict(secondChargement < CHARGEMENT_AVANT_OCTETS)}`
-        + ` (${requetesSeconde} requêtes, ${sansOctet} sans octet reçu)`,
-      `Charge de la machine pendant la mesure (moyenne 1 min) : ${loadavg()[0].toFixed(1)} pour ${cpus().length} cœurs`,
-      '',
-    ].join('\n'));
+    console.log(
+      [
+        '',
+        `Relevés du collaborateur (Chromium 390×844, ${adresse}), ${PAR_MODULE} fiches × ${MODULES.length} modules (snapshot poussé de ${(octets / 1e6).toFixed(1)} Mo), médiane de ${RELEVES} relevés`,
+        `  relevé sans changement (révision tenue nommée ; réponse : ${genres(inchanges)})`,
+        `    reçus ${recusInchange.toFixed(0).padStart(9)} o (en-têtes compris), envoyés ${med(inchanges, 'envoyes').toFixed(0)} o, ${med(inchanges, 'ms').toFixed(1)} ms (requête + lecture JSON dans la page)`,
+        `    objectif : réponse ≤ ${OBJECTIF_RELEVE_OCTETS} o sur le réseau — ${verdict(recusInchange <= OBJECTIF_RELEVE_OCTETS)}`,
+        `  relevé complet, le chemin d'avant (réponse : ${genres(complets)})`,
+        `    reçus ${med(complets, 'recus').toFixed(0).padStart(9)} o, envoyés ${med(complets, 'envoyes').toFixed(0)} o, ${med(complets, 'ms').toFixed(1)} ms`,
+        `  relevés du minuteur de la page après la connexion : ${suivants.length} ${minuteurParRevision ? '(tous par révision)' : '(PAS tous par révision)'}, ` +
+          `reçus ${recusMinuteur.map(String).join(' / ')} o ; la connexion a lu le snapshot complet : ${ko(connexion?.recus ?? 0)}`,
+        `Chargements de la page (octets reçus sur le réseau, en-têtes compris), face aux ${ko(CHARGEMENT_AVANT_OCTETS)} de chaque chargement d'avant :`,
+        `  sans cache ni compression (le chemin d'avant)     ${ko(chargementCommeAvant).padStart(10)}`,
+        `  premier chargement (cache vide)                  ${ko(premierChargement).padStart(10)}   objectif < ${ko(CHARGEMENT_AVANT_OCTETS)} — ${verdict(premierChargement < CHARGEMENT_AVANT_OCTETS)}`,
+        `  second chargement (autre onglet, cache du navigateur) ${ko(secondChargement).padStart(10)}   objectif < ${ko(CHARGEMENT_AVANT_OCTETS)} — ${verdict(secondChargement < CHARGEMENT_AVANT_OCTETS)}` +
+          ` (${requetesSeconde} requêtes, ${sansOctet} sans octet reçu)`,
+        `Charge de la machine pendant la mesure (moyenne 1 min) : ${loadavg()[0].toFixed(1)} pour ${cpus().length} cœurs`,
+        '',
+      ].join('\n'),
+    );
   } finally {
     await navigateur.fermer();
     await maitre.fermer();

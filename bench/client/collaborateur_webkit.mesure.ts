@@ -29,8 +29,9 @@ async function naviguer(wd: SessionWebDriver, script: string, ...args: unknown[]
   await wd.executer(`window.__pageQuittee = true; ${script}`, ...args);
   const limite = Date.now() + 60_000;
   for (;;) {
-    const chargee = await wd.executer<boolean>(
-      "return window.__pageQuittee === undefined && document.readyState === 'complete';").catch(() => false);
+    const chargee = await wd
+      .executer<boolean>("return window.__pageQuittee === undefined && document.readyState === 'complete';")
+      .catch(() => false);
     if (chargee) return;
     if (Date.now() > limite) throw new Error('La page ne se charge pas.');
     await new Promise((r) => setTimeout(r, 50));
@@ -42,7 +43,7 @@ async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boo
   // One tab for every login: the session of the previous one at this origin is forgotten first.
   await naviguer(wd, 'location.href = arguments[0];', url);
   await naviguer(wd, 'sessionStorage.clear(); location.reload();');
-  await wd.trouver({ xpath: "//h1[normalize-space()=\"Rejoindre l'équipe\"] | //h2[normalize-space()=\"Rejoindre l'équipe\"]" }, 60_000);
+  await wd.trouver({ xpath: '//h1[normalize-space()="Rejoindre l\'équipe"] | //h2[normalize-space()="Rejoindre l\'équipe"]' }, 60_000);
   const securise = await wd.executer<boolean>('return window.isSecureContext;');
   if (securise !== securiseAttendu) throw new Error(`Contexte ${securise ? '' : 'non '}sécurisé inattendu pour ${url}.`);
   const wasm = await wd.executer<boolean>(`return (${WEBASSEMBLY_UTILISABLE.toString()})();`);
@@ -51,7 +52,7 @@ async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boo
   await wd.saisir(await wd.trouver({ css: '#rejoindre-identifiant' }), COMPTE.identifiant);
   await wd.saisir(await wd.trouver({ css: '#rejoindre-mot-de-passe' }), COMPTE.mot_de_passe);
   await wd.saisir(await wd.trouver({ css: '#rejoindre-pin' }), COMPTE.pin);
-  const bouton = await wd.trouver({ xpath: "//button[normalize-space()=\"Se connecter à l'équipe\"]" });
+  const bouton = await wd.trouver({ xpath: '//button[normalize-space()="Se connecter à l\'équipe"]' });
   const t = performance.now();
   await wd.cliquer(bouton);
   await wd.trouver({ xpath: "//*[self::h1 or self::h2][starts-with(normalize-space(), 'Tableau de bord — ')]" }, 120_000);
@@ -61,7 +62,9 @@ async function connexion(wd: SessionWebDriver, url: string, securiseAttendu: boo
 it('collaborator login in WebKitGTK', async () => {
   const reseau = adresseReseau();
   if (!existsSync(MINIBROWSER) || !reseau) {
-    console.log(`\nWebKitGTK : non mesuré (${!reseau ? 'VELKOR_NOM_NON_SECURISE non défini : un nom résolu vers 127.0.0.1 dans /etc/hosts' : MINIBROWSER + ' introuvable'})\n`);
+    console.log(
+      `\nWebKitGTK : non mesuré (${!reseau ? 'VELKOR_NOM_NON_SECURISE non défini : un nom résolu vers 127.0.0.1 dans /etc/hosts' : MINIBROWSER + ' introuvable'})\n`,
+    );
     return;
   }
   const maitre = await AppareilMaitre.lancer();
@@ -82,15 +85,17 @@ it('collaborator login in WebKitGTK', async () => {
     const surReseau = mediane(chemins.reseau.mesures);
     const webCrypto = mediane(chemins.webcrypto.mesures);
     const rapport = surReseau / webCrypto;
-    console.log([
-      '',
-      `Connexion collaborateur dans WebKitGTK (MiniBrowser), même navigateur, même passage, médiane de ${MESURES} mesures :`,
-      `  origine sécurisée http://127.0.0.1 (Web Crypto)             ${webCrypto.toFixed(0).padStart(6)} ms`,
-      `  origine non sécurisée ${chemins.reseau.url} (pur JS)   ${surReseau.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
-      ligneObjectifRapport(rapport),
-      '  ' + BORNE,
-      '',
-    ].join('\n'));
+    console.log(
+      [
+        '',
+        `Connexion collaborateur dans WebKitGTK (MiniBrowser), même navigateur, même passage, médiane de ${MESURES} mesures :`,
+        `  origine sécurisée http://127.0.0.1 (Web Crypto)             ${webCrypto.toFixed(0).padStart(6)} ms`,
+        `  origine non sécurisée ${chemins.reseau.url} (pur JS)   ${surReseau.toFixed(0).padStart(6)} ms   × ${rapport.toFixed(2)}`,
+        ligneObjectifRapport(rapport),
+        '  ' + BORNE,
+        '',
+      ].join('\n'),
+    );
   } finally {
     await fenetre.fermer();
     await maitre.fermer();
@@ -122,7 +127,10 @@ it('collaborator page loads in WebKitGTK', async () => {
     type Chargement = { octets: number; requetes: number; depuisCache: number } | null;
     const charger = async (): Promise<Chargement> => {
       await naviguer(fenetre.session, 'location.href = arguments[0];', url);
-      await fenetre.session.trouver({ xpath: "//h1[normalize-space()=\"Rejoindre l'équipe\"] | //h2[normalize-space()=\"Rejoindre l'équipe\"]" }, 60_000);
+      await fenetre.session.trouver(
+        { xpath: '//h1[normalize-space()="Rejoindre l\'équipe"] | //h2[normalize-space()="Rejoindre l\'équipe"]' },
+        60_000,
+      );
       // The chunks the page asks for after its first paint: counted once no request came for a second.
       let vues = -1;
       for (let stables = 0, essais = 0; stables < 4 && essais < 40; essais++) {
@@ -135,17 +143,20 @@ it('collaborator page loads in WebKitGTK', async () => {
     };
     const premier = await charger();
     const second = await charger();
-    const ligne = (libelle: string, c: Chargement) => c === null
-      ? `  ${libelle.padEnd(44)} non mesurable (Resource Timing sans transferSize)`
-      : `  ${libelle.padEnd(44)} ${(c.octets / 1000).toFixed(1).padStart(8)} Ko (${c.requetes} requêtes, ${c.depuisCache} sans octet reçu)   `
-        + `objectif < ${CHARGEMENT_AVANT_OCTETS / 1000} Ko — ${c.octets < CHARGEMENT_AVANT_OCTETS ? 'objectif atteint' : 'objectif non atteint'}`;
-    console.log([
-      '',
-      `Chargements de la page collaborateur dans WebKitGTK (MiniBrowser, ${url}), face aux ${CHARGEMENT_AVANT_OCTETS / 1000} Ko de chaque chargement d'avant :`,
-      ligne('premier chargement (cache vide)', premier),
-      ligne('second chargement (cache du navigateur)', second),
-      '',
-    ].join('\n'));
+    const ligne = (libelle: string, c: Chargement) =>
+      c === null
+        ? `  ${libelle.padEnd(44)} non mesurable (Resource Timing sans transferSize)`
+        : `  ${libelle.padEnd(44)} ${(c.octets / 1000).toFixed(1).padStart(8)} Ko (${c.requetes} requêtes, ${c.depuisCache} sans octet reçu)   ` +
+          `objectif < ${CHARGEMENT_AVANT_OCTETS / 1000} Ko — ${c.octets < CHARGEMENT_AVANT_OCTETS ? 'objectif atteint' : 'objectif non atteint'}`;
+    console.log(
+      [
+        '',
+        `Chargements de la page collaborateur dans WebKitGTK (MiniBrowser, ${url}), face aux ${CHARGEMENT_AVANT_OCTETS / 1000} Ko de chaque chargement d'avant :`,
+        ligne('premier chargement (cache vide)', premier),
+        ligne('second chargement (cache du navigateur)', second),
+        '',
+      ].join('\n'),
+    );
   } finally {
     await fenetre.fermer();
     await maitre.fermer();

@@ -3,14 +3,21 @@
 import type { CompteEssai } from '../../e2e/support/appareil_maitre';
 import { verdict } from '../support/objectif.mjs';
 
-export const COMPTE: CompteEssai = { identifiant: 'mesure1', nom_complet: 'Banc de mesure', role: 'gestionnaire', mot_de_passe: 'mesure-2026', pin: '314159' };
+export const COMPTE: CompteEssai = {
+  identifiant: 'mesure1',
+  nom_complet: 'Banc de mesure',
+  role: 'gestionnaire',
+  mot_de_passe: 'mesure-2026',
+  pin: '314159',
+};
 
 /** The login without Web Crypto against the same login with it. */
 export const OBJECTIF_RAPPORT_CONNEXION = 1.3;
 
 /** What bounds the login without Web Crypto, printed beside the figures. */
-export const BORNE = 'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; sans lui, le pur JS est le plus '
-  + 'rapide mesuré ici (hash-wasm mène chaque itération depuis JavaScript : 1,7 à 3,7 × le pur JS)';
+export const BORNE =
+  'borne : Web Crypto fait SHA-256 avec les instructions SHA du processeur ; sans lui, le pur JS est le plus ' +
+  'rapide mesuré ici (hash-wasm mène chaque itération depuis JavaScript : 1,7 à 3,7 × le pur JS)';
 
 /** The goal's line for `rapport` (login without Web Crypto ÷ with it). */
 export function ligneObjectifRapport(rapport: number): string {

@@ -49,7 +49,12 @@ const verdict = (valeur: number, objectif: number) => (valeur <= objectif ? 'obj
 const attendre = (duree: number) => new Promise((ok) => setTimeout(ok, duree));
 
 /** What the harness saw of one bridge call: the page's main-thread time when it arrived. */
-interface Evenement { commande: string; tache: number; mutations: number; hoteMs: number }
+interface Evenement {
+  commande: string;
+  tache: number;
+  mutations: number;
+  hoteMs: number;
+}
 
 /** Main-thread time of the page so far, in ms (Chromium's count of its tasks). */
 async function tempsPrincipal(cdp: CDPSession): Promise<number> {
@@ -101,10 +106,17 @@ it('sharing cycle figures', async () => {
     let mesurer = false;
     const evenements: Evenement[] = [];
     const attentes: { critere(e: Evenement): boolean; ok(e: Evenement): void }[] = [];
-    const evenement = (critere: (e: Evenement) => boolean, quoi: string, delaiMs = 60_000) => new Promise<Evenement>((ok, ko) => {
-      const minuterie = setTimeout(() => ko(new Error(`Banc : ${quoi} attendu en vain pendant ${delaiMs / 1000} s`)), delaiMs);
-      attentes.push({ critere, ok: (e) => { clearTimeout(minuterie); ok(e); } });
-    });
+    const evenement = (critere: (e: Evenement) => boolean, quoi: string, delaiMs = 60_000) =>
+      new Promise<Evenement>((ok, ko) => {
+        const minuterie = setTimeout(() => ko(new Error(`Banc : ${quoi} attendu en vain pendant ${delaiMs / 1000} s`)), delaiMs);
+        attentes.push({
+          critere,
+          ok: (e) => {
+            clearTimeout(minuterie);
+            ok(e);
+          },
+        });
+      });
     const noter = (e: Evenement) => {
       evenements.push(e);
       for (const a of [...attentes]) {
@@ -125,7 +137,11 @@ it('sharing cycle figures', async () => {
         return { id: 0, ok: true, resultat: JSON.stringify({ ok: true, revision: ++revisionBanc, instance: instanceBanc }) };
       }
       const reponse = await hote.appeler(commande, args);
-      return ([COMMANDES_HOTE.demarrerServeurWifi, COMMANDES_HOTE.etatServeurWifi, COMMANDES_HOTE.majSnapshotWifi] as string[]).includes(commande) ? avecInstance(reponse, instanceBanc) : reponse;
+      return ([COMMANDES_HOTE.demarrerServeurWifi, COMMANDES_HOTE.etatServeurWifi, COMMANDES_HOTE.majSnapshotWifi] as string[]).includes(
+        commande,
+      )
+        ? avecInstance(reponse, instanceBanc)
+        : reponse;
     };
     await page.exposeFunction('__velkorPont', async (m: { commande: string; args?: Record<string, unknown> }) => {
       if (m.commande === COMMANDES_HOTE.tirerMutationsWifi && porte) await porte;
@@ -135,8 +151,10 @@ it('sharing cycle figures', async () => {
       const reponse = await relayer(m.commande, m.args ?? {});
       const hoteMs = performance.now() - debut;
       if (suivi) {
-        const mutations = m.commande === COMMANDES_HOTE.tirerMutationsWifi && reponse.ok
-          ? (JSON.parse(reponse.resultat as string) as { mutations: unknown[] }).mutations.length : 0;
+        const mutations =
+          m.commande === COMMANDES_HOTE.tirerMutationsWifi && reponse.ok
+            ? (JSON.parse(reponse.resultat as string) as { mutations: unknown[] }).mutations.length
+            : 0;
         noter({ commande: m.commande, tache, mutations, hoteMs });
       }
       return reponse;
@@ -159,47 +177,101 @@ it('sharing cycle figures', async () => {
     const sel = genererSel();
     const [pin, mdp] = await Promise.all([hacherSecret(COLLABORATEUR.pin, sel), hacherSecret(COLLABORATEUR.mot_de_passe, sel)]);
     const compte = {
-      id: randomUUID(), identifiant: COLLABORATEUR.identifiant, nom_affiche: COLLABORATEUR.identifiant, nom_complet: "Chef d'atelier",
-      role: 'gestionnaire', sel_hex: sel, pin_hash_hex: pin, mot_de_passe_hash_hex: mdp, actif: true, premier_acces: false,
-      telephone_whatsapp: '', cree_le: new Date().toISOString(),
+      id: randomUUID(),
+      identifiant: COLLABORATEUR.identifiant,
+      nom_affiche: COLLABORATEUR.identifiant,
+      nom_complet: "Chef d'atelier",
+      role: 'gestionnaire',
+      sel_hex: sel,
+      pin_hash_hex: pin,
+      mot_de_passe_hash_hex: mdp,
+      actif: true,
+      premier_acces: false,
+      telephone_whatsapp: '',
+      cree_le: new Date().toISOString(),
     };
     const modules = MODULES.map((m) => ({ table: m.table, champs: m.champs.map((c) => ({ cle: c.cle, type: c.type })) }));
     const base = await base_application(page);
-    await base.evaluate(async (base, { modules, nombre, compte }) => {
-      const tx = base.transaction([...modules.map((m) => m.table), 'comptes'], 'readwrite');
-      tx.objectStore('comptes').put(compte);
-      const quand = new Date(Date.UTC(2026, 0, 1)).toISOString();
-      for (const m of modules) {
-        const store = tx.objectStore(m.table);
-        for (let i = 0; i < nombre; i++) {
-          const e: Record<string, unknown> = {
-            id: `${m.table}-${i}`, op_uuid: `op-${m.table}-${i}`, version_enregistrement: 1, cree_le: quand, modifie_le: quand,
-            est_exemple: false, est_formation: false,
-          };
-          for (const c of m.champs) {
-            e[c.cle] = ['entier', 'montant', 'calcule'].includes(c.type) ? (i * 7919) % 500000 : c.type === 'date' ? '12/05/2026' : `${c.cle} n°${i}`;
+    await base.evaluate(
+      async (base, { modules, nombre, compte }) => {
+        const tx = base.transaction([...modules.map((m) => m.table), 'comptes'], 'readwrite');
+        tx.objectStore('comptes').put(compte);
+        const quand = new Date(Date.UTC(2026, 0, 1)).toISOString();
+        for (const m of modules) {
+          const store = tx.objectStore(m.table);
+          for (let i = 0; i < nombre; i++) {
+            const e: Record<string, unknown> = {
+              id: `${m.table}-${i}`,
+              op_uuid: `op-${m.table}-${i}`,
+              version_enregistrement: 1,
+              cree_le: quand,
+              modifie_le: quand,
+              est_exemple: false,
+              est_formation: false,
+            };
+            for (const c of m.champs) {
+              e[c.cle] = ['entier', 'montant', 'calcule'].includes(c.type)
+                ? (i * 7919) % 500000
+                : c.type === 'date'
+                  ? '12/05/2026'
+                  : `${c.cle} n°${i}`;
+            }
+            store.put(e);
           }
-          store.put(e);
         }
-      }
-      await new Promise<void>((ok, ko) => {
-        tx.oncomplete = () => ok();
-        tx.onerror = () => ko(tx.error);
-      });
-      base.close();
-    }, { modules, nombre: PAR_MODULE, compte });
+        await new Promise<void>((ok, ko) => {
+          tx.oncomplete = () => ok();
+          tx.onerror = () => ko(tx.error);
+        });
+        base.close();
+      },
+      { modules, nombre: PAR_MODULE, compte },
+    );
     await base.dispose();
 
     etape(`${PAR_MODULE} fiches par module écrites`);
     await page.getByRole('navigation', { name: 'Navigation latérale' }).getByRole('button', { name: 'Équipe', exact: true }).click();
     const table = MODULES[0].table;
     let prochainId = 0;
-    const figures: Record<Chemin, {
-      demarrage: number; calmes: number[]; changements: number[]; interface: number[]; apres: number[]; hote: number[]; taches: number[];
-      commandes: Set<string>; sondages: number; octets: number;
-    }> = {
-      ancien: { demarrage: 0, calmes: [], changements: [], interface: [], apres: [], hote: [], taches: [], commandes: new Set(), sondages: 0, octets: 0 },
-      nouveau: { demarrage: 0, calmes: [], changements: [], interface: [], apres: [], hote: [], taches: [], commandes: new Set(), sondages: 0, octets: 0 },
+    const figures: Record<
+      Chemin,
+      {
+        demarrage: number;
+        calmes: number[];
+        changements: number[];
+        interface: number[];
+        apres: number[];
+        hote: number[];
+        taches: number[];
+        commandes: Set<string>;
+        sondages: number;
+        octets: number;
+      }
+    > = {
+      ancien: {
+        demarrage: 0,
+        calmes: [],
+        changements: [],
+        interface: [],
+        apres: [],
+        hote: [],
+        taches: [],
+        commandes: new Set(),
+        sondages: 0,
+        octets: 0,
+      },
+      nouveau: {
+        demarrage: 0,
+        calmes: [],
+        changements: [],
+        interface: [],
+        apres: [],
+        hote: [],
+        taches: [],
+        commandes: new Set(),
+        sondages: 0,
+        octets: 0,
+      },
     };
 
     for (const c of ['ancien', 'nouveau'] as const) {
@@ -215,19 +287,31 @@ it('sharing cycle figures', async () => {
       const api = `http://127.0.0.1:${statut.port}`;
       const poster = async (chemin: string, corps: unknown, jeton?: string) => {
         const r = await fetch(api + chemin, {
-          method: 'POST', body: JSON.stringify(corps),
+          method: 'POST',
+          body: JSON.stringify(corps),
           headers: { 'Content-Type': 'application/json', ...(jeton ? { Authorization: `Bearer ${jeton}` } : {}) },
         });
         const reponse = (await r.json()) as Record<string, unknown>;
         if (r.status !== 200) throw new Error(`${chemin} : ${r.status} ${JSON.stringify(reponse)}`);
         return reponse;
       };
-      const jeton = (await poster('/api/wifi/login', {
-        identifiant: COLLABORATEUR.identifiant, pin_hash_hex: pin, mot_de_passe_hash_hex: mdp, device_label: 'Banc de mesure',
-      })).token as string;
+      const jeton = (
+        await poster('/api/wifi/login', {
+          identifiant: COLLABORATEUR.identifiant,
+          pin_hash_hex: pin,
+          mot_de_passe_hash_hex: mdp,
+          device_label: 'Banc de mesure',
+        })
+      ).token as string;
       const modifier = (nom: string) => {
         const i = prochainId++;
-        const record = { id: `${table}-${i}`, version_enregistrement: 1, est_exemple: false, est_formation: false, nom_client: `${nom} ${i}` };
+        const record = {
+          id: `${table}-${i}`,
+          version_enregistrement: 1,
+          est_exemple: false,
+          est_formation: false,
+          nom_client: `${nom} ${i}`,
+        };
         return poster('/api/wifi/mutate', { type: 'upsert', table, op_uuid: randomUUID(), record, base_version: 1 }, jeton);
       };
       await attendre(3000);
@@ -249,7 +333,10 @@ it('sharing cycle figures', async () => {
         let ouvrirPorte!: () => void;
         porte = new Promise((ok) => (ouvrirPorte = ok));
         for (let k = 0; k < CHANGEMENTS; k++) await modifier('Client modifié');
-        const tirage = evenement((e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi && e.mutations >= CHANGEMENTS, `le tirage des ${CHANGEMENTS} changements`);
+        const tirage = evenement(
+          (e) => e.commande === COMMANDES_HOTE.tirerMutationsWifi && e.mutations >= CHANGEMENTS,
+          `le tirage des ${CHANGEMENTS} changements`,
+        );
         porte = null;
         ouvrirPorte();
         const t = await tirage;
@@ -271,9 +358,13 @@ it('sharing cycle figures', async () => {
         await attendre((n * PERIODE_TELEPHONE_MS) / TELEPHONES);
         const tenu: { revision?: number; instance?: string } = {};
         while (Date.now() < fin) {
-          const parametres = chemin === 'nouveau' && tenu.instance !== undefined && tenu.revision !== undefined
-            ? `?depuis=${tenu.revision}&instance=${tenu.instance}` : '';
-          const r = await fetch(`${api}/api/wifi/snapshot${parametres}`, { headers: { Authorization: `Bearer ${jeton}`, 'Accept-Encoding': 'gzip' } });
+          const parametres =
+            chemin === 'nouveau' && tenu.instance !== undefined && tenu.revision !== undefined
+              ? `?depuis=${tenu.revision}&instance=${tenu.instance}`
+              : '';
+          const r = await fetch(`${api}/api/wifi/snapshot${parametres}`, {
+            headers: { Authorization: `Bearer ${jeton}`, 'Accept-Encoding': 'gzip' },
+          });
           const texte = await r.text();
           f.sondages++;
           // Bytes on the wire when the answer says so (compressed), else the text's length.
@@ -321,7 +412,9 @@ it('sharing cycle figures', async () => {
     console.log(`\nCycle de partage Wi-Fi (Chromium + hôte réel) : ${PAR_MODULE} fiches × ${MODULES.length} modules`);
     if (hoteSansChangements) {
       console.log(`  ATTENTION : l'hôte réel ne connaît pas « ${COMMANDE_CHANGEMENTS} » (${sonde.erreur}) : le banc répond à sa place`);
-      console.log('  sur le nouveau chemin (figures de la page valables ; part de l\'hôte non mesurée) — relancer après fusion du côté hôte.');
+      console.log(
+        "  sur le nouveau chemin (figures de la page valables ; part de l'hôte non mesurée) — relancer après fusion du côté hôte.",
+      );
     }
     for (const c of ['ancien', 'nouveau'] as const) {
       const f = figures[c];
@@ -329,19 +422,33 @@ it('sharing cycle figures', async () => {
       console.log(`\n  Chemin ${LIBELLES[c]} — poussées vues : ${[...f.commandes].join(', ') || 'aucune'}`);
       console.log(`    démarrage du partage (instantané complet) : ${ms(f.demarrage)}`);
       const calme = mediane(f.calmes);
-      console.log(`    cycle sans changement, fil principal de la page : médiane ${ms(calme)} (${f.calmes.map((v) => v.toFixed(1)).join(', ')})   objectif ≤ ${OBJECTIF_CALME_MS} ms   ${verdict(calme, OBJECTIF_CALME_MS)}`);
+      console.log(
+        `    cycle sans changement, fil principal de la page : médiane ${ms(calme)} (${f.calmes.map((v) => v.toFixed(1)).join(', ')})   objectif ≤ ${OBJECTIF_CALME_MS} ms   ${verdict(calme, OBJECTIF_CALME_MS)}`,
+      );
       const change = mediane(f.changements);
-      console.log(`    cycle avec ${CHANGEMENTS} fiches changées, fil principal : médiane ${ms(change)} (${f.changements.map((v) => v.toFixed(0)).join(', ')})   objectif ≤ ${OBJECTIF_CHANGEMENTS_MS} ms   ${verdict(change, OBJECTIF_CHANGEMENTS_MS)}`);
-      console.log(`      dont du tirage à la poussée (enregistrer les ${CHANGEMENTS} changements un à un, puis préparer la poussée) : médiane ${ms(mediane(f.interface))}`);
+      console.log(
+        `    cycle avec ${CHANGEMENTS} fiches changées, fil principal : médiane ${ms(change)} (${f.changements.map((v) => v.toFixed(0)).join(', ')})   objectif ≤ ${OBJECTIF_CHANGEMENTS_MS} ms   ${verdict(change, OBJECTIF_CHANGEMENTS_MS)}`,
+      );
+      console.log(
+        `      dont du tirage à la poussée (enregistrer les ${CHANGEMENTS} changements un à un, puis préparer la poussée) : médiane ${ms(mediane(f.interface))}`,
+      );
       console.log(`      dont de la poussée au cycle suivant (réponse, recomptage, listes) : médiane ${ms(mediane(f.apres))}`);
       const partHote = mediane(f.hote);
-      console.log(simule
-        ? '      part de l\'hôte pour la poussée : non mesurée (réponse du banc)'
-        : `      part de l'hôte pour la poussée : médiane ${ms(partHote)}   objectif ≤ ${OBJECTIF_HOTE_MS} ms   ${verdict(partHote, OBJECTIF_HOTE_MS)}`);
+      console.log(
+        simule
+          ? "      part de l'hôte pour la poussée : non mesurée (réponse du banc)"
+          : `      part de l'hôte pour la poussée : médiane ${ms(partHote)}   objectif ≤ ${OBJECTIF_HOTE_MS} ms   ${verdict(partHote, OBJECTIF_HOTE_MS)}`,
+      );
       const plusLongue = f.taches.length ? Math.max(...f.taches) : 0;
-      console.log(`    ${DUREE_PARTAGE_MS[c] / 1000} s de partage, ${TELEPHONES} téléphones (${f.sondages} sondages, ${(f.octets / 1e6).toFixed(1)} Mo) : ${f.taches.length} tâches > 50 ms, la plus longue ${ms(plusLongue)}   objectif aucune > ${OBJECTIF_TACHE_MS} ms   ${f.taches.length === 0 ? 'objectif atteint' : 'objectif non atteint'}`);
+      console.log(
+        `    ${DUREE_PARTAGE_MS[c] / 1000} s de partage, ${TELEPHONES} téléphones (${f.sondages} sondages, ${(f.octets / 1e6).toFixed(1)} Mo) : ${f.taches.length} tâches > 50 ms, la plus longue ${ms(plusLongue)}   objectif aucune > ${OBJECTIF_TACHE_MS} ms   ${f.taches.length === 0 ? 'objectif atteint' : 'objectif non atteint'}`,
+      );
     }
-    console.log(`\n  charge de la machine pendant la mesure : ${loadavg().map((l) => l.toFixed(1)).join(' / ')} (1, 5, 15 min) sur ${cpus().length} cœurs`);
+    console.log(
+      `\n  charge de la machine pendant la mesure : ${loadavg()
+        .map((l) => l.toFixed(1))
+        .join(' / ')} (1, 5, 15 min) sur ${cpus().length} cœurs`,
+    );
     console.log(`  changements des collaborateurs retrouvés dans la base : ${stockes} / ${prochainId}`);
   } finally {
     await navigateur.fermer();

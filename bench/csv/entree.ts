@@ -43,7 +43,14 @@ async function mesurer(texte: string, fichesEcrites: number): Promise<Reference>
 
   const base = await baseNeuve('banc_csv_import');
   debut = performance.now();
-  const r = await importerCsv({ module: m1, source: sourceMagasin(async () => base), utilisateur: 'banc', formation: false, peutEcrire: true, lire: async () => texte });
+  const r = await importerCsv({
+    module: m1,
+    source: sourceMagasin(async () => base),
+    utilisateur: 'banc',
+    formation: false,
+    peutEcrire: true,
+    lire: async () => texte,
+  });
   const importMs = performance.now() - debut;
   base.close();
   if (r.importees !== enregistrements.length) throw new Error(r.message);

@@ -26,8 +26,19 @@ function fichierModule1(nombre: number): string {
   const entete =
     'N° devis / commande;Date commande;Date pose / livraison;Client / Propriétaire;Ouvrage métallique;Profilés & Tôle;Nb ouvrages;' +
     'Prix unitaire ouvrage;Total commande;Avance reçue;Solde à percevoir;Paiement;Avancement atelier;Cotes (L×H cm), serrure & lieu pose';
-  const clients = ['M. Anselme Kibangou (Moungali)', 'Mme Prisca Mabiala', 'M. Fulbert (Marché Total)', 'Société Bâtir Plus', 'M. Ngoma Éloi'];
-  const ouvrages = ['Portail coulissant / 2 battants', 'Grille anti-vol fenêtre / porte', 'Fenêtre ou Porte métallique', 'Charrette / Pousse-pousse renforcé'];
+  const clients = [
+    'M. Anselme Kibangou (Moungali)',
+    'Mme Prisca Mabiala',
+    'M. Fulbert (Marché Total)',
+    'Société Bâtir Plus',
+    'M. Ngoma Éloi',
+  ];
+  const ouvrages = [
+    'Portail coulissant / 2 battants',
+    'Grille anti-vol fenêtre / porte',
+    'Fenêtre ou Porte métallique',
+    'Charrette / Pousse-pousse renforcé',
+  ];
   const modes = ['Espèces', 'MTN Mobile Money', 'Airtel Money', 'Wave'];
   const statuts = ['Devis validé / Découpe fer', 'En soudure & meulage', 'Antirouille & Peinture', 'Posé, Livré & Soldé'];
   const deux = (n: number) => String(n).padStart(2, '0');

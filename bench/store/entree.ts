@@ -135,7 +135,9 @@ async function mesurer() {
 
   const sauvegardes: number[] = [];
   for (let i = 0; i < SAUVEGARDES; i++) {
-    const [ms] = await chronometre(() => enregistrer(base, TABLE, { id: `banc-${i % 4}`, nom_client: `Sauvegarde ${i}`, quantite: i }, 'proprietaire'));
+    const [ms] = await chronometre(() =>
+      enregistrer(base, TABLE, { id: `banc-${i % 4}`, nom_client: `Sauvegarde ${i}`, quantite: i }, 'proprietaire'),
+    );
     sauvegardes.push(ms);
   }
 

@@ -21,9 +21,7 @@ const f = (ms: number) => `${ms.toFixed(1)} ms`;
 export async function main(): Promise<void> {
   const essai = await ouvrir_page_essai('bench/store/entree.ts');
   try {
-    const m = (await essai.page.evaluate(() =>
-      (globalThis as unknown as { __mesurer(): Promise<unknown> }).__mesurer(),
-    )) as Mesures;
+    const m = (await essai.page.evaluate(() => (globalThis as unknown as { __mesurer(): Promise<unknown> }).__mesurer())) as Mesures;
     const parSeconde = (m.verification.entrees / m.verification.ms) * 1000;
     const charge = loadavg()[0].toFixed(1);
     console.log(`Magasin (Chromium, IndexedDB réel ; charge machine ${charge} sur ${availableParallelism()} cœurs)`);

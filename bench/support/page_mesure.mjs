@@ -10,8 +10,14 @@ import { objectifAuPlus } from './objectif.mjs';
 
 export const CHROMIUM = '/usr/bin/chromium';
 export const OPTIONS_CHROMIUM = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
 
@@ -25,13 +31,18 @@ export async function construirePageMesure(entree, dossier) {
     root: process.cwd(),
     publicDir: false,
     build: {
-      outDir: dossier, emptyOutDir: false, target: 'es2020', minify: true,
+      outDir: dossier,
+      emptyOutDir: false,
+      target: 'es2020',
+      minify: true,
       rolldownOptions: { input: resolve(entree), output: { entryFileNames: 'entree.js', format: 'es' } },
     },
   });
-  writeFileSync(join(dossier, 'index.html'),
-    '<!doctype html><html lang="fr"><head><meta charset="utf-8"><link rel="icon" href="data:,"></head>'
-    + '<body><script type="module" src="/entree.js"></script></body></html>');
+  writeFileSync(
+    join(dossier, 'index.html'),
+    '<!doctype html><html lang="fr"><head><meta charset="utf-8"><link rel="icon" href="data:,"></head>' +
+      '<body><script type="module" src="/entree.js"></script></body></html>',
+  );
 }
 
 /** Serves `dossier` (nothing outside it); answers the listening server. */
@@ -42,7 +53,8 @@ export function servirDossier(dossier) {
     const fichier = resolve(join(racine, chemin.endsWith('/') ? 'index.html' : chemin));
     try {
       if (!fichier.startsWith(racine + sep)) throw new Error('hors dossier');
-      res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream', 'cache-control': 'no-store' })
+      res
+        .writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream', 'cache-control': 'no-store' })
         .end(readFileSync(fichier));
     } catch {
       res.writeHead(404).end();
@@ -74,7 +86,12 @@ export async function mesurerDansChromium(entree, mesurer) {
     navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: OPTIONS_CHROMIUM });
     await mesurer({ adresse, navigateur });
     console.log(`Charge de la machine (1 min) : ${loadavg()[0].toFixed(1)} sur ${cpus().length} cœurs`);
-    console.log('Morceaux JS : ' + taillesMorceaux(dossier).map((t) => `${t.nom} ${t.ko.toFixed(0)} Kio`).join(', '));
+    console.log(
+      'Morceaux JS : ' +
+        taillesMorceaux(dossier)
+          .map((t) => `${t.nom} ${t.ko.toFixed(0)} Kio`)
+          .join(', '),
+    );
   } finally {
     await navigateur?.close();
     serveur?.close();

@@ -27,7 +27,10 @@ function ecritureBrute(nom: string, listes: Record<string, unknown>[][]): Promis
     ouverture.onerror = () => ko(ouverture.error);
     ouverture.onsuccess = () => {
       const db = ouverture.result;
-      const tx = db.transaction(MODULES.map((m) => m.table), 'readwrite');
+      const tx = db.transaction(
+        MODULES.map((m) => m.table),
+        'readwrite',
+      );
       MODULES.forEach((m, i) => {
         const store = tx.objectStore(m.table);
         store.clear();

@@ -20,6 +20,8 @@ await mesurerDansChromium('bench/training/entree.ts', async ({ adresse, navigate
   }
   console.log(`Formation — Chromium ${navigateur.version()}, build de production, médiane de ${MESURES} mesures`);
   console.log(ligneMesure('Premier certificat PDF (chargement du moteur compris)', 56, premiers, OBJECTIFS_MS.premier));
-  console.log(`  dont chargement du moteur, des polices et des images : médiane ${mediane(premiers.map((x) => x.chargement)).toFixed(0)} ms`);
+  console.log(
+    `  dont chargement du moteur, des polices et des images : médiane ${mediane(premiers.map((x) => x.chargement)).toFixed(0)} ms`,
+  );
   console.log(ligneMesure('Second certificat PDF (moteur chargé)', 56, seconds, OBJECTIFS_MS.second));
 });

@@ -17,8 +17,14 @@ const PIN = '123456';
 const SEL = '000102030405060708090a0b0c0d0e0f';
 const CHROMIUM = '/usr/bin/chromium';
 const OPTIONS_CHROMIUM = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 const OBJECTIFS = { webcrypto: 1.5, js: 6 };
 
@@ -40,9 +46,23 @@ async function mesurer(nom, fonction) {
 
 function openssl_kdf(iterations = ITERATIONS) {
   return execFileSync('openssl', [
-    'kdf', '-keylen', '32', '-kdfopt', 'digest:SHA256', '-kdfopt', `pass:${PIN}`,
-    '-kdfopt', `hexsalt:${SEL}`, '-kdfopt', `iter:${iterations}`, 'PBKDF2',
-  ]).toString().trim().replaceAll(':', '').toLowerCase();
+    'kdf',
+    '-keylen',
+    '32',
+    '-kdfopt',
+    'digest:SHA256',
+    '-kdfopt',
+    `pass:${PIN}`,
+    '-kdfopt',
+    `hexsalt:${SEL}`,
+    '-kdfopt',
+    `iter:${iterations}`,
+    'PBKDF2',
+  ])
+    .toString()
+    .trim()
+    .replaceAll(':', '')
+    .toLowerCase();
 }
 
 async function bundle_du_module(dossier) {
@@ -51,7 +71,10 @@ async function bundle_du_module(dossier) {
     logLevel: 'silent',
     root: process.cwd(),
     build: {
-      outDir: dossier, emptyOutDir: false, minify: false, target: 'es2022',
+      outDir: dossier,
+      emptyOutDir: false,
+      minify: false,
+      target: 'es2022',
       lib: { entry: 'ui/commun/secret.ts', formats: ['es'], fileName: () => 'secret.js' },
     },
   });
@@ -59,8 +82,9 @@ async function bundle_du_module(dossier) {
 }
 
 function servir(dossier) {
-  const page = '<!doctype html><meta charset="utf-8"><script type="module">'
-    + 'import * as secret from "./secret.js"; window.secret = secret; window.pret = true;</script>';
+  const page =
+    '<!doctype html><meta charset="utf-8"><script type="module">' +
+    'import * as secret from "./secret.js"; window.secret = secret; window.pret = true;</script>';
   const serveur = createServer((req, res) => {
     if (req.url === '/secret.js') {
       res.writeHead(200, { 'content-type': 'text/javascript' }).end(readFileSync(join(dossier, 'secret.js')));
@@ -78,11 +102,12 @@ async function mesures_chromium(adresse) {
     await page.goto(adresse);
     await page.waitForFunction(() => window.pret === true);
     const contexteSur = await page.evaluate(() => window.isSecureContext && !!crypto.subtle);
-    const dans_la_page = (forcerJs) => page.evaluate(
-      ([pin, sel, iterations, js]) => js
-        ? window.secret.hacherSecretAvec(undefined, pin, sel, iterations)
-        : window.secret.hacherSecret(pin, sel, iterations),
-      [PIN, SEL, ITERATIONS, forcerJs]);
+    const dans_la_page = (forcerJs) =>
+      page.evaluate(
+        ([pin, sel, iterations, js]) =>
+          js ? window.secret.hacherSecretAvec(undefined, pin, sel, iterations) : window.secret.hacherSecret(pin, sel, iterations),
+        [PIN, SEL, ITERATIONS, forcerJs],
+      );
     return {
       version: navigateur.version(),
       contexteSur,
@@ -111,8 +136,7 @@ async function principal() {
     const lancement = await mesurer('openssl kdf, 1 itération', async () => openssl_kdf(1));
     const natifNet = { nom: 'openssl kdf (natif, hors lancement)', ms: natif.ms - lancement.ms, empreinte: natif.empreinte };
     const chromium = await mesures_chromium(`http://127.0.0.1:${port}/`);
-    const node = await mesurer(`Node ${process.version}, pur JS`,
-      () => secret.hacherSecretAvec(undefined, PIN, SEL, ITERATIONS));
+    const node = await mesurer(`Node ${process.version}, pur JS`, () => secret.hacherSecretAvec(undefined, PIN, SEL, ITERATIONS));
 
     console.log(`PBKDF2-HMAC-SHA-256, ${ITERATIONS} itérations, sel de 16 octets — médiane de ${MESURES} mesures`);
     console.log(`Chromium ${chromium.version}, contexte sécurisé avec crypto.subtle : ${chromium.contexteSur ? 'oui' : 'non'}`);

@@ -28,7 +28,10 @@ const OBJECTIF_PREMIER_ECRAN_SUR_GETALL = 0.3;
 const OBJECTIF_FRAPPE_MS = 50;
 const OBJECTIF_FRAPPE_MEDIANE_MS = 25;
 /** Sizes at which sorting is timed, with their goals (ms). */
-const TRIS: [number, number][] = [[500, 100], [5000, 300]];
+const TRIS: [number, number][] = [
+  [500, 100],
+  [5000, 300],
+];
 
 /** The same scenarios in one engine, on a device whose owner is set up and whose home is shown. */
 async function mesurer(moteur: Moteur): Promise<string[]> {
@@ -94,10 +97,14 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
 
 // Both reloads wait for the home screen (the window stays unlocked).
 function chromium(application: ApplicationServie): Promise<string[]> {
-  return mesurerDansChromium(application, async (page) => {
-    await page.reload();
-    await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor({ timeout: 300_000 });
-  }, mesurer);
+  return mesurerDansChromium(
+    application,
+    async (page) => {
+      await page.reload();
+      await page.getByRole('heading', { name: /^Tableau de bord/ }).waitFor({ timeout: 300_000 });
+    },
+    mesurer,
+  );
 }
 
 function webkit(): Promise<string[]> {

@@ -13,8 +13,20 @@ export async function semerCommandes(arg: { debut: number; fin: number }): Promi
     r.onsuccess = () => ok(r.result);
     r.onerror = () => ko(r.error);
   });
-  const clients = ['M. Anselme Kibangou (Moungali)', 'Mme Prisca Mabiala', 'M. Fulbert (Marché Total)', 'Société Bâtir Plus', 'M. Ngoma Éloi', 'Mme Loemba Célestine'];
-  const ouvrages = ['Portail coulissant / 2 battants', 'Grille anti-vol fenêtre / porte', 'Fenêtre ou Porte métallique', 'Charrette / Pousse-pousse renforcé'];
+  const clients = [
+    'M. Anselme Kibangou (Moungali)',
+    'Mme Prisca Mabiala',
+    'M. Fulbert (Marché Total)',
+    'Société Bâtir Plus',
+    'M. Ngoma Éloi',
+    'Mme Loemba Célestine',
+  ];
+  const ouvrages = [
+    'Portail coulissant / 2 battants',
+    'Grille anti-vol fenêtre / porte',
+    'Fenêtre ou Porte métallique',
+    'Charrette / Pousse-pousse renforcé',
+  ];
   const profils = ['Tube carré 40×40 + Tôle 15/10', 'Fer forgé plein / Barreaux Ø 14', 'Cornière 35 + Fer plat + Grillage'];
   const modes = ['Espèces', 'MTN Mobile Money', 'Airtel Money', 'Orange Money', 'Wave', 'Virement bancaire'];
   const statuts = ['Devis validé / Découpe fer', 'En soudure & meulage', 'Antirouille & Peinture', 'Posé, Livré & Soldé'];
@@ -145,7 +157,9 @@ export async function frapper(arg: { texte: string; nom: string }): Promise<{ re
 
 /** Back to the home screen through the side bar, its counts shown. */
 export async function revenirAccueil(total: number): Promise<void> {
-  const accueil = [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'Accueil' || b.getAttribute('aria-label') === 'Accueil');
+  const accueil = [...document.querySelectorAll('button')].find(
+    (b) => b.textContent?.trim() === 'Accueil' || b.getAttribute('aria-label') === 'Accueil',
+  );
   accueil?.click();
   for (let i = 0; i < 6000; i++) {
     const valeurs = [...document.querySelectorAll('.velkor-indicateur-valeur')].map((v) => v.textContent);
@@ -172,7 +186,9 @@ export async function trier(entetes: string[]): Promise<{ rendu: number; image: 
   const mesures: { rendu: number; image: number }[] = [];
   for (const entete of entetes) {
     for (let fois = 0; fois < 2; fois++) {
-      const bouton = [...document.querySelectorAll<HTMLButtonElement>('button.velkor-entete-tri')].find((b) => b.textContent?.startsWith(entete));
+      const bouton = [...document.querySelectorAll<HTMLButtonElement>('button.velkor-entete-tri')].find((b) =>
+        b.textContent?.startsWith(entete),
+      );
       if (!bouton) throw new Error(`en-tête « ${entete} » introuvable`);
       const debut = performance.now();
       bouton.click();

@@ -41,7 +41,9 @@ function logoWebp(): string {
 }
 
 async function pdfListe(n: number, orientation: 'portrait' | 'landscape'): Promise<string> {
-  return rendrePdfBase64(construireListe(module('module1'), commandes(n), orientation, structureParDefaut(), undefined, { maintenant: JOUR }));
+  return rendrePdfBase64(
+    construireListe(module('module1'), commandes(n), orientation, structureParDefaut(), undefined, { maintenant: JOUR }),
+  );
 }
 
 async function pdfFicheAvecWebp(): Promise<{ typeLogo: string; base64: string }> {

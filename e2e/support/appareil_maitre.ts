@@ -35,8 +35,14 @@ export async function portLibre(): Promise<number> {
 export async function compteHache(c: CompteEssai): Promise<ObjetJson> {
   const sel = genererSel();
   return {
-    id: randomUUID(), identifiant: c.identifiant, nom_affiche: c.identifiant, nom_complet: c.nom_complet, role: c.role,
-    actif: true, premier_acces: c.premier_acces === true, sel_hex: sel,
+    id: randomUUID(),
+    identifiant: c.identifiant,
+    nom_affiche: c.identifiant,
+    nom_complet: c.nom_complet,
+    role: c.role,
+    actif: true,
+    premier_acces: c.premier_acces === true,
+    sel_hex: sel,
     pin_hash_hex: await hacherSecret(c.pin, sel),
     mot_de_passe_hash_hex: c.mot_de_passe ? await hacherSecret(c.mot_de_passe, sel) : '',
     cree_le: new Date().toISOString(),
@@ -47,10 +53,15 @@ export function invitationPour(compte: ObjetJson, port: number): ObjetJson {
   const t = Date.now();
   const code = String(randomInt(0, 1_000_000)).padStart(6, '0');
   return {
-    code, collaborateur_id: compte.id, identifiant: compte.identifiant, nom_complet: compte.nom_complet,
+    code,
+    collaborateur_id: compte.id,
+    identifiant: compte.identifiant,
+    nom_complet: compte.nom_complet,
     lien_local: `http://127.0.0.1:${port}/rejoindre-equipe?invite=${code}`,
-    cree_le: new Date(t).toISOString(), expire_le: new Date(t + QUINZE_MINUTES_MS).toISOString(),
-    expire_le_ms: t + QUINZE_MINUTES_MS, statut: 'active',
+    cree_le: new Date(t).toISOString(),
+    expire_le: new Date(t + QUINZE_MINUTES_MS).toISOString(),
+    expire_le_ms: t + QUINZE_MINUTES_MS,
+    statut: 'active',
   };
 }
 
@@ -64,7 +75,10 @@ export class AppareilMaitre {
   readonly tirees: ObjetJson[] = [];
   port = 0;
 
-  private constructor(readonly hote: HoteStdio, private readonly dossier: string) {}
+  private constructor(
+    readonly hote: HoteStdio,
+    private readonly dossier: string,
+  ) {}
 
   /**
    * A host with its data folder in a fresh temporary folder. `nomsHote`: the extra names its server
@@ -81,14 +95,22 @@ export class AppareilMaitre {
 
   snapshot(): string {
     return JSON.stringify({
-      app_nom: APPLICATION.nom, app_version: APPLICATION.version, identifiant_paquet: APPLICATION.identifiantPaquet,
-      structure: this.structure, comptes: this.comptes, invitations: this.invitations, tables: this.tables, tombstones: [],
+      app_nom: APPLICATION.nom,
+      app_version: APPLICATION.version,
+      identifiant_paquet: APPLICATION.identifiantPaquet,
+      structure: this.structure,
+      comptes: this.comptes,
+      invitations: this.invitations,
+      tables: this.tables,
+      tombstones: [],
     });
   }
 
   /** Starts (or restarts) the server on `port` (0: the default range); answers the port bound. */
   async demarrer(port = this.port): Promise<number> {
-    const statut = JSON.parse(await this.hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: this.snapshot() }) as string) as ObjetJson;
+    const statut = JSON.parse(
+      (await this.hote.resultat('demarrer_serveur_wifi', { port, snapshotJson: this.snapshot() })) as string,
+    ) as ObjetJson;
     this.port = statut.port as number;
     return this.port;
   }
@@ -105,7 +127,7 @@ export class AppareilMaitre {
       }
       await new Promise((ok) => setTimeout(ok, 50));
     }
-    throw new Error('Le serveur Wi-Fi ne s\'est pas arrêté.');
+    throw new Error("Le serveur Wi-Fi ne s'est pas arrêté.");
   }
 
   async pousser(): Promise<void> {
@@ -114,7 +136,7 @@ export class AppareilMaitre {
 
   /** Pulls the collaborators' changes and stores them as the main device's controller does. */
   async tirer(): Promise<ObjetJson[]> {
-    const tire = JSON.parse(await this.hote.resultat('tirer_mutations_wifi') as string) as ObjetJson;
+    const tire = JSON.parse((await this.hote.resultat('tirer_mutations_wifi')) as string) as ObjetJson;
     const mutations = tire.mutations as ObjetJson[];
     for (const m of mutations) {
       const table = this.tables[m.table as string];

@@ -38,7 +38,9 @@ export class HoteStdio {
       this.attentes.delete(reponse.id as number);
       attente?.ok(reponse);
     });
-    processus.stderr.on('data', (d) => { this.erreurs += String(d); });
+    processus.stderr.on('data', (d) => {
+      this.erreurs += String(d);
+    });
     this.fin = new Promise((ok) => {
       processus.once('exit', (code, signal) => {
         // A host that dies must fail the waiting calls at once, with what it printed.
@@ -53,9 +55,7 @@ export class HoteStdio {
 
   /** Starts the executable with exactly this environment. */
   static lancer(env: NodeJS.ProcessEnv, executable: string = EXECUTABLE_HOTE): HoteStdio {
-    const [programme, args] = LANCEUR_HOTE
-      ? [LANCEUR_HOTE, [executable, '--bridge-stdio']]
-      : [executable, ['--bridge-stdio']];
+    const [programme, args] = LANCEUR_HOTE ? [LANCEUR_HOTE, [executable, '--bridge-stdio']] : [executable, ['--bridge-stdio']];
     return new HoteStdio(spawn(programme, args, { env, stdio: 'pipe' }));
   }
 

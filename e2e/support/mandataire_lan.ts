@@ -26,7 +26,13 @@ export async function mandataire_lan(nom: string): Promise<MandataireLan> {
       return;
     }
     const vers = request(
-      { host: '127.0.0.1', port: Number(cible.port || 80), method: entree.method, path: cible.pathname + cible.search, headers: entree.headers },
+      {
+        host: '127.0.0.1',
+        port: Number(cible.port || 80),
+        method: entree.method,
+        path: cible.pathname + cible.search,
+        headers: entree.headers,
+      },
       (reponse) => {
         sortie.writeHead(reponse.statusCode ?? 502, reponse.rawHeaders);
         reponse.pipe(sortie);

@@ -9,18 +9,45 @@ import { lancer_chromium, nouvelle_page, type Navigateur } from './chromium';
 /** A LAN name the browser resolves to this machine: an ordinary http:// origin, as on a phone. */
 export const NOM_ATELIER = 'velkor-atelier.test';
 
-export const PROPRIETAIRE: CompteEssai = { identifiant: 'patron', nom_complet: 'Jean Mfilou', role: 'proprietaire', mot_de_passe: '', pin: '246810' };
-export const CHEF: CompteEssai = { identifiant: 'chef1', nom_complet: 'Clarisse Bouity', role: 'gestionnaire', mot_de_passe: 'atelier-77', pin: '246813' };
+export const PROPRIETAIRE: CompteEssai = {
+  identifiant: 'patron',
+  nom_complet: 'Jean Mfilou',
+  role: 'proprietaire',
+  mot_de_passe: '',
+  pin: '246810',
+};
+export const CHEF: CompteEssai = {
+  identifiant: 'chef1',
+  nom_complet: 'Clarisse Bouity',
+  role: 'gestionnaire',
+  mot_de_passe: 'atelier-77',
+  pin: '246813',
+};
 
 /** An order of module 1 the main device already holds, at its second version. */
 export function commande_enregistree(numero: string, client: string): ObjetJson {
   return {
-    id: randomUUID(), op_uuid: randomUUID(), version_enregistrement: 2, cree_le: '2025-03-02T08:15:00.000Z',
-    modifie_le: '2025-03-04T10:00:00.000Z', est_exemple: false, est_formation: false,
-    numero_commande: numero, date_commande: '02/03/2025', date_livraison: '20/03/2025', nom_client: client,
-    ouvrage_fer: 'Portail coulissant / 2 battants', profil_acier: 'Tube carré 40×40 + Tôle 15/10',
-    quantite: 1, prix_unitaire: 350000, montant_total: 350000, montant_verse: 100000, reste_a_payer: 250000,
-    mode_paiement: 'Espèces', statut: 'En fabrication', observations: 'Portail 300×200 cm',
+    id: randomUUID(),
+    op_uuid: randomUUID(),
+    version_enregistrement: 2,
+    cree_le: '2025-03-02T08:15:00.000Z',
+    modifie_le: '2025-03-04T10:00:00.000Z',
+    est_exemple: false,
+    est_formation: false,
+    numero_commande: numero,
+    date_commande: '02/03/2025',
+    date_livraison: '20/03/2025',
+    nom_client: client,
+    ouvrage_fer: 'Portail coulissant / 2 battants',
+    profil_acier: 'Tube carré 40×40 + Tôle 15/10',
+    quantite: 1,
+    prix_unitaire: 350000,
+    montant_total: 350000,
+    montant_verse: 100000,
+    reste_a_payer: 250000,
+    mode_paiement: 'Espèces',
+    statut: 'En fabrication',
+    observations: 'Portail 300×200 cm',
   };
 }
 

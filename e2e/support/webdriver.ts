@@ -62,7 +62,14 @@ function decrire(selecteur: Selecteur): string {
 export function litteral_xpath(texte: string): string {
   if (!texte.includes("'")) return `'${texte}'`;
   if (!texte.includes('"')) return `"${texte}"`;
-  return 'concat(' + texte.split("'").map((morceau) => `'${morceau}'`).join(`, "'", `) + ')';
+  return (
+    'concat(' +
+    texte
+      .split("'")
+      .map((morceau) => `'${morceau}'`)
+      .join(`, "'", `) +
+    ')'
+  );
 }
 
 /** One open WebDriver session. */

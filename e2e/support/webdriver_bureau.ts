@@ -81,7 +81,13 @@ async function arreterGroupe(enfant: ChildProcess): Promise<void> {
 function surveillerGroupe(groupe: number): void {
   const veilleur = spawn(
     '/bin/sh',
-    ['-c', 'while kill -0 "$1" 2>/dev/null && kill -0 "-$2" 2>/dev/null; do sleep 1; done; kill -KILL "-$2" 2>/dev/null', 'veilleur', String(process.pid), String(groupe)],
+    [
+      '-c',
+      'while kill -0 "$1" 2>/dev/null && kill -0 "-$2" 2>/dev/null; do sleep 1; done; kill -KILL "-$2" 2>/dev/null',
+      'veilleur',
+      String(process.pid),
+      String(groupe),
+    ],
     { detached: true, stdio: 'ignore' },
   );
   veilleur.unref();
@@ -253,12 +259,16 @@ export async function ouvrir_fenetre_bureau(
     processus.push(xvfb.processus);
     const env = await environnementNeuf(dossier, xvfb.affichage);
     const url = await lancerPilote(env, sortie, processus);
-    session = await SessionWebDriver.ouvrir(url, {
-      // The program refuses options it does not know: no default browser arguments.
-      'webkitgtk:browserOptions': { binary: binaire, args: [...argumentsNavigateur] },
-      timeouts: { pageLoad: DELAI_DEMARRAGE_MS, script: 30_000 },
-      ...capacitesEnPlus,
-    }, ATTENTE_ELEMENT_MS);
+    session = await SessionWebDriver.ouvrir(
+      url,
+      {
+        // The program refuses options it does not know: no default browser arguments.
+        'webkitgtk:browserOptions': { binary: binaire, args: [...argumentsNavigateur] },
+        timeouts: { pageLoad: DELAI_DEMARRAGE_MS, script: 30_000 },
+        ...capacitesEnPlus,
+      },
+      ATTENTE_ELEMENT_MS,
+    );
     const ouverte = session;
     return { session: ouverte, dossier, impressionPdf: cheminImpression(dossier), journal: () => sortie.join(''), fermer };
   } catch (erreur) {
@@ -319,7 +329,7 @@ export function fenetrePourLaSuite(executable: string, prefixeTrace: string): ()
     onTestFailed(() => garderTraceEchec(fenetre, resolve(executable, '..'), `${prefixeTrace}-${task.name}`));
   });
   return () => {
-    if (!fenetre) throw new Error('La fenêtre de bureau n\'est pas ouverte.');
+    if (!fenetre) throw new Error("La fenêtre de bureau n'est pas ouverte.");
     return fenetre;
   };
 }

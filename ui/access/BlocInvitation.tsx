@@ -42,12 +42,24 @@ export function BlocInvitation(p: PropsBlocInvitation) {
         <p>
           Lien exact : <code class="velkor-equipe-lien">{invitation.lien_local}</code>
         </p>
-        {!p.partageActif && <p class="velkor-equipe-avertissement" role="note">{MESSAGE_PARTAGE_ARRETE}</p>}
+        {!p.partageActif && (
+          <p class="velkor-equipe-avertissement" role="note">
+            {MESSAGE_PARTAGE_ARRETE}
+          </p>
+        )}
         <pre class="velkor-equipe-message">{message}</pre>
         <div class="velkor-rangee-boutons">
-          <button type="button" class="velkor-bouton" onClick={() => p.onCopierLien(enUsage().lien_local)}>Copier le lien</button>
-          <button type="button" class="velkor-bouton" onClick={() => p.onCopierMessage(messageDe(enUsage()))}>Copier l'invitation</button>
-          <button type="button" class="velkor-bouton velkor-primaire" onClick={() => p.onWhatsApp(messageDe(enUsage()), invitation.telephone_whatsapp)}>
+          <button type="button" class="velkor-bouton" onClick={() => p.onCopierLien(enUsage().lien_local)}>
+            Copier le lien
+          </button>
+          <button type="button" class="velkor-bouton" onClick={() => p.onCopierMessage(messageDe(enUsage()))}>
+            Copier l'invitation
+          </button>
+          <button
+            type="button"
+            class="velkor-bouton velkor-primaire"
+            onClick={() => p.onWhatsApp(messageDe(enUsage()), invitation.telephone_whatsapp)}
+          >
             Envoyer sur WhatsApp
           </button>
         </div>

@@ -43,7 +43,9 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
         setErreur(e instanceof Error ? e.message : String(e));
       },
     );
-    return () => { actif = false; };
+    return () => {
+      actif = false;
+    };
   }, []);
 
   const actifs = comptes ? comptesActifs(comptes) : [];
@@ -72,15 +74,24 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
         </div>
         <p class="velkor-discret velkor-acces-sous-titre">{props.raison || RAISON_PAR_DEFAUT}</p>
         <div class="velkor-acces-champ">
-          <label class="velkor-libelle" for="deverrouillage-compte">Compte *</label>
+          <label class="velkor-libelle" for="deverrouillage-compte">
+            Compte *
+          </label>
           {liste ? (
             <select
               id="deverrouillage-compte"
               class="velkor-controle"
               value={identifiant}
-              onChange={(e) => { setIdentifiant(e.currentTarget.value); setErreur(''); }}
+              onChange={(e) => {
+                setIdentifiant(e.currentTarget.value);
+                setErreur('');
+              }}
             >
-              {actifs.map((c) => <option key={c.id} value={c.identifiant}>{libelleCompte(c)}</option>)}
+              {actifs.map((c) => (
+                <option key={c.id} value={c.identifiant}>
+                  {libelleCompte(c)}
+                </option>
+              ))}
             </select>
           ) : (
             <input
@@ -90,25 +101,41 @@ export function EcranDeverrouillage(props: PropsEcranDeverrouillage) {
               autoComplete="username"
               autoCapitalize="none"
               value={identifiant}
-              onInput={(e) => { setIdentifiant(e.currentTarget.value); setErreur(''); }}
+              onInput={(e) => {
+                setIdentifiant(e.currentTarget.value);
+                setErreur('');
+              }}
             />
           )}
         </div>
         <div class="velkor-acces-champ">
-          <label class="velkor-libelle" for="deverrouillage-pin">Code PIN (6 chiffres) *</label>
+          <label class="velkor-libelle" for="deverrouillage-pin">
+            Code PIN (6 chiffres) *
+          </label>
           <ChampPin
             id="deverrouillage-pin"
             valeur={pin}
             placeholder="••••••"
             autoFocus
-            onChange={(p) => { setPin(p); setErreur(''); }}
+            onChange={(p) => {
+              setPin(p);
+              setErreur('');
+            }}
           />
           <div class="velkor-acces-points" aria-hidden="true">
-            {Array.from({ length: LONGUEUR_PIN }, (_, i) => <span key={i} class={i < pin.length ? 'rempli' : ''} />)}
+            {Array.from({ length: LONGUEUR_PIN }, (_, i) => (
+              <span key={i} class={i < pin.length ? 'rempli' : ''} />
+            ))}
           </div>
-          <p class="velkor-discret velkor-acces-statut" aria-live="polite">{statutPin(pin.length, verification)}</p>
+          <p class="velkor-discret velkor-acces-statut" aria-live="polite">
+            {statutPin(pin.length, verification)}
+          </p>
         </div>
-        {erreur && <p class="velkor-erreur" role="alert">{erreur}</p>}
+        {erreur && (
+          <p class="velkor-erreur" role="alert">
+            {erreur}
+          </p>
+        )}
         <div class="velkor-boutons">
           <button type="submit" class="velkor-bouton velkor-primaire" disabled={verification || comptes === null}>
             <Icone nom="cadenas" />

@@ -17,8 +17,15 @@ import { hacherSecret } from '../commun/secret';
 import { servicesEquipeMagasin } from './servicesEquipe';
 
 const PROPRIETAIRE: Compte = {
-  id: '0-proprio', identifiant: 'Atelier', nom_affiche: 'Atelier', nom_complet: 'Jean Mfilou', role: 'proprietaire',
-  sel_hex: '00'.repeat(16), pin_hash_hex: 'a'.repeat(64), actif: true, cree_le: '2026-01-01T00:00:00.000Z',
+  id: '0-proprio',
+  identifiant: 'Atelier',
+  nom_affiche: 'Atelier',
+  nom_complet: 'Jean Mfilou',
+  role: 'proprietaire',
+  sel_hex: '00'.repeat(16),
+  pin_hash_hex: 'a'.repeat(64),
+  actif: true,
+  cree_le: '2026-01-01T00:00:00.000Z',
 };
 const ADRESSE = 'http://192.168.1.20:47820';
 
@@ -106,7 +113,11 @@ async function monter(partage = new PartageEssai()) {
         prefixeTelephone="+242 "
         invitationAffichee={invitationAffichee}
         partage={partage.interface}
-        carteWifi={(afficher) => <button type="button" onClick={() => afficher('depuis la carte Wi-Fi')}>Carte Wi-Fi</button>}
+        carteWifi={(afficher) => (
+          <button type="button" onClick={() => afficher('depuis la carte Wi-Fi')}>
+            Carte Wi-Fi
+          </button>
+        )}
         carteSync={() => <p id="carte-sync">Paquets de synchronisation</p>}
         copier={async (t) => void copies.push(t)}
         envoyerWhatsApp={async (t, d) => void whatsapp.push([t, d])}
@@ -185,7 +196,7 @@ describe('team screen', () => {
     expect(champCode.value).toBe('');
   });
 
-  it('the owner changes a collaborator\'s role from the table: stored, journaled, pushed; the owner\'s own role stays text', async () => {
+  it("the owner changes a collaborator's role from the table: stored, journaled, pushed; the owner's own role stays text", async () => {
     const { poussees } = await monter();
     await creerAide1();
     expect(racine.querySelector('select[aria-label="Rôle de Atelier"]')).toBeNull();

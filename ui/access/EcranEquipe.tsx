@@ -79,8 +79,9 @@ export function EcranEquipe(p: PropsEcranEquipe) {
   const envoyer = p.envoyerWhatsApp ?? ((texte: string, destinataire: string) => ouvrirWhatsApp(texte, destinataire));
 
   const recharger = () =>
-    p.services.lireComptes().then(setComptes, (e: unknown) =>
-      setMessage('Lecture des comptes impossible : ' + (e instanceof Error ? e.message : String(e))));
+    p.services
+      .lireComptes()
+      .then(setComptes, (e: unknown) => setMessage('Lecture des comptes impossible : ' + (e instanceof Error ? e.message : String(e))));
 
   useEffect(() => p.invitationAffichee.abonner(setInvitation), [p.invitationAffichee]);
   // The invitation shown follows the server: its link is rebuilt on the address in use now.
@@ -123,26 +124,41 @@ export function EcranEquipe(p: PropsEcranEquipe) {
     );
 
   const inviter = (compte: Compte) =>
-    agir(() => p.services.inviter(compte, p.partage?.adresseBase() ?? ''), (r) => {
-      montrer(r);
-      p.partage?.pousser();
-    });
+    agir(
+      () => p.services.inviter(compte, p.partage?.adresseBase() ?? ''),
+      (r) => {
+        montrer(r);
+        p.partage?.pousser();
+      },
+    );
 
   const basculer = (compte: Compte) =>
-    agir(() => p.services.basculer(compte, p.utilisateur), () => {
-      void recharger();
-      p.partage?.synchroniser(compteActif(compte) ? compte.id : undefined);
-    });
+    agir(
+      () => p.services.basculer(compte, p.utilisateur),
+      () => {
+        void recharger();
+        p.partage?.synchroniser(compteActif(compte) ? compte.id : undefined);
+      },
+    );
 
   const changerRole = (compte: Compte, role: string) =>
     // Read back whatever the answer: a refused change puts the list back on the stored role.
-    agir(() => p.services.changerRole(compte, role, p.utilisateur), () => p.partage?.pousser()).then(() => void recharger());
+    agir(
+      () => p.services.changerRole(compte, role, p.utilisateur),
+      () => p.partage?.pousser(),
+    ).then(() => void recharger());
 
-  const valider = () => agir(() => p.services.validerCode(code), () => setCode(''));
+  const valider = () =>
+    agir(
+      () => p.services.validerCode(code),
+      () => setCode(''),
+    );
 
   const presse = (texte: string, succes: string) =>
-    copier(texte).then(() => setMessage(succes), (e: unknown) =>
-      setMessage('Copie impossible : ' + (e instanceof Error ? e.message : String(e))));
+    copier(texte).then(
+      () => setMessage(succes),
+      (e: unknown) => setMessage('Copie impossible : ' + (e instanceof Error ? e.message : String(e))),
+    );
 
   const champ = (cle: keyof typeof FORMULAIRE_VIDE) => ({
     value: champs[cle],
@@ -178,11 +194,25 @@ export function EcranEquipe(p: PropsEcranEquipe) {
           </div>
           <div class="velkor-acces-champ">
             <label for="equipe-identifiant">Identifiant *</label>
-            <input id="equipe-identifiant" class="velkor-controle" type="text" autoComplete="off" autoCapitalize="none" {...champ('identifiant')} />
+            <input
+              id="equipe-identifiant"
+              class="velkor-controle"
+              type="text"
+              autoComplete="off"
+              autoCapitalize="none"
+              {...champ('identifiant')}
+            />
           </div>
           <div class="velkor-acces-champ">
             <label for="equipe-mot-de-passe">Mot de passe *</label>
-            <input id="equipe-mot-de-passe" class="velkor-controle" type="password" autoComplete="new-password" placeholder="6 caractères min." {...champ('motDePasse')} />
+            <input
+              id="equipe-mot-de-passe"
+              class="velkor-controle"
+              type="password"
+              autoComplete="new-password"
+              placeholder="6 caractères min."
+              {...champ('motDePasse')}
+            />
           </div>
           <div class="velkor-acces-champ">
             <label for="equipe-pin">PIN (6 chiffres) *</label>
@@ -192,21 +222,37 @@ export function EcranEquipe(p: PropsEcranEquipe) {
             <label for="equipe-role">Rôle</label>
             <select id="equipe-role" class="velkor-controle" value={role} onChange={(e) => setRole(e.currentTarget.value)}>
               {ROLES_COLLABORATEUR.map(([valeur, libelle]) => (
-                <option key={valeur} value={valeur}>{libelle}</option>
+                <option key={valeur} value={valeur}>
+                  {libelle}
+                </option>
               ))}
             </select>
           </div>
           <div class="velkor-acces-champ">
             <label for="equipe-whatsapp">N° WhatsApp</label>
-            <input id="equipe-whatsapp" class="velkor-controle" type="tel" value={telephone} onInput={(e) => setTelephone(e.currentTarget.value)} />
+            <input
+              id="equipe-whatsapp"
+              class="velkor-controle"
+              type="tel"
+              value={telephone}
+              onInput={(e) => setTelephone(e.currentTarget.value)}
+            />
           </div>
           <div class="velkor-acces-champ">
             <label for="equipe-wifi">Nom Wi-Fi</label>
-            <input id="equipe-wifi" class="velkor-controle" type="text" value={nomWifi} onInput={(e) => setNomWifi(e.currentTarget.value)} />
+            <input
+              id="equipe-wifi"
+              class="velkor-controle"
+              type="text"
+              value={nomWifi}
+              onInput={(e) => setNomWifi(e.currentTarget.value)}
+            />
           </div>
         </div>
         <div class="velkor-boutons">
-          <button type="submit" class="velkor-bouton velkor-primaire" disabled={enCours}>Créer collaborateur & invitation 15 min</button>
+          <button type="submit" class="velkor-bouton velkor-primaire" disabled={enCours}>
+            Créer collaborateur & invitation 15 min
+          </button>
         </div>
       </form>
 
@@ -221,8 +267,11 @@ export function EcranEquipe(p: PropsEcranEquipe) {
           onCopierLien={(lien) => void presse(lien, MESSAGE_LIEN_COPIE)}
           onCopierMessage={(texte) => void presse(texte, MESSAGE_INVITATION_COPIEE)}
           onWhatsApp={(texte, destinataire) =>
-            void envoyer(texte, destinataire).then(() => setMessage(MESSAGE_WHATSAPP_INVITATION), (e: unknown) =>
-              setMessage('Ouverture de WhatsApp impossible : ' + (e instanceof Error ? e.message : String(e))))}
+            void envoyer(texte, destinataire).then(
+              () => setMessage(MESSAGE_WHATSAPP_INVITATION),
+              (e: unknown) => setMessage('Ouverture de WhatsApp impossible : ' + (e instanceof Error ? e.message : String(e))),
+            )
+          }
         />
       )}
 
@@ -244,7 +293,9 @@ export function EcranEquipe(p: PropsEcranEquipe) {
             valeur={code}
             onChange={setCode}
           />
-          <button type="submit" class="velkor-bouton" disabled={enCours}>Valider l'invitation</button>
+          <button type="submit" class="velkor-bouton" disabled={enCours}>
+            Valider l'invitation
+          </button>
         </div>
       </form>
 

@@ -3,9 +3,7 @@ import { useState } from 'preact/hooks';
 import type { Structure } from '../commun/identite';
 import { libellePays, PAYS } from '../commun/pays';
 import './access.css';
-import {
-  effacerBrouillon, ecrireBrouillon, lireBrouillon, type BrouillonInstallation,
-} from './brouillonInstallation';
+import { effacerBrouillon, ecrireBrouillon, lireBrouillon, type BrouillonInstallation } from './brouillonInstallation';
 import { ChampPin } from './ChampPin';
 import type { Compte } from './compte';
 import type { ServicesAcces } from './servicesAcces';
@@ -65,22 +63,32 @@ export function EcranInstallation(props: PropsEcranInstallation) {
         {brouillon.etape === 1 ? (
           <>
             <div class="velkor-acces-champ">
-              <label class="velkor-libelle" for="installation-identifiant">Identifiant du Propriétaire *</label>
+              <label class="velkor-libelle" for="installation-identifiant">
+                Identifiant du Propriétaire *
+              </label>
               <input id="installation-identifiant" class="velkor-controle" type="text" autoComplete="username" {...texte('identifiant')} />
             </div>
             <div class="velkor-acces-champ">
-              <label class="velkor-libelle" for="installation-pin">Code PIN personnel (6 chiffres) *</label>
+              <label class="velkor-libelle" for="installation-pin">
+                Code PIN personnel (6 chiffres) *
+              </label>
               <ChampPin id="installation-pin" valeur={pin} onChange={setPin} />
             </div>
             <div class="velkor-acces-champ">
-              <label class="velkor-libelle" for="installation-pays">Pays et devise (CFA / RDC hors ligne) *</label>
+              <label class="velkor-libelle" for="installation-pays">
+                Pays et devise (CFA / RDC hors ligne) *
+              </label>
               <select
                 id="installation-pays"
                 class="velkor-controle"
                 value={brouillon.paysCode}
                 onChange={(e) => changer({ paysCode: e.currentTarget.value })}
               >
-                {PAYS.map((p) => <option key={p.code} value={p.code}>{libellePays(p)}</option>)}
+                {PAYS.map((p) => (
+                  <option key={p.code} value={p.code}>
+                    {libellePays(p)}
+                  </option>
+                ))}
               </select>
             </div>
           </>
@@ -88,34 +96,52 @@ export function EcranInstallation(props: PropsEcranInstallation) {
           <>
             <div class="velkor-acces-rangee">
               <div class="velkor-acces-champ" style={{ flexBasis: '65%' }}>
-                <label class="velkor-libelle" for="installation-structure">Nom de votre structure</label>
+                <label class="velkor-libelle" for="installation-structure">
+                  Nom de votre structure
+                </label>
                 <input id="installation-structure" class="velkor-controle" type="text" {...texte('nomOrganisme')} />
               </div>
               <div class="velkor-acces-champ" style={{ flexBasis: '35%' }}>
-                <label class="velkor-libelle" for="installation-ville">Ville de signature</label>
+                <label class="velkor-libelle" for="installation-ville">
+                  Ville de signature
+                </label>
                 <input id="installation-ville" class="velkor-controle" type="text" {...texte('villeSignature')} />
               </div>
             </div>
             <div class="velkor-acces-rangee">
               <div class="velkor-acces-champ" style={{ flexBasis: '60%' }}>
-                <label class="velkor-libelle" for="installation-signataire">Nom complet du signataire</label>
+                <label class="velkor-libelle" for="installation-signataire">
+                  Nom complet du signataire
+                </label>
                 <input id="installation-signataire" class="velkor-controle" type="text" {...texte('signataireNom')} />
               </div>
               <div class="velkor-acces-champ" style={{ flexBasis: '40%' }}>
-                <label class="velkor-libelle" for="installation-fonction">Fonction du signataire</label>
+                <label class="velkor-libelle" for="installation-fonction">
+                  Fonction du signataire
+                </label>
                 <input id="installation-fonction" class="velkor-controle" type="text" {...texte('signataireFonction')} />
               </div>
             </div>
           </>
         )}
-        {erreur && <p class="velkor-erreur" role="alert">{erreur}</p>}
+        {erreur && (
+          <p class="velkor-erreur" role="alert">
+            {erreur}
+          </p>
+        )}
         <div class="velkor-boutons">
           {brouillon.etape === 1 ? (
-            <button type="button" class="velkor-bouton" onClick={() => changer({ etape: 2 })}>Configurer ma structure</button>
+            <button type="button" class="velkor-bouton" onClick={() => changer({ etape: 2 })}>
+              Configurer ma structure
+            </button>
           ) : (
-            <button type="button" class="velkor-bouton" onClick={() => changer({ etape: 1 })}>Précédent</button>
+            <button type="button" class="velkor-bouton" onClick={() => changer({ etape: 1 })}>
+              Précédent
+            </button>
           )}
-          <button type="submit" class="velkor-bouton velkor-primaire" disabled={enCours}>{TEXTE_CREER}</button>
+          <button type="submit" class="velkor-bouton velkor-primaire" disabled={enCours}>
+            {TEXTE_CREER}
+          </button>
         </div>
       </form>
     </main>

@@ -6,7 +6,11 @@ import { compteActif, parOrdreDuStore, type Compte } from './compte';
 import { libelleDuRole } from '../commun/roles';
 
 function Badge({ texte, couleur }: { texte: string; couleur: keyof typeof HEX_BADGE }) {
-  return <span class="velkor-badge" style={{ background: HEX_BADGE[couleur] }}>{texte}</span>;
+  return (
+    <span class="velkor-badge" style={{ background: HEX_BADGE[couleur] }}>
+      {texte}
+    </span>
+  );
 }
 
 export interface PropsTableComptes {
@@ -41,7 +45,9 @@ export function TableComptes(p: PropsTableComptes) {
                 <td>{compte.identifiant}</td>
                 <td>{compte.nom_complet}</td>
                 <td>
-                  {maitre ? libelleDuRole(compte.role) : (
+                  {maitre ? (
+                    libelleDuRole(compte.role)
+                  ) : (
                     <select
                       class="velkor-controle velkor-equipe-role"
                       aria-label={`Rôle de ${compte.identifiant}`}
@@ -49,18 +55,28 @@ export function TableComptes(p: PropsTableComptes) {
                       disabled={p.enCours}
                       onChange={(e) => p.onChangerRole(compte, e.currentTarget.value)}
                     >
-                      {ROLES_COLLABORATEUR.map(([code]) => <option key={code} value={code}>{libelleDuRole(code)}</option>)}
+                      {ROLES_COLLABORATEUR.map(([code]) => (
+                        <option key={code} value={code}>
+                          {libelleDuRole(code)}
+                        </option>
+                      ))}
                     </select>
                   )}
                 </td>
                 <td>
-                  {maitre ? '—' : compte.premier_acces === true
-                    ? <Badge texte="À personnaliser" couleur="orange" />
-                    : <Badge texte="Personnalisé" couleur="green" />}
+                  {maitre ? (
+                    '—'
+                  ) : compte.premier_acces === true ? (
+                    <Badge texte="À personnaliser" couleur="orange" />
+                  ) : (
+                    <Badge texte="Personnalisé" couleur="green" />
+                  )}
                 </td>
                 <td>{actif ? <Badge texte="Actif" couleur="green" /> : <Badge texte="Révoqué" couleur="red" />}</td>
                 <td>
-                  {maitre ? 'Maître' : (
+                  {maitre ? (
+                    'Maître'
+                  ) : (
                     <div class="velkor-rangee-boutons">
                       {actif && (
                         <button type="button" class="velkor-bouton velkor-petit" disabled={p.enCours} onClick={() => p.onInviter(compte)}>

@@ -29,9 +29,7 @@ export function brouillonParDefaut(): BrouillonInstallation {
   };
 }
 
-const CHAMPS_TEXTE = [
-  'identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction',
-] as const;
+const CHAMPS_TEXTE = ['identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction'] as const;
 
 /** The stored draft over the defaults: each value only when it has the expected type. */
 export function lireBrouillon(stockage: StockageCleValeur | null): BrouillonInstallation {

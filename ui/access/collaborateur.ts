@@ -37,8 +37,12 @@ export function estRoleCollaborateur(role: unknown): role is RoleCollaborateur {
 
 /** The first refusal of the form, or null. The password is counted as typed (not trimmed). */
 export function verifierCollaborateur(saisie: SaisieCollaborateur, comptes: readonly Compte[]): string | null {
-  if (!saisie.nomComplet.trim() || !saisie.identifiant.trim()
-    || saisie.motDePasse.length < LONGUEUR_MOT_DE_PASSE_MIN || !pinComplet(saisie.pin)) {
+  if (
+    !saisie.nomComplet.trim() ||
+    !saisie.identifiant.trim() ||
+    saisie.motDePasse.length < LONGUEUR_MOT_DE_PASSE_MIN ||
+    !pinComplet(saisie.pin)
+  ) {
     return MESSAGE_CHAMPS_COLLABORATEUR;
   }
   const identifiant = identifiantCompare(saisie.identifiant);
@@ -52,10 +56,7 @@ export function verifierCollaborateur(saisie: SaisieCollaborateur, comptes: read
 export async function compteCollaborateur(saisie: SaisieCollaborateur, outils: OutilsCompte = {}): Promise<Compte> {
   const hacher = outils.hacher ?? hacherSecret;
   const sel_hex = genererSel();
-  const [pin_hash_hex, mot_de_passe_hash_hex] = await Promise.all([
-    hacher(saisie.pin, sel_hex),
-    hacher(saisie.motDePasse, sel_hex),
-  ]);
+  const [pin_hash_hex, mot_de_passe_hash_hex] = await Promise.all([hacher(saisie.pin, sel_hex), hacher(saisie.motDePasse, sel_hex)]);
   const identifiant = identifiantCompare(saisie.identifiant);
   return {
     id: (outils.nouvelId ?? nouvelUuid)(),

@@ -1,6 +1,14 @@
 // The team's records in the record store: collaborator accounts, the invitation list (meta
 // "invitations_equipe") and their journal entries, each change in one transaction with its entry.
-import { dansTransaction, ErreurMagasin, STORE_COMPTES, STORE_JOURNAL, STORE_META, type Base, type TransactionEcriture } from '../store/base';
+import {
+  dansTransaction,
+  ErreurMagasin,
+  STORE_COMPTES,
+  STORE_JOURNAL,
+  STORE_META,
+  type Base,
+  type TransactionEcriture,
+} from '../store/base';
 import { journaliserDans } from '../store/journal';
 import { compteActif, identifiantCompare, type Compte } from './compte';
 import { estRoleCollaborateur, MESSAGE_IDENTIFIANT_EXISTANT, MESSAGE_ROLE_COLLABORATEUR } from './collaborateur';

@@ -21,9 +21,9 @@ export function memoriserDernierCompte(stockage: StockageCleValeur | null, id: s
 export function comptePreselectionne(comptes: readonly Compte[], dernierId: string | null): Compte | undefined {
   const actifs = comptesActifs(comptes);
   return (
-    (dernierId ? actifs.find((c) => c.id === dernierId) : undefined)
-    ?? actifs.find((c) => c.role === 'proprietaire')
-    ?? actifs[0]
-    ?? comptes[0]
+    (dernierId ? actifs.find((c) => c.id === dernierId) : undefined) ??
+    actifs.find((c) => c.role === 'proprietaire') ??
+    actifs[0] ??
+    comptes[0]
   );
 }

@@ -1,8 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { Compte } from './compte';
 import {
-  MESSAGE_COMPTE_REVOQUE, MESSAGE_IDENTIFIANT_INCONNU, MESSAGE_IDENTIFIANT_VIDE, MESSAGE_PIN_INCOMPLET,
-  MESSAGE_PIN_INCORRECT, verifierDeverrouillage,
+  MESSAGE_COMPTE_REVOQUE,
+  MESSAGE_IDENTIFIANT_INCONNU,
+  MESSAGE_IDENTIFIANT_VIDE,
+  MESSAGE_PIN_INCOMPLET,
+  MESSAGE_PIN_INCORRECT,
+  verifierDeverrouillage,
 } from './deverrouillage';
 import { chiffresPin, statutPin } from './saisiePin';
 import { genererSel, hacherSecret } from '../commun/secret';
@@ -13,8 +17,14 @@ const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, 1_000)
 async function compte(identifiant: string, pin: string, actif = true): Promise<Compte> {
   const selHex = genererSel();
   return {
-    id: identifiant.toLowerCase(), identifiant, nom_affiche: identifiant, nom_complet: identifiant,
-    role: 'proprietaire', sel_hex: selHex, pin_hash_hex: await hacher(pin, selHex), actif,
+    id: identifiant.toLowerCase(),
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: identifiant,
+    role: 'proprietaire',
+    sel_hex: selHex,
+    pin_hash_hex: await hacher(pin, selHex),
+    actif,
     cree_le: '2025-01-01T00:00:00.000Z',
   };
 }
@@ -22,7 +32,10 @@ async function compte(identifiant: string, pin: string, actif = true): Promise<C
 describe('unlock check', async () => {
   const comptes = [await compte('Atelier', '123456'), await compte('ancien', '654321', false)];
   let appels = 0;
-  const hacherCompte = (s: string, sel: string) => { appels++; return hacher(s, sel); };
+  const hacherCompte = (s: string, sel: string) => {
+    appels++;
+    return hacher(s, sel);
+  };
 
   it.each([
     ['   ', '123456', MESSAGE_IDENTIFIANT_VIDE, false],

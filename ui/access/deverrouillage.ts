@@ -22,7 +22,10 @@ type Hacheur = (secret: string, selHex: string) => Promise<string>;
  * computed once per attempt and only when every other check has passed.
  */
 export async function verifierDeverrouillage(
-  comptes: readonly Compte[], identifiantSaisi: string, pin: string, hacher: Hacheur = hacherSecret,
+  comptes: readonly Compte[],
+  identifiantSaisi: string,
+  pin: string,
+  hacher: Hacheur = hacherSecret,
 ): Promise<ResultatDeverrouillage> {
   if (!identifiantCompare(identifiantSaisi)) return echec(MESSAGE_IDENTIFIANT_VIDE);
   if (!pinComplet(pin)) return echec(MESSAGE_PIN_INCOMPLET);

@@ -41,8 +41,15 @@ const erreur = () => racine.querySelector('[role="alert"]')?.textContent ?? '';
 
 function compte(identifiant: string, nomComplet: string, actif = true): Compte {
   return {
-    id: 'id-' + identifiant, identifiant, nom_affiche: identifiant, nom_complet: nomComplet, role: 'operateur',
-    sel_hex: '', pin_hash_hex: '', actif, cree_le: '',
+    id: 'id-' + identifiant,
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: nomComplet,
+    role: 'operateur',
+    sel_hex: '',
+    pin_hash_hex: '',
+    actif,
+    cree_le: '',
   };
 }
 
@@ -57,10 +64,12 @@ describe('setup screen', () => {
         return { ok: true, compte: compte(brouillon.identifiant, brouillon.identifiant), structure: structureInstallation(brouillon) };
       },
     };
-    await act(() => render(
-      <EcranInstallation nomApplication="VELKOR Ferlando Pro" acces={acces} stockage={stockage} onTermine={(c) => termines.push(c)} />,
-      racine,
-    ));
+    await act(() =>
+      render(
+        <EcranInstallation nomApplication="VELKOR Ferlando Pro" acces={acces} stockage={stockage} onTermine={(c) => termines.push(c)} />,
+        racine,
+      ),
+    );
     return { soumis, termines };
   }
 
@@ -107,29 +116,40 @@ describe('setup screen', () => {
 });
 
 describe('unlock screen', () => {
-  async function monter(comptes: Compte[], verdict: (id: string, pin: string) => Promise<ResultatDeverrouillage>, dernier: string | null = null) {
+  async function monter(
+    comptes: Compte[],
+    verdict: (id: string, pin: string) => Promise<ResultatDeverrouillage>,
+    dernier: string | null = null,
+  ) {
     const ouverts: Compte[] = [];
     const acces = { lireComptes: async () => comptes, deverrouiller: verdict, dernierCompte: () => dernier };
-    await act(() => render(
-      <EcranDeverrouillage nomApplication="VELKOR Ferlando Pro" raison="" acces={acces} onDeverrouille={(c) => ouverts.push(c)} />,
-      racine,
-    ));
+    await act(() =>
+      render(
+        <EcranDeverrouillage nomApplication="VELKOR Ferlando Pro" raison="" acces={acces} onDeverrouille={(c) => ouverts.push(c)} />,
+        racine,
+      ),
+    );
     await attendre();
     return ouverts;
   }
   const statut = () => racine.querySelector('.velkor-acces-statut')?.textContent;
 
   it('one active account: a free field prefilled with it; several: a list of the active ones only', async () => {
-    await monter([compte('revoque', 'Ancien', false), compte('Atelier', 'Jean')], async () => ({ ok: false, message: '', viderPin: false }));
+    await monter([compte('revoque', 'Ancien', false), compte('Atelier', 'Jean')], async () => ({
+      ok: false,
+      message: '',
+      viderPin: false,
+    }));
     expect(racine.textContent).toContain('Session verrouillée — Déverrouillage local par PIN');
     expect(champ('deverrouillage-compte').tagName).toBe('INPUT');
     expect(champ('deverrouillage-compte').value).toBe('Atelier');
 
     render(null, racine);
-    await monter(
-      [compte('b', 'Bea'), compte('a', 'Ancien', false), compte('c', 'Cyr')],
-      async () => ({ ok: false, message: '', viderPin: false }),
-    );
+    await monter([compte('b', 'Bea'), compte('a', 'Ancien', false), compte('c', 'Cyr')], async () => ({
+      ok: false,
+      message: '',
+      viderPin: false,
+    }));
     const liste = champ<HTMLSelectElement>('deverrouillage-compte');
     expect(liste.tagName).toBe('SELECT');
     expect([...liste.options].map((o) => o.textContent)).toEqual(['Bea (b)', 'Cyr (c)']);
@@ -149,7 +169,13 @@ describe('unlock screen', () => {
 
   it('status while typing and checking; a wrong PIN empties the PIN and keeps the account', async () => {
     let conclure: (r: ResultatDeverrouillage) => void = () => undefined;
-    await monter([compte('Atelier', 'Jean')], () => new Promise((r) => { conclure = r; }));
+    await monter(
+      [compte('Atelier', 'Jean')],
+      () =>
+        new Promise((r) => {
+          conclure = r;
+        }),
+    );
     expect(statut()).toBe('Saisissez vos 6 chiffres');
     await saisir('deverrouillage-pin', '12x3');
     expect(statut()).toBe('3 / 6 chiffres saisis');
@@ -173,7 +199,8 @@ describe('unlock screen', () => {
   it('success hands over the account', async () => {
     const atelier = compte('Atelier', 'Jean');
     const ouverts = await monter([atelier], async (id, pin) =>
-      id === ' atelier ' && pin === '654321' ? { ok: true, compte: atelier } : { ok: false, message: 'non', viderPin: false });
+      id === ' atelier ' && pin === '654321' ? { ok: true, compte: atelier } : { ok: false, message: 'non', viderPin: false },
+    );
     await saisir('deverrouillage-compte', ' atelier ');
     await saisir('deverrouillage-pin', '654321');
     await cliquer("Déverrouiller l'application");

@@ -3,13 +3,21 @@ import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { STORE_PARAMETRES, lireJournal, ouvrirBase, verifierJournal } from '../store';
 import {
-  brouillonParDefaut, CLE_BROUILLON_INSTALLATION, ecrireBrouillon, effacerBrouillon, lireBrouillon,
+  brouillonParDefaut,
+  CLE_BROUILLON_INSTALLATION,
+  ecrireBrouillon,
+  effacerBrouillon,
+  lireBrouillon,
   type BrouillonInstallation,
 } from './brouillonInstallation';
 import { verifierDeverrouillage } from './deverrouillage';
 import { enregistrerInstallation, lireComptes } from './depotComptes';
 import {
-  installer, MESSAGE_IDENTIFIANT_OBLIGATOIRE, type DependancesInstallation, MESSAGE_PIN_SIX_CHIFFRES, structureInstallation,
+  installer,
+  MESSAGE_IDENTIFIANT_OBLIGATOIRE,
+  type DependancesInstallation,
+  MESSAGE_PIN_SIX_CHIFFRES,
+  structureInstallation,
 } from './installation';
 import { CLE_SESSION_UID } from './marqueurSession';
 import { ouvrirSession } from './session';
@@ -41,13 +49,22 @@ describe('identity built by the setup', () => {
   });
 
   it('trims the typed fields and fills emptied ones', () => {
-    const s = structureInstallation(brouillon({
-      nomOrganisme: '  Soudure Mavoungou ', villeSignature: '   ', signataireNom: ' Jean M. ', signataireFonction: '  ',
-      paysCode: 'CD',
-    }));
+    const s = structureInstallation(
+      brouillon({
+        nomOrganisme: '  Soudure Mavoungou ',
+        villeSignature: '   ',
+        signataireNom: ' Jean M. ',
+        signataireFonction: '  ',
+        paysCode: 'CD',
+      }),
+    );
     expect(s).toMatchObject({
-      nomOrganisme: 'Soudure Mavoungou', villeSignature: 'Brazzaville', signataireNom: 'Jean M.',
-      signataireFonction: 'Le Responsable', paysCode: 'CD', devise: 'CDF',
+      nomOrganisme: 'Soudure Mavoungou',
+      villeSignature: 'Brazzaville',
+      signataireNom: 'Jean M.',
+      signataireFonction: 'Le Responsable',
+      paysCode: 'CD',
+      devise: 'CDF',
       mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)',
     });
   });
@@ -76,9 +93,17 @@ describe('setup draft', () => {
 
   it('keeps only values of the expected type, and only known countries', () => {
     const stockage = new StockageMemoire();
-    stockage.setItem(CLE_BROUILLON_INSTALLATION, JSON.stringify({
-      etape: 3, identifiant: 42, nomOrganisme: 'Forge', paysCode: 'XX', villeSignature: null, signataireNom: 'Awa',
-    }));
+    stockage.setItem(
+      CLE_BROUILLON_INSTALLATION,
+      JSON.stringify({
+        etape: 3,
+        identifiant: 42,
+        nomOrganisme: 'Forge',
+        paysCode: 'XX',
+        villeSignature: null,
+        signataireNom: 'Awa',
+      }),
+    );
     expect(lireBrouillon(stockage)).toEqual(brouillon({ nomOrganisme: 'Forge', signataireNom: 'Awa' }));
   });
 
@@ -125,7 +150,11 @@ describe('setup submit', () => {
 
     const [proprietaire] = await lireComptes(base);
     expect(proprietaire).toMatchObject({
-      identifiant: 'Atelier', nom_affiche: 'Atelier', nom_complet: 'Atelier', role: 'proprietaire', actif: true,
+      identifiant: 'Atelier',
+      nom_affiche: 'Atelier',
+      nom_complet: 'Atelier',
+      role: 'proprietaire',
+      actif: true,
     });
     expect(proprietaire.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(proprietaire.sel_hex).toMatch(/^[0-9a-f]{32}$/);
@@ -135,8 +164,9 @@ describe('setup submit', () => {
 
     expect((await base.get(STORE_PARAMETRES, 'structure'))?.valeur).toMatchObject({ nomOrganisme: 'Mon Entreprise' });
     const journal = await lireJournal(base);
-    expect(journal.map((e) => [e.utilisateur, e.action, e.cible, e.details]))
-      .toEqual([['Atelier', 'INITIALISATION', 'appareil_maitre', 'Mon Entreprise']]);
+    expect(journal.map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
+      ['Atelier', 'INITIALISATION', 'appareil_maitre', 'Mon Entreprise'],
+    ]);
     expect((await verifierJournal(base)).intact).toBe(true);
 
     expect(session.getItem(CLE_SESSION_UID)).toBe(proprietaire.id);

@@ -46,7 +46,10 @@ export interface OutilsCompte {
 
 /** The owner account: identifier kept as typed (trimmed, case kept), PIN only as a salted digest. */
 export async function compteProprietaire(
-  identifiant: string, pin: string, signataireNom: string, outils: OutilsCompte = {},
+  identifiant: string,
+  pin: string,
+  signataireNom: string,
+  outils: OutilsCompte = {},
 ): Promise<Compte> {
   const hacher = outils.hacher ?? hacherSecret;
   const selHex = genererSel();
@@ -65,9 +68,7 @@ export async function compteProprietaire(
   };
 }
 
-export type ResultatInstallation =
-  | { ok: true; compte: Compte; structure: Structure }
-  | { ok: false; message: string };
+export type ResultatInstallation = { ok: true; compte: Compte; structure: Structure } | { ok: false; message: string };
 
 export interface DependancesInstallation extends OutilsCompte {
   /** Stores the account, the identity and the journal entry (all or nothing). */
@@ -78,7 +79,9 @@ export interface DependancesInstallation extends OutilsCompte {
 
 /** One submit of the setup screen, from either step. */
 export async function installer(
-  brouillon: BrouillonInstallation, pin: string, dependances: DependancesInstallation,
+  brouillon: BrouillonInstallation,
+  pin: string,
+  dependances: DependancesInstallation,
 ): Promise<ResultatInstallation> {
   const refus = verifierInstallation(brouillon.identifiant, pin);
   if (refus) return { ok: false, message: refus };

@@ -1,9 +1,20 @@
 // Invitation codes, links, validation rules and the WhatsApp text.
 import { describe, expect, it } from 'vitest';
 import {
-  ajouterInvitation, creerInvitation, DUREE_INVITATION_MS, genererCodeInvitation, heureMinute, lienInvitation,
-  MAX_INVITATIONS, messageInvitation, RAISON_ANNULEE, RAISON_CODE_INCORRECT, RAISON_CONSOMMEE, RAISON_EXPIREE,
-  validerInvitation, type Invitation,
+  ajouterInvitation,
+  creerInvitation,
+  DUREE_INVITATION_MS,
+  genererCodeInvitation,
+  heureMinute,
+  lienInvitation,
+  MAX_INVITATIONS,
+  messageInvitation,
+  RAISON_ANNULEE,
+  RAISON_CODE_INCORRECT,
+  RAISON_CONSOMMEE,
+  RAISON_EXPIREE,
+  validerInvitation,
+  type Invitation,
 } from './invitations';
 
 const T0 = Date.UTC(2026, 4, 12, 9, 30, 0, 0);
@@ -23,7 +34,11 @@ const source = (valeur: number) => ({
 
 describe('invitation codes and records', () => {
   it.each([
-    [0, '000000'], [42, '000042'], [999_999, '999999'], [1_000_000, '000000'], [4_294_967_295, '967295'],
+    [0, '000000'],
+    [42, '000042'],
+    [999_999, '999999'],
+    [1_000_000, '000000'],
+    [4_294_967_295, '967295'],
   ])('draw %i gives the six digits %s', (tirage, code) => {
     expect(genererCodeInvitation(source(tirage))).toBe(code);
   });
@@ -32,16 +47,22 @@ describe('invitation codes and records', () => {
     expect(() => genererCodeInvitation({} as Crypto)).toThrow(/Générateur aléatoire sécurisé indisponible/);
   });
 
-  it('draws six digits from the page\'s own source', () => {
+  it("draws six digits from the page's own source", () => {
     for (let i = 0; i < 50; i++) expect(genererCodeInvitation()).toMatch(/^\d{6}$/);
   });
 
   it('builds a 15-minute record whose link keeps the leading zeros and drops trailing slashes', () => {
     const i = invitation();
     expect(i).toEqual({
-      code: '004217', collaborateur_id: 'c-1', identifiant: 'aide1', nom_complet: 'Aimé Nkounkou',
-      telephone_whatsapp: '+242 06 123 45 67', lien_local: 'http://192.168.1.20:47820/rejoindre-equipe?invite=004217',
-      cree_le: '2026-05-12T09:30:00.000Z', expire_le: '2026-05-12T09:45:00.000Z', expire_le_ms: T0 + DUREE_INVITATION_MS,
+      code: '004217',
+      collaborateur_id: 'c-1',
+      identifiant: 'aide1',
+      nom_complet: 'Aimé Nkounkou',
+      telephone_whatsapp: '+242 06 123 45 67',
+      lien_local: 'http://192.168.1.20:47820/rejoindre-equipe?invite=004217',
+      cree_le: '2026-05-12T09:30:00.000Z',
+      expire_le: '2026-05-12T09:45:00.000Z',
+      expire_le_ms: T0 + DUREE_INVITATION_MS,
       statut: 'active',
     });
     expect(lienInvitation('http://h:1///', '000001')).toBe('http://h:1/rejoindre-equipe?invite=000001');
@@ -69,8 +90,20 @@ describe('validerInvitation', () => {
     ['spaces around the typed code are ignored', {}, '  004217\t', T0, null],
     ['leading zeros count', {}, '4217', T0, RAISON_CODE_INCORRECT],
     ['an unknown status is not a refusal', { statut: 'reservee' }, '004217', T0, null],
-    ['expiry read from expire_le_ms when expire_le is missing', { expire_le: undefined as unknown as string }, '004217', expiration + 1, RAISON_EXPIREE],
-    ['an invitation without any readable expiry is expired', { expire_le: 'bientôt', expire_le_ms: undefined as unknown as number }, '004217', T0, RAISON_EXPIREE],
+    [
+      'expiry read from expire_le_ms when expire_le is missing',
+      { expire_le: undefined as unknown as string },
+      '004217',
+      expiration + 1,
+      RAISON_EXPIREE,
+    ],
+    [
+      'an invitation without any readable expiry is expired',
+      { expire_le: 'bientôt', expire_le_ms: undefined as unknown as number },
+      '004217',
+      T0,
+      RAISON_EXPIREE,
+    ],
   ])('%s', (_cas, modif, code, quand, raison) => {
     const verdict = validerInvitation(invitation(modif), code, quand);
     expect(verdict).toEqual(raison === null ? { valide: true } : { valide: false, raison });
@@ -103,12 +136,15 @@ describe('messageInvitation', () => {
     ]);
     const local = new Date(T0 + DUREE_INVITATION_MS);
     expect(heureMinute(T0 + DUREE_INVITATION_MS)).toBe(
-      `${String(local.getHours()).padStart(2, '0')}:${String(local.getMinutes()).padStart(2, '0')}`);
+      `${String(local.getHours()).padStart(2, '0')}:${String(local.getMinutes()).padStart(2, '0')}`,
+    );
   });
 
-  it.each(['', '   '])('names the team\'s network when the Wi-Fi name is %j', (nom) => {
+  it.each(['', '   '])("names the team's network when the Wi-Fi name is %j", (nom) => {
     const ligne8 = messageInvitation('VELKOR Ferlando Pro', invitation(), nom, 'Jean').split('\n')[7];
-    expect(ligne8).toBe("Connectez votre appareil à le réseau Wi-Fi de l'équipe. L'appareil maître doit être allumé et le partage local actif.");
+    expect(ligne8).toBe(
+      "Connectez votre appareil à le réseau Wi-Fi de l'équipe. L'appareil maître doit être allumé et le partage local actif.",
+    );
   });
 
   it('writes hours before ten on two digits', () => {

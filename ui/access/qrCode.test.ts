@@ -31,8 +31,7 @@ function modulesSombres(svg: string): Set<string> {
 
 const octets = (texte: string) => Buffer.from(texte, 'utf8');
 // ASCII text of an exact length, with varied characters so the data area is not a flat pattern.
-const texteDe = (longueur: number) =>
-  'Atelier Ferlando: portail 3x2 m, 150000 FCFA; grille #12 / ref. ZQV-'.repeat(4).slice(0, longueur);
+const texteDe = (longueur: number) => 'Atelier Ferlando: portail 3x2 m, 150000 FCFA; grille #12 / ref. ZQV-'.repeat(4).slice(0, longueur);
 
 describe('qrCodeSvg : choix de la version', () => {
   it.each([
@@ -80,18 +79,26 @@ describe('qrCodeSvg : texte SVG et data URL', () => {
   it('writes the exact SVG of a small symbol', () => {
     let chemin = '';
     SYMBOLE_VELKOR.forEach((ligne, r) => {
-      [...ligne].forEach((module, c) => { if (module === '#') chemin += `M${c + 4},${r + 4}h1v1h-1z`; });
+      [...ligne].forEach((module, c) => {
+        if (module === '#') chemin += `M${c + 4},${r + 4}h1v1h-1z`;
+      });
     });
-    const attendu = '<svg xmlns="http://www.w3.org/2000/svg" width="220" height="220" viewBox="0 0 29 29">'
-      + `<rect width="100%" height="100%" fill="#FFFFFF"/><path d="${chemin}" fill="#111318"/></svg>`;
+    const attendu =
+      '<svg xmlns="http://www.w3.org/2000/svg" width="220" height="220" viewBox="0 0 29 29">' +
+      `<rect width="100%" height="100%" fill="#FFFFFF"/><path d="${chemin}" fill="#111318"/></svg>`;
     expect(svgDe(qrCodeSvg('VELKOR'))).toBe(attendu);
     expect(svgDe(qrCodeSvg('VELKOR', 200))).toBe(attendu.replace('"220" height="220"', '"200" height="200"'));
   });
 
   it('percent-encodes the SVG like a URI component', () => {
     const url = qrCodeSvg('', 200);
-    expect(url.startsWith(PREFIXE + '%3Csvg%20xmlns%3D%22http%3A%2F%2Fwww.w3.org%2F2000%2Fsvg%22%20width%3D%22200%22'
-      + '%20height%3D%22200%22%20viewBox%3D%220%200%2029%2029%22%3E%3Crect%20width%3D%22100%25%22')).toBe(true);
+    expect(
+      url.startsWith(
+        PREFIXE +
+          '%3Csvg%20xmlns%3D%22http%3A%2F%2Fwww.w3.org%2F2000%2Fsvg%22%20width%3D%22200%22' +
+          '%20height%3D%22200%22%20viewBox%3D%220%200%2029%2029%22%3E%3Crect%20width%3D%22100%25%22',
+      ),
+    ).toBe(true);
     expect(url).toContain('fill%3D%22%23111318%22%2F%3E%3C%2Fsvg%3E');
     // Only the unreserved characters of a URI component stay as they are.
     expect(url.slice(PREFIXE.length)).toMatch(/^[A-Za-z0-9\-_.!~*'()%]+$/);
@@ -113,24 +120,44 @@ describe('qrCodeSvg : informations de format et de version', () => {
   const lire = (sombres: Set<string>, positions: [number, number][]) =>
     positions.reduce((mot, [r, c], i) => mot | (sombres.has(`${r},${c}`) ? 1 << i : 0), 0);
 
-  it.each([['', 21], [texteDe(120), 41], [texteDe(150), 45], [texteDe(190), 49]])(
-    'carries level L / mask 0 twice, and the version word from version 7 on (%#)', (texte, n) => {
-      const sombres = modulesSombres(svgDe(qrCodeSvg(texte)));
-      const autourHautGauche: [number, number][] = [
-        [0, 8], [1, 8], [2, 8], [3, 8], [4, 8], [5, 8], [7, 8], [8, 8], [8, 7], [8, 5], [8, 4], [8, 3], [8, 2], [8, 1], [8, 0]];
-      const partage: [number, number][] = [
-        ...Array.from({ length: 8 }, (_, i): [number, number] => [8, n - 1 - i]),
-        ...Array.from({ length: 7 }, (_, i): [number, number] => [n - 7 + i, 8])];
-      expect(lire(sombres, autourHautGauche)).toBe(FORMAT_L_MASQUE_0);
-      expect(lire(sombres, partage)).toBe(FORMAT_L_MASQUE_0);
-      expect(sombres.has(`${n - 8},8`)).toBe(true);
-      const version = (n - 17) / 4;
-      if (version < 7) return;
-      const basGauche = Array.from({ length: 18 }, (_, i): [number, number] => [n - 11 + (i % 3), Math.floor(i / 3)]);
-      const hautDroite = basGauche.map(([r, c]): [number, number] => [c, r]);
-      expect(lire(sombres, basGauche)).toBe(motVersion(version));
-      expect(lire(sombres, hautDroite)).toBe(motVersion(version));
-    });
+  it.each([
+    ['', 21],
+    [texteDe(120), 41],
+    [texteDe(150), 45],
+    [texteDe(190), 49],
+  ])('carries level L / mask 0 twice, and the version word from version 7 on (%#)', (texte, n) => {
+    const sombres = modulesSombres(svgDe(qrCodeSvg(texte)));
+    const autourHautGauche: [number, number][] = [
+      [0, 8],
+      [1, 8],
+      [2, 8],
+      [3, 8],
+      [4, 8],
+      [5, 8],
+      [7, 8],
+      [8, 8],
+      [8, 7],
+      [8, 5],
+      [8, 4],
+      [8, 3],
+      [8, 2],
+      [8, 1],
+      [8, 0],
+    ];
+    const partage: [number, number][] = [
+      ...Array.from({ length: 8 }, (_, i): [number, number] => [8, n - 1 - i]),
+      ...Array.from({ length: 7 }, (_, i): [number, number] => [n - 7 + i, 8]),
+    ];
+    expect(lire(sombres, autourHautGauche)).toBe(FORMAT_L_MASQUE_0);
+    expect(lire(sombres, partage)).toBe(FORMAT_L_MASQUE_0);
+    expect(sombres.has(`${n - 8},8`)).toBe(true);
+    const version = (n - 17) / 4;
+    if (version < 7) return;
+    const basGauche = Array.from({ length: 18 }, (_, i): [number, number] => [n - 11 + (i % 3), Math.floor(i / 3)]);
+    const hautDroite = basGauche.map(([r, c]): [number, number] => [c, r]);
+    expect(lire(sombres, basGauche)).toBe(motVersion(version));
+    expect(lire(sombres, hautDroite)).toBe(motVersion(version));
+  });
 });
 
 // The real proof: every symbol is drawn by an SVG renderer and read by an independent ISO/IEC 18004 reader.
@@ -145,8 +172,9 @@ describe('qrCodeSvg : relu par un lecteur indépendant (rsvg-convert + zbarimg)'
     execFileSync('rsvg-convert', ['--format', 'png', '--output', `${base}.png`, `${base}.svg`]);
     // -Sbinary: the bytes exactly as the symbol holds them, with no guess at their character set (and
     // then nothing appended). A symbol that cannot be read makes zbarimg exit with 4, hence a throw here.
-    return execFileSync('zbarimg', ['--nodbus', '--raw', '-q', '--oneshot', '-Sbinary', `${base}.png`],
-      { stdio: ['ignore', 'pipe', 'pipe'] });
+    return execFileSync('zbarimg', ['--nodbus', '--raw', '-q', '--oneshot', '-Sbinary', `${base}.png`], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
   }
 
   const CAPACITES = [17, 32, 53, 78, 106, 134, 154, 192];
@@ -155,14 +183,23 @@ describe('qrCodeSvg : relu par un lecteur indépendant (rsvg-convert + zbarimg)'
   it.each<[string, string, Buffer]>([
     ['the empty text', '', Buffer.alloc(0)],
     ['a short text', 'VELKOR', octets('VELKOR')],
-    ['an accented French text', 'Reçu n° 12 — soudure à l’arc, 15 000 FCFA (façade côté cour)',
-      octets('Reçu n° 12 — soudure à l’arc, 15 000 FCFA (façade côté cour)')],
+    [
+      'an accented French text',
+      'Reçu n° 12 — soudure à l’arc, 15 000 FCFA (façade côté cour)',
+      octets('Reçu n° 12 — soudure à l’arc, 15 000 FCFA (façade côté cour)'),
+    ],
     ['the join link', LIEN_INVITATION, octets(LIEN_INVITATION)],
-    ['the join link on another address', 'http://10.0.0.254:47820/rejoindre-equipe?invite=000017',
-      octets('http://10.0.0.254:47820/rejoindre-equipe?invite=000017')],
+    [
+      'the join link on another address',
+      'http://10.0.0.254:47820/rejoindre-equipe?invite=000017',
+      octets('http://10.0.0.254:47820/rejoindre-equipe?invite=000017'),
+    ],
     ...CAPACITES.map((n, i): [string, string, Buffer] => [`version ${i + 1} filled to ${n} bytes`, texteDe(n), octets(texteDe(n))]),
-    ...CAPACITES.slice(0, 7).map((n, i): [string, string, Buffer] =>
-      [`${n + 1} bytes, one more than version ${i + 1}`, texteDe(n + 1), octets(texteDe(n + 1))]),
+    ...CAPACITES.slice(0, 7).map((n, i): [string, string, Buffer] => [
+      `${n + 1} bytes, one more than version ${i + 1}`,
+      texteDe(n + 1),
+      octets(texteDe(n + 1)),
+    ]),
     ['accented text exactly at version 1 capacity', 'é'.repeat(8) + 'a', octets('é'.repeat(8) + 'a')],
     ['more than 192 bytes, cut to 192', texteDe(250) + texteDe(40), octets(texteDe(250) + texteDe(40)).subarray(0, 192)],
     ['a cut inside a multi-byte character keeps exactly 192 bytes', '€'.repeat(70), decoupe.subarray(0, 192)],

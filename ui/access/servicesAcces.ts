@@ -33,13 +33,14 @@ export function servicesAccesMagasin(
   return {
     lireComptes: lireComptesMagasin,
     decider: () => deciderAuDemarrage(lireComptesMagasin, stockageSession),
-    installer: async (brouillon, pin) => installer(brouillon, pin, {
-      enregistrer: async (compte, structure) => enregistrerInstallation(await base(), compte, structure),
-      apresEnregistrement: (compte) => {
-        ouvrirSession(compte, stockageSession);
-        memoriserDernierCompte(stockageDurable, compte.id);
-      },
-    }),
+    installer: async (brouillon, pin) =>
+      installer(brouillon, pin, {
+        enregistrer: async (compte, structure) => enregistrerInstallation(await base(), compte, structure),
+        apresEnregistrement: (compte) => {
+          ouvrirSession(compte, stockageSession);
+          memoriserDernierCompte(stockageDurable, compte.id);
+        },
+      }),
     async deverrouiller(identifiant, pin) {
       let comptes: Compte[];
       try {
@@ -54,7 +55,9 @@ export function servicesAccesMagasin(
       }
       return resultat;
     },
-    verrouiller: () => { oublierUidSession(stockageSession); },
+    verrouiller: () => {
+      oublierUidSession(stockageSession);
+    },
     dernierCompte: () => lireDernierCompte(stockageDurable),
   };
 }

@@ -16,12 +16,23 @@ const hacher = (secret: string, sel: string) => hacherSecret(secret, sel, ITERAT
 const ADRESSE = 'http://192.168.1.20:47820';
 
 const PROPRIETAIRE: Compte = {
-  id: '0-proprio', identifiant: 'Atelier', nom_affiche: 'Atelier', nom_complet: 'Jean Mfilou', role: 'proprietaire',
-  sel_hex: '00'.repeat(16), pin_hash_hex: 'a'.repeat(64), actif: true, cree_le: '2026-01-01T00:00:00.000Z',
+  id: '0-proprio',
+  identifiant: 'Atelier',
+  nom_affiche: 'Atelier',
+  nom_complet: 'Jean Mfilou',
+  role: 'proprietaire',
+  sel_hex: '00'.repeat(16),
+  pin_hash_hex: 'a'.repeat(64),
+  actif: true,
+  cree_le: '2026-01-01T00:00:00.000Z',
 };
 
 const SAISIE: SaisieCollaborateur = {
-  nomComplet: ' Aimé Nkounkou ', identifiant: ' Aide1 ', motDePasse: ' soudure ', pin: '135790', role: 'operateur',
+  nomComplet: ' Aimé Nkounkou ',
+  identifiant: ' Aide1 ',
+  motDePasse: ' soudure ',
+  pin: '135790',
+  role: 'operateur',
   telephoneWhatsapp: ' +242 06 123 45 67 ',
 };
 
@@ -44,8 +55,13 @@ describe('creating a collaborator', () => {
 
     const compte = (await services.lireComptes()).find((c) => c.id !== PROPRIETAIRE.id)!;
     expect(compte).toMatchObject({
-      identifiant: 'aide1', nom_affiche: 'aide1', nom_complet: 'Aimé Nkounkou', role: 'operateur', actif: true,
-      premier_acces: true, telephone_whatsapp: '+242 06 123 45 67',
+      identifiant: 'aide1',
+      nom_affiche: 'aide1',
+      nom_complet: 'Aimé Nkounkou',
+      role: 'operateur',
+      actif: true,
+      premier_acces: true,
+      telephone_whatsapp: '+242 06 123 45 67',
     });
     expect(compte.sel_hex).toMatch(/^[0-9a-f]{32}$/);
     // The password counts as typed, spaces included; both digests use the account's one salt.
@@ -54,7 +70,9 @@ describe('creating a collaborator', () => {
 
     expect(await lireInvitationsStockees(base)).toEqual([r.invitation]);
     expect(r.invitation).toMatchObject({
-      collaborateur_id: compte.id, identifiant: 'aide1', statut: 'active',
+      collaborateur_id: compte.id,
+      identifiant: 'aide1',
+      statut: 'active',
       lien_local: `${ADRESSE}/rejoindre-equipe?invite=${code}`,
     });
     expect(await actions(base)).toEqual([['Atelier', 'AJOUT_COLLABORATEUR', 'aide1', 'operateur']]);
@@ -72,7 +90,11 @@ describe('creating a collaborator', () => {
     await services.creerCollaborateur(SAISIE, 'Atelier', ADRESSE);
     const avant = { comptes: await services.lireComptes(), invitations: await lireInvitationsStockees(base), journal: await actions(base) };
     expect(await services.creerCollaborateur({ ...SAISIE, ...modif }, 'Atelier', ADRESSE)).toEqual({ ok: false, message });
-    expect({ comptes: await services.lireComptes(), invitations: await lireInvitationsStockees(base), journal: await actions(base) }).toEqual(avant);
+    expect({
+      comptes: await services.lireComptes(),
+      invitations: await lireInvitationsStockees(base),
+      journal: await actions(base),
+    }).toEqual(avant);
   });
 });
 
@@ -105,7 +127,7 @@ describe('invitations, revocation and the manual check', () => {
     expect(await actions(base)).toEqual([]);
   });
 
-  it('validates a code once, in the invited one\'s name, and refuses the other cases with their messages', async () => {
+  it("validates a code once, in the invited one's name, and refuses the other cases with their messages", async () => {
     const { base, services, maintenant } = await preparer();
     const { code } = (await services.creerCollaborateur(SAISIE, 'Atelier', ADRESSE)).invitation!;
     const autre = code === '000000' ? '000001' : '000000';
@@ -124,16 +146,27 @@ describe('invitations, revocation and the manual check', () => {
     const nouvelle = (await services.inviter(compte, ADRESSE)).invitation!;
     maintenant.ms += DUREE_INVITATION_MS + 1;
     expect(await services.validerCode(nouvelle.code)).toEqual({
-      ok: false, message: nouvelle.code === code ? RAISON_CONSOMMEE : RAISON_EXPIREE,
+      ok: false,
+      message: nouvelle.code === code ? RAISON_CONSOMMEE : RAISON_EXPIREE,
     });
   });
 });
 
-describe('changing a collaborator\'s role', () => {
+describe("changing a collaborator's role", () => {
   it.each([
-    ['a role that is not a collaborator role', 'collab', 'proprietaire', 'Modification du rôle impossible : Choisissez le rôle Gestionnaire, Opérateur ou Lecteur.'],
+    [
+      'a role that is not a collaborator role',
+      'collab',
+      'proprietaire',
+      'Modification du rôle impossible : Choisissez le rôle Gestionnaire, Opérateur ou Lecteur.',
+    ],
     ['an unknown role', 'collab', 'chef', 'Modification du rôle impossible : Choisissez le rôle Gestionnaire, Opérateur ou Lecteur.'],
-    ['the owner\'s account', 'proprietaire', 'lecteur', 'Modification du rôle impossible : Le rôle du Propriétaire ne peut pas être modifié.'],
+    [
+      "the owner's account",
+      'proprietaire',
+      'lecteur',
+      'Modification du rôle impossible : Le rôle du Propriétaire ne peut pas être modifié.',
+    ],
   ])('refuses %s and changes nothing', async (_cas, qui, role, attendu) => {
     const { base, services } = await preparer();
     await services.creerCollaborateur(SAISIE, 'Atelier', ADRESSE);

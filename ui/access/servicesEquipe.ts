@@ -4,7 +4,14 @@ import type { Base } from '../store/base';
 import { compteActif, type Compte } from './compte';
 import { compteCollaborateur, verifierCollaborateur, type SaisieCollaborateur } from './collaborateur';
 import { lireComptes } from './depotComptes';
-import { basculerActivation, changerRole, consommerInvitation, enregistrerCollaborateur, enregistrerInvitation, lireInvitationsStockees } from './depotEquipe';
+import {
+  basculerActivation,
+  changerRole,
+  consommerInvitation,
+  enregistrerCollaborateur,
+  enregistrerInvitation,
+  lireInvitationsStockees,
+} from './depotEquipe';
 import type { OutilsCompte } from './installation';
 import { creerInvitation, validerInvitation, type Invitation } from './invitations';
 import { libelleDuRole } from '../commun/roles';
@@ -53,7 +60,8 @@ export function servicesEquipeMagasin(base: () => Promise<Base>, outils: OutilsE
         const invitation = creerInvitation(compte, compte.telephone_whatsapp ?? '', adresseBase, maintenantMs());
         await enregistrerCollaborateur(b, compte, invitation, utilisateur);
         return {
-          ok: true, invitation,
+          ok: true,
+          invitation,
           message: `Collaborateur créé (premier accès protégé). Invitation ${invitation.code} valable 15 minutes prête.`,
         };
       } catch (erreur) {
@@ -68,7 +76,8 @@ export function servicesEquipeMagasin(base: () => Promise<Base>, outils: OutilsE
         const invitation = creerInvitation(compte, telephone, adresseBase, maintenantMs());
         await enregistrerInvitation(await base(), invitation);
         return {
-          ok: true, invitation,
+          ok: true,
+          invitation,
           message: `Nouvelle invitation 15 minutes générée pour ${compte.nom_complet} : code ${invitation.code}.`,
         };
       } catch (erreur) {

@@ -1,15 +1,20 @@
 import { describe, expect, it } from 'vitest';
 import type { Compte } from './compte';
 import { CLE_SESSION_UID } from './marqueurSession';
-import {
-  deciderAuDemarrage, decisionDemarrage, issueDemarrage, ouvrirSession, RAISON_DEMARRAGE,
-} from './session';
+import { deciderAuDemarrage, decisionDemarrage, issueDemarrage, ouvrirSession, RAISON_DEMARRAGE } from './session';
 import { StockageMemoire, stockageEnPanne } from '../platform/stockageEssai';
 
 function compte(id: string, identifiant: string, actif = true): Compte {
   return {
-    id, identifiant, nom_affiche: identifiant, nom_complet: identifiant, role: 'operateur',
-    sel_hex: '00'.repeat(16), pin_hash_hex: '0'.repeat(64), actif, cree_le: '2025-01-01T00:00:00.000Z',
+    id,
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: identifiant,
+    role: 'operateur',
+    sel_hex: '00'.repeat(16),
+    pin_hash_hex: '0'.repeat(64),
+    actif,
+    cree_le: '2025-01-01T00:00:00.000Z',
   };
 }
 

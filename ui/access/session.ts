@@ -37,7 +37,8 @@ export function issueDemarrage(etat: EtatSession): IssueDemarrage {
 
 /** Reads the accounts and the window's marker, then decides. */
 export async function deciderAuDemarrage(
-  lireComptes: () => Promise<Compte[]>, stockageSession: StockageCleValeur | null,
+  lireComptes: () => Promise<Compte[]>,
+  stockageSession: StockageCleValeur | null,
 ): Promise<EtatSession> {
   const comptes = await lireComptes();
   const etat = decisionDemarrage(comptes, lireUidSession(stockageSession));

@@ -11,7 +11,9 @@ export interface OptionsVerrouillageAuto {
 }
 
 export function useVerrouillageAutomatique(
-  actif: boolean, verrouiller: (raison: string) => void, options: OptionsVerrouillageAuto = {},
+  actif: boolean,
+  verrouiller: (raison: string) => void,
+  options: OptionsVerrouillageAuto = {},
 ): void {
   // The latest callback, without restarting the watch (and its delay) at every render.
   const rappel = useRef(verrouiller);

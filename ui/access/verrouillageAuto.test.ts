@@ -1,7 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  DELAI_VERROUILLAGE_MS, INTERVALLE_CONTROLE_MS, SurveillanceInactivite, type Horloge,
-} from './verrouillageAuto';
+import { DELAI_VERROUILLAGE_MS, INTERVALLE_CONTROLE_MS, SurveillanceInactivite, type Horloge } from './verrouillageAuto';
 
 /** A clock driven by the test: `avancer` runs the periodic checks that fall due. */
 class HorlogeManuelle implements Horloge {
@@ -13,7 +11,9 @@ class HorlogeManuelle implements Horloge {
   repeter(action: () => void, ms: number) {
     const tache = { action, ms, prochaine: this.temps + ms };
     this.taches.push(tache);
-    return () => { this.taches = this.taches.filter((t) => t !== tache); };
+    return () => {
+      this.taches = this.taches.filter((t) => t !== tache);
+    };
   }
   avancer(ms: number) {
     const fin = this.temps + ms;

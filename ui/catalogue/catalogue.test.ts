@@ -46,8 +46,17 @@ describe('catalogue structure', () => {
     expect(premierDocument(m)).toMatchObject({ format: 'A4', signable: true });
     // Formulas may read only non-calculated fields of the module: one pass in form order is enough.
     const read = (f: Formule): string[] =>
-      'champ' in f ? [f.champ] : 'nombre' in f ? [] : 'auMoinsZero' in f ? read(f.auMoinsZero)
-        : 'produit' in f ? f.produit.flatMap(read) : 'somme' in f ? f.somme.flatMap(read) : f.difference.flatMap(read);
+      'champ' in f
+        ? [f.champ]
+        : 'nombre' in f
+          ? []
+          : 'auMoinsZero' in f
+            ? read(f.auMoinsZero)
+            : 'produit' in f
+              ? f.produit.flatMap(read)
+              : 'somme' in f
+                ? f.somme.flatMap(read)
+                : f.difference.flatMap(read);
     for (const f of m.champs.filter((c) => c.calcule)) {
       for (const k of read(f.calcule!)) expect(champParCle(m, k)?.type, `${f.cle} reads ${k}`).toMatch(/entier|montant/);
     }

@@ -46,34 +46,73 @@ describe('row packing', () => {
 
   it('moves a lone small field up into a previous row that has room', () => {
     expect(rows([genereux(1), genereux(2), genereux(3), modere(4), f('obs', 'textarea')])).toEqual([
-      [1, 28], [1, 27], [1, 27], [1, 18], [2, 100],
+      [1, 28],
+      [1, 27],
+      [1, 27],
+      [1, 18],
+      [2, 100],
     ]);
   });
 
   it('otherwise pulls the previous row’s last field down beside it', () => {
     expect(rows([modere(1), modere(2), modere(3), modere(4), modere(5)])).toEqual([
-      [1, 34], [1, 33], [1, 33], [2, 50], [2, 50],
+      [1, 34],
+      [1, 33],
+      [1, 33],
+      [2, 50],
+      [2, 50],
     ]);
   });
 
   it('leaves a lone field alone after a full-width row and keeps full-width fields on their own', () => {
-    expect(rows([f('obs', 'textarea'), modere(1), f('obs2', 'textarea')])).toEqual([[1, 100], [2, 100], [3, 100]]);
+    expect(rows([f('obs', 'textarea'), modere(1), f('obs2', 'textarea')])).toEqual([
+      [1, 100],
+      [2, 100],
+      [3, 100],
+    ]);
   });
 
   it('merges only up to a weight of 115, else pulls a field down', () => {
     const etendu = (n: number) => f(`designation_${n}`);
-    expect(rows([etendu(1), etendu(2), genereux(3)])).toEqual([[1, 37], [1, 36], [1, 27]]);
-    expect(rows([etendu(1), genereux(2), genereux(3), modere(4)])).toEqual([[1, 57], [1, 43], [2, 60], [2, 40]]);
+    expect(rows([etendu(1), etendu(2), genereux(3)])).toEqual([
+      [1, 37],
+      [1, 36],
+      [1, 27],
+    ]);
+    expect(rows([etendu(1), genereux(2), genereux(3), modere(4)])).toEqual([
+      [1, 57],
+      [1, 43],
+      [2, 60],
+      [2, 40],
+    ]);
   });
 
   it.each([
     [[40], [100]],
-    [[20, 20, 20, 40], [20, 20, 20, 40]],
-    [[30, 30, 10, 20], [34, 33, 11, 22]],
-    [[10, 20, 20, 20], [14, 29, 29, 28]],
-    [[10, 20], [33, 67]],
-    [[10, 10, 40, 50], [10, 10, 36, 44]],
-    [[10, 40, 40, 40], [10, 30, 30, 30]],
+    [
+      [20, 20, 20, 40],
+      [20, 20, 20, 40],
+    ],
+    [
+      [30, 30, 10, 20],
+      [34, 33, 11, 22],
+    ],
+    [
+      [10, 20, 20, 20],
+      [14, 29, 29, 28],
+    ],
+    [
+      [10, 20],
+      [33, 67],
+    ],
+    [
+      [10, 10, 40, 50],
+      [10, 10, 36, 44],
+    ],
+    [
+      [10, 40, 40, 40],
+      [10, 30, 30, 30],
+    ],
   ])('weights %j give widths %j', (weights, widths) => {
     expect(pourcentagesLigne(weights)).toEqual(widths);
   });
@@ -81,9 +120,18 @@ describe('row packing', () => {
 
 describe('phone pairing', () => {
   it.each([
-    [[true, true, true, false, true, false, true], ['half', 'half', 'full', 'full', 'full', 'full', 'full']],
-    [[true, true, true, true], ['half', 'half', 'half', 'half']],
-    [[false, true, true], ['full', 'half', 'half']],
+    [
+      [true, true, true, false, true, false, true],
+      ['half', 'half', 'full', 'full', 'full', 'full', 'full'],
+    ],
+    [
+      [true, true, true, true],
+      ['half', 'half', 'half', 'half'],
+    ],
+    [
+      [false, true, true],
+      ['full', 'half', 'half'],
+    ],
     [[], []],
   ])('%j pairs as %j', (half, expected) => {
     expect(appariementTelephone(half)).toEqual(expected);

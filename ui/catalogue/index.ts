@@ -20,8 +20,22 @@ export { evaluerIndicateur, respecteCondition } from './indicateurs';
 export { valeurAutomatique, valeurInitiale, valeursInitiales } from './valeursInitiales';
 export { valeurNumerique, lireSaisieNumerique, texteSaisieGroupee } from './nombres';
 export * from './dates';
-export { DEVISE_PAR_DEFAUT, texteArgent, libelleNommeDevise, afficheEnMontant, afficheEnMontantSurTelephone, libellePrendDevise } from './montants';
-export { type PresentationChamp, DEMI_COLONNE_MAX_EM, presentationChamp, libelleCourt, largeurLibelleEm, estCleTelephone } from './presentation';
+export {
+  DEVISE_PAR_DEFAUT,
+  texteArgent,
+  libelleNommeDevise,
+  afficheEnMontant,
+  afficheEnMontantSurTelephone,
+  libellePrendDevise,
+} from './montants';
+export {
+  type PresentationChamp,
+  DEMI_COLONNE_MAX_EM,
+  presentationChamp,
+  libelleCourt,
+  largeurLibelleEm,
+  estCleTelephone,
+} from './presentation';
 export {
   type ProfilLargeur,
   type PlacementChamp,

@@ -42,7 +42,11 @@ describe('fields counted as amounts', () => {
     ['prix_unitaire', true, true, true],
     ['quantite', false, false, false],
   ])('%s: desktop %s, phone %s, label %s', (cle, desktop, phone, label) => {
-    expect([afficheEnMontant(field(cle)), afficheEnMontantSurTelephone(field(cle)), libellePrendDevise(field(cle))]).toEqual([desktop, phone, label]);
+    expect([afficheEnMontant(field(cle)), afficheEnMontantSurTelephone(field(cle)), libellePrendDevise(field(cle))]).toEqual([
+      desktop,
+      phone,
+      label,
+    ]);
   });
 
   it('reads calculated fields by key words and currency labels', () => {

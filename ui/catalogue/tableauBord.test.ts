@@ -5,9 +5,16 @@ import { champParCle, moduleParId, PANNEAUX_TABLEAU_BORD, type PanneauTableauBor
 function champsLus(p: PanneauTableauBord): [string, TypeChamp][] {
   switch (p.genre) {
     case 'flux_mensuel':
-      return [[p.champDate, 'date'], [p.champEntree, 'montant'], [p.champSortie, 'montant']];
+      return [
+        [p.champDate, 'date'],
+        [p.champEntree, 'montant'],
+        [p.champSortie, 'montant'],
+      ];
     case 'alertes_seuil':
-      return [[p.champQuantite, 'entier'], [p.champSeuil, 'entier']];
+      return [
+        [p.champQuantite, 'entier'],
+        [p.champSeuil, 'entier'],
+      ];
     case 'statuts':
       return [];
   }

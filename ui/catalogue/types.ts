@@ -20,10 +20,7 @@ export type Formule =
 
 /** A test on one record, used to select the records an indicator counts or adds up. */
 export type Condition =
-  | { champ: string; egal: string }
-  | { champ: string; different: string }
-  | { auPlus: [Formule, Formule] }
-  | { ou: Condition[] };
+  { champ: string; egal: string } | { champ: string; different: string } | { auPlus: [Formule, Formule] } | { ou: Condition[] };
 
 /** How an indicator turns a list of records into one number. */
 export type FormuleIndicateur =

@@ -15,18 +15,39 @@ beforeEach(() => {
 });
 afterEach(() => retirerRacine(racine));
 
-const session = (token: string, compte: string, appareil: string, activite: number): SessionWifi =>
-  ({ token, compte_id: compte, identifiant: compte, nom_complet: compte.toUpperCase(), role: 'operateur', device_label: appareil, derniere_activite_ms: activite });
+const session = (token: string, compte: string, appareil: string, activite: number): SessionWifi => ({
+  token,
+  compte_id: compte,
+  identifiant: compte,
+  nom_complet: compte.toUpperCase(),
+  role: 'operateur',
+  device_label: appareil,
+  derniere_activite_ms: activite,
+});
 
 /** The controller's side the card uses: its status, and revocation removing the session from it. */
 function faux(sessions: SessionWifi[], refusees: string[] = []) {
-  let statut: StatutServeur = { actif: true, ip: '192.168.1.20', port: 47820, url_base: 'http://192.168.1.20:47820', sessions, revision: 1 };
+  let statut: StatutServeur = {
+    actif: true,
+    ip: '192.168.1.20',
+    port: 47820,
+    url_base: 'http://192.168.1.20:47820',
+    sessions,
+    revision: 1,
+  };
   const abonnes = new Set<(s: StatutServeur) => void>();
   const revoquees: string[] = [];
   const controleur = {
-    get statut() { return statut; },
-    abonner(a: (s: StatutServeur) => void) { abonnes.add(a); return () => abonnes.delete(a); },
-    async basculer() { return ''; },
+    get statut() {
+      return statut;
+    },
+    abonner(a: (s: StatutServeur) => void) {
+      abonnes.add(a);
+      return () => abonnes.delete(a);
+    },
+    async basculer() {
+      return '';
+    },
     async revoquerAppareil(s: SessionWifi) {
       if (refusees.includes(s.token)) return `Révocation de l'appareil « ${s.identifiant} » impossible : refus`;
       revoquees.push(s.token);
@@ -52,7 +73,7 @@ async function revoquerLigne(n: number) {
   });
 }
 
-it('lists one row per device, newest first, and revokes every session of the row\'s device only', async () => {
+it("lists one row per device, newest first, and revokes every session of the row's device only", async () => {
   const { controleur, revoquees } = faux([
     session('ancienne', 'aide', 'Téléphone / Tablette Android', 1),
     session('chef', 'chef', 'Ordinateur Windows', 5),
@@ -68,7 +89,7 @@ it('lists one row per device, newest first, and revokes every session of the row
   expect(lignes()).toEqual(['CHEF (chef)']);
 });
 
-it('a session that could not be revoked stops the row\'s revocation and its failure is the message', async () => {
+it("a session that could not be revoked stops the row's revocation and its failure is the message", async () => {
   const { controleur, revoquees } = faux([session('a', 'aide', 'Android', 9), session('b', 'aide', 'Android', 1)], ['a']);
   const messages = await monter(controleur);
   await revoquerLigne(0);

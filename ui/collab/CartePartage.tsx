@@ -9,7 +9,7 @@ import type { ControleurPartage } from './controleurPartage';
 import type { StatutServeur } from './hoteWifi';
 
 export const MESSAGE_AUCUN_APPAREIL =
-  'Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d\'invitation (15 min).';
+  "Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d'invitation (15 min).";
 
 /** Time of day of the last activity, hours, minutes and seconds on two digits each. */
 export function heureActivite(ms: unknown): string {
@@ -59,8 +59,8 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
         <div>
           <h3 id="velkor-titre-partage">Partage Wi-Fi local multi-appareils</h3>
           <p>
-            Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur
-            navigateur ou QR Code sur le même réseau Wi-Fi.
+            Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur navigateur ou QR
+            Code sur le même réseau Wi-Fi.
           </p>
           <span class="velkor-badge velkor-equipe-badge-serveur" style={{ background: HEX_BADGE[statut.actif ? 'green' : 'grey'] }}>
             {statut.actif ? 'Actif · ' + statut.url_base : 'Serveur Wi-Fi arrêté'}
@@ -94,8 +94,12 @@ export function CartePartage({ controleur, onMessage }: { controleur: Controleur
                     <th scope="col">Collaborateur</th>
                     <th scope="col">Rôle</th>
                     <th scope="col">Appareil</th>
-                    <th scope="col" class="velkor-equipe-centre">Dernière activité</th>
-                    <th scope="col" class="velkor-equipe-centre">Action</th>
+                    <th scope="col" class="velkor-equipe-centre">
+                      Dernière activité
+                    </th>
+                    <th scope="col" class="velkor-equipe-centre">
+                      Action
+                    </th>
                   </tr>
                 </thead>
                 <tbody>

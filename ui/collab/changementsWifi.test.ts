@@ -19,28 +19,42 @@ const ecarts = (entrees: [string, string, Enregistrement | null][]): Ecarts => {
 
 describe('the push of changes', () => {
   const cas: {
-    nom: string; ecarts: Ecarts; enAttente?: MutationWifi[]; tables: Record<string, string[]>; suppressions: string[];
+    nom: string;
+    ecarts: Ecarts;
+    enAttente?: MutationWifi[];
+    tables: Record<string, string[]>;
+    suppressions: string[];
   }[] = [
     {
       nom: 'records written go under their table, removals in one list',
-      ecarts: ecarts([[COMMANDES, 'a', fiche('a', 'A')], [COMMANDES, 'b', null], [CATALOGUE, 'm', fiche('m', 'M')]]),
-      tables: { [COMMANDES]: ['a:A'], [CATALOGUE]: ['m:M'] }, suppressions: [`${COMMANDES}|b`],
+      ecarts: ecarts([
+        [COMMANDES, 'a', fiche('a', 'A')],
+        [COMMANDES, 'b', null],
+        [CATALOGUE, 'm', fiche('m', 'M')],
+      ]),
+      tables: { [COMMANDES]: ['a:A'], [CATALOGUE]: ['m:M'] },
+      suppressions: [`${COMMANDES}|b`],
     },
     {
       nom: 'a pulled change not stored yet wins over the stored record, as in the full snapshot',
-      ecarts: ecarts([[COMMANDES, 'a', fiche('a', 'local')], [COMMANDES, 'b', fiche('b', 'local')]]),
+      ecarts: ecarts([
+        [COMMANDES, 'a', fiche('a', 'local')],
+        [COMMANDES, 'b', fiche('b', 'local')],
+      ]),
       enAttente: [
         { op_uuid: 'o1', type: 'upsert', table: COMMANDES, record: { id: 'a', nom_client: 'téléphone' } },
         { op_uuid: 'o2', type: 'delete', table: COMMANDES, id: 'b' },
         { op_uuid: 'o3', type: 'upsert', table: CATALOGUE, record: { id: 'b', nom_client: 'autre table' } },
       ],
-      tables: { [COMMANDES]: ['a:téléphone'] }, suppressions: [`${COMMANDES}|b`],
+      tables: { [COMMANDES]: ['a:téléphone'] },
+      suppressions: [`${COMMANDES}|b`],
     },
     {
       nom: 'pulled changes of records that did not change locally do not travel (the server holds them)',
       ecarts: ecarts([[COMMANDES, 'a', null]]),
       enAttente: [{ op_uuid: 'o1', type: 'upsert', table: COMMANDES, record: { id: 'z', nom_client: 'téléphone' } }],
-      tables: {}, suppressions: [`${COMMANDES}|a`],
+      tables: {},
+      suppressions: [`${COMMANDES}|a`],
     },
   ];
 
@@ -54,7 +68,11 @@ describe('the push of changes', () => {
   it('carries the parts given, and nothing else', () => {
     expect(assemblerChangements('i', new Map(), {})).toEqual({ instance: 'i', tables: {}, suppressions: [] });
     expect(assemblerChangements('i', new Map(), { comptes: [], tombstones: [] })).toEqual({
-      instance: 'i', tables: {}, suppressions: [], comptes: [], tombstones: [],
+      instance: 'i',
+      tables: {},
+      suppressions: [],
+      comptes: [],
+      tombstones: [],
     });
   });
 });

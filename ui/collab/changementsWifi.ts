@@ -21,7 +21,12 @@ export interface ChangementsWifi extends Partial<AnnexesWifi> {
  * A pulled change not stored yet, laid over a record that travels, as the full snapshot does: the
  * server must keep seeing it until it is stored (then its own write notice sends it again).
  */
-function avecEnAttente(table: string, id: string, valeur: Enregistrement | null, enAttente: readonly MutationWifi[]): Enregistrement | null {
+function avecEnAttente(
+  table: string,
+  id: string,
+  valeur: Enregistrement | null,
+  enAttente: readonly MutationWifi[],
+): Enregistrement | null {
   let resultat = valeur;
   for (const m of enAttente) {
     if (m.table !== table) continue;
@@ -48,4 +53,3 @@ export function assemblerChangements(
   }
   return { instance, tables, suppressions, ...annexes };
 }
-

@@ -6,7 +6,15 @@ import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MODULES } from '../catalogue';
 import {
-  ecrireDirect, enregistrer, lireEnregistrement, lireJournal, lireTombstones, ouvrirBase, supprimerGroupe, type Base, type Enregistrement,
+  ecrireDirect,
+  enregistrer,
+  lireEnregistrement,
+  lireJournal,
+  lireTombstones,
+  ouvrirBase,
+  supprimerGroupe,
+  type Base,
+  type Enregistrement,
 } from '../store';
 import { lireConflits, viderConflits, type ChoixConflit } from '../sync/conflits';
 import { resoudreConflitAvecMessage } from '../sync/resolution';
@@ -33,21 +41,42 @@ const stocke = () => lireEnregistrement(base, COMMANDES, ID);
 /** The phone's record as the host accepted it: `version` is what the host gave it. */
 function modifPhone(version: number, op = 'op-marie'): MutationWifi {
   return {
-    op_uuid: op, type: 'upsert', table: COMMANDES, utilisateur: 'marie',
+    op_uuid: op,
+    type: 'upsert',
+    table: COMMANDES,
+    utilisateur: 'marie',
     record: {
-      id: ID, op_uuid: op, version_enregistrement: version, cree_le: ANCIEN, modifie_le: new Date().toISOString(),
-      est_exemple: false, est_formation: false, nom_client: 'Client Marie',
+      id: ID,
+      op_uuid: op,
+      version_enregistrement: version,
+      cree_le: ANCIEN,
+      modifie_le: new Date().toISOString(),
+      est_exemple: false,
+      est_formation: false,
+      nom_client: 'Client Marie',
     },
   };
 }
 
-const suppressionPhone = (op = 'op-marie-suppr'): MutationWifi => ({ op_uuid: op, type: 'delete', table: COMMANDES, id: ID, utilisateur: 'marie' });
+const suppressionPhone = (op = 'op-marie-suppr'): MutationWifi => ({
+  op_uuid: op,
+  type: 'delete',
+  table: COMMANDES,
+  id: ID,
+  utilisateur: 'marie',
+});
 
 /** The owner's record, written long ago and known to the server (version 1). */
 async function ficheAncienne(): Promise<Enregistrement> {
   const e = {
-    id: ID, op_uuid: 'op-depart', version_enregistrement: 1, cree_le: ANCIEN, modifie_le: ANCIEN,
-    est_exemple: false, est_formation: false, nom_client: 'Client départ',
+    id: ID,
+    op_uuid: 'op-depart',
+    version_enregistrement: 1,
+    cree_le: ANCIEN,
+    modifie_le: ANCIEN,
+    est_exemple: false,
+    est_formation: false,
+    nom_client: 'Client départ',
   } as Enregistrement;
   await ecrireDirect(base, COMMANDES, [e]);
   return e;
@@ -86,14 +115,28 @@ interface CasConflit {
 }
 
 const CAS: CasConflit[] = [
-  { nom: "owner's newer edit vs phone's edit", patron: editionPatron, changement: modifPhone(2), local: 'Client Patron', distant: 'Client Marie' },
   {
-    nom: "owner's deletion vs phone's edit", patron: () => supprimerGroupe(base, COMMANDES, [ID], 'Atelier').then(() => undefined),
-    changement: modifPhone(2), suppression: 'local', local: null, distant: 'Client Marie',
+    nom: "owner's newer edit vs phone's edit",
+    patron: editionPatron,
+    changement: modifPhone(2),
+    local: 'Client Patron',
+    distant: 'Client Marie',
   },
   {
-    nom: "phone's deletion vs owner's newer edit", patron: editionPatron, changement: suppressionPhone(), suppression: 'distant',
-    local: 'Client Patron', distant: 'Client Patron',
+    nom: "owner's deletion vs phone's edit",
+    patron: () => supprimerGroupe(base, COMMANDES, [ID], 'Atelier').then(() => undefined),
+    changement: modifPhone(2),
+    suppression: 'local',
+    local: null,
+    distant: 'Client Marie',
+  },
+  {
+    nom: "phone's deletion vs owner's newer edit",
+    patron: editionPatron,
+    changement: suppressionPhone(),
+    suppression: 'distant',
+    local: 'Client Patron',
+    distant: 'Client Patron',
   },
 ];
 
@@ -230,7 +273,7 @@ describe('the ordinary case', () => {
     // The window dies once the pulled changes are in its inbox (the acknowledgement never answers).
     const mourant: PontHote = {
       present: () => hote.present(),
-      invoquer: <T,>(commande: string, args?: Record<string, unknown>) =>
+      invoquer: <T>(commande: string, args?: Record<string, unknown>) =>
         commande === 'accuser_mutations_wifi' ? new Promise<T>(() => undefined) : hote.invoquer<T>(commande, args),
     };
     const c = new ControleurPartage({ base: async () => base, hote: new HoteWifi(mourant), planificateur: () => () => undefined });
@@ -281,35 +324,38 @@ const REGLEMENTS: CasReglement[] = [
 ];
 
 describe('a waiting conflict after a restart', () => {
-  it.each(REGLEMENTS)('$cas.nom, settled "$choix": stored once, the inbox emptied, the operation remembered', async ({ cas, choix, attendu, action }) => {
-    await conflitSurvenu(cas);
-    const versionAvant = (await stocke())?.version_enregistrement ?? 0;
-    // The window closes with the question unanswered; the queue lived in memory only.
-    viderConflits();
-    const apres = controleur();
-    await apres.initialiser();
-    const [element, ...autres] = lireConflits();
-    expect(autres).toEqual([]);
-    expect(element.source).toBe('collaborateur');
+  it.each(REGLEMENTS)(
+    '$cas.nom, settled "$choix": stored once, the inbox emptied, the operation remembered',
+    async ({ cas, choix, attendu, action }) => {
+      await conflitSurvenu(cas);
+      const versionAvant = (await stocke())?.version_enregistrement ?? 0;
+      // The window closes with the question unanswered; the queue lived in memory only.
+      viderConflits();
+      const apres = controleur();
+      await apres.initialiser();
+      const [element, ...autres] = lireConflits();
+      expect(autres).toEqual([]);
+      expect(element.source).toBe('collaborateur');
 
-    await resoudreConflitAvecMessage(base, element, choix, 'Atelier', 'poste-atelier');
-    viderConflits();
-    expect(await etatPatron()).toBe(attendu);
-    if (attendu !== null) expect((await stocke())!.version_enregistrement).toBeGreaterThan(Math.max(versionAvant, 2));
-    if (attendu === null) expect((await lireTombstones(base)).map((t) => t.id)).toEqual([ID]);
-    expect(await lireEnAttente(base)).toEqual([]);
-    expect(await lireAppliquees(base)).toContain(cas.changement.op_uuid);
-    expect((await journal()).filter((e) => e.includes(':CONFLIT_RESOLU_'))).toEqual([`Atelier:${action}:${COMMANDES}:${ID}`]);
+      await resoudreConflitAvecMessage(base, element, choix, 'Atelier', 'poste-atelier');
+      viderConflits();
+      expect(await etatPatron()).toBe(attendu);
+      if (attendu !== null) expect((await stocke())!.version_enregistrement).toBeGreaterThan(Math.max(versionAvant, 2));
+      if (attendu === null) expect((await lireTombstones(base)).map((t) => t.id)).toEqual([ID]);
+      expect(await lireEnAttente(base)).toEqual([]);
+      expect(await lireAppliquees(base)).toContain(cas.changement.op_uuid);
+      expect((await journal()).filter((e) => e.includes(':CONFLIT_RESOLU_'))).toEqual([`Atelier:${action}:${COMMANDES}:${ID}`]);
 
-    // Handed over again, or another restart: nothing more is asked or written.
-    const entrees = (await journal()).length;
-    hote.mutations = [cas.changement];
-    await apres.cycle();
-    await controleur().initialiser();
-    expect(lireConflits()).toEqual([]);
-    expect(await etatPatron()).toBe(attendu);
-    expect(await journal()).toHaveLength(entrees);
-    // The choice travels to the server (and so to the phones) with the next push.
-    expect(hote.copie!.tables[COMMANDES].map((e) => e.nom_client)).toEqual(attendu === null ? [] : [attendu]);
-  });
+      // Handed over again, or another restart: nothing more is asked or written.
+      const entrees = (await journal()).length;
+      hote.mutations = [cas.changement];
+      await apres.cycle();
+      await controleur().initialiser();
+      expect(lireConflits()).toEqual([]);
+      expect(await etatPatron()).toBe(attendu);
+      expect(await journal()).toHaveLength(entrees);
+      // The choice travels to the server (and so to the phones) with the next push.
+      expect(hote.copie!.tables[COMMANDES].map((e) => e.nom_client)).toEqual(attendu === null ? [] : [attendu]);
+    },
+  );
 });

@@ -6,7 +6,15 @@ import { InvitationAffichee } from '../access/invitationAffichee';
 import { creerInvitation } from '../access/invitations';
 import { MODULES } from '../catalogue';
 import {
-  ecrireDirect, enregistrer, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, STORE_COMPTES, STORE_META, type Base,
+  ecrireDirect,
+  enregistrer,
+  lireEnregistrements,
+  lireJournal,
+  lireTombstones,
+  ouvrirBase,
+  STORE_COMPTES,
+  STORE_META,
+  type Base,
 } from '../store';
 import { ControleurPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE, messageDemarrage, PREFIXE_ECHEC_BASCULE } from './controleurPartage';
 import { HoteWifi, type MutationWifi, type PontHote } from './hoteWifi';
@@ -19,13 +27,23 @@ const VERSIONS: VersionHote[] = ['ancienne', 'ecarts'];
 
 function commande(n: number, version = 1) {
   return {
-    id: `cmd-${n}`, op_uuid: `op-${n}-${version}`, version_enregistrement: version, cree_le: '2026-05-12T09:00:00.000Z',
-    modifie_le: '2026-05-12T09:00:00.000Z', est_exemple: false, est_formation: false, nom_client: `Client ${n}`,
+    id: `cmd-${n}`,
+    op_uuid: `op-${n}-${version}`,
+    version_enregistrement: version,
+    cree_le: '2026-05-12T09:00:00.000Z',
+    modifie_le: '2026-05-12T09:00:00.000Z',
+    est_exemple: false,
+    est_formation: false,
+    nom_client: `Client ${n}`,
   };
 }
 
 const upsert = (n: number, version = 1, utilisateur = 'aide1'): MutationWifi => ({
-  op_uuid: `op-${n}-${version}`, type: 'upsert', table: COMMANDES, record: commande(n, version), utilisateur,
+  op_uuid: `op-${n}-${version}`,
+  type: 'upsert',
+  table: COMMANDES,
+  record: commande(n, version),
+  utilisateur,
 });
 
 /** A store whose writes to the orders table fail once `permises` is spent (a full disk, a closing window). */
@@ -98,7 +116,8 @@ describe.each(VERSIONS)('pulled changes are never lost (host %s)', (version) => 
     await c.cycle();
     const stockes = await lireEnregistrements(base, COMMANDES);
     expect(stockes.map((e) => [e.id, e.version_enregistrement, e.op_uuid])).toEqual(
-      [1, 2, 3, 4, 5].map((n) => [`cmd-${n}`, 1, `op-${n}-1`]));
+      [1, 2, 3, 4, 5].map((n) => [`cmd-${n}`, 1, `op-${n}-1`]),
+    );
     expect(await lireEnAttente(base)).toEqual([]);
     expect((await journal()).map(([u, a]) => `${u}:${a}`)).toEqual(Array(5).fill('aide1:CREATION'));
     // The server's copy is the stored state, whichever way it was pushed.
@@ -220,7 +239,8 @@ describe.each(VERSIONS)('a window killed at any step of a cycle (host %s)', (ver
     const stockes = await lireEnregistrements(base, COMMANDES);
     expect(stockes.map((e) => [e.id, e.op_uuid]).sort()).toEqual([1, 2, 3].map((n) => [`cmd-${n}`, `op-${n}-1`]));
     expect((await journal()).map(([u, a, cible]) => `${u}:${a}:${cible}`).sort()).toEqual(
-      [1, 2, 3].map((n) => `aide1:CREATION:${COMMANDES}:cmd-${n}`));
+      [1, 2, 3].map((n) => `aide1:CREATION:${COMMANDES}:cmd-${n}`),
+    );
     expect(await lireEnAttente(base)).toEqual([]);
     expect(hote.mutations).toEqual([]);
   });
@@ -268,7 +288,7 @@ describe('the cycle', () => {
     expect(hote.appels.filter((a) => a === 'tirer_mutations_wifi')).toHaveLength(2);
   });
 
-  it('takes the server\'s accounts and invitations: an empty invitation list empties it, an empty account list changes nothing', async () => {
+  it("takes the server's accounts and invitations: an empty invitation list empties it, an empty account list changes nothing", async () => {
     const compte = { id: 'c2', identifiant: 'aide1', role: 'operateur', actif: true, premier_acces: true, sel_hex: 'a' };
     await base.put(STORE_COMPTES, compte);
     await base.put(STORE_META, { cle: 'invitations_equipe', valeur: [{ code: '000001' }] });
@@ -312,7 +332,9 @@ describe('the sharing card actions', () => {
   it('starts with a snapshot, rebinds the shown invitation to the port bound, runs the timer; stops and audits both', async () => {
     await ecrireDirect(base, COMMANDES, [commande(1) as never]);
     const affichee = new InvitationAffichee();
-    affichee.definir(creerInvitation({ id: 'c2', identifiant: 'aide1', nom_complet: 'Aimé' }, '', 'http://127.0.0.1:47820', Date.now(), '001234'));
+    affichee.definir(
+      creerInvitation({ id: 'c2', identifiant: 'aide1', nom_complet: 'Aimé' }, '', 'http://127.0.0.1:47820', Date.now(), '001234'),
+    );
     const c = controleur(base, affichee);
     await c.initialiser();
     expect(minuteries).toEqual([]);
@@ -358,4 +380,3 @@ describe('the sharing card actions', () => {
     expect(await journal()).toEqual([['Atelier', 'REVOCATION_APPAREIL_WIFI', 'aide1 (Tecno Spark)', '0123456789']]);
   });
 });
-

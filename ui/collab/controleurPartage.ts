@@ -6,7 +6,14 @@ import type { Structure } from '../commun/identite';
 import type { Base } from '../store/base';
 import { journaliser } from '../store/journal';
 import {
-  adressePage, HoteWifi, PORT_PAR_DEFAUT, statutParDefaut, type MutationWifi, type SessionWifi, type StatutServeur, type TirageWifi,
+  adressePage,
+  HoteWifi,
+  PORT_PAR_DEFAUT,
+  statutParDefaut,
+  type MutationWifi,
+  type SessionWifi,
+  type StatutServeur,
+  type TirageWifi,
 } from './hoteWifi';
 import { mettreEnFileConflitsCollaborateurs } from './conflitsCollaborateurs';
 import { accepterTirage, enregistrerMutationsEnAttente, lireAAppliquer, type ResultatApplication } from './mutationsEnAttente';
@@ -101,7 +108,12 @@ export class ControleurPartage {
    * Stores what can be stored of the waiting changes; the ones that crossed an edit made here go
    * to the owner's conflict dialog (`tous`: every change waiting for a decision, as at start-up).
    */
-  private async appliquer(base: Base, liste: readonly MutationWifi[] | undefined, connu: number, tous: boolean): Promise<ResultatApplication> {
+  private async appliquer(
+    base: Base,
+    liste: readonly MutationWifi[] | undefined,
+    connu: number,
+    tous: boolean,
+  ): Promise<ResultatApplication> {
     const application = await enregistrerMutationsEnAttente(base, liste, { connuDuServeurJusqua: connu });
     await mettreEnFileConflitsCollaborateurs(base, tous ? application.enConflit : application.conflits);
     return application;
@@ -203,7 +215,9 @@ export class ControleurPartage {
         return MESSAGE_ARRET;
       }
       const debut = Date.now();
-      const statut = await this.poussee.demarrer(base, await lireAAppliquer(base), (snapshotJson) => this.hote.demarrer(snapshotJson, PORT_PAR_DEFAUT));
+      const statut = await this.poussee.demarrer(base, await lireAAppliquer(base), (snapshotJson) =>
+        this.hote.demarrer(snapshotJson, PORT_PAR_DEFAUT),
+      );
       this.debutDernierePoussee = debut;
       this.definirStatut(statut);
       this.d.invitationAffichee?.relierA(statut.url_base.replace(/\/+$/, ''));
@@ -295,7 +309,10 @@ export class ControleurPartage {
         // The server's copy shows the changes it handed over; the ones waiting for the owner's
         // decision must give way there to this device's record, which stays the truth until then.
         const tirees = new Set(accepte.aAccuser);
-        await this.poussee.renvoyer(base, application.enConflit.filter((m) => tirees.has(m.op_uuid)));
+        await this.poussee.renvoyer(
+          base,
+          application.enConflit.filter((m) => tirees.has(m.op_uuid)),
+        );
         this.attenteVide = restantes.length === 0;
         comptesModifies = accepte.comptesModifies;
         donneesModifiees = application.appliquees > 0;

@@ -24,7 +24,14 @@ class HoteRefusant implements PontHote {
     await Promise.resolve();
     switch (commande) {
       case 'etat_serveur_wifi':
-        return JSON.stringify({ actif: true, ip: '192.168.1.20', port: 47820, url_base: 'http://192.168.1.20:47820', sessions: [], revision: 3 }) as T;
+        return JSON.stringify({
+          actif: true,
+          ip: '192.168.1.20',
+          port: 47820,
+          url_base: 'http://192.168.1.20:47820',
+          sessions: [],
+          revision: 3,
+        }) as T;
       case 'tirer_mutations_wifi':
         return JSON.stringify({ mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 3 }) as T;
       case 'maj_snapshot_wifi':
@@ -67,7 +74,7 @@ describe('a push the host refuses', () => {
       expect(controleur.erreurPartage).toBe(attendu);
     }
     // The card is told when the error comes and when it goes, not at every cycle.
-    expect(vus.length).toBe(2 + 4);  // each cycle's status, plus the two changes of the error
+    expect(vus.length).toBe(2 + 4); // each cycle's status, plus the two changes of the error
   });
 });
 

@@ -35,22 +35,35 @@ describe('host server commands', () => {
 
   it('reads the status over its defaults, keeping only values of the expected type', () => {
     expect(lireStatut('{"actif":true,"ip":"10.0.0.5","port":"47821","url_base":7,"sessions":{},"revision":9}')).toEqual({
-      ...statutParDefaut(), actif: true, ip: '10.0.0.5', revision: 9,
+      ...statutParDefaut(),
+      actif: true,
+      ip: '10.0.0.5',
+      revision: 9,
     });
     expect(() => lireStatut('[1]')).toThrow('Réponse du serveur Wi-Fi illisible.');
   });
 
   it('falls back to the stopped status when the status cannot be read, and rejects a failed start', async () => {
-    const hote = new HoteWifi(pont({ etat_serveur_wifi: 'pas du JSON', demarrer_serveur_wifi: new Error("Impossible d'ouvrir le port Wi-Fi local : refusé") }));
+    const hote = new HoteWifi(
+      pont({ etat_serveur_wifi: 'pas du JSON', demarrer_serveur_wifi: new Error("Impossible d'ouvrir le port Wi-Fi local : refusé") }),
+    );
     expect(await hote.etat()).toEqual(statutParDefaut());
     await expect(hote.demarrer('{}')).rejects.toThrow("Impossible d'ouvrir le port Wi-Fi local : refusé");
   });
 
   it('reads a pull: null account and invitation updates stay null, lists pass through', async () => {
-    const hote = new HoteWifi(pont({
-      tirer_mutations_wifi: '{"mutations":[{"op_uuid":"o"}],"comptes_maj":null,"invitations_maj":[],"sessions":[],"revision":4}',
-    }));
-    expect(await hote.tirer()).toEqual({ mutations: [{ op_uuid: 'o' }], comptes_maj: null, invitations_maj: [], sessions: [], revision: 4 });
+    const hote = new HoteWifi(
+      pont({
+        tirer_mutations_wifi: '{"mutations":[{"op_uuid":"o"}],"comptes_maj":null,"invitations_maj":[],"sessions":[],"revision":4}',
+      }),
+    );
+    expect(await hote.tirer()).toEqual({
+      mutations: [{ op_uuid: 'o' }],
+      comptes_maj: null,
+      invitations_maj: [],
+      sessions: [],
+      revision: 4,
+    });
   });
 
   it('asks the host to keep pulled changes until acknowledged, and acknowledges only when there is something to', async () => {
@@ -62,23 +75,34 @@ describe('host server commands', () => {
     await hote.accuser(['o1', 'o2']);
     expect(p.appels).toEqual(['tirer_mutations_wifi', 'tirer_mutations_wifi', 'accuser_mutations_wifi']);
     expect(p.arguments).toEqual([{ avecAccuse: true }, undefined, { opUuids: ['o1', 'o2'] }]);
-    await expect(new HoteWifi(pont({ accuser_mutations_wifi: new Error('Commande hôte inconnue : accuser_mutations_wifi') })).accuser(['o']))
-      .rejects.toThrow('Commande hôte inconnue');
+    await expect(
+      new HoteWifi(pont({ accuser_mutations_wifi: new Error('Commande hôte inconnue : accuser_mutations_wifi') })).accuser(['o']),
+    ).rejects.toThrow('Commande hôte inconnue');
   });
 
   it('reads the answers of pushes: the state the host names, and whether it asks for everything', async () => {
     const cas: { commande: 'pousser' | 'pousserChangements'; reponse: string; attendu: Record<string, unknown> }[] = [
       { commande: 'pousser', reponse: '{"ok":true,"revision":3}', attendu: { ok: true, revision: 3 } },
-      { commande: 'pousser', reponse: '{"ok":true,"revision":4,"instance":"9f86d081884c7d65"}', attendu: { ok: true, revision: 4, instance: '9f86d081884c7d65' } },
       {
-        commande: 'pousserChangements', reponse: '{"ok":true,"revision":5,"instance":"9f86d081884c7d65"}',
+        commande: 'pousser',
+        reponse: '{"ok":true,"revision":4,"instance":"9f86d081884c7d65"}',
+        attendu: { ok: true, revision: 4, instance: '9f86d081884c7d65' },
+      },
+      {
+        commande: 'pousserChangements',
+        reponse: '{"ok":true,"revision":5,"instance":"9f86d081884c7d65"}',
         attendu: { ok: true, revision: 5, instance: '9f86d081884c7d65', completRequis: false },
       },
       {
-        commande: 'pousserChangements', reponse: '{"ok":false,"complet_requis":true,"instance":"0a1b2c3d4e5f6a7b"}',
+        commande: 'pousserChangements',
+        reponse: '{"ok":false,"complet_requis":true,"instance":"0a1b2c3d4e5f6a7b"}',
         attendu: { ok: false, revision: 0, instance: '0a1b2c3d4e5f6a7b', completRequis: true },
       },
-      { commande: 'pousserChangements', reponse: '{"ok":"oui","complet_requis":1,"instance":7}', attendu: { ok: false, revision: 0, completRequis: false } },
+      {
+        commande: 'pousserChangements',
+        reponse: '{"ok":"oui","complet_requis":1,"instance":7}',
+        attendu: { ok: false, revision: 0, completRequis: false },
+      },
     ];
     for (const { commande, reponse, attendu } of cas) {
       const p = pont({ maj_snapshot_wifi: reponse, pousser_changements_wifi: reponse });

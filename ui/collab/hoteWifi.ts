@@ -159,7 +159,10 @@ export class HoteWifi {
     if (!this.present()) return { ok: false, revision: 0, completRequis: false };
     const v = objet(await this.pont.invoquer<string>(COMMANDES_HOTE.pousserChangementsWifi, { changementsJson }));
     return {
-      ok: v.ok === true, revision: typeof v.revision === 'number' ? v.revision : 0, completRequis: v.complet_requis === true, ...instanceDe(v),
+      ok: v.ok === true,
+      revision: typeof v.revision === 'number' ? v.revision : 0,
+      completRequis: v.complet_requis === true,
+      ...instanceDe(v),
     };
   }
 

@@ -105,7 +105,10 @@ export async function accepterTirage(base: Base, tirage: TirageWifi, options: Op
     if (invitations) await ecrireInvitationsDans(tx, invitations);
     const aAccuser = [...new Set(tirees.map((m) => (estObjet(m) ? m.op_uuid : undefined)).filter(estTexteNonVide))];
     return {
-      enAttente: [...enAttente, ...nouvelles], aAccuser, comptesModifies: comptes.length > 0, invitationsModifiees: invitations !== null,
+      enAttente: [...enAttente, ...nouvelles],
+      aAccuser,
+      comptesModifies: comptes.length > 0,
+      invitationsModifiees: invitations !== null,
     };
   });
 }
@@ -150,7 +153,10 @@ export async function lireAAppliquer(base: Base): Promise<MutationWifi[]> {
 async function marquerDecisionAttendue(base: Base, op: string): Promise<void> {
   await dansTransaction(base, [STORE_META], async (tx) => {
     const liste = await lireDans(tx);
-    await ecrireDans(tx, liste.map((m) => (memeOperation(op)(m) ? { ...m, decision_attendue: true } : m)));
+    await ecrireDans(
+      tx,
+      liste.map((m) => (memeOperation(op)(m) ? { ...m, decision_attendue: true } : m)),
+    );
   });
 }
 
@@ -182,7 +188,12 @@ export type Examen = 'appliquer' | 'deja' | 'conflit';
  * a record written here that the server may not have held yet (neither a collaborator's change
  * stored from the server nor older than `connuDuServeurJusqua`).
  */
-export async function examiner(base: Base, m: MutationWifi, appliquees: ReadonlySet<string>, options: OptionsApplication = {}): Promise<Examen> {
+export async function examiner(
+  base: Base,
+  m: MutationWifi,
+  appliquees: ReadonlySet<string>,
+  options: OptionsApplication = {},
+): Promise<Examen> {
   if (m.type === 'upsert') {
     const record = m.record!;
     const local = await lireEnregistrement(base, m.table, String(record.id));
@@ -225,7 +236,9 @@ export interface ResultatApplication {
  * (written by an older version, or damaged) is dropped.
  */
 export async function enregistrerMutationsEnAttente(
-  base: Base, liste?: readonly MutationWifi[], options: OptionsApplication = {},
+  base: Base,
+  liste?: readonly MutationWifi[],
+  options: OptionsApplication = {},
 ): Promise<ResultatApplication> {
   const aTraiter = liste ?? (await lireEnAttente(base));
   let appliquees = 0;

@@ -6,8 +6,18 @@ import { IDBFactory } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import {
-  ecrireDirect, enregistrer, fusionnerTombstones, lireEnregistrements, ouvrirBase, STORE_COMPTES, STORE_META, STORE_PARAMETRES,
-  supprimerGroupe, TABLES_MODULES, type Base, type Enregistrement,
+  ecrireDirect,
+  enregistrer,
+  fusionnerTombstones,
+  lireEnregistrements,
+  ouvrirBase,
+  STORE_COMPTES,
+  STORE_META,
+  STORE_PARAMETRES,
+  supprimerGroupe,
+  TABLES_MODULES,
+  type Base,
+  type Enregistrement,
 } from '../store';
 import { ControleurPartage } from './controleurPartage';
 import { HoteWifi } from './hoteWifi';
@@ -19,8 +29,14 @@ const [COMMANDES, CATALOGUE] = MODULES.map((m) => m.table);
 
 function fiche(id: string, nom = id): Enregistrement {
   return {
-    id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '2026-05-12T09:00:00.000Z', modifie_le: '2026-05-12T09:00:00.000Z',
-    est_exemple: false, est_formation: false, nom_client: nom,
+    id,
+    op_uuid: `op-${id}`,
+    version_enregistrement: 1,
+    cree_le: '2026-05-12T09:00:00.000Z',
+    modifie_le: '2026-05-12T09:00:00.000Z',
+    est_exemple: false,
+    est_formation: false,
+    nom_client: nom,
   } as Enregistrement;
 }
 
@@ -100,7 +116,8 @@ describe('the full snapshot, then only what changed', () => {
     const envoye = dernierChangement();
     expect(envoye.instance).toBe(hote.instance);
     expect(Object.fromEntries(Object.entries(envoye.tables).map(([t, l]) => [t, l.map((e) => `${e.id}:${e.nom_client}`)]))).toEqual({
-      [COMMANDES]: ['a:Modifié'], [CATALOGUE]: ['m2:Nouveau modèle'],
+      [COMMANDES]: ['a:Modifié'],
+      [CATALOGUE]: ['m2:Nouveau modèle'],
     });
     expect(envoye.suppressions).toEqual([{ table: COMMANDES, id: 'b' }]);
     expect(Object.keys(envoye).filter((k) => !['instance', 'tables', 'suppressions'].includes(k))).toEqual(['tombstones']);
@@ -144,7 +161,10 @@ describe('the full snapshot, then only what changed', () => {
     await enregistrer(base, COMMANDES, fiche('f1'), 'Atelier', true);
     await cycle(c);
     expect(dernierChangement().tables).toEqual({});
-    expect(dernierChangement().suppressions).toEqual([{ table: COMMANDES, id: 'a' }, { table: COMMANDES, id: 'f1' }]);
+    expect(dernierChangement().suppressions).toEqual([
+      { table: COMMANDES, id: 'a' },
+      { table: COMMANDES, id: 'f1' },
+    ]);
     expect(hote.copie!.tables[COMMANDES].map((e) => e.id)).toEqual(['b', 'c']);
     await copieConforme();
   });
@@ -153,11 +173,15 @@ describe('the full snapshot, then only what changed', () => {
 describe('accounts, invitations, identity and tombstones', () => {
   const cas: { partie: keyof SnapshotWifi; ecrire(b: Base): Promise<unknown> }[] = [
     { partie: 'comptes', ecrire: (b) => b.put(STORE_COMPTES, { id: 'c2', identifiant: 'aide1', role: 'operateur', actif: true }) },
-    { partie: 'invitations', ecrire: (b) => b.put(STORE_META, { cle: 'invitations_equipe', valeur: [{ code: '004217', expire_le_ms: 42 }] }) },
+    {
+      partie: 'invitations',
+      ecrire: (b) => b.put(STORE_META, { cle: 'invitations_equipe', valeur: [{ code: '004217', expire_le_ms: 42 }] }),
+    },
     { partie: 'structure', ecrire: (b) => b.put(STORE_PARAMETRES, { cle: 'structure', valeur: { nomOrganisme: 'Ferronnerie Mfilou' } }) },
     {
       partie: 'tombstones',
-      ecrire: (b) => fusionnerTombstones(b, [{ table: COMMANDES, id: 'ailleurs', deleted_at: '2026-05-12T09:00:00.000Z', deleted_by: 'x' }]),
+      ecrire: (b) =>
+        fusionnerTombstones(b, [{ table: COMMANDES, id: 'ailleurs', deleted_at: '2026-05-12T09:00:00.000Z', deleted_by: 'x' }]),
     },
   ];
 
@@ -204,9 +228,13 @@ describe('when the full snapshot is sent again', () => {
     const c = controleur();
     await c.basculer();
     const invoquer = hote.invoquer.bind(hote);
-    hote.invoquer = async <T,>(commande: string, args?: Record<string, unknown>): Promise<T> => {
+    hote.invoquer = async <T>(commande: string, args?: Record<string, unknown>): Promise<T> => {
       const reponse = await invoquer<T>(commande, args);
-      return (commande === 'pousser_changements_wifi' ? JSON.stringify({ ...JSON.parse(reponse as string), instance: 'autre0000000000000' }) : reponse) as T;
+      return (
+        commande === 'pousser_changements_wifi'
+          ? JSON.stringify({ ...JSON.parse(reponse as string), instance: 'autre0000000000000' })
+          : reponse
+      ) as T;
     };
     await enregistrer(base, COMMANDES, fiche('x'), 'Atelier');
     await cycle(c);
@@ -256,7 +284,7 @@ describe('when the full snapshot is sent again', () => {
     const c = controleur();
     await c.basculer();
     const invoquer = hote.invoquer.bind(hote);
-    hote.invoquer = async <T,>(commande: string, args?: Record<string, unknown>): Promise<T> => {
+    hote.invoquer = async <T>(commande: string, args?: Record<string, unknown>): Promise<T> => {
       if (commande === 'pousser_changements_wifi') {
         hote.appels.push(commande);
         throw new Error('Commande hôte inconnue : pousser_changements_wifi');
@@ -294,7 +322,7 @@ describe('changes are forgotten only once the server took them', () => {
     await c.basculer();
     const invoquer = hote.invoquer.bind(hote);
     let refuser = true;
-    hote.invoquer = async <T,>(commande: string, args?: Record<string, unknown>): Promise<T> =>
+    hote.invoquer = async <T>(commande: string, args?: Record<string, unknown>): Promise<T> =>
       (commande === 'pousser_changements_wifi' && refuser ? JSON.stringify({ ok: false }) : await invoquer<T>(commande, args)) as T;
     await enregistrer(base, COMMANDES, fiche('x'), 'Atelier');
     await cycle(c);
@@ -317,7 +345,11 @@ describe('changes are forgotten only once the server took them', () => {
     await cycle(c);
     expect(dernierChangement().tables[COMMANDES].map((e) => e.nom_client)).toEqual(['premier']);
     expect(await cycle(c)).toEqual(['tirer_mutations_wifi', 'pousser_changements_wifi']);
-    expect(dernierChangement().tables[COMMANDES].map((e) => `${e.id}:${e.nom_client}`).sort()).toEqual(['x:repris pendant', 'y:pendant']);
+    expect(
+      dernierChangement()
+        .tables[COMMANDES].map((e) => `${e.id}:${e.nom_client}`)
+        .sort(),
+    ).toEqual(['x:repris pendant', 'y:pendant']);
     await copieConforme();
   });
 

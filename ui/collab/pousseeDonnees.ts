@@ -87,7 +87,9 @@ export class PousseeDonnees {
 
   /** Start of sharing: the full snapshot goes to `demarrer`, whose answer names the server's state. */
   async demarrer<R extends { instance?: string }>(
-    base: Base, enAttente: readonly MutationWifi[], demarrer: (snapshotJson: string) => Promise<R>,
+    base: Base,
+    enAttente: readonly MutationWifi[],
+    demarrer: (snapshotJson: string) => Promise<R>,
   ): Promise<R> {
     this.hoteSansChangements = false;
     try {

@@ -11,23 +11,41 @@ const [COMMANDES, CATALOGUE] = MODULES.map((m) => m.table);
 
 function fiche(id: string, est_formation: unknown = false): Enregistrement {
   return {
-    id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '2026-01-01T00:00:00.000Z',
-    modifie_le: '2026-01-01T00:00:00.000Z', est_exemple: false, est_formation, nom_client: id,
+    id,
+    op_uuid: `op-${id}`,
+    version_enregistrement: 1,
+    cree_le: '2026-01-01T00:00:00.000Z',
+    modifie_le: '2026-01-01T00:00:00.000Z',
+    est_exemple: false,
+    est_formation,
+    nom_client: id,
   } as Enregistrement;
 }
 
 const COMPTE = {
-  id: 'c1', identifiant: 'Atelier', nom_affiche: 'Atelier', nom_complet: 'Jean', role: 'proprietaire',
-  sel_hex: 'ab'.repeat(16), pin_hash_hex: 'cd'.repeat(32), actif: true, cree_le: '2026-01-01T00:00:00.000Z',
+  id: 'c1',
+  identifiant: 'Atelier',
+  nom_affiche: 'Atelier',
+  nom_complet: 'Jean',
+  role: 'proprietaire',
+  sel_hex: 'ab'.repeat(16),
+  pin_hash_hex: 'cd'.repeat(32),
+  actif: true,
+  cree_le: '2026-01-01T00:00:00.000Z',
 };
 
 describe('snapshot of the main device', () => {
   it('of an empty device: the application identity, default structure and five empty tables', async () => {
     const base = await ouvrirBase({ fabrique: new IDBFactory() });
     expect(await construireSnapshot(base)).toEqual({
-      app_nom: APPLICATION.nom, app_version: APPLICATION.version, identifiant_paquet: APPLICATION.identifiantPaquet,
-      structure: structureParDefaut(), comptes: [], invitations: [],
-      tables: Object.fromEntries(MODULES.map((m) => [m.table, []])), tombstones: [],
+      app_nom: APPLICATION.nom,
+      app_version: APPLICATION.version,
+      identifiant_paquet: APPLICATION.identifiantPaquet,
+      structure: structureParDefaut(),
+      comptes: [],
+      invitations: [],
+      tables: Object.fromEntries(MODULES.map((m) => [m.table, []])),
+      tombstones: [],
     });
   });
 
@@ -50,7 +68,15 @@ describe('snapshot of the main device', () => {
 
   it('fills expire_le_ms from expire_le where missing, and never sends an unreadable expiry as "never"', async () => {
     const base = await ouvrirBase({ fabrique: new IDBFactory() });
-    const commun = { collaborateur_id: 'c2', identifiant: 'aide1', nom_complet: 'Aimé', telephone_whatsapp: '', lien_local: 'l', cree_le: '', statut: 'active' };
+    const commun = {
+      collaborateur_id: 'c2',
+      identifiant: 'aide1',
+      nom_complet: 'Aimé',
+      telephone_whatsapp: '',
+      lien_local: 'l',
+      cree_le: '',
+      statut: 'active',
+    };
     await base.put(STORE_META, {
       cle: 'invitations_equipe',
       valeur: [
@@ -61,7 +87,9 @@ describe('snapshot of the main device', () => {
     });
     const s = await construireSnapshot(base);
     expect(s.invitations.map((i) => [i.code, i.expire_le_ms])).toEqual([
-      ['000001', 123], ['000002', Date.UTC(2026, 4, 12, 9, 45)], ['000003', 1],
+      ['000001', 123],
+      ['000002', Date.UTC(2026, 4, 12, 9, 45)],
+      ['000003', 1],
     ]);
   });
 
@@ -75,6 +103,9 @@ describe('snapshot of the main device', () => {
         { op_uuid: 'o3', type: 'delete', table: COMMANDES, id: 'b' },
       ],
     });
-    expect(s.tables[COMMANDES].map((e) => [e.id, e.nom_client])).toEqual([['a', 'modifié'], ['n', 'n']]);
+    expect(s.tables[COMMANDES].map((e) => [e.id, e.nom_client])).toEqual([
+      ['a', 'modifié'],
+      ['n', 'n'],
+    ]);
   });
 });

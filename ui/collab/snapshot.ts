@@ -118,9 +118,10 @@ function lireAnnexesDans(
     tx.objectStore(STORE_META).get(CLE_INVITATIONS) as Promise<Entree>,
     tx.objectStore(STORE_PARAMETRES).get(CLE_STRUCTURE) as Promise<Entree>,
   ]).then(([comptes, tombstones, invitations, structureStockee]) => ({
-    structure: structureStockee === undefined && options.structureEnUsage
-      ? options.structureEnUsage()
-      : appliquerStructure(structureStockee?.valeur),
+    structure:
+      structureStockee === undefined && options.structureEnUsage
+        ? options.structureEnUsage()
+        : appliquerStructure(structureStockee?.valeur),
     comptes,
     invitations: listeInvitations(invitations?.valeur),
     tombstones: Array.isArray(tombstones?.valeur) ? (tombstones.valeur as Tombstone[]) : [],

@@ -12,9 +12,12 @@ const suppression = (cle: IDBValidKey): OperationEcriture => ({ type: 'suppressi
 
 /** The changes as plain data: table → id → record name, or null for a removal. */
 function lisibles(ecarts: Ecarts): Record<string, Record<string, string | null>> {
-  return Object.fromEntries([...ecarts].map(([table, parId]) => [
-    table, Object.fromEntries([...parId].map(([id, e]) => [id, e === null ? null : String(e.nom_client)])),
-  ]));
+  return Object.fromEntries(
+    [...ecarts].map(([table, parId]) => [
+      table,
+      Object.fromEntries([...parId].map(([id, e]) => [id, e === null ? null : String(e.nom_client)])),
+    ]),
+  );
 }
 
 describe('changes learnt from write notices', () => {
@@ -22,38 +25,50 @@ describe('changes learnt from write notices', () => {
     {
       nom: 'a record written twice travels once, as last written',
       avis: [[{ table: COMMANDES, operations: [mise(fiche('a', 'v1'))] }], [{ table: COMMANDES, operations: [mise(fiche('a', 'v2'))] }]],
-      ecarts: { [COMMANDES]: { a: 'v2' } }, relire: false,
+      ecarts: { [COMMANDES]: { a: 'v2' } },
+      relire: false,
     },
     {
       nom: 'a removal, and a record written then removed, travel as removals',
       avis: [[{ table: COMMANDES, operations: [mise(fiche('b')), suppression('b'), suppression('c')] }]],
-      ecarts: { [COMMANDES]: { b: null, c: null } }, relire: false,
+      ecarts: { [COMMANDES]: { b: null, c: null } },
+      relire: false,
     },
     {
       nom: 'a record removed then written again travels as written',
-      avis: [[{ table: COMMANDES, operations: [suppression('d')] }, { table: CATALOGUE, operations: [mise(fiche('d'))] }],
-        [{ table: COMMANDES, operations: [mise(fiche('d', 'revenue'))] }]],
-      ecarts: { [COMMANDES]: { d: 'revenue' }, [CATALOGUE]: { d: 'd' } }, relire: false,
+      avis: [
+        [
+          { table: COMMANDES, operations: [suppression('d')] },
+          { table: CATALOGUE, operations: [mise(fiche('d'))] },
+        ],
+        [{ table: COMMANDES, operations: [mise(fiche('d', 'revenue'))] }],
+      ],
+      ecarts: { [COMMANDES]: { d: 'revenue' }, [CATALOGUE]: { d: 'd' } },
+      relire: false,
     },
     {
       nom: 'a record that became training travels as a removal',
       avis: [[{ table: COMMANDES, operations: [mise(fiche('e')), mise(fiche('e', 'e', true))] }]],
-      ecarts: { [COMMANDES]: { e: null } }, relire: false,
+      ecarts: { [COMMANDES]: { e: null } },
+      relire: false,
     },
     {
       nom: 'an emptied table asks for a full reading',
       avis: [[{ table: COMMANDES, operations: [{ type: 'vidage' }, mise(fiche('f'))] }]],
-      ecarts: { [COMMANDES]: { f: 'f' } }, relire: true,
+      ecarts: { [COMMANDES]: { f: 'f' } },
+      relire: true,
     },
     {
       nom: 'a notice without operations (another window wrote) asks for a full reading',
       avis: [[{ table: CATALOGUE, operations: null }]],
-      ecarts: {}, relire: true,
+      ecarts: {},
+      relire: true,
     },
     {
       nom: 'a removal by a key that is no record id asks for a full reading',
       avis: [[{ table: COMMANDES, operations: [suppression(['composee', 1])] }]],
-      ecarts: {}, relire: true,
+      ecarts: {},
+      relire: true,
     },
   ];
 
@@ -73,14 +88,20 @@ describe('changes learnt from write notices', () => {
     const envoyes = suivi.prendre();
     expect(suivi.vide).toBe(true);
     // Heard while the push was in flight.
-    suivi.recevoir([{ table: COMMANDES, operations: [mise(fiche('a', 'v2'))] }, { table: CATALOGUE, operations: [suppression('z')] }]);
+    suivi.recevoir([
+      { table: COMMANDES, operations: [mise(fiche('a', 'v2'))] },
+      { table: CATALOGUE, operations: [suppression('z')] },
+    ]);
     suivi.rendre(envoyes);
     expect(lisibles(suivi.prendre())).toEqual({ [COMMANDES]: { a: 'v2', b: 'v1', c: null }, [CATALOGUE]: { z: null } });
   });
 
   it('forgets everything, the full-reading request included, before a full snapshot', () => {
     const suivi = new SuiviEcritures();
-    suivi.recevoir([{ table: COMMANDES, operations: null }, { table: CATALOGUE, operations: [mise(fiche('a'))] }]);
+    suivi.recevoir([
+      { table: COMMANDES, operations: null },
+      { table: CATALOGUE, operations: [mise(fiche('a'))] },
+    ]);
     suivi.vider();
     expect(suivi.vide).toBe(true);
     expect(suivi.relectureRequise).toBe(false);

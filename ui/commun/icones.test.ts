@@ -19,7 +19,7 @@ function contenu(adresse: string): string {
 const normal = (svg: string) => svg.replace(/'/g, '"').replace(/\s+/g, ' ').trim();
 
 describe('icons carried by the script', () => {
-  it('holds every file of the folder as an SVG data address with the file\'s drawing', () => {
+  it("holds every file of the folder as an SVG data address with the file's drawing", () => {
     const fichiers = readdirSync(DOSSIER).filter((f) => f.endsWith('.svg'));
     expect(Object.keys(ICONES).sort()).toEqual(fichiers.map((f) => f.slice(0, -4)).sort());
     for (const f of fichiers) {
@@ -34,7 +34,10 @@ describe('icons carried by the script', () => {
   });
 
   it('carries the application icon and the logo the same way', () => {
-    for (const [adresse, fichier] of [[ICONE_APPLICATION, 'favicon.svg'], [LOGO_VELKOR, 'medias/logo-velkor.svg']]) {
+    for (const [adresse, fichier] of [
+      [ICONE_APPLICATION, 'favicon.svg'],
+      [LOGO_VELKOR, 'medias/logo-velkor.svg'],
+    ]) {
       expect(adresse).toMatch(/^data:image\/svg\+xml[;,]/);
       expect(normal(contenu(adresse))).toBe(normal(readFileSync(join(DOSSIER, '..', fichier), 'utf8')));
     }

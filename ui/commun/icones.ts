@@ -6,7 +6,9 @@ const FICHIERS = import.meta.glob<string>('../../assets/icones/*.svg', { query: 
 
 /** Icon name (the file name without ".svg") → its data address. */
 export const ICONES: Readonly<Record<string, string>> = Object.freeze(
-  Object.fromEntries(Object.entries(FICHIERS).map(([chemin, adresse]) => [chemin.slice(chemin.lastIndexOf('/') + 1, -'.svg'.length), adresse])),
+  Object.fromEntries(
+    Object.entries(FICHIERS).map(([chemin, adresse]) => [chemin.slice(chemin.lastIndexOf('/') + 1, -'.svg'.length), adresse]),
+  ),
 );
 
 /** The address an icon is drawn from; a name the folder does not hold keeps its served path. */

@@ -47,9 +47,17 @@ export function structureParDefaut(): Structure {
 }
 
 const CHAMPS_TEXTE = [
-  'nomOrganisme', 'paysCode', 'devise', 'mentionsDroite', 'villeSignature',
-  'signataireTitre', 'signataireNom', 'signataireFonction',
-  'logoDataUrl', 'signatureDataUrl', 'cachetDataUrl',
+  'nomOrganisme',
+  'paysCode',
+  'devise',
+  'mentionsDroite',
+  'villeSignature',
+  'signataireTitre',
+  'signataireNom',
+  'signataireFonction',
+  'logoDataUrl',
+  'signatureDataUrl',
+  'cachetDataUrl',
 ] as const;
 const CHAMPS_INTERRUPTEUR = ['afficherLogo', 'apposerSignature', 'apposerCachet'] as const;
 

@@ -1,7 +1,6 @@
 // The text naming one record in the phone action sheet, accessible names and deletion confirmation.
 import type { ValeursChamps } from '../catalogue';
 
-
 const CLES_PREFEREES = [
   'numero_evenement',
   'numero_contrat',

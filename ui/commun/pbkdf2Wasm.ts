@@ -5,7 +5,11 @@ import { createSHA256, pbkdf2 } from 'hash-wasm';
 
 export function pbkdf2Wasm(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number): Promise<Uint8Array> {
   return pbkdf2({
-    password: secret, salt: sel, iterations, hashLength: octets,
-    hashFunction: createSHA256(), outputType: 'binary',
+    password: secret,
+    salt: sel,
+    iterations,
+    hashLength: octets,
+    hashFunction: createSHA256(),
+    outputType: 'binary',
   });
 }

@@ -25,7 +25,12 @@ describe('reading form preferences', () => {
     ['values clamped high', '{"hauteurChampPx": 90, "espacementLibellePx": 30}', false, [56, 16]],
     ['values clamped low', '{"hauteurChampPx": 12, "espacementLibellePx": -3}', false, [40, 2]],
     ['missing and non-numeric values take the class default', '{"espacementLibellePx": "12"}', true, [40, 2]],
-    ['customised 44/8 stays on a phone', '{"hauteurChampPx": 44, "espacementLibellePx": 8, "personnaliseParUtilisateur": true}', true, [44, 8]],
+    [
+      'customised 44/8 stays on a phone',
+      '{"hauteurChampPx": 44, "espacementLibellePx": 8, "personnaliseParUtilisateur": true}',
+      true,
+      [44, 8],
+    ],
     ['44/8 on a wide screen stays', '{"hauteurChampPx": 44, "espacementLibellePx": 8}', false, [44, 8]],
   ] as const)('%s', (_name, raw, phone, [height, gap]) => {
     const storage = new StockageMemoire();

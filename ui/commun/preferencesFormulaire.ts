@@ -64,7 +64,11 @@ function store(storage: StockageCleValeur | null, phone: boolean, accountId: str
 }
 
 /** Reads the preferences of the current device class and account (see the rewrite of old phone values). */
-export function lirePreferencesFormulaire(storage: StockageCleValeur | null, phone: boolean, accountId: string | null): PreferencesFormulaire {
+export function lirePreferencesFormulaire(
+  storage: StockageCleValeur | null,
+  phone: boolean,
+  accountId: string | null,
+): PreferencesFormulaire {
   const stored = readStored(storage, phone, accountId);
   if (!stored) return defautsDeClasse(phone);
   const prefs = bornerPreferences(

@@ -10,15 +10,22 @@ const TABLE: [string, string, boolean, boolean, boolean, boolean, boolean][] = [
 ];
 
 const LECTEUR = {
-  peutEcrire: false, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false,
+  peutEcrire: false,
+  peutSupprimer: false,
+  peutGererEquipe: false,
+  peutGererParametres: false,
+  peutVoirAudit: false,
 };
 
 describe('rôles et droits', () => {
   it.each(TABLE)('%s : libellé %s et droits de la table', (code, libelle, ecrire, supprimer, equipe, parametres, audit) => {
     expect(libelleDuRole(code)).toBe(libelle);
     expect(droitsDuRole(code)).toEqual({
-      peutEcrire: ecrire, peutSupprimer: supprimer, peutGererEquipe: equipe,
-      peutGererParametres: parametres, peutVoirAudit: audit,
+      peutEcrire: ecrire,
+      peutSupprimer: supprimer,
+      peutGererEquipe: equipe,
+      peutGererParametres: parametres,
+      peutVoirAudit: audit,
     });
   });
 
@@ -28,8 +35,22 @@ describe('rôles et droits', () => {
 
   // Near misses of real codes, inherited object keys and non-text values all fall back to the reader role.
   it.each([
-    'Proprietaire', 'PROPRIETAIRE', ' proprietaire', 'propriétaire', 'admin', '', 'constructor', '__proto__',
-    'toString', 'hasOwnProperty', undefined, null, 1, true, {}, ['proprietaire'],
+    'Proprietaire',
+    'PROPRIETAIRE',
+    ' proprietaire',
+    'propriétaire',
+    'admin',
+    '',
+    'constructor',
+    '__proto__',
+    'toString',
+    'hasOwnProperty',
+    undefined,
+    null,
+    1,
+    true,
+    {},
+    ['proprietaire'],
   ])('unknown role %j behaves and reads as "lecteur"', (role) => {
     expect(droitsDuRole(role)).toEqual(LECTEUR);
     expect(libelleDuRole(role)).toBe('Lecteur');
@@ -37,7 +58,9 @@ describe('rôles et droits', () => {
 
   it('hands out rights that callers cannot alter for everyone else', () => {
     const droits = droitsDuRole('lecteur') as { peutEcrire: boolean };
-    expect(() => { droits.peutEcrire = true; }).toThrow();
+    expect(() => {
+      droits.peutEcrire = true;
+    }).toThrow();
     expect(droitsDuRole('lecteur').peutEcrire).toBe(false);
   });
 

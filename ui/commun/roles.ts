@@ -20,18 +20,46 @@ function definition(libelle: string, droits: DroitsRole): DefinitionRole {
 }
 
 const TABLE_ROLES: ReadonlyMap<CodeRole, DefinitionRole> = new Map<CodeRole, DefinitionRole>([
-  ['proprietaire', definition('Propriétaire', {
-    peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true,
-  })],
-  ['gestionnaire', definition('Gestionnaire', {
-    peutEcrire: true, peutSupprimer: true, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: true,
-  })],
-  ['operateur', definition('Opérateur', {
-    peutEcrire: true, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false,
-  })],
-  ['lecteur', definition('Lecteur', {
-    peutEcrire: false, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false,
-  })],
+  [
+    'proprietaire',
+    definition('Propriétaire', {
+      peutEcrire: true,
+      peutSupprimer: true,
+      peutGererEquipe: true,
+      peutGererParametres: true,
+      peutVoirAudit: true,
+    }),
+  ],
+  [
+    'gestionnaire',
+    definition('Gestionnaire', {
+      peutEcrire: true,
+      peutSupprimer: true,
+      peutGererEquipe: false,
+      peutGererParametres: false,
+      peutVoirAudit: true,
+    }),
+  ],
+  [
+    'operateur',
+    definition('Opérateur', {
+      peutEcrire: true,
+      peutSupprimer: false,
+      peutGererEquipe: false,
+      peutGererParametres: false,
+      peutVoirAudit: false,
+    }),
+  ],
+  [
+    'lecteur',
+    definition('Lecteur', {
+      peutEcrire: false,
+      peutSupprimer: false,
+      peutGererEquipe: false,
+      peutGererParametres: false,
+      peutVoirAudit: false,
+    }),
+  ],
 ]);
 
 /** The role codes in table order (for lists of roles on screens). */

@@ -8,20 +8,14 @@ import { genererSel, hacherSecret, hacherSecretAvec } from './secret';
 const SEL_A = '000102030405060708090a0b0c0d0e0f';
 const SEL_B = '9c4e0b7a52d1f3e8a6b0c7d2e1f45a38';
 const VECTEURS: [string, string, string, number, string][] = [
-  ['a PIN at the default 600 000 iterations', '123456', SEL_A, 600_000,
-    '93922e39f17be3ac82ee49e41b689b2f825ffcb9b18c64406350c92b4fa3c59c'],
-  ['an accented password, UTF-8', 'Mot2passe-Élève ✓', SEL_B, 600_000,
-    '15b915e9fd52417ee420a287d2e7df39c90be3ce6d9039ebb498121e2eed1a1b'],
-  ['the same PIN with fewer iterations', '123456', SEL_A, 1000,
-    '6e3849111be8d3070634220666e93c55dbfd75e923f34d35716805464c0a7eaf'],
-  ['surrounding spaces are kept, not trimmed', ' 123456 ', SEL_A, 1000,
-    '045106cdd7bedf525004aba4ce096878db6238092d24576a33472cf7f80d003b'],
+  ['a PIN at the default 600 000 iterations', '123456', SEL_A, 600_000, '93922e39f17be3ac82ee49e41b689b2f825ffcb9b18c64406350c92b4fa3c59c'],
+  ['an accented password, UTF-8', 'Mot2passe-Élève ✓', SEL_B, 600_000, '15b915e9fd52417ee420a287d2e7df39c90be3ce6d9039ebb498121e2eed1a1b'],
+  ['the same PIN with fewer iterations', '123456', SEL_A, 1000, '6e3849111be8d3070634220666e93c55dbfd75e923f34d35716805464c0a7eaf'],
+  ['surrounding spaces are kept, not trimmed', ' 123456 ', SEL_A, 1000, '045106cdd7bedf525004aba4ce096878db6238092d24576a33472cf7f80d003b'],
   ['"é" precomposed', '\u00e9', SEL_B, 1000, '4691217b3a7671cf0e97ed370d60859946797399e998c8f5ba1264bc0b624d4f'],
-  ['"é" decomposed is not normalised', 'e\u0301', SEL_B, 1000,
-    '793a9d700e3a8cf0285f8803b9d1fc2831863807531711e958d46555e7324541'],
+  ['"é" decomposed is not normalised', 'e\u0301', SEL_B, 1000, '793a9d700e3a8cf0285f8803b9d1fc2831863807531711e958d46555e7324541'],
   ['the empty secret', '', SEL_B, 1000, '10757b3dbb148accfb2c0a33e2f73224eba012bd6dbcb2dc96453f7f4683535f'],
-  ['a 4-byte salt, one iteration', 'passwd', '73616c74', 1,
-    '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc'],
+  ['a 4-byte salt, one iteration', 'passwd', '73616c74', 1, '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc'],
 ];
 
 const WEB_CRYPTO = globalThis.crypto.subtle;
@@ -31,7 +25,9 @@ afterEach(() => {
 });
 
 describe.each([
-  ['Web Crypto', WEB_CRYPTO], ['WebAssembly', 'webassembly' as const], ['pure JS', 'js' as const],
+  ['Web Crypto', WEB_CRYPTO],
+  ['WebAssembly', 'webassembly' as const],
+  ['pure JS', 'js' as const],
 ])('hacherSecret (%s)', (_moteur, subtle) => {
   // 600 000 iterations without Web Crypto take seconds on a busy machine: a generous limit, not a speed check.
   it.each(VECTEURS)('%s', { timeout: 60_000 }, async (_cas, secret, sel, iterations, attendu) => {
@@ -53,10 +49,25 @@ describe.each([
 /** PBKDF2-HMAC-SHA-256 computed by OpenSSL's own command, as lower-case hex. */
 function pbkdf2OpenSsl(secret: string, selHex: string, iterations: number): string {
   const secretHex = Buffer.from(secret, 'utf8').toString('hex');
-  return execFileSync('openssl', [
-    'kdf', '-keylen', '32', '-kdfopt', 'digest:SHA256', '-kdfopt', `hexpass:${secretHex}`,
-    '-kdfopt', `hexsalt:${selHex}`, '-kdfopt', `iter:${iterations}`, '-binary', 'PBKDF2',
-  ], { timeout: 60_000 }).toString('hex');
+  return execFileSync(
+    'openssl',
+    [
+      'kdf',
+      '-keylen',
+      '32',
+      '-kdfopt',
+      'digest:SHA256',
+      '-kdfopt',
+      `hexpass:${secretHex}`,
+      '-kdfopt',
+      `hexsalt:${selHex}`,
+      '-kdfopt',
+      `iter:${iterations}`,
+      '-binary',
+      'PBKDF2',
+    ],
+    { timeout: 60_000 },
+  ).toString('hex');
 }
 
 describe('the WebAssembly digest against Web Crypto and OpenSSL', () => {
@@ -114,11 +125,14 @@ describe('hacherSecret on the page', () => {
 
   it.each([
     ['WebAssembly switched off', () => vi.stubGlobal('WebAssembly', undefined)],
-    ['WebAssembly refused by the page', () => {
-      vi.doMock('./pbkdf2Wasm', () => ({
-        pbkdf2Wasm: () => Promise.reject(new WebAssembly.CompileError('refusé par la politique de la page')),
-      }));
-    }],
+    [
+      'WebAssembly refused by the page',
+      () => {
+        vi.doMock('./pbkdf2Wasm', () => ({
+          pbkdf2Wasm: () => Promise.reject(new WebAssembly.CompileError('refusé par la politique de la page')),
+        }));
+      },
+    ],
   ])('falls back to pure JS without crypto.subtle and with %s', async (_cas, preparer) => {
     vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
     preparer();

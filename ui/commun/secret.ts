@@ -22,8 +22,7 @@ function hexEnOctets(hex: string): Uint8Array {
 
 async function pbkdf2WebCrypto(subtle: SubtleCrypto, secret: Uint8Array, sel: Uint8Array, iterations: number) {
   const cle = await subtle.importKey('raw', secret as BufferSource, 'PBKDF2', false, ['deriveBits']);
-  const bits = await subtle.deriveBits(
-    { name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations }, cle, BITS_EMPREINTE);
+  const bits = await subtle.deriveBits({ name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations }, cle, BITS_EMPREINTE);
   return new Uint8Array(bits);
 }
 
@@ -51,12 +50,14 @@ export type MoteurSansWebCrypto = 'webassembly' | 'js';
  * 'js' force one. Kept separate so that every path can be compared on the same page.
  */
 export async function hacherSecretAvec(
-  moteur: SubtleCrypto | MoteurSansWebCrypto | undefined, secret: string, selHex: string,
+  moteur: SubtleCrypto | MoteurSansWebCrypto | undefined,
+  secret: string,
+  selHex: string,
   iterations: number = ITERATIONS_PBKDF2,
 ): Promise<string> {
   if (typeof secret !== 'string') throw new Error('Secret invalide : un texte est attendu.');
   if (!Number.isSafeInteger(iterations) || iterations < 1) {
-    throw new Error('Nombre d\'itérations invalide : un entier positif est attendu.');
+    throw new Error("Nombre d'itérations invalide : un entier positif est attendu.");
   }
   const sel = hexEnOctets(selHex);
   // The text exactly as typed: no trimming, no normalisation.

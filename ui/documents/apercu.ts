@@ -82,7 +82,12 @@ export const STYLE_APERCU = {
     totaux: { fond: '#EEF2FF', filet: `1.5px solid ${COULEURS.bleu}`, graisse: 800 },
   },
   signature: {
-    largeur: 264, dessus: 22, padding: '10px 14px', bordure: `1px solid ${COULEURS.separateur}`, rayon: 8, fond: '#FAFBFD',
+    largeur: 264,
+    dessus: 22,
+    padding: '10px 14px',
+    bordure: `1px solid ${COULEURS.separateur}`,
+    rayon: 8,
+    fond: '#FAFBFD',
     faitA: { taille: 11, couleur: '#475569' },
     fonction: { graisse: 800, taille: 13, dessus: 4 },
     visuels: { signature: { hauteurMax: 60, largeurMax: 120 }, cachet: { hauteurMax: 68, largeurMax: 68 }, ecart: 10, marge: 8 },

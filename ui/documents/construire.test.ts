@@ -68,8 +68,15 @@ describe('summary list', () => {
   it('landscape list of module 1: three short fields added, never the long text', () => {
     const d = construireListe(m1, exemples('module1'), 'landscape', structure);
     expect(d.entetes).toEqual([
-      'N° devis / commande', 'Date commande', 'Date pose / livraison', 'Client / Propriétaire',
-      'Ouvrage métallique', 'Total commande', 'Profilés & Tôle', 'Nb ouvrages', 'Prix unitaire ouvrage',
+      'N° devis / commande',
+      'Date commande',
+      'Date pose / livraison',
+      'Client / Propriétaire',
+      'Ouvrage métallique',
+      'Total commande',
+      'Profilés & Tôle',
+      'Nb ouvrages',
+      'Prix unitaire ouvrage',
     ]);
     expect(d.entetes).not.toContain('Cotes (L×H cm), serrure & lieu pose');
     expect(d.ligneTotaux?.[5]).toBe(`765${NBSP}000 FCFA`);
@@ -128,8 +135,14 @@ describe('blank entry form', () => {
     const d = construireVierge(module('module1'), structure, 'portrait', jour);
     expect(d.titre).toBe('Fiche de saisie vierge — Commandes portails, grilles, charrettes et devis clients');
     expect(d.entetes).toEqual([
-      'Repère', 'N° devis / commande', 'Date commande', 'Date pose / livraison', 'Client / Propriétaire',
-      'Ouvrage métallique', 'Reporté', 'Réf. app',
+      'Repère',
+      'N° devis / commande',
+      'Date commande',
+      'Date pose / livraison',
+      'Client / Propriétaire',
+      'Ouvrage métallique',
+      'Reporté',
+      'Réf. app',
     ]);
     expect(d.lignes).toHaveLength(12);
     expect(d.lignes[0]).toEqual(['1', '', '', '', '', '', '[ ]', '']);

@@ -41,7 +41,11 @@ describe('runs of a cell', () => {
     ],
   ])('%j', (texte, attendu) => {
     expect(morceauxCellule(texte)).toEqual(attendu);
-    expect(morceauxCellule(texte).map((m) => m.texte).join('')).toBe(texte);
+    expect(
+      morceauxCellule(texte)
+        .map((m) => m.texte)
+        .join(''),
+    ).toBe(texte);
   });
 });
 
@@ -49,7 +53,12 @@ describe('print page cells', () => {
   it('keeps amounts and dates unbreakable, breaks other texts between words and only over-long words anywhere', () => {
     const m1 = module('module1');
     const longClient = 'Société des établissements métalliques réunis de Pointe-Noire et du Kouilou ' + 'x'.repeat(30);
-    const d = construireListe(m1, commandes(2).map((c) => ({ ...c, nom_client: longClient })), 'landscape', structureParDefaut());
+    const d = construireListe(
+      m1,
+      commandes(2).map((c) => ({ ...c, nom_client: longClient })),
+      'landscape',
+      structureParDefaut(),
+    );
     const html = pageImpression(d);
     expect(html).toContain('th, td { overflow-wrap: normal; word-break: normal;');
     expect(html).not.toMatch(/overflow-wrap:\s*anywhere;\s*word-break/);

@@ -104,11 +104,7 @@ export function lirePreferencesTableau(idModule: string, stockage = stockageAppa
 }
 
 /** Sanitises and stores one module's preferences, keeping the other modules'; returns what was kept. */
-export function ecrirePreferencesTableau(
-  idModule: string,
-  prefs: unknown,
-  stockage = stockageAppareil(),
-): PreferencesTableau {
+export function ecrirePreferencesTableau(idModule: string, prefs: unknown, stockage = stockageAppareil()): PreferencesTableau {
   const propres = nettoyerPreferences(prefs);
   const magasin = lireMagasinFormats(stockage);
   magasin[idModule] = propres;
@@ -156,11 +152,7 @@ export function reinitialiserPreferencesTableau(idModule: string, stockage = sto
 
 /** Number of settings of a module: cell entries, column entries, and one for a non-normal global spacing. */
 export function nombreReglages(prefs: PreferencesTableau): number {
-  return (
-    Object.keys(prefs.cellules).length +
-    Object.keys(prefs.colonnes).length +
-    (prefs.densiteGlobale !== 'normal' ? 1 : 0)
-  );
+  return Object.keys(prefs.cellules).length + Object.keys(prefs.colonnes).length + (prefs.densiteGlobale !== 'normal' ? 1 : 0);
 }
 
 /** Label of the list toolbar button: "Alignement" or "Alignement (n)". */
@@ -170,16 +162,47 @@ export function libelleBoutonAlignement(prefs: PreferencesTableau): string {
 }
 
 const MOTS_CALCULE_A_DROITE = [
-  'total', 'reste', 'valeur', 'montant', 'cout', 'recette', 'solde', 'net', 'brut', 'prix', 'part',
-  'ecart', 'arriere', 'avance', 'moyenne', 'note', 'taux', 'qte', 'quantite', 'nb', 'nombre',
+  'total',
+  'reste',
+  'valeur',
+  'montant',
+  'cout',
+  'recette',
+  'solde',
+  'net',
+  'brut',
+  'prix',
+  'part',
+  'ecart',
+  'arriere',
+  'avance',
+  'moyenne',
+  'note',
+  'taux',
+  'qte',
+  'quantite',
+  'nb',
+  'nombre',
 ];
 const MOTS_AUTRE_A_DROITE = [
-  'montant', 'prix', 'total', 'reste', 'solde', 'tarif', 'cout', 'recette', 'salaire', 'frais',
-  'ecolage', 'acompte', 'versement', 'qte', 'quantite', 'moyenne',
+  'montant',
+  'prix',
+  'total',
+  'reste',
+  'solde',
+  'tarif',
+  'cout',
+  'recette',
+  'salaire',
+  'frais',
+  'ecolage',
+  'acompte',
+  'versement',
+  'qte',
+  'quantite',
+  'moyenne',
 ];
-const DEBUTS_CENTRES = [
-  'code', 'ref', 'reference', 'numero', 'num', 'matricule', 'immatriculation', 'prefixe', 'identifiant',
-];
+const DEBUTS_CENTRES = ['code', 'ref', 'reference', 'numero', 'num', 'matricule', 'immatriculation', 'prefixe', 'identifiant'];
 
 /** Default horizontal alignment of a column from its field key and type. */
 export function alignementParDefaut(cleChamp: string, type: string | undefined): AlignementH {

@@ -71,7 +71,10 @@ describe('settings actions', () => {
     expect(await lireJournal(base)).toHaveLength(0);
     const r = await importerVisuel(base, depart, 'signature', new Blob([PNG]), 'u');
     expect(r.ok && r.message).toBe('Visuel importé et activé pour vos documents A4.');
-    expect(await lireStructure(base)).toMatchObject({ apposerSignature: true, signatureDataUrl: expect.stringMatching(/^data:image\/png;base64,/) });
+    expect(await lireStructure(base)).toMatchObject({
+      apposerSignature: true,
+      signatureDataUrl: expect.stringMatching(/^data:image\/png;base64,/),
+    });
     const manuscrit = await activerRetourManuscrit(base, await lireStructure(base), 'u');
     expect(manuscrit.ok && manuscrit.message).toBe(
       'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.',

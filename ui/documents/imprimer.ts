@@ -15,7 +15,7 @@ export const DELAI_AVANT_IMPRESSION_MS = 180;
 /** Delay after which the frame is removed. */
 export const DELAI_RETRAIT_CADRE_MS = 3000;
 
-export const RAISON_SANS_FENETRE = "aucune fenêtre ne peut imprimer";
+export const RAISON_SANS_FENETRE = 'aucune fenêtre ne peut imprimer';
 export const RAISON_DIALOGUE_ABSENT = "la fenêtre d'impression du système ne s'est pas ouverte";
 export const RAISON_ECHEC_INCONNU = "l'impression a échoué";
 

@@ -1,5 +1,11 @@
 // Public face of the documents room: settings, builders, renderings and output.
-export { lireStructure, enregistrerStructure, MESSAGE_IDENTITE_ENREGISTREE, ACTION_MAJ_PARAMETRES, type ResultatIdentite } from './identiteMagasin';
+export {
+  lireStructure,
+  enregistrerStructure,
+  MESSAGE_IDENTITE_ENREGISTREE,
+  ACTION_MAJ_PARAMETRES,
+  type ResultatIdentite,
+} from './identiteMagasin';
 export * from './visuels';
 export * from './orientation';
 export * from './formatTableau';

@@ -22,9 +22,14 @@ const CELLULES: { nom: string; client: string; numero?: string }[] = [
   { nom: 'mot de 54 caractères', client: MOT_54, numero: `COM-${MOT_54}` },
   {
     nom: 'texte de 300 caractères',
-    client: Array.from({ length: 30 }, (_, i) => `portail${String(i).padStart(2, '0')}`).join(' ').slice(0, 300),
+    client: Array.from({ length: 30 }, (_, i) => `portail${String(i).padStart(2, '0')}`)
+      .join(' ')
+      .slice(0, 300),
   },
-  { nom: 'lien long', client: 'Voir https://atelier-mabiala.example.cg/commandes/2026/portail-coulissant-double-battant?ref=FER-0001&suivi=oui' },
+  {
+    nom: 'lien long',
+    client: 'Voir https://atelier-mabiala.example.cg/commandes/2026/portail-coulissant-double-battant?ref=FER-0001&suivi=oui',
+  },
 ];
 const ORIENTATIONS: Orientation[] = ['landscape', 'portrait'];
 

@@ -46,11 +46,7 @@ export function orientationDe(type: TypeOrientation, stockage = stockageAppareil
 }
 
 /** Stores kind `type` = `o` and remembers `o` as the last choice; returns the new values even if storage fails. */
-export function choisirOrientation(
-  type: TypeOrientation,
-  o: Orientation,
-  stockage = stockageAppareil(),
-): PreferencesOrientation {
+export function choisirOrientation(type: TypeOrientation, o: Orientation, stockage = stockageAppareil()): PreferencesOrientation {
   const prefs = { ...lireOrientations(stockage), [type]: o, derniere: o };
   ecrireJson(stockage, CLE_ORIENTATION, prefs);
   return prefs;

@@ -112,7 +112,10 @@ describe('PDF documents', { timeout: 30_000 }, () => {
     expect(textes[0]).toContain('Signature importée');
     expect(textes[0]).not.toContain('Signature et cachet');
     expect(textes[0]).toContain('M. Anselme Kibangou');
-    const images = imagesPdf(chemin).split('\n').slice(2).filter((l) => l.trim() !== '');
+    const images = imagesPdf(chemin)
+      .split('\n')
+      .slice(2)
+      .filter((l) => l.trim() !== '');
     // Logo and signature share one image object; the stamp is a JPEG (DCT) one.
     expect(images.some((l) => /\bjpeg\b/.test(l))).toBe(true);
     expect(images.length).toBeGreaterThanOrEqual(3);
@@ -180,7 +183,7 @@ function hote(chemin = '') {
   const appels: { commande: string; args: Record<string, unknown> }[] = [];
   const env: EnvironnementSortie = {
     hotePresent: () => true,
-    invoquer: async <T,>(commande: string, args: Record<string, unknown>) => {
+    invoquer: async <T>(commande: string, args: Record<string, unknown>) => {
       appels.push({ commande, args });
       return chemin as T;
     },
@@ -207,4 +210,3 @@ describe('sharing a PDF', { timeout: 30_000 }, () => {
     expect(appels[0].args.nomFichier).toBe('module1-landscape.pdf');
   });
 });
-

@@ -92,7 +92,11 @@ function tableHtml(d: DescriptionDocument): string {
     const cellules = d.entetes
       .map((_, c) => {
         const f = d.alignementsCellules?.[r]?.[c];
-        return cellule('td', styleCellule(f?.h ?? d.alignements[c] ?? 'left', f?.v ?? 'middle', f?.pad ?? d.densiteTableau), ligne[c] ?? '');
+        return cellule(
+          'td',
+          styleCellule(f?.h ?? d.alignements[c] ?? 'left', f?.v ?? 'middle', f?.pad ?? d.densiteTableau),
+          ligne[c] ?? '',
+        );
       })
       .join('');
     return `<tr>${cellules}</tr>`;

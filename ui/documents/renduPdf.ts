@@ -192,8 +192,18 @@ const LARGEUR_SIGNATURE = 240;
 
 function blocSignature(d: DescriptionDocument, images: ImagesPdf): Content {
   const pile: Content[] = [
-    { text: texteCoupable(ligneFaitA(d), LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 8.5) as string, fontSize: 8.5, color: COULEURS.ligneSignature, margin: [0, 0, 0, 5] },
-    { text: texteCoupable(fonctionSignataire(d), LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 10) as string, fontSize: 10, bold: true, margin: [0, 0, 0, 8] },
+    {
+      text: texteCoupable(ligneFaitA(d), LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 8.5) as string,
+      fontSize: 8.5,
+      color: COULEURS.ligneSignature,
+      margin: [0, 0, 0, 5],
+    },
+    {
+      text: texteCoupable(fonctionSignataire(d), LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 10) as string,
+      fontSize: 10,
+      bold: true,
+      margin: [0, 0, 0, 8],
+    },
   ];
   if (images.signature || images.cachet) {
     const visuels: Content[] = [];
@@ -209,7 +219,13 @@ function blocSignature(d: DescriptionDocument, images: ImagesPdf): Content {
     pile.push({ text: 'Signature et cachet', fontSize: 8, color: COULEURS.pied, margin: [0, 18, 0, 32] });
   }
   const signataire = ligneSignataire(d);
-  if (signataire !== '') pile.push({ text: texteCoupable(signataire, LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 10) as string, fontSize: 10, bold: true, color: COULEURS.bleu });
+  if (signataire !== '')
+    pile.push({
+      text: texteCoupable(signataire, LARGEUR_SIGNATURE - MARGE_SURETE_TEXTE, 10) as string,
+      fontSize: 10,
+      bold: true,
+      color: COULEURS.bleu,
+    });
   return {
     columns: [
       { width: '*', text: '' },
@@ -231,7 +247,14 @@ export function definitionPdf(d: DescriptionDocument, images: ImagesPdf = {}): T
     bandeau(profil.largeurUtile),
     entete(d, images),
     filets(profil.largeurUtile),
-    { text: texteCoupable(titreMajuscules(d), profil.largeurUtile - MARGE_SURETE_TEXTE, 13.5) as string, fontSize: 13.5, bold: true, color: COULEURS.texte, alignment: 'center', margin: [0, 0, 0, 12] },
+    {
+      text: texteCoupable(titreMajuscules(d), profil.largeurUtile - MARGE_SURETE_TEXTE, 13.5) as string,
+      fontSize: 13.5,
+      bold: true,
+      color: COULEURS.texte,
+      alignment: 'center',
+      margin: [0, 0, 0, 12],
+    },
     tableau(d),
   ];
   if (d.signable) contenu.push(blocSignature(d, images));

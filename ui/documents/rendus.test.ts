@@ -33,7 +33,11 @@ describe('preview sheets', () => {
     const f = feuilleApercu(d, 1);
     expect(f.lignes[0].cellules[0].texte).toBe('FER-T-0017');
     expect(f.lignes[0].zebre).toBe(false);
-    expect(feuilleApercu(d, 0).lignes.map((l) => l.zebre).slice(0, 3)).toEqual([false, true, false]);
+    expect(
+      feuilleApercu(d, 0)
+        .lignes.map((l) => l.zebre)
+        .slice(0, 3),
+    ).toEqual([false, true, false]);
     // An index past the end shows the last page.
     expect(feuilleApercu(d, 9).index).toBe(1);
   });
@@ -46,7 +50,12 @@ describe('preview sheets', () => {
     expect(f.hauteurMin).toBe(794);
     expect(f.niveaux).toEqual(['Soudure']);
     expect(f.logo).toBe(IMAGE);
-    expect(f.lignesDroite).toEqual(['République du Congo', 'Devise : FCFA (XAF)', expect.stringMatching(/^Date : \d\d\/\d\d\/\d{4}$/), 'Format : A4 Paysage']);
+    expect(f.lignesDroite).toEqual([
+      'République du Congo',
+      'Devise : FCFA (XAF)',
+      expect.stringMatching(/^Date : \d\d\/\d\d\/\d{4}$/),
+      'Format : A4 Paysage',
+    ]);
     expect(f.sousTitre).toBe('Format Paysage (A4 horizontal) (297 × 210 mm) · 9 colonnes');
     expect(f.titre).toBe('ÉTAT — COMMANDES PORTAILS, GRILLES, CHARRETTES ET DEVIS CLIENTS');
     expect(f.lignes[0].cellules[5]).toMatchObject({ h: 'right', v: 'middle', padding: '10px 12px' });
@@ -55,7 +64,14 @@ describe('preview sheets', () => {
   });
 
   it('record sheet: label columns marked, signature block from the identity', () => {
-    const structure: Structure = { ...structureParDefaut(), villeSignature: ' ', signataireNom: 'A. Kibangou', signataireTitre: 'M.', apposerCachet: true, cachetDataUrl: IMAGE };
+    const structure: Structure = {
+      ...structureParDefaut(),
+      villeSignature: ' ',
+      signataireNom: 'A. Kibangou',
+      signataireTitre: 'M.',
+      apposerCachet: true,
+      cachetDataUrl: IMAGE,
+    };
     const d = construireFiche(m1, exemples('module1')[0], 'landscape', structure);
     const f = feuilleApercu(d, 0);
     expect(f.lignes[0].cellules.map((c) => c.libelle)).toEqual([true, false, true, false]);
@@ -179,7 +195,10 @@ describe('PDF definition', () => {
     const prefs = {
       densiteGlobale: 'normal' as const,
       colonnes: {},
-      cellules: { '__header__::numero_commande': { v: 'top' as const, pad: 'compact' as const }, '__header__::nom_client': { v: 'bottom' as const } },
+      cellules: {
+        '__header__::numero_commande': { v: 'top' as const, pad: 'compact' as const },
+        '__header__::nom_client': { v: 'bottom' as const },
+      },
     };
     const corps = corpsDe(definitionPdf(construireListe(m1, commandes(2), 'portrait', structureParDefaut(), prefs)));
     expect(corps[0][0].margin).toEqual([0, 0, 0, 3]);

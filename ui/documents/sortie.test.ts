@@ -31,7 +31,7 @@ function environnement(options: { hote?: boolean; reponse?: (commande: string, a
   const fenetre = { print: vi.fn(), open: vi.fn((...a: unknown[]) => (ouvertures.push(a), null)) };
   const env: EnvironnementSortie = {
     hotePresent: () => options.hote ?? false,
-    invoquer: async <T,>(commande: string, args: Record<string, unknown>) => {
+    invoquer: async <T>(commande: string, args: Record<string, unknown>) => {
       appels.push({ commande, args });
       return (options.reponse?.(commande, args) ?? undefined) as T;
     },
@@ -78,7 +78,10 @@ describe('save routine', () => {
     const { env, appels } = environnement({ hote: true, reponse: () => 'C:\\Users\\a\\Documents\\VELKOR Ferlando Pro\\x.pdf' });
     const r = await enregistrerFichier('x.pdf', 'application/pdf', 'JVBERg==', true, env);
     expect(appels).toEqual([
-      { commande: 'enregistrer_fichier_local', args: { dossierApp: 'VELKOR Ferlando Pro', nomFichier: 'x.pdf', contenuBase64: 'JVBERg==', ouvrirApres: true } },
+      {
+        commande: 'enregistrer_fichier_local',
+        args: { dossierApp: 'VELKOR Ferlando Pro', nomFichier: 'x.pdf', contenuBase64: 'JVBERg==', ouvrirApres: true },
+      },
     ]);
     expect(r).toEqual({
       succes: true,
@@ -95,7 +98,11 @@ describe('save routine', () => {
       },
     });
     const r = await enregistrerFichier('x.pdf', 'application/pdf', 'JVBERg==', false, env);
-    expect(r).toEqual({ succes: false, chemin: '', message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein" });
+    expect(r).toEqual({
+      succes: false,
+      chemin: '',
+      message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein",
+    });
   });
 
   it("in a collaborator's browser: a download, the address released 1.5 s later", async () => {
@@ -207,7 +214,7 @@ function pageQuiImprime(o: { hote: 'avec-etat' | 'sans-etat' | 'absent'; cadre?:
     ...base.env,
     document: o.sansDocument ? undefined : doc,
     fenetre: { print: imprimerSelon('fenêtre', o.fenetre), open: () => null },
-    invoquer: async <T,>(commande: string) => {
+    invoquer: async <T>(commande: string) => {
       journal.push(commande);
       if (o.hote === 'sans-etat') throw new Error(`Commande hôte inconnue : ${commande}`);
       return { ...etat } as T;
@@ -256,16 +263,36 @@ describe('printing', () => {
   // window, that the host saw the dialog open (and the print not fail).
   it.each<[string, Parameters<typeof pageQuiImprime>[0], string, string[]]>([
     ['browser: the frame prints', { hote: 'absent', fenetre: 'dialogue' }, MESSAGE_IMPRESSION_ENVOYEE, ['cadre']],
-    ['browser: a frame that throws falls back to the window', { hote: 'absent', cadre: 'exception', fenetre: 'dialogue' }, MESSAGE_FENETRE_IMPRESSION, ['cadre', 'fenêtre']],
-    ['browser: window alone when there is no document', { hote: 'absent', sansDocument: true, fenetre: 'dialogue' }, MESSAGE_FENETRE_IMPRESSION, ['fenêtre']],
-    ['host: the frame\'s dialog opened', { hote: 'avec-etat', fenetre: 'dialogue' }, MESSAGE_IMPRESSION_ENVOYEE, ['etat_impression', 'cadre', 'etat_impression']],
     [
-      'host: no dialog for the frame, the window\'s opened',
+      'browser: a frame that throws falls back to the window',
+      { hote: 'absent', cadre: 'exception', fenetre: 'dialogue' },
+      MESSAGE_FENETRE_IMPRESSION,
+      ['cadre', 'fenêtre'],
+    ],
+    [
+      'browser: window alone when there is no document',
+      { hote: 'absent', sansDocument: true, fenetre: 'dialogue' },
+      MESSAGE_FENETRE_IMPRESSION,
+      ['fenêtre'],
+    ],
+    [
+      "host: the frame's dialog opened",
+      { hote: 'avec-etat', fenetre: 'dialogue' },
+      MESSAGE_IMPRESSION_ENVOYEE,
+      ['etat_impression', 'cadre', 'etat_impression'],
+    ],
+    [
+      "host: no dialog for the frame, the window's opened",
       { hote: 'avec-etat', cadre: 'sans-dialogue', fenetre: 'dialogue' },
       MESSAGE_FENETRE_IMPRESSION,
       ['etat_impression', 'cadre', 'etat_impression', 'etat_impression', 'fenêtre', 'etat_impression'],
     ],
-    ['host without the print record: print() returning is all that is known', { hote: 'sans-etat', fenetre: 'dialogue' }, MESSAGE_IMPRESSION_ENVOYEE, ['etat_impression', 'cadre']],
+    [
+      'host without the print record: print() returning is all that is known',
+      { hote: 'sans-etat', fenetre: 'dialogue' },
+      MESSAGE_IMPRESSION_ENVOYEE,
+      ['etat_impression', 'cadre'],
+    ],
   ])('%s', async (_cas, options, attendu, appels) => {
     const { env, journal, cadres } = pageQuiImprime(options);
     await expect(imprimerPage('<p>x</p>', env)).resolves.toBe(attendu);
@@ -274,10 +301,25 @@ describe('printing', () => {
   });
 
   it.each<[string, Parameters<typeof pageQuiImprime>[0], string, string[]]>([
-    ['no dialog anywhere', { hote: 'avec-etat', cadre: 'sans-dialogue', fenetre: 'sans-dialogue' }, RAISON_DIALOGUE_ABSENT, ['cadre', 'fenêtre']],
-    ['the print failed after its dialog: the window is not printed again', { hote: 'avec-etat', cadre: { echec: 'Imprimante hors ligne' }, fenetre: 'dialogue' }, 'Imprimante hors ligne', ['cadre']],
+    [
+      'no dialog anywhere',
+      { hote: 'avec-etat', cadre: 'sans-dialogue', fenetre: 'sans-dialogue' },
+      RAISON_DIALOGUE_ABSENT,
+      ['cadre', 'fenêtre'],
+    ],
+    [
+      'the print failed after its dialog: the window is not printed again',
+      { hote: 'avec-etat', cadre: { echec: 'Imprimante hors ligne' }, fenetre: 'dialogue' },
+      'Imprimante hors ligne',
+      ['cadre'],
+    ],
     ['the window fails too', { hote: 'absent', cadre: 'exception', fenetre: 'exception' }, 'fenêtre bloqué', ['cadre', 'fenêtre']],
-    ['no document and a window that fails after its dialog', { hote: 'avec-etat', sansDocument: true, fenetre: { echec: '' } }, RAISON_ECHEC_INCONNU, ['fenêtre']],
+    [
+      'no document and a window that fails after its dialog',
+      { hote: 'avec-etat', sansDocument: true, fenetre: { echec: '' } },
+      RAISON_ECHEC_INCONNU,
+      ['fenêtre'],
+    ],
   ])('fails with its reason when %s', async (_cas, options, raison, impressions) => {
     const { env, journal } = pageQuiImprime(options);
     await expect(imprimerPage('<p>x</p>', env)).rejects.toThrow(raison);
@@ -285,11 +327,21 @@ describe('printing', () => {
   });
 
   it.each<[string, boolean, ((commande: string) => unknown) | undefined, string[]]>([
-    ['the desktop host is told the paper orientation before the print', true, undefined, ['preparer_impression:landscape', 'etat_impression']],
-    ['a host without that command still prints', true, (c) => {
-      if (c === 'preparer_impression') throw new Error('Commande hôte inconnue : preparer_impression');
-      return undefined;
-    }, ['preparer_impression:landscape', 'etat_impression']],
+    [
+      'the desktop host is told the paper orientation before the print',
+      true,
+      undefined,
+      ['preparer_impression:landscape', 'etat_impression'],
+    ],
+    [
+      'a host without that command still prints',
+      true,
+      (c) => {
+        if (c === 'preparer_impression') throw new Error('Commande hôte inconnue : preparer_impression');
+        return undefined;
+      },
+      ['preparer_impression:landscape', 'etat_impression'],
+    ],
     ['a browser has no host to tell', false, undefined, []],
   ])('%s', async (_cas, hote, reponse, commandes) => {
     const d = construireFiche(module('module1'), exemples('module1')[0], 'landscape', structureParDefaut());
@@ -299,15 +351,17 @@ describe('printing', () => {
     await vi.waitFor(() => expect(cadres).toHaveLength(1));
     avancer();
     expect((await resultat).message).toBe("Aperçu d'impression A4 envoyé vers l'imprimante. (Paysage (A4 horizontal))");
-    expect(appels.map((a) => (a.commande === 'preparer_impression' ? `${a.commande}:${a.args.orientation}` : a.commande)).slice(0, 2)).toEqual(commandes);
+    expect(
+      appels.map((a) => (a.commande === 'preparer_impression' ? `${a.commande}:${a.args.orientation}` : a.commande)).slice(0, 2),
+    ).toEqual(commandes);
     expect(cadres[0].imprime).toBe(1);
   });
 
   it('without a document nor a window, nothing can print', async () => {
     const { env } = environnement();
-    await expect(imprimerPage('<p>x</p>', { ...env, document: documentAvecCadres({ sansDocument: true }).doc, fenetre: undefined })).rejects.toThrow(
-      RAISON_SANS_FENETRE,
-    );
+    await expect(
+      imprimerPage('<p>x</p>', { ...env, document: documentAvecCadres({ sansDocument: true }).doc, fenetre: undefined }),
+    ).rejects.toThrow(RAISON_SANS_FENETRE);
   });
 
   it('workspace message carries the orientation label; a print that fails entirely is an error', async () => {
@@ -318,7 +372,16 @@ describe('printing', () => {
     temporisations.shift()!.action();
     expect((await resultat).message).toBe("Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))");
     expect(cadres[0].ecrit).toContain('<title>Commande ferronnerie</title>');
-    const casse = { ...env, document: undefined, fenetre: { print: () => { throw new Error('pas d’imprimante'); }, open: () => null } };
+    const casse = {
+      ...env,
+      document: undefined,
+      fenetre: {
+        print: () => {
+          throw new Error('pas d’imprimante');
+        },
+        open: () => null,
+      },
+    };
     expect(await imprimer(d, casse as EnvironnementSortie)).toEqual({ succes: false, message: 'Erreur impression : pas d’imprimante' });
     expect(await imprimer(d, { ...env, document: undefined, fenetre: undefined })).toEqual({
       succes: false,
@@ -354,12 +417,19 @@ describe('WhatsApp record summary', () => {
 
   it('through the host when present, else (or when it refuses) a new window without opener', async () => {
     const hote = environnement({ hote: true });
-    expect(await partagerFicheWhatsApp(m1, commande, structureParDefaut(), hote.env)).toBe('WhatsApp ouvert avec le récapitulatif de la fiche.');
+    expect(await partagerFicheWhatsApp(m1, commande, structureParDefaut(), hote.env)).toBe(
+      'WhatsApp ouvert avec le récapitulatif de la fiche.',
+    );
     expect(hote.appels[0].commande).toBe('ouvrir_url_externe');
     expect(String(hote.appels[0].args.url)).toMatch(/^https:\/\/wa\.me\/242055550000\?text=/);
     expect(hote.ouvertures).toEqual([]);
 
-    const refus = environnement({ hote: true, reponse: () => { throw new Error('refusé'); } });
+    const refus = environnement({
+      hote: true,
+      reponse: () => {
+        throw new Error('refusé');
+      },
+    });
     await ouvrirWhatsApp('x', '', refus.env);
     expect(refus.ouvertures).toEqual([['https://wa.me/242055550000?text=x', '_blank', 'noopener,noreferrer']]);
 

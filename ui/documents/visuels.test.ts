@@ -1,13 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { structureParDefaut } from '../commun/identite';
-import {
-  avecInterrupteur,
-  avecVisuel,
-  lireVisuel,
-  MESSAGE_VISUEL_ILLISIBLE,
-  retourAuManuscrit,
-  typeImage,
-} from './visuels';
+import { avecInterrupteur, avecVisuel, lireVisuel, MESSAGE_VISUEL_ILLISIBLE, retourAuManuscrit, typeImage } from './visuels';
 
 describe('visual import', () => {
   const PNG = Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);

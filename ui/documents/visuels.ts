@@ -10,10 +10,14 @@ export const TYPES_VISUELS_ACCEPTES = 'image/png,image/jpeg,image/webp';
 
 export const MESSAGE_VISUEL_IMPORTE = 'Visuel importé et activé pour vos documents A4.';
 export const MESSAGE_VISUEL_ILLISIBLE = 'Impossible de charger ce fichier image.';
-export const MESSAGE_RETOUR_MANUSCRIT =
-  'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.';
+export const MESSAGE_RETOUR_MANUSCRIT = 'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.';
 
-const CHAMPS: Readonly<Record<Visuel, { url: 'logoDataUrl' | 'signatureDataUrl' | 'cachetDataUrl'; interrupteur: 'afficherLogo' | 'apposerSignature' | 'apposerCachet' }>> = {
+const CHAMPS: Readonly<
+  Record<
+    Visuel,
+    { url: 'logoDataUrl' | 'signatureDataUrl' | 'cachetDataUrl'; interrupteur: 'afficherLogo' | 'apposerSignature' | 'apposerCachet' }
+  >
+> = {
   logo: { url: 'logoDataUrl', interrupteur: 'afficherLogo' },
   signature: { url: 'signatureDataUrl', interrupteur: 'apposerSignature' },
   cachet: { url: 'cachetDataUrl', interrupteur: 'apposerCachet' },

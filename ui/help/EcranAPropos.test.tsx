@@ -53,8 +53,28 @@ describe('About links', () => {
   });
 
   it.each([
-    ['the desktop host opens them', true, false, [['ouvrir_url_externe', { url: 'https://wa.me/242055550000' }], ['ouvrir_url_externe', { url: 'https://velkor.com/' }]], 0, true],
-    ['a host refusal falls back to a browser window', true, true, [['ouvrir_url_externe', { url: 'https://wa.me/242055550000' }], ['ouvrir_url_externe', { url: 'https://velkor.com/' }]], 2, true],
+    [
+      'the desktop host opens them',
+      true,
+      false,
+      [
+        ['ouvrir_url_externe', { url: 'https://wa.me/242055550000' }],
+        ['ouvrir_url_externe', { url: 'https://velkor.com/' }],
+      ],
+      0,
+      true,
+    ],
+    [
+      'a host refusal falls back to a browser window',
+      true,
+      true,
+      [
+        ['ouvrir_url_externe', { url: 'https://wa.me/242055550000' }],
+        ['ouvrir_url_externe', { url: 'https://velkor.com/' }],
+      ],
+      2,
+      true,
+    ],
     ['a browser follows them itself', false, false, [], 0, false],
   ])('%s', async (_, hote, refuse, appelsAttendus, fenetresAttendues, empeche) => {
     const { env, appels, fenetres } = environnement(hote, refuse);

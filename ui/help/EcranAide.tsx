@@ -44,9 +44,7 @@ export function EcranAide(p: EcranAideProps) {
           </Onglet>
         ))}
       </div>
-      <div role="tabpanel">
-        {module ? <AideModule module={module} onOuvrir={() => p.onOuvrirModule(module.id)} /> : <PriseEnMain />}
-      </div>
+      <div role="tabpanel">{module ? <AideModule module={module} onOuvrir={() => p.onOuvrirModule(module.id)} /> : <PriseEnMain />}</div>
     </section>
   );
 }
@@ -73,8 +71,8 @@ function PriseEnMain() {
           <span class="velkor-aide-numero">1.</span> Travail 100 % hors ligne et données locales
         </h3>
         <p>
-          Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise pour
-          saisir, rechercher, filtrer, imprimer ou exporter vos documents PDF et CSV.
+          Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise pour saisir,
+          rechercher, filtrer, imprimer ou exporter vos documents PDF et CSV.
         </p>
       </article>
       <article class="velkor-carte">
@@ -82,8 +80,8 @@ function PriseEnMain() {
           <span class="velkor-aide-numero">2.</span> Sauvegardes chiffrées et sécurité
         </h3>
         <p>
-          Dans <strong>Paramètres</strong>, exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par votre
-          phrase secrète. Verrouillez votre session en un clic avec le bouton cadenas dans la barre supérieure.
+          Dans <strong>Paramètres</strong>, exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par votre phrase secrète.
+          Verrouillez votre session en un clic avec le bouton cadenas dans la barre supérieure.
         </p>
       </article>
       <AideCsv />
@@ -100,30 +98,29 @@ function AideCsv() {
       </h3>
       <ul>
         <li>
-          <strong>Encodage :</strong> UTF-8 (les accents sont conservés). Dans un tableur, choisissez « Unicode (UTF-8) » à
-          l'ouverture comme à l'enregistrement.
+          <strong>Encodage :</strong> UTF-8 (les accents sont conservés). Dans un tableur, choisissez « Unicode (UTF-8) » à l'ouverture
+          comme à l'enregistrement.
         </li>
         <li>
-          <strong>Séparateur :</strong> le point-virgule <strong>« ; »</strong>. À l'import, un fichier séparé par des
-          virgules est aussi accepté.
+          <strong>Séparateur :</strong> le point-virgule <strong>« ; »</strong>. À l'import, un fichier séparé par des virgules est aussi
+          accepté.
         </li>
         <li>
-          <strong>Première ligne :</strong> les en-têtes de colonnes, avec les libellés des champs du module (par exemple
-          « Client / Propriétaire ») ou leurs clés (par exemple « nom_client »). Les colonnes inconnues sont signalées
-          avant l'import.
+          <strong>Première ligne :</strong> les en-têtes de colonnes, avec les libellés des champs du module (par exemple « Client /
+          Propriétaire ») ou leurs clés (par exemple « nom_client »). Les colonnes inconnues sont signalées avant l'import.
         </li>
         <li>
-          <strong>Dates :</strong> au format <strong>JJ/MM/AAAA</strong> (par exemple 05/12/2026). À l'import, JJ/MM/AA
-          (05/12/26, lu 2026) et AAAA-MM-JJ (2026-12-05) sont aussi lus.
+          <strong>Dates :</strong> au format <strong>JJ/MM/AAAA</strong> (par exemple 05/12/2026). À l'import, JJ/MM/AA (05/12/26, lu 2026)
+          et AAAA-MM-JJ (2026-12-05) sont aussi lus.
         </li>
         <li>
-          <strong>Montants :</strong> en nombres entiers de FCFA, sans décimales (par exemple 115000). À l'import, les
-          séparateurs de milliers et la mention « FCFA » sont acceptés (« 115 000 FCFA »).
+          <strong>Montants :</strong> en nombres entiers de FCFA, sans décimales (par exemple 115000). À l'import, les séparateurs de
+          milliers et la mention « FCFA » sont acceptés (« 115 000 FCFA »).
         </li>
         <li>
           <strong>Textes commençant par =, +, - ou @ :</strong> l'export les fait précéder d'une apostrophe
-          <strong> « ' »</strong>, pour qu'un tableur ne les exécute pas comme une formule ; l'import retire cette
-          apostrophe. Faites de même si vous saisissez un tel texte dans votre tableur.
+          <strong> « ' »</strong>, pour qu'un tableur ne les exécute pas comme une formule ; l'import retire cette apostrophe. Faites de
+          même si vous saisissez un tel texte dans votre tableur.
         </li>
       </ul>
     </article>
@@ -145,12 +142,12 @@ function AideModule({ module, onOuvrir }: { module: DefinitionModule; onOuvrir()
           Renseignez les champs obligatoires : <strong>{champsAide(module).join(', ')}</strong>.
         </li>
         <li>
-          Cliquez sur <strong>Ouvrir</strong> sur n'importe quelle ligne pour consulter la fiche complète, modifier, partager
-          sur WhatsApp, afficher l'<strong>Aperçu A4</strong>, <strong>Imprimer</strong> ou <strong>Exporter en PDF</strong>.
+          Cliquez sur <strong>Ouvrir</strong> sur n'importe quelle ligne pour consulter la fiche complète, modifier, partager sur WhatsApp,
+          afficher l'<strong>Aperçu A4</strong>, <strong>Imprimer</strong> ou <strong>Exporter en PDF</strong>.
         </li>
         <li>
-          Utilisez <strong>Fiche vierge</strong> pour imprimer un relevé papier à remplir sur le terrain puis reporter sans
-          doublon, ou <strong>CSV</strong> pour exporter / importer vos tableaux.
+          Utilisez <strong>Fiche vierge</strong> pour imprimer un relevé papier à remplir sur le terrain puis reporter sans doublon, ou{' '}
+          <strong>CSV</strong> pour exporter / importer vos tableaux.
         </li>
       </ol>
       <button type="button" class="velkor-bouton velkor-primaire" onClick={onOuvrir}>

@@ -50,8 +50,15 @@ describe('environment self-check', () => {
     const first = await lancerAutoVerification();
     expect(first.filter((r) => !r.ok)).toEqual([]);
     expect(first.map((r) => r.nom)).toEqual([
-      'origine', 'indexeddb', 'crypto-sha256', 'crypto-pbkdf2', 'crypto-aes-gcm',
-      'localstorage', 'sessionstorage', 'ressource-integree', 'pont-hote',
+      'origine',
+      'indexeddb',
+      'crypto-sha256',
+      'crypto-pbkdf2',
+      'crypto-aes-gcm',
+      'localstorage',
+      'sessionstorage',
+      'ressource-integree',
+      'pont-hote',
     ]);
     expect(first[1].detail).toBe('première exécution');
     const second = await lancerAutoVerification();

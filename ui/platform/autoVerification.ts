@@ -16,9 +16,7 @@ const PROBE_PERSISTENT_KEY = 'velkor-auto-verification-persistance-v1';
 const PROBE_TIMEOUT_MS = 10_000;
 
 function hex(bytes: ArrayBuffer | Uint8Array): string {
-  return Array.from(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes), (b) =>
-    b.toString(16).padStart(2, '0'),
-  ).join('');
+  return Array.from(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes), (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
 function requestResult<T>(request: IDBRequest<T>): Promise<T> {

@@ -9,7 +9,9 @@ function relais(repondre: (demande: { commande: string; args: unknown }) => unkn
     const demande = JSON.parse((e as CustomEvent<string>).detail) as { id: number; commande: string; args: unknown };
     recues.push(demande);
     const reponse = repondre(demande);
-    queueMicrotask(() => document.dispatchEvent(new CustomEvent(EVENEMENT_REPONSE, { detail: JSON.stringify({ id: demande.id, reponse }) })));
+    queueMicrotask(() =>
+      document.dispatchEvent(new CustomEvent(EVENEMENT_REPONSE, { detail: JSON.stringify({ id: demande.id, reponse }) })),
+    );
   };
   document.addEventListener(EVENEMENT_REQUETE, ecouteur);
   return { recues, retirer: () => document.removeEventListener(EVENEMENT_REQUETE, ecouteur) };

@@ -168,9 +168,7 @@ describe('journal screen', () => {
     }));
     await mount(services);
     await click('Audit');
-    const rows = [...root.querySelectorAll('tbody tr')].map((tr) =>
-      [...tr.querySelectorAll('td')].map((td) => td.textContent),
-    );
+    const rows = [...root.querySelectorAll('tbody tr')].map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent));
     expect(rows).toEqual([
       ['2025-03-01 08:15:41', 'proprietaire', 'MODIFICATION', 'commandes_ferronnerie:x', '111111111111'],
       ['2025-03-01 08:15:40', 'proprietaire', 'CREATION', 'commandes_ferronnerie:x', '000000000000'],
@@ -190,7 +188,8 @@ describe('team screen and Wi-Fi sharing', () => {
     const pont: PontHote = {
       present: () => true,
       async invoquer<T>(commande: string) {
-        if (commande === 'etat_serveur_wifi') return JSON.stringify({ actif: true, url_base: 'http://192.168.1.20:47820', sessions: [] }) as T;
+        if (commande === 'etat_serveur_wifi')
+          return JSON.stringify({ actif: true, url_base: 'http://192.168.1.20:47820', sessions: [] }) as T;
         if (commande === 'tirer_mutations_wifi') return JSON.stringify({ mutations: tirages.shift() ?? [] }) as T;
         return JSON.stringify({ ok: true, revision: 2 }) as T;
       },
@@ -198,7 +197,11 @@ describe('team screen and Wi-Fi sharing', () => {
     const controleur = new ControleurPartage({ base: async () => base, hote: new HoteWifi(pont), planificateur: () => () => undefined });
     const services = new FakeServices();
     services.sourceEnregistrements = sourceMagasin(async () => base) as FakeServices['sourceEnregistrements'];
-    const equipe: EquipeApp = { services: servicesEquipeMagasin(async () => base), controleur, invitationAffichee: new InvitationAffichee() };
+    const equipe: EquipeApp = {
+      services: servicesEquipeMagasin(async () => base),
+      controleur,
+      invitationAffichee: new InvitationAffichee(),
+    };
     return { services, equipe, controleur, tirages, base };
   }
 
@@ -219,14 +222,28 @@ describe('team screen and Wi-Fi sharing', () => {
     await mount(services, async () => ({ etat: 'deverrouille', compte: proprietaire }), equipe);
     await click(MODULES[0].nom);
     expect(root.querySelector('.velkor-espace-entete p')?.textContent).toBe('0 élément');
-    tirages.push([{
-      op_uuid: 'op-1', type: 'upsert', table: MODULES[0].table, utilisateur: 'aide1',
-      record: { id: 'cmd-1', op_uuid: 'op-1', version_enregistrement: 1, est_exemple: false, est_formation: false, nom_client: 'Mme Okemba' },
-    }]);
+    tirages.push([
+      {
+        op_uuid: 'op-1',
+        type: 'upsert',
+        table: MODULES[0].table,
+        utilisateur: 'aide1',
+        record: {
+          id: 'cmd-1',
+          op_uuid: 'op-1',
+          version_enregistrement: 1,
+          est_exemple: false,
+          est_formation: false,
+          nom_client: 'Mme Okemba',
+        },
+      },
+    ]);
     await act(() => controleur.cycle());
     await settle();
     expect(root.querySelector('.velkor-espace-entete p')?.textContent).toBe('1 élément');
     expect(root.querySelector('tbody')?.textContent).toContain('Mme Okemba');
-    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.cible])).toEqual([['aide1', 'CREATION', `${MODULES[0].table}:cmd-1`]]);
+    expect((await lireJournal(base)).map((e) => [e.utilisateur, e.action, e.cible])).toEqual([
+      ['aide1', 'CREATION', `${MODULES[0].table}:cmd-1`],
+    ]);
   });
 });

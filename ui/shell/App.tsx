@@ -55,7 +55,8 @@ export function App(props: PropsApp) {
   // Collaborator mode counts the shared tables; the browser's own record store stays closed.
   const modeCourant = useRef(modeCollaborateur);
   modeCourant.current = modeCollaborateur;
-  const recompter = () => (modeCourant.current ? Promise.resolve() : services.compterFiches().then(demarrage.definirNombres, () => undefined));
+  const recompter = () =>
+    modeCourant.current ? Promise.resolve() : services.compterFiches().then(demarrage.definirNombres, () => undefined);
 
   const navigation = useNavigationApp({ droits, modeCollaborateur, disposition: appareil.disposition, recompter });
   const { nav, instantane } = navigation;
@@ -63,16 +64,32 @@ export function App(props: PropsApp) {
 
   const [theme, definirTheme] = useApparenceCompte(stockage, idCompte, appareil.telephone);
   const revisionComptes = useAppareilPrincipal({
-    services, equipe, pret, modeCollaborateur, identifiant: compte?.identifiant, idCompte,
-    definirNombres: demarrage.definirNombres, recompter, signalerDonnees: courant.signalerDonnees,
+    services,
+    equipe,
+    pret,
+    modeCollaborateur,
+    identifiant: compte?.identifiant,
+    idCompte,
+    definirNombres: demarrage.definirNombres,
+    recompter,
+    signalerDonnees: courant.signalerDonnees,
   });
   const { verrouiller, deverrouille } = useVerrouillageApp({
-    acces, collaborateur, nav, modeCollaborateur, session, definirSession: demarrage.definirSession,
+    acces,
+    collaborateur,
+    nav,
+    modeCollaborateur,
+    session,
+    definirSession: demarrage.definirSession,
     sessionCollaborateur: enCollaboration && !!etatCollaborateur?.compte,
   });
 
   if (!pret) {
-    return <p class="velkor-chargement" role={demarrage.echec ? 'alert' : undefined}>{demarrage.echec || texteChargement(APPLICATION.nom)}</p>;
+    return (
+      <p class="velkor-chargement" role={demarrage.echec ? 'alert' : undefined}>
+        {demarrage.echec || texteChargement(APPLICATION.nom)}
+      </p>
+    );
   }
 
   const contenu = contenuFenetre({
@@ -85,8 +102,14 @@ export function App(props: PropsApp) {
   if (contenu !== 'application') {
     return (
       <EcransAvantSession
-        contenu={contenu} acces={acces} collaborateur={collaborateur} etatCollaborateur={etatCollaborateur} session={session} nav={nav}
-        onStructure={demarrage.definirStructure} onDeverrouille={deverrouille}
+        contenu={contenu}
+        acces={acces}
+        collaborateur={collaborateur}
+        etatCollaborateur={etatCollaborateur}
+        session={session}
+        nav={nav}
+        onStructure={demarrage.definirStructure}
+        onDeverrouille={deverrouille}
       />
     );
   }
@@ -99,17 +122,33 @@ export function App(props: PropsApp) {
     modeCollaborateur,
     theme,
     onBasculerTheme: () => definirTheme(autreTheme(theme)),
-    verrouillage: enCollaboration && compte
-      ? { textes: textesVerrouillage(true, compte.identifiant), onVerrouiller: () => void collaborateur?.deconnecter() }
-      : acces && compte && !modeCollaborateur
-        ? { textes: textesVerrouillage(false, compte.identifiant), onVerrouiller: () => verrouiller(RAISON_MANUELLE) }
-        : null,
+    verrouillage:
+      enCollaboration && compte
+        ? { textes: textesVerrouillage(true, compte.identifiant), onVerrouiller: () => void collaborateur?.deconnecter() }
+        : acces && compte && !modeCollaborateur
+          ? { textes: textesVerrouillage(false, compte.identifiant), onVerrouiller: () => verrouiller(RAISON_MANUELLE) }
+          : null,
   };
   const ecrans: ContexteEcrans = {
-    ...props, stockage, nav, instantane, courant, compte, droits, modeCollaborateur, telephone: appareil.telephone,
-    structure: demarrage.structure, definirStructure: demarrage.definirStructure, modeFormation, definirModeFormation,
-    recompter, messageEquipe, revisionComptes, ouverturesParametres: navigation.ouverturesParametres,
-    messageParametres: navigation.messageParametres, definirMessageParametres: navigation.definirMessageParametres,
+    ...props,
+    stockage,
+    nav,
+    instantane,
+    courant,
+    compte,
+    droits,
+    modeCollaborateur,
+    telephone: appareil.telephone,
+    structure: demarrage.structure,
+    definirStructure: demarrage.definirStructure,
+    modeFormation,
+    definirModeFormation,
+    recompter,
+    messageEquipe,
+    revisionComptes,
+    ouverturesParametres: navigation.ouverturesParametres,
+    messageParametres: navigation.messageParametres,
+    definirMessageParametres: navigation.definirMessageParametres,
   };
   const disposition = appareil.disposition;
   const telephone = disposition === 'telephone';
@@ -122,7 +161,13 @@ export function App(props: PropsApp) {
 
   return (
     <div class="velkor-app">
-      <BannieresApp courant={courant} collaborateur={collaborateur} nav={nav} modeFormation={modeFormation} onQuitterFormation={() => definirModeFormation(false)} />
+      <BannieresApp
+        courant={courant}
+        collaborateur={collaborateur}
+        nav={nav}
+        modeFormation={modeFormation}
+        onQuitterFormation={() => definirModeFormation(false)}
+      />
       <EnTete
         cadre={cadre}
         disposition={disposition}
@@ -158,7 +203,9 @@ export function App(props: PropsApp) {
           onResolu={() => void recompter()}
         />
       )}
-      {instantane.enAttente && <DialogueQuitterFormulaire onRester={() => nav.resterSurFormulaire()} onQuitter={() => nav.quitterSansEnregistrer()} />}
+      {instantane.enAttente && (
+        <DialogueQuitterFormulaire onRester={() => nav.resterSurFormulaire()} onQuitter={() => nav.quitterSansEnregistrer()} />
+      )}
     </div>
   );
 }

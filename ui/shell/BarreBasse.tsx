@@ -24,7 +24,12 @@ export function BarreBasse(props: PropsCadre) {
           </button>
         );
       })}
-      <button type="button" class={snap.menuPlusOuvert ? 'actif' : ''} aria-expanded={snap.menuPlusOuvert} onClick={() => nav.basculerMenuPlus()}>
+      <button
+        type="button"
+        class={snap.menuPlusOuvert ? 'actif' : ''}
+        aria-expanded={snap.menuPlusOuvert}
+        onClick={() => nav.basculerMenuPlus()}
+      >
         <Icone nom="bouton-plus" taille={22} />
         <span>Plus</span>
       </button>

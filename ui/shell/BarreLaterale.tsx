@@ -24,7 +24,12 @@ export function BarreLaterale(props: PropsCadre & { large: boolean }) {
   const tools = entreesOutils(OUTILS_BARRE_LATERALE, props.droits, props.modeCollaborateur);
   return (
     <nav class={'velkor-barre-laterale ' + (large ? 'bureau' : 'tablette')} aria-label="Navigation latérale">
-      <SideLink icone="accueil" libelle="Accueil" actif={estActif(instantane, 'accueil')} onClick={() => nav.ouvrirEcran('accueil', true)} />
+      <SideLink
+        icone="accueil"
+        libelle="Accueil"
+        actif={estActif(instantane, 'accueil')}
+        onClick={() => nav.ouvrirEcran('accueil', true)}
+      />
       {props.modules.map((m) => (
         <SideLink
           key={m.id}
@@ -36,7 +41,13 @@ export function BarreLaterale(props: PropsCadre & { large: boolean }) {
         />
       ))}
       {tools.map((t) => (
-        <SideLink key={t.ecran} icone={t.icone} libelle={t.libelle} actif={estActif(instantane, t.ecran)} onClick={() => nav.ouvrirEcran(t.ecran)} />
+        <SideLink
+          key={t.ecran}
+          icone={t.icone}
+          libelle={t.libelle}
+          actif={estActif(instantane, t.ecran)}
+          onClick={() => nav.ouvrirEcran(t.ecran)}
+        />
       ))}
     </nav>
   );

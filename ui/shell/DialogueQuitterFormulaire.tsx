@@ -7,7 +7,13 @@ export const TEXTE_QUITTER_FORMULAIRE =
 export function DialogueQuitterFormulaire(props: { onRester(): void; onQuitter(): void }) {
   return (
     <div class="velkor-voile">
-      <div class="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="velkor-sortie-titre" aria-describedby="velkor-sortie-texte">
+      <div
+        class="velkor-dialogue"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby="velkor-sortie-titre"
+        aria-describedby="velkor-sortie-texte"
+      >
         <h2 id="velkor-sortie-titre">{TITRE_QUITTER_FORMULAIRE}</h2>
         <p id="velkor-sortie-texte">{TEXTE_QUITTER_FORMULAIRE}</p>
         <div class="velkor-boutons">

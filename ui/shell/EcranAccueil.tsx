@@ -58,8 +58,12 @@ export function EcranAccueil(props: PropsEcranAccueil) {
       <h2>Tableau de bord — {props.identite.nomOrganisme}</h2>
       {props.telephone ? (
         <div class="velkor-puces">
-          <span class="velkor-puce">{props.identite.nomPays} · {props.identite.devise}</span>
-          <span class="velkor-puce">{props.session.nom} ({props.session.role})</span>
+          <span class="velkor-puce">
+            {props.identite.nomPays} · {props.identite.devise}
+          </span>
+          <span class="velkor-puce">
+            {props.session.nom} ({props.session.role})
+          </span>
         </div>
       ) : (
         <p class="velkor-accueil-session">
@@ -79,7 +83,11 @@ export function EcranAccueil(props: PropsEcranAccueil) {
           </button>
         )}
       </div>
-      {error && <p class="velkor-erreur" role="alert">{error}</p>}
+      {error && (
+        <p class="velkor-erreur" role="alert">
+          {error}
+        </p>
+      )}
       <div class="velkor-indicateurs">
         <Indicator libelle="Total enregistrements" valeur={String(total)} />
         <Indicator libelle="Modules intégrés" valeur={String(props.modules.length)} />
@@ -112,7 +120,9 @@ function Indicator(props: { libelle: string; valeur: string }) {
   const id = 'velkor-indicateur-' + props.libelle.replace(/\W+/g, '-');
   return (
     <div class="velkor-carte" role="group" aria-labelledby={id}>
-      <div class="velkor-indicateur-libelle" id={id}>{props.libelle}</div>
+      <div class="velkor-indicateur-libelle" id={id}>
+        {props.libelle}
+      </div>
       <div class="velkor-indicateur-valeur">{props.valeur}</div>
     </div>
   );

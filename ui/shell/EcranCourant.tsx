@@ -96,7 +96,11 @@ export function EcranCourant({ c }: { c: ContexteEcrans }) {
           code={ECRAN_AIDE}
           nom="l'aide"
           rendu={(m) => (
-            <m.EcranAide modules={MODULES} onOuvrirModule={(id) => nav.ouvrirModule(id)} onOuvrirFormation={() => nav.ouvrirEcran('formation')} />
+            <m.EcranAide
+              modules={MODULES}
+              onOuvrirModule={(id) => nav.ouvrirModule(id)}
+              onOuvrirFormation={() => nav.ouvrirEcran('formation')}
+            />
           )}
         />
       )}

@@ -48,8 +48,16 @@ export function EcranJournal(props: { services: Pick<ServicesEcrans, 'journalRec
           Vérifier l'intégrité SHA-256
         </button>
       </div>
-      {result && <div class="velkor-message" role="status">{result}</div>}
-      {error && <p class="velkor-erreur" role="alert">{error}</p>}
+      {result && (
+        <div class="velkor-message" role="status">
+          {result}
+        </div>
+      )}
+      {error && (
+        <p class="velkor-erreur" role="alert">
+          {error}
+        </p>
+      )}
       {/* a wide table scrolls inside its frame: the keyboard reaches it to scroll it */}
       <div class="velkor-table-cadre" style={{ marginTop: '12px' }} tabIndex={0} role="region" aria-label="Entrées du journal d'audit">
         <table class="velkor-table">
@@ -69,7 +77,9 @@ export function EcranJournal(props: { services: Pick<ServicesEcrans, 'journalRec
                 <td>{entry.utilisateur}</td>
                 <td>{entry.action}</td>
                 <td>{entry.cible}</td>
-                <td><code>{empreinteJournal(entry.hash_courant)}</code></td>
+                <td>
+                  <code>{empreinteJournal(entry.hash_courant)}</code>
+                </td>
               </tr>
             ))}
           </tbody>

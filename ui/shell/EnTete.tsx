@@ -53,7 +53,12 @@ export function EnTete(props: PropsEnTete) {
           </button>
         )}
         {layout === 'bureau' && (
-          <button type="button" class="velkor-bouton-icone" aria-expanded={!props.barreLateraleMasquee} onClick={props.onBasculerBarreLaterale}>
+          <button
+            type="button"
+            class="velkor-bouton-icone"
+            aria-expanded={!props.barreLateraleMasquee}
+            onClick={props.onBasculerBarreLaterale}
+          >
             {props.barreLateraleMasquee ? 'Afficher menu' : 'Masquer menu'}
           </button>
         )}
@@ -63,7 +68,13 @@ export function EnTete(props: PropsEnTete) {
       </div>
       <div class="velkor-entete-droite">
         {layout !== 'telephone' && (
-          <button type="button" class="velkor-bouton-icone" aria-label="Changer de thème" title="Changer de thème" onClick={frame.onBasculerTheme}>
+          <button
+            type="button"
+            class="velkor-bouton-icone"
+            aria-label="Changer de thème"
+            title="Changer de thème"
+            onClick={frame.onBasculerTheme}
+          >
             <Icone nom={frame.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'} taille={22} />
           </button>
         )}

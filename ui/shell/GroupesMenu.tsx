@@ -11,7 +11,13 @@ export function EntreesModules(props: Pick<PropsCadre, 'nav' | 'instantane'> & {
   return (
     <>
       {props.modules.map((m) => (
-        <EntreeMenu key={m.id} icone={m.icone} libelle={m.nom} actif={estActif(snap, 'module', m.id)} onClick={() => nav.ouvrirModule(m.id)} />
+        <EntreeMenu
+          key={m.id}
+          icone={m.icone}
+          libelle={m.nom}
+          actif={estActif(snap, 'module', m.id)}
+          onClick={() => nav.ouvrirModule(m.id)}
+        />
       ))}
     </>
   );

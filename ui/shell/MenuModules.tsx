@@ -11,7 +11,12 @@ export function MenuModules(props: PropsCadre) {
   return (
     <nav class="velkor-menu-flottant" aria-label="Menu principal" role="menu">
       <div class="velkor-menu-section">Navigation</div>
-      <EntreeMenu icone="accueil" libelle="Tableau de bord" actif={estActif(snap, 'accueil')} onClick={() => nav.ouvrirEcran('accueil', true)} />
+      <EntreeMenu
+        icone="accueil"
+        libelle="Tableau de bord"
+        actif={estActif(snap, 'accueil')}
+        onClick={() => nav.ouvrirEcran('accueil', true)}
+      />
       <div class="velkor-menu-section">Modules métier</div>
       <EntreesModules nav={nav} instantane={snap} modules={props.modules} />
       {tools.length > 0 && <div class="velkor-menu-section">Administration &amp; Outils</div>}

@@ -1,14 +1,7 @@
 // The order in which a back request is served: the first step that applies ends the request.
 
 export type EtapeRetour =
-  | 'calendrier'
-  | 'dialogue_sortie'
-  | 'dialogue_sauvegarde'
-  | 'conflits'
-  | 'menus'
-  | 'espace_module'
-  | 'pile'
-  | 'aucun';
+  'calendrier' | 'dialogue_sortie' | 'dialogue_sauvegarde' | 'conflits' | 'menus' | 'espace_module' | 'pile' | 'aucun';
 
 /** Each member answers whether its step applied (and, if so, has done its part). */
 export interface EtapesChaineRetour {

@@ -14,7 +14,10 @@ export const ECRAN_EQUIPE = codeDiffere(async () => {
   return { ...equipe, ...partage, ...synchronisation };
 });
 export const ECRAN_PARAMETRES = codeDiffere(async () => {
-  const [parametres, sauvegarde] = await Promise.all([import('../documents/parametres/EcranParametres'), import('../sync/BoutonsSauvegarde')]);
+  const [parametres, sauvegarde] = await Promise.all([
+    import('../documents/parametres/EcranParametres'),
+    import('../sync/BoutonsSauvegarde'),
+  ]);
   return { ...parametres, ...sauvegarde };
 });
 export const ECRAN_FORMATION = codeDiffere(() => import('../training/EcranFormation'));

@@ -48,11 +48,7 @@ export const OUTILS_BARRE_LATERALE: ReadonlyArray<[IdEcran, string]> = [
 ];
 
 /** The entries of a list that this session may open and that exist in this build. */
-export function entreesOutils(
-  list: ReadonlyArray<[IdEcran, string]>,
-  rights: DroitsEcrans,
-  collaboratorMode: boolean,
-): EntreeOutil[] {
+export function entreesOutils(list: ReadonlyArray<[IdEcran, string]>, rights: DroitsEcrans, collaboratorMode: boolean): EntreeOutil[] {
   return list
     .filter(([screen]) => ecranDisponible(screen) && peutOuvrirEcran(screen, rights, collaboratorMode))
     .map(([screen, libelle]) => ({ ecran: screen, libelle, icone: ICONES_ECRANS[screen] }));

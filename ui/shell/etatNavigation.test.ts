@@ -17,8 +17,7 @@ function setup(overrides: Partial<EnvironnementNavigation> = {}, rights: DroitsE
   return { nav: new EtatNavigation(env, 'module1'), arrived };
 }
 
-const place = (nav: EtatNavigation) =>
-  nav.instantane.ecran === 'module' ? 'module:' + nav.instantane.moduleId : nav.instantane.ecran;
+const place = (nav: EtatNavigation) => (nav.instantane.ecran === 'module' ? 'module:' + nav.instantane.moduleId : nav.instantane.ecran);
 
 describe('back stack', () => {
   it('module 1 → module 2 → help, then back three times, a fourth back does nothing', () => {
@@ -116,16 +115,7 @@ describe('back chain', () => {
     const unregister = empilerFermetureRetour(() => log.push('calendrier'));
 
     const steps = Array.from({ length: 8 }, () => nav.retour());
-    expect(steps).toEqual([
-      'calendrier',
-      'dialogue_sortie',
-      'dialogue_sauvegarde',
-      'conflits',
-      'menus',
-      'espace_module',
-      'pile',
-      'aucun',
-    ]);
+    expect(steps).toEqual(['calendrier', 'dialogue_sortie', 'dialogue_sauvegarde', 'conflits', 'menus', 'espace_module', 'pile', 'aucun']);
     expect(log).toEqual(['calendrier', 'sauvegarde', 'conflits']);
     expect(place(nav)).toBe('accueil');
     unregister();

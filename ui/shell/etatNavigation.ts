@@ -7,9 +7,7 @@ import { emplacement, depilerEmplacement, empilerEmplacement, type Emplacement }
 import { peutOuvrirEcran, type IdEcran, type DroitsEcrans } from './ecrans';
 import type { VueEspace } from '../workspace';
 
-export type NavigationEnAttente =
-  | { kind: 'module'; moduleId: string }
-  | { kind: 'screen'; screen: IdEcran; resetStack: boolean };
+export type NavigationEnAttente = { kind: 'module'; moduleId: string } | { kind: 'screen'; screen: IdEcran; resetStack: boolean };
 
 export interface InstantaneNavigation {
   ecran: IdEcran;
@@ -197,8 +195,7 @@ export class EtatNavigation {
         this.fermerMenus();
         return true;
       },
-      confierAEspace: () =>
-        this.etat.ecran === 'module' && this.gestionnaireRetourEspace !== null && this.gestionnaireRetourEspace(),
+      confierAEspace: () => this.etat.ecran === 'module' && this.gestionnaireRetourEspace !== null && this.gestionnaireRetourEspace(),
       depilerRetour: () => {
         const step = depilerEmplacement(this.etat.pile, this.courant());
         if (!step) return false;
@@ -209,8 +206,7 @@ export class EtatNavigation {
           moduleId: destination.moduleId ?? this.etat.moduleId,
           vueEspace: 'liste',
           nonEnregistre: false,
-          ouverturesModule:
-            destination.ecran === 'module' ? this.etat.ouverturesModule + 1 : this.etat.ouverturesModule,
+          ouverturesModule: destination.ecran === 'module' ? this.etat.ouverturesModule + 1 : this.etat.ouverturesModule,
         });
         this.env.remonterEnHaut?.();
         this.env.arrivee?.(destination.ecran);

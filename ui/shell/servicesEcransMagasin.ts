@@ -33,7 +33,13 @@ export function servicesEcransMagasin(open: () => Promise<Base> = () => ouvrirBa
       return nombresDe(await copie.nombresHorsFormation());
     },
     suivreNombres(ecouteur) {
-      return copie.suivre(() => void copie.nombresHorsFormation().then((parTable) => ecouteur(nombresDe(parTable)), () => undefined));
+      return copie.suivre(
+        () =>
+          void copie.nombresHorsFormation().then(
+            (parTable) => ecouteur(nombresDe(parTable)),
+            () => undefined,
+          ),
+      );
     },
     async genererExemples(utilisateur) {
       return genererExemples(await base(), utilisateur);

@@ -42,6 +42,11 @@ export interface TextesVerrouillage {
 
 export function textesVerrouillage(collaboratorMode: boolean, identifiant: string): TextesVerrouillage {
   return collaboratorMode
-    ? { bouton: 'Déconnecter la session Wi-Fi', titre: 'Déconnexion (' + identifiant + ')', menu: 'Déconnexion Wi-Fi', plus: 'Déconnexion Wi-Fi' }
+    ? {
+        bouton: 'Déconnecter la session Wi-Fi',
+        titre: 'Déconnexion (' + identifiant + ')',
+        menu: 'Déconnexion Wi-Fi',
+        plus: 'Déconnexion Wi-Fi',
+      }
     : { bouton: 'Verrouiller la session', titre: 'Verrouiller (' + identifiant + ')', menu: 'Verrouiller la session', plus: 'Verrouiller' };
 }

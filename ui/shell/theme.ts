@@ -34,12 +34,7 @@ export function afficherTheme(root: HTMLElement, theme: Theme): void {
 }
 
 /** Applies a theme: on the page, then in storage (failures are ignored). */
-export function appliquerTheme(
-  root: HTMLElement,
-  storage: StockageCleValeur | null,
-  theme: Theme,
-  accountId: string | null,
-): void {
+export function appliquerTheme(root: HTMLElement, storage: StockageCleValeur | null, theme: Theme, accountId: string | null): void {
   afficherTheme(root, theme);
   memoriserTheme(storage, theme, accountId);
 }

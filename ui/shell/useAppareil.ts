@@ -40,10 +40,11 @@ export function useAppareil(): EtatAppareil {
 
   useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const update = () => setState((previous) => {
-      const next = measure();
-      return same(previous, next) ? previous : next;
-    });
+    const update = () =>
+      setState((previous) => {
+        const next = measure();
+        return same(previous, next) ? previous : next;
+      });
     const afterBlur = () => {
       clearTimeout(timer);
       timer = setTimeout(update, DELAI_PERTE_FOCUS_CLAVIER_MS);

@@ -30,7 +30,9 @@ export function useCompteCourant(c: ContexteCompteCourant) {
   const session = c.session;
   const compte: CompteAffiche | null = enCollaboration
     ? compteDuShell(etatCollaborateur.compte ?? saisieGardee?.compte ?? null)
-    : session.etat === 'deverrouille' || session.etat === 'verrouille' ? session.compte : null;
+    : session.etat === 'deverrouille' || session.etat === 'verrouille'
+      ? session.compte
+      : null;
   const sourceCollab = useMemo(() => (c.collaborateur ? sourceCollaborateur(c.collaborateur) : undefined), [c.collaborateur]);
   const nombresAffiches = useMemo(
     () => (enCollaboration ? nombresParModule(etatCollaborateur.tables) : c.nombres),

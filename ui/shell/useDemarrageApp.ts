@@ -12,9 +12,7 @@ import type { NombresParModule, ServicesEcrans } from './servicesEcrans';
 
 function decisionDeSession(etat: EtatSession): DecisionSession {
   if (!etat.compte) return { etat: 'installation' };
-  return etat.verrouille
-    ? { etat: 'verrouille', compte: etat.compte, raison: etat.raison }
-    : { etat: 'deverrouille', compte: etat.compte };
+  return etat.verrouille ? { etat: 'verrouille', compte: etat.compte, raison: etat.raison } : { etat: 'deverrouille', compte: etat.compte };
 }
 
 export function useDemarrageApp(services: ServicesEcrans, acces: ServicesAcces | undefined, crochets: CrochetsDemarrage | undefined) {
@@ -47,5 +45,15 @@ export function useDemarrageApp(services: ServicesEcrans, acces: ServicesAcces |
     );
   }, []);
 
-  return { pret, echec, modeCollaborateur, session, definirSession: setSession, structure, definirStructure: setStructure, nombres, definirNombres: setNombres };
+  return {
+    pret,
+    echec,
+    modeCollaborateur,
+    session,
+    definirSession: setSession,
+    structure,
+    definirStructure: setStructure,
+    nombres,
+    definirNombres: setNombres,
+  };
 }

@@ -12,8 +12,8 @@ import type { CompteAffiche } from './session';
 /** Collaborator mode closes the network session (instead of locking) after 5 minutes without input. */
 const RAISONS_COLLABORATEUR = {
   delaiMs: DELAI_VERROUILLAGE_COLLABORATEUR_MS,
-  raisonInactivite: 'Session Wi-Fi expirée après 5 minutes d\'inactivité.',
-  raisonArrierePlan: 'Session Wi-Fi fermée après 5 minutes d\'inactivité.',
+  raisonInactivite: "Session Wi-Fi expirée après 5 minutes d'inactivité.",
+  raisonArrierePlan: "Session Wi-Fi fermée après 5 minutes d'inactivité.",
 };
 
 export interface ContexteVerrouillage {

@@ -10,9 +10,7 @@ import { MISE_EN_LOT, requetesMise } from './miseEnLot';
 import { estTableModule } from './tables';
 
 export type OperationEcriture =
-  | { type: 'mise'; valeur: Record<string, unknown> }
-  | { type: 'suppression'; cle: IDBValidKey }
-  | { type: 'vidage' };
+  { type: 'mise'; valeur: Record<string, unknown> } | { type: 'suppression'; cle: IDBValidKey } | { type: 'vidage' };
 
 /** What one committed transaction did to one module store; `operations` null: read the store again. */
 export interface ChangementTable {
@@ -129,7 +127,11 @@ function curseurObserve<C extends object>(curseur: C | null, table: string, rele
       }
       if (nom === 'continue' || nom === 'advance' || nom === 'continuePrimaryKey') {
         return async (...args: unknown[]) =>
-          curseurObserve(await (Reflect.get(cible, nom, cible) as (...a: unknown[]) => Promise<C | null>).apply(cible, args), table, releve);
+          curseurObserve(
+            await (Reflect.get(cible, nom, cible) as (...a: unknown[]) => Promise<C | null>).apply(cible, args),
+            table,
+            releve,
+          );
       }
       return lier(cible, nom);
     },
@@ -184,7 +186,8 @@ function storeObserve<S extends object>(store: S, table: string, releve: Releve)
         };
       }
       if (nom === 'openCursor') return ouvertureCurseur(cible, nom, table, releve);
-      if (nom === 'index') return (nomIndex: string) => indexObserve((cible as unknown as { index(n: string): object }).index(nomIndex), table, releve);
+      if (nom === 'index')
+        return (nomIndex: string) => indexObserve((cible as unknown as { index(n: string): object }).index(nomIndex), table, releve);
       return lier(cible, nom);
     },
   });

@@ -30,11 +30,7 @@ function messageDe(erreur: unknown): string {
  * including one thrown by our own code between two requests (which IndexedDB would not notice),
  * aborts the transaction so that none of its writes remain, then reaches the caller.
  */
-export async function dansTransaction<T>(
-  base: Base,
-  stores: string[],
-  travail: (tx: TransactionEcriture) => Promise<T>,
-): Promise<T> {
+export async function dansTransaction<T>(base: Base, stores: string[], travail: (tx: TransactionEcriture) => Promise<T>): Promise<T> {
   const tx = base.transaction(stores, 'readwrite') as TransactionEcriture;
   try {
     const resultat = await travail(tx);

@@ -87,8 +87,10 @@ export function versionNumerique(enregistrement: Record<string, unknown> | undef
 
 function estBase(valeur: unknown): valeur is BaseCommune {
   return (
-    typeof valeur === 'object' && valeur !== null &&
-    typeof (valeur as BaseCommune).empreinte === 'string' && Number.isFinite(Number((valeur as BaseCommune).version_enregistrement))
+    typeof valeur === 'object' &&
+    valeur !== null &&
+    typeof (valeur as BaseCommune).empreinte === 'string' &&
+    Number.isFinite(Number((valeur as BaseCommune).version_enregistrement))
   );
 }
 
@@ -99,7 +101,6 @@ export function baseDe(enregistrement: Record<string, unknown> | null): BaseComm
   if (typeof enregistrement.op_uuid === 'string' && enregistrement.op_uuid) base.op_uuid = enregistrement.op_uuid;
   return base;
 }
-
 
 /** Every base, keyed by table + "|" + id. */
 export async function lireBasesDans(tx: TransactionEcriture): Promise<Map<string, BaseCommune>> {
@@ -124,7 +125,11 @@ export function ecrireBaseDans(tx: TransactionEcriture, table: string, id: strin
  * field-by-field merge needs them once both sides have moved on. Nothing to do when the record was
  * never exchanged or has already moved away.
  */
-export async function retenirValeursDeBase(tx: TransactionEcriture, table: string, stocke: Record<string, unknown> | undefined): Promise<void> {
+export async function retenirValeursDeBase(
+  tx: TransactionEcriture,
+  table: string,
+  stocke: Record<string, unknown> | undefined,
+): Promise<void> {
   if (!stocke) return;
   const id = String(stocke.id);
   const base = await lireBaseDans(tx, table, id);

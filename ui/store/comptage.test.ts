@@ -12,8 +12,13 @@ const [COMMANDES, CATALOGUE] = TABLES_MODULES;
 
 function fiche(id: string, estFormation: unknown): Enregistrement {
   return {
-    id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '2026-01-01T00:00:00.000Z',
-    modifie_le: '2026-01-01T00:00:00.000Z', est_exemple: false, est_formation: estFormation,
+    id,
+    op_uuid: `op-${id}`,
+    version_enregistrement: 1,
+    cree_le: '2026-01-01T00:00:00.000Z',
+    modifie_le: '2026-01-01T00:00:00.000Z',
+    est_exemple: false,
+    est_formation: estFormation,
   } as Enregistrement;
 }
 
@@ -49,7 +54,12 @@ describe('records counted outside training mode', () => {
   it('leaves out only a flag that is exactly true (imported records may carry anything)', async () => {
     const base = await ouvrirBase({ fabrique: new IDBFactory() });
     await ecrireDirect(base, COMMANDES, [
-      fiche('a', true), fiche('b', false), fiche('c', 'true'), fiche('d', 1), fiche('e', null), fiche('f', undefined),
+      fiche('a', true),
+      fiche('b', false),
+      fiche('c', 'true'),
+      fiche('d', 1),
+      fiche('e', null),
+      fiche('f', undefined),
     ]);
     expect((await compterHorsFormation(base))[COMMANDES]).toBe(5);
     expect((await compterFichesFormation(base))[COMMANDES]).toBe(1);

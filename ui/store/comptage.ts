@@ -30,7 +30,8 @@ function compterStore(store: IDBObjectStore, formation: boolean): Promise<number
   return new Promise((ok, ko) => {
     let nombre = 0;
     const curseur = store.openCursor();
-    curseur.onerror = () => ko(new ErreurMagasin(`Comptage de « ${store.name} » impossible : ${curseur.error?.message ?? 'erreur inconnue'}`));
+    curseur.onerror = () =>
+      ko(new ErreurMagasin(`Comptage de « ${store.name} » impossible : ${curseur.error?.message ?? 'erreur inconnue'}`));
     curseur.onsuccess = () => {
       const position = curseur.result;
       if (!position) return ok(nombre);

@@ -68,7 +68,11 @@ const ECRITURES: { nom: string; tables: string[]; ecrire(base: Base): Promise<un
   { nom: 'modification', tables: [COMMANDES], ecrire: (b) => enregistrer(b, COMMANDES, { id: 'c1', nom_client: 'Autre' }, 'patron') },
   { nom: 'enregistrement de formation', tables: [COMMANDES], ecrire: (b) => enregistrer(b, COMMANDES, { id: 'c2' }, 'patron', true) },
   { nom: 'suppression groupée', tables: [COMMANDES], ecrire: (b) => supprimerGroupe(b, COMMANDES, ['c1', 'f1', 'absent'], 'patron') },
-  { nom: 'écriture directe', tables: [CATALOGUE], ecrire: (b) => ecrireDirect(b, CATALOGUE, [fiche('k1', { designation: 'x' }), fiche('k2')]) },
+  {
+    nom: 'écriture directe',
+    tables: [CATALOGUE],
+    ecrire: (b) => ecrireDirect(b, CATALOGUE, [fiche('k1', { designation: 'x' }), fiche('k2')]),
+  },
   {
     nom: 'transaction brute (import de paquet)',
     tables: [COMMANDES, CATALOGUE],

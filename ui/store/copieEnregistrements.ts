@@ -160,7 +160,10 @@ export class CopieEnregistrements {
       if (c.operations === null) {
         // Another page wrote: read the table again, then tell who follows it.
         this.aRelire.add(c.table);
-        void this.chargement(c.table).then(() => this.avertir([c.table]), () => undefined);
+        void this.chargement(c.table).then(
+          () => this.avertir([c.table]),
+          () => undefined,
+        );
         continue;
       }
       appliquer(etat, c.operations);

@@ -4,13 +4,7 @@ import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } 
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserDans } from './journal';
 import { exigerTableModule } from './tables';
-import {
-  fusionnerListeTombstones,
-  lireTombstonesDans,
-  ecrireTombstonesDans,
-  retirerTombstonesDans,
-  type Tombstone,
-} from './tombstones';
+import { fusionnerListeTombstones, lireTombstonesDans, ecrireTombstonesDans, retirerTombstonesDans, type Tombstone } from './tombstones';
 import { retenirValeursDeBase } from './basesCommunes';
 
 /** Envelope every business record carries beside its field values. */
@@ -32,7 +26,11 @@ export type Enregistrement = Enveloppe & { [cle: string]: unknown };
  * (undefined when it was deleted meanwhile); nothing was written.
  */
 export class ErreurConflitEnregistrement extends ErreurMagasin {
-  constructor(readonly table: string, readonly id: string, readonly actuel: Enregistrement | undefined) {
+  constructor(
+    readonly table: string,
+    readonly id: string,
+    readonly actuel: Enregistrement | undefined,
+  ) {
     super('Cette fiche a été modifiée entre-temps : choisissez les valeurs à conserver.');
     this.name = 'ErreurConflitEnregistrement';
   }
@@ -152,12 +150,7 @@ export async function enregistrer(
  * Deletes records of one module store, leaves a tombstone for every id given and audits the
  * deletion, all in one transaction. Returns the number of ids given, found or not.
  */
-export async function supprimerGroupe(
-  base: Base,
-  table: string,
-  ids: readonly string[],
-  utilisateur: string,
-): Promise<number> {
+export async function supprimerGroupe(base: Base, table: string, ids: readonly string[], utilisateur: string): Promise<number> {
   exigerTableModule(table);
   if (!Array.isArray(ids)) throw new ErreurMagasin('Suppression refusée : la liste des fiches à supprimer est illisible.');
   if (ids.length === 0) return 0;

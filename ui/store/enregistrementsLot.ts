@@ -40,9 +40,7 @@ export async function enregistrerLot(
     const store = tx.objectStore(table);
     // All reads asked at once; a record saved earlier in the batch is then read from here. An id
     // drawn here for a record that came without one names nothing stored: it is not looked up.
-    const lus = await Promise.all(
-      demandes.map((d) => (d.nouveau ? undefined : (store.get(d.id) as Promise<Enregistrement | undefined>))),
-    );
+    const lus = await Promise.all(demandes.map((d) => (d.nouveau ? undefined : (store.get(d.id) as Promise<Enregistrement | undefined>))));
     const courants = new Map<string, Enregistrement | undefined>();
     demandes.forEach((d, i) => {
       if (!courants.has(d.id)) courants.set(d.id, lus[i]);
@@ -63,7 +61,11 @@ export async function enregistrerLot(
       resultats.push(nouveau);
       ecrits.push(nouveau);
       idsEcrits.add(id);
-      entrees.push({ action: stocke ? 'MODIFICATION' : 'CREATION', cible: `${table}:${id}`, details: `version=${nouveau.version_enregistrement}` });
+      entrees.push({
+        action: stocke ? 'MODIFICATION' : 'CREATION',
+        cible: `${table}:${id}`,
+        details: `version=${nouveau.version_enregistrement}`,
+      });
     }
     await mettreEnLot(store, ecrits);
 

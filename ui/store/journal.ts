@@ -16,9 +16,7 @@ export interface EntreeJournal {
   hash_courant: string;
 }
 
-export type ResultatVerification =
-  | { intact: true; total: number }
-  | { intact: false; total: number; anomalieIndex: number };
+export type ResultatVerification = { intact: true; total: number } | { intact: false; total: number; anomalieIndex: number };
 
 /** `hash_precedent` of the first entry of a chain. */
 export const HASH_ORIGINE = '0'.repeat(64);
@@ -115,13 +113,7 @@ export async function journaliserSuiteDans(
 }
 
 /** Appends one entry in a transaction of its own and returns it. */
-export async function journaliser(
-  base: Base,
-  utilisateur: string,
-  action: string,
-  cible: string,
-  details: string,
-): Promise<EntreeJournal> {
+export async function journaliser(base: Base, utilisateur: string, action: string, cible: string, details: string): Promise<EntreeJournal> {
   return dansTransaction(base, [STORE_JOURNAL], (tx) => journaliserDans(tx, utilisateur, action, cible, details));
 }
 

@@ -69,8 +69,23 @@ describe('puts in one batch', () => {
     ouvertes.push(db);
     await db.put('s', { id: 'a', code: 1 });
     const cas: [string, Record<string, unknown>[], string][] = [
-      ['un doublon d’index unique', [{ id: 'b', code: 2 }, { id: 'c', code: 3 }, { id: 'd', code: 1 }], 'ConstraintError'],
-      ['une valeur non clonable', [{ id: 'b', code: 2 }, { id: 'c', code: 3, f: () => 1 }], 'DataCloneError'],
+      [
+        'un doublon d’index unique',
+        [
+          { id: 'b', code: 2 },
+          { id: 'c', code: 3 },
+          { id: 'd', code: 1 },
+        ],
+        'ConstraintError',
+      ],
+      [
+        'une valeur non clonable',
+        [
+          { id: 'b', code: 2 },
+          { id: 'c', code: 3, f: () => 1 },
+        ],
+        'DataCloneError',
+      ],
       ['une valeur sans clé', [{ id: 'b', code: 2 }, { code: 3 }], 'DataError'],
     ];
     for (const [nom, lot, erreur] of cas) {

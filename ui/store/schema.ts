@@ -2,15 +2,7 @@
 import { wrap } from 'idb';
 import { observerEcritures } from './avisEcritures';
 import { APPLICATION, MODULES, type DefinitionModule } from '../catalogue';
-import {
-  ErreurMagasin,
-  STORE_COMPTES,
-  STORE_FORMATION,
-  STORE_JOURNAL,
-  STORE_META,
-  STORE_PARAMETRES,
-  type Base,
-} from './base';
+import { ErreurMagasin, STORE_COMPTES, STORE_FORMATION, STORE_JOURNAL, STORE_META, STORE_PARAMETRES, type Base } from './base';
 
 /** Schema version 1, which IndexedDB keeps as 10. */
 export const VERSION_BASE = 10;
@@ -54,9 +46,7 @@ export const STORES: readonly DefinitionStore[] = [
 /** Creates whatever store or index is missing, so any older database is brought up to date. */
 function completerSchema(db: IDBDatabase, tx: IDBTransaction): void {
   for (const def of STORES) {
-    const store = db.objectStoreNames.contains(def.nom)
-      ? tx.objectStore(def.nom)
-      : db.createObjectStore(def.nom, { keyPath: def.cle });
+    const store = db.objectStoreNames.contains(def.nom) ? tx.objectStore(def.nom) : db.createObjectStore(def.nom, { keyPath: def.cle });
     for (const nom of def.index) {
       if (!store.indexNames.contains(nom)) store.createIndex(nom, nom, { unique: false });
     }

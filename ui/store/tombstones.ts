@@ -77,11 +77,7 @@ export async function fusionnerTombstones(base: Base, liste: readonly Tombstone[
  * Deletes the local records named by remote tombstones (whatever their dates), merges the whole
  * list, and audits when something was deleted. Returns the number of records deleted.
  */
-export async function appliquerTombstonesDistants(
-  base: Base,
-  liste: readonly Tombstone[],
-  utilisateur: string,
-): Promise<number> {
+export async function appliquerTombstonesDistants(base: Base, liste: readonly Tombstone[], utilisateur: string): Promise<number> {
   const entrees = exigerListe(liste);
   if (entrees.length === 0) return 0;
 
@@ -112,4 +108,3 @@ export async function appliquerTombstonesDistants(
   if (supprimes > 0) await journaliser(base, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimes}`);
   return supprimes;
 }
-

@@ -24,7 +24,12 @@ const avis = () => racine.querySelector('.velkor-avis-sauvegarde [role="status"]
 const erreurDialogue = () => racine.querySelector('[role="dialog"] .velkor-erreur')?.textContent ?? '';
 
 async function monter(services: ServicesSync) {
-  await act(() => render(<BoutonsSauvegarde services={services} structure={{ nomOrganisme: 'Atelier' }} utilisateur="patron" onRestauree={() => {}} />, racine));
+  await act(() =>
+    render(
+      <BoutonsSauvegarde services={services} structure={{ nomOrganisme: 'Atelier' }} utilisateur="patron" onRestauree={() => {}} />,
+      racine,
+    ),
+  );
   await attendre();
 }
 
@@ -54,7 +59,13 @@ afterEach(() => {
 describe('backup outcome notice', () => {
   it('shows each export outcome beside the buttons, brings it into view each time, and keeps it until "Fermer"', async () => {
     const reels = servicesSyncMagasin(async () => base);
-    await monter({ ...reels, exporterSauvegarde: async () => ({ succes: true, message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /d/f.json' }) });
+    await monter({
+      ...reels,
+      exporterSauvegarde: async () => ({
+        succes: true,
+        message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /d/f.json',
+      }),
+    });
     expect(avis()).toBeNull();
     for (const fois of [1, 2]) {
       await cliquer(bouton(racine, 'Exporter sauvegarde AES-256-GCM'));
@@ -75,10 +86,30 @@ describe('backup outcome notice', () => {
   });
 
   it.each([
-    ['a wrong passphrase', { [COMMANDES]: [{ id: 'r1' }] }, 'mauvaise phrase', 'Phrase secrète incorrecte ou fichier de sauvegarde invalide.'],
-    ['another program’s content', { application: 'autre', notes: [{ id: 'n' }] }, PHRASE, 'Restauration refusée : fichier de sauvegarde invalide, il ne contient aucune table de VELKOR Ferlando Pro.'],
-    ['a record without id', { [COMMANDES]: [{ nom_client: 'X' }] }, PHRASE, 'Restauration refusée : fichier de sauvegarde invalide, la fiche n° 1 de « Commandes & Devis » n’a pas d’identifiant (id).'],
-    ['a record nested too deep', { [COMMANDES]: [{ id: 'r1', x: JSON.parse('['.repeat(40) + ']'.repeat(40)) }] }, PHRASE, 'Restauration refusée : fichier de sauvegarde invalide, la fiche n° 1 de « Commandes & Devis » est imbriquée sur plus de 32 niveaux.'],
+    [
+      'a wrong passphrase',
+      { [COMMANDES]: [{ id: 'r1' }] },
+      'mauvaise phrase',
+      'Phrase secrète incorrecte ou fichier de sauvegarde invalide.',
+    ],
+    [
+      'another program’s content',
+      { application: 'autre', notes: [{ id: 'n' }] },
+      PHRASE,
+      'Restauration refusée : fichier de sauvegarde invalide, il ne contient aucune table de VELKOR Ferlando Pro.',
+    ],
+    [
+      'a record without id',
+      { [COMMANDES]: [{ nom_client: 'X' }] },
+      PHRASE,
+      'Restauration refusée : fichier de sauvegarde invalide, la fiche n° 1 de « Commandes & Devis » n’a pas d’identifiant (id).',
+    ],
+    [
+      'a record nested too deep',
+      { [COMMANDES]: [{ id: 'r1', x: JSON.parse('['.repeat(40) + ']'.repeat(40)) }] },
+      PHRASE,
+      'Restauration refusée : fichier de sauvegarde invalide, la fiche n° 1 de « Commandes & Devis » est imbriquée sur plus de 32 niveaux.',
+    ],
   ])('keeps the dialog open on %s with its sentence, and writes nothing', async (_, contenu, phrase, message) => {
     await ecrireDirect(base, COMMANDES, [{ id: 'garde' } as never]);
     await monter(servicesSyncMagasin(async () => base));

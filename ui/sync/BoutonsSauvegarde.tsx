@@ -77,14 +77,7 @@ export function BoutonsSauvegarde(p: PropsBoutonsSauvegarde) {
           <MessageInformation key={avis.n} texte={avis.texte} onFermer={() => setAvis(null)} />
         </div>
       )}
-      {ouvert && (
-        <DialogueSauvegarde
-          key={ouvert.mode}
-          mode={ouvert.mode}
-          valider={valider}
-          onFermer={fermer}
-        />
-      )}
+      {ouvert && <DialogueSauvegarde key={ouvert.mode} mode={ouvert.mode} valider={valider} onFermer={fermer} />}
     </>
   );
 }

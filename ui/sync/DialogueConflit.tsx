@@ -3,22 +3,8 @@
 // and the decision. The action bar stays at the bottom of the screen, also on a phone.
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { Icone } from '../commun/Icone';
-import {
-  enTetesConflit,
-  libelleChamp,
-  libelleFiche,
-  libelleSource,
-  nomModuleDe,
-  texteValeur,
-  titreConflit,
-} from './comparaisonConflit';
-import {
-  lireResolveurWifi,
-  retirerConflit,
-  viderConflits,
-  type ChoixConflit,
-  type ElementConflit,
-} from './conflits';
+import { enTetesConflit, libelleChamp, libelleFiche, libelleSource, nomModuleDe, texteValeur, titreConflit } from './comparaisonConflit';
+import { lireResolveurWifi, retirerConflit, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
 import { analyserFusion, fusionner, origineFusion } from './fusionChamps';
 import type { DecisionConflit } from './resolution';
 import { useConflits } from './useConflits';
@@ -108,7 +94,12 @@ export function DialogueConflit(p: PropsDialogueConflit) {
 
   return (
     <div class="velkor-voile velkor-voile-conflit">
-      <div class="velkor-dialogue velkor-dialogue-conflit" role="dialog" aria-modal="true" aria-label="Résolution de conflit de synchronisation">
+      <div
+        class="velkor-dialogue velkor-dialogue-conflit"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Résolution de conflit de synchronisation"
+      >
         <div class="velkor-conflit-corps">
           <div class="velkor-conflit-entete">
             <div>
@@ -118,7 +109,13 @@ export function DialogueConflit(p: PropsDialogueConflit) {
                 <span class="velkor-badge velkor-badge-orange">{libelleSource(element.source)}</span>
               </p>
             </div>
-            <button type="button" class="velkor-bouton velkor-petit" disabled={enCours} onClick={() => viderConflits()} title="Reporter (Échap)">
+            <button
+              type="button"
+              class="velkor-bouton velkor-petit"
+              disabled={enCours}
+              onClick={() => viderConflits()}
+              title="Reporter (Échap)"
+            >
               <Icone nom="fermer" />
               Reporter
             </button>
@@ -135,7 +132,10 @@ export function DialogueConflit(p: PropsDialogueConflit) {
               {repris.length > 0 && (
                 <p class="velkor-conflit-repris">
                   {'Repris sans question (modifiés d’un seul côté) : '}
-                  {repris.map((r) => `${libelleChamp(element.table, r.cle)} (${r.cote === 'local' ? 'ma version' : entetes.distant.nom})`).join(', ')}.
+                  {repris
+                    .map((r) => `${libelleChamp(element.table, r.cle)} (${r.cote === 'local' ? 'ma version' : entetes.distant.nom})`)
+                    .join(', ')}
+                  .
                 </p>
               )}
               {questions.length === 0 ? (
@@ -188,7 +188,9 @@ export function DialogueConflit(p: PropsDialogueConflit) {
               )}
             </>
           )}
-          <p class="velkor-erreur" role="alert">{erreur}</p>
+          <p class="velkor-erreur" role="alert">
+            {erreur}
+          </p>
         </div>
         <div class="velkor-conflit-actions">
           {element.suppression ? (
@@ -224,7 +226,12 @@ export function DialogueConflit(p: PropsDialogueConflit) {
                 </button>
               )}
               {questions.length === 0 && (
-                <button type="button" class="velkor-bouton velkor-primaire" disabled={enCours} onClick={() => void decider({ reponses: {} })}>
+                <button
+                  type="button"
+                  class="velkor-bouton velkor-primaire"
+                  disabled={enCours}
+                  onClick={() => void decider({ reponses: {} })}
+                >
                   <Icone nom="valider" />
                   Fusionner
                 </button>

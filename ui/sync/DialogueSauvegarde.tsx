@@ -8,8 +8,7 @@ import './sync.css';
 export type ModeSauvegarde = 'exporter' | 'restaurer';
 
 export const ERREUR_PHRASE_DIALOGUE = 'La phrase secrète doit contenir au moins 6 caractères.';
-export const TEXTE_SAUVEGARDE =
-  'Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.';
+export const TEXTE_SAUVEGARDE = 'Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.';
 
 export interface PropsDialogueSauvegarde {
   mode: ModeSauvegarde;
@@ -29,10 +28,14 @@ export function DialogueSauvegarde(p: PropsDialogueSauvegarde) {
   const [enCours, setEnCours] = useState(false);
 
   // The back action closes the dialog, except while an operation runs (its outcome must show).
-  useEffect(() => inscrireFermetureSauvegarde(() => {
-    if (!enCours) p.onFermer();
-    return true;
-  }), [enCours, p.onFermer]);
+  useEffect(
+    () =>
+      inscrireFermetureSauvegarde(() => {
+        if (!enCours) p.onFermer();
+        return true;
+      }),
+    [enCours, p.onFermer],
+  );
 
   const exporter = p.mode === 'exporter';
   const soumettre = async (e: Event) => {
@@ -57,7 +60,9 @@ export function DialogueSauvegarde(p: PropsDialogueSauvegarde) {
         <form onSubmit={(e) => void soumettre(e)}>
           <h2>{exporter ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
           <p>{TEXTE_SAUVEGARDE}</p>
-          <label class="velkor-libelle" for="velkor-phrase-sauvegarde">Phrase secrète *</label>
+          <label class="velkor-libelle" for="velkor-phrase-sauvegarde">
+            Phrase secrète *
+          </label>
           <input
             id="velkor-phrase-sauvegarde"
             class="velkor-controle"
@@ -72,7 +77,9 @@ export function DialogueSauvegarde(p: PropsDialogueSauvegarde) {
               setErreur('');
             }}
           />
-          <p class="velkor-erreur" role="alert">{erreur}</p>
+          <p class="velkor-erreur" role="alert">
+            {erreur}
+          </p>
           <div class="velkor-boutons">
             <button type="button" class="velkor-bouton" disabled={enCours} onClick={p.onFermer}>
               Annuler

@@ -5,7 +5,13 @@ import type { ElementConflit } from './conflits';
 
 /** Envelope fields every write changes or that say nothing to a person: not compared. */
 export const CHAMPS_IGNORES: ReadonlySet<string> = new Set([
-  'id', 'op_uuid', 'cree_le', 'modifie_le', 'version_enregistrement', 'est_exemple', 'est_formation',
+  'id',
+  'op_uuid',
+  'cree_le',
+  'modifie_le',
+  'version_enregistrement',
+  'est_exemple',
+  'est_formation',
 ]);
 
 export interface LigneComparaison {

@@ -4,7 +4,13 @@ import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
 import { ecrireDirect, lireEnregistrements, lireJournal, ouvrirBase } from '../store';
-import { ERREUR_CONTENU_ILLISIBLE, ErreurContenuSauvegarde, PROFONDEUR_MAX_FICHE, profondeur, verifierContenuSauvegarde } from './controleContenuSauvegarde';
+import {
+  ERREUR_CONTENU_ILLISIBLE,
+  ErreurContenuSauvegarde,
+  PROFONDEUR_MAX_FICHE,
+  profondeur,
+  verifierContenuSauvegarde,
+} from './controleContenuSauvegarde';
 import { texteUtf8 } from './octetsJson';
 import { restaurerDepuisFichier } from './operationsSauvegarde';
 import { chiffrerAesGcm, deriverCle } from './chiffrement';
@@ -40,14 +46,30 @@ describe('nesting depth', () => {
 describe('content check', () => {
   const fiche = (id: unknown, champs: Record<string, unknown> = {}) => ({ id, ...champs });
   it.each([
-    ['no table of this program', { application: 'autre.programme', clients: [fiche('a')] }, 'Restauration refusée : fichier de sauvegarde invalide, il ne contient aucune table de VELKOR Ferlando Pro.'],
+    [
+      'no table of this program',
+      { application: 'autre.programme', clients: [fiche('a')] },
+      'Restauration refusée : fichier de sauvegarde invalide, il ne contient aucune table de VELKOR Ferlando Pro.',
+    ],
     ['only an identity', { structure: { nomOrganisme: 'X' } }, 'aucune table de VELKOR Ferlando Pro'],
     ['a table given as an object', { [COMMANDES]: { a: fiche('a') } }, 'aucune table'],
-    ['a record without id', { [COMMANDES]: [fiche('a'), { nom_client: 'sans id' }] }, 'la fiche n° 2 de « Commandes & Devis » n’a pas d’identifiant (id).'],
+    [
+      'a record without id',
+      { [COMMANDES]: [fiche('a'), { nom_client: 'sans id' }] },
+      'la fiche n° 2 de « Commandes & Devis » n’a pas d’identifiant (id).',
+    ],
     ['a record with a blank id', { [CATALOGUE]: [fiche('  ')] }, 'la fiche n° 1 de « Modèles & Tarifs » n’a pas d’identifiant'],
     ['a record that is a list', { [COMMANDES]: [['a']] }, 'n’a pas d’identifiant'],
-    ['a record nested too deep', { [COMMANDES]: [fiche('a', { x: imbrique(PROFONDEUR_MAX_FICHE) })] }, `la fiche n° 1 de « Commandes & Devis » est imbriquée sur plus de ${PROFONDEUR_MAX_FICHE} niveaux.`],
-    ['an identity nested too deep', { [COMMANDES]: [], structure: imbrique(PROFONDEUR_MAX_FICHE + 1) }, 'l’identité de l’atelier est imbriquée'],
+    [
+      'a record nested too deep',
+      { [COMMANDES]: [fiche('a', { x: imbrique(PROFONDEUR_MAX_FICHE) })] },
+      `la fiche n° 1 de « Commandes & Devis » est imbriquée sur plus de ${PROFONDEUR_MAX_FICHE} niveaux.`,
+    ],
+    [
+      'an identity nested too deep',
+      { [COMMANDES]: [], structure: imbrique(PROFONDEUR_MAX_FICHE + 1) },
+      'l’identité de l’atelier est imbriquée',
+    ],
   ])('refuses %s', (_, contenu, message) => {
     expect(() => verifierContenuSauvegarde(contenu as Record<string, unknown>)).toThrow(ErreurContenuSauvegarde);
     expect(() => verifierContenuSauvegarde(contenu as Record<string, unknown>)).toThrow(message);
@@ -55,7 +77,10 @@ describe('content check', () => {
 
   it.each([
     ['one empty table', { [COMMANDES]: [] }],
-    ['numeric ids and values nested up to the limit', { [COMMANDES]: [fiche(7, { x: imbrique(PROFONDEUR_MAX_FICHE - 1) })], structure: imbrique(PROFONDEUR_MAX_FICHE) }],
+    [
+      'numeric ids and values nested up to the limit',
+      { [COMMANDES]: [fiche(7, { x: imbrique(PROFONDEUR_MAX_FICHE - 1) })], structure: imbrique(PROFONDEUR_MAX_FICHE) },
+    ],
   ])('accepts %s', (_, contenu) => {
     expect(() => verifierContenuSauvegarde(contenu as Record<string, unknown>)).not.toThrow();
   });

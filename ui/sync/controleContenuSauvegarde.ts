@@ -18,8 +18,7 @@ export class ErreurContenuSauvegarde extends Error {
   }
 }
 
-export const ERREUR_SANS_TABLE =
-  `Restauration refusée : fichier de sauvegarde invalide, il ne contient aucune table de ${APPLICATION.nom}.`;
+export const ERREUR_SANS_TABLE = `Restauration refusée : fichier de sauvegarde invalide, il ne contient aucune table de ${APPLICATION.nom}.`;
 export const ERREUR_CONTENU_ILLISIBLE =
   'Restauration refusée : fichier de sauvegarde invalide, son contenu déchiffré est illisible (un objet JSON est attendu).';
 

@@ -22,9 +22,7 @@ export interface SituationFiche {
  * (added, replaced or deleted); "garder": ours stays; "conflit": both changed since the base.
  * `anciennesRegles`: decided by the rules of packages without bases (version numbers).
  */
-export type Decision =
-  | { type: 'identique' | 'garder' | 'conflit' }
-  | { type: 'prendre'; anciennesRegles: boolean };
+export type Decision = { type: 'identique' | 'garder' | 'conflit' } | { type: 'prendre'; anciennesRegles: boolean };
 
 export function empreinteEtat(etat: EtatFiche): string | null {
   if (!etat) return null;

@@ -39,11 +39,7 @@ export function comparerVersions(distant: Enregistrement, local: Enregistrement)
   return vd === vl ? 'egale' : 'autre';
 }
 
-export function detecterConflits(
-  locaux: readonly Enregistrement[],
-  distants: readonly Enregistrement[],
-  table: string,
-): ResultatFusion {
+export function detecterConflits(locaux: readonly Enregistrement[], distants: readonly Enregistrement[], table: string): ResultatFusion {
   const parId = new Map(locaux.map((e) => [String(e.id), e]));
   const resultat: ResultatFusion = { ajoutes: [], remplaces: [], conflits: [] };
   for (const distant of distants) {

@@ -45,8 +45,16 @@ async function croiser(a: Base, b: Base): Promise<[ResultatImport, ResultatImpor
 }
 
 type Geste = (b: Base) => Promise<unknown>;
-const modifier = (champs: Record<string, unknown>): Geste => (b) => enregistrer(b, COMMANDES, { id: ID, ...champs }, 'patron');
-const deuxFois = (a: Geste, b: Geste): Geste => async (base) => { await a(base); await b(base); };
+const modifier =
+  (champs: Record<string, unknown>): Geste =>
+  (b) =>
+    enregistrer(b, COMMANDES, { id: ID, ...champs }, 'patron');
+const deuxFois =
+  (a: Geste, b: Geste): Geste =>
+  async (base) => {
+    await a(base);
+    await b(base);
+  };
 const supprimer: Geste = (b) => supprimerGroupe(b, COMMANDES, [ID], 'patron');
 const rien: Geste = async () => undefined;
 
@@ -62,23 +70,62 @@ describe('one import between two installations that exchanged before', () => {
   beforeEach(() => viderConflits());
 
   it.each<[string, Geste, Geste, Attendu]>([
-    ['changed over there only: taken', modifier({ nom_client: 'Là-bas' }), rien,
-      { compte: [0, 1, 0, 0, 0], ici: { nom_client: 'Là-bas', version_enregistrement: 2 } }],
-    ['changed here only: kept, whatever the numbers', rien, deuxFois(modifier({ nom_client: 'Ici' }), modifier({ observations: 'ici' })),
-      { compte: [0, 0, 0, 0, 0], ici: { nom_client: 'Ici', version_enregistrement: 3 } }],
-    ['both sides, same value: nothing to ask', modifier({ nom_client: 'Même' }), modifier({ nom_client: 'Même' }),
-      { compte: [0, 0, 0, 0, 0], ici: { nom_client: 'Même' } }],
-    ['both sides, different fields: merged without a question, new version', modifier({ montant_verse: 5000 }), modifier({ observations: 'cotes 120 × 200' }),
-      { compte: [0, 0, 0, 1, 0], ici: { montant_verse: 5000, observations: 'cotes 120 × 200', version_enregistrement: 3 } }],
-    ['both sides, same field, different values: asked with the base', modifier({ nom_client: 'Là-bas', montant_verse: 7000 }), modifier({ nom_client: 'Ici' }),
-      { compte: [0, 0, 0, 0, 1], conflit: { questions: ['nom_client'], base: true }, ici: { nom_client: 'Ici', version_enregistrement: 2 } }],
-    ['edited once over there (v2), twice here (v3): a conflict, not the higher number', modifier({ observations: 'note de A' }),
+    [
+      'changed over there only: taken',
+      modifier({ nom_client: 'Là-bas' }),
+      rien,
+      { compte: [0, 1, 0, 0, 0], ici: { nom_client: 'Là-bas', version_enregistrement: 2 } },
+    ],
+    [
+      'changed here only: kept, whatever the numbers',
+      rien,
+      deuxFois(modifier({ nom_client: 'Ici' }), modifier({ observations: 'ici' })),
+      { compte: [0, 0, 0, 0, 0], ici: { nom_client: 'Ici', version_enregistrement: 3 } },
+    ],
+    [
+      'both sides, same value: nothing to ask',
+      modifier({ nom_client: 'Même' }),
+      modifier({ nom_client: 'Même' }),
+      { compte: [0, 0, 0, 0, 0], ici: { nom_client: 'Même' } },
+    ],
+    [
+      'both sides, different fields: merged without a question, new version',
+      modifier({ montant_verse: 5000 }),
+      modifier({ observations: 'cotes 120 × 200' }),
+      { compte: [0, 0, 0, 1, 0], ici: { montant_verse: 5000, observations: 'cotes 120 × 200', version_enregistrement: 3 } },
+    ],
+    [
+      'both sides, same field, different values: asked with the base',
+      modifier({ nom_client: 'Là-bas', montant_verse: 7000 }),
+      modifier({ nom_client: 'Ici' }),
+      {
+        compte: [0, 0, 0, 0, 1],
+        conflit: { questions: ['nom_client'], base: true },
+        ici: { nom_client: 'Ici', version_enregistrement: 2 },
+      },
+    ],
+    [
+      'edited once over there (v2), twice here (v3): a conflict, not the higher number',
+      modifier({ observations: 'note de A' }),
       deuxFois(modifier({ observations: 'B1' }), modifier({ observations: 'B2' })),
-      { compte: [0, 0, 0, 0, 1], conflit: { questions: ['observations'], base: true }, ici: { observations: 'B2', version_enregistrement: 3 } }],
-    ['deleted over there, edited here: asked, the record stays meanwhile', supprimer, modifier({ montant_verse: 2000 }),
-      { compte: [0, 0, 0, 0, 1], conflit: { suppression: 'distant', questions: [], base: true }, ici: { montant_verse: 2000 } }],
-    ['edited over there, deleted here: asked, the deletion stays meanwhile', modifier({ montant_verse: 3000 }), supprimer,
-      { compte: [0, 0, 0, 0, 1], conflit: { suppression: 'local', questions: [], base: true }, ici: null }],
+      {
+        compte: [0, 0, 0, 0, 1],
+        conflit: { questions: ['observations'], base: true },
+        ici: { observations: 'B2', version_enregistrement: 3 },
+      },
+    ],
+    [
+      'deleted over there, edited here: asked, the record stays meanwhile',
+      supprimer,
+      modifier({ montant_verse: 2000 }),
+      { compte: [0, 0, 0, 0, 1], conflit: { suppression: 'distant', questions: [], base: true }, ici: { montant_verse: 2000 } },
+    ],
+    [
+      'edited over there, deleted here: asked, the deletion stays meanwhile',
+      modifier({ montant_verse: 3000 }),
+      supprimer,
+      { compte: [0, 0, 0, 0, 1], conflit: { suppression: 'local', questions: [], base: true }, ici: null },
+    ],
     ['deleted on both sides: nothing to ask', supprimer, supprimer, { compte: [0, 0, 0, 0, 0], ici: null }],
     ['deleted over there, unchanged here: deleted', supprimer, rien, { compte: [0, 0, 1, 0, 0], ici: null }],
   ])('%s', async (_, laBas, ici, attendu) => {
@@ -95,7 +142,10 @@ describe('one import between two installations that exchanged before', () => {
       expect(c).toMatchObject({ table: COMMANDES, id: ID, source: 'paquet', origine: 'Appareil zqv-aaaaaaaa' });
       expect(c.suppression).toBe(attendu.conflit.suppression);
       expect(c.base ? (c.base as Record<string, unknown>).nom_client : null).toBe(attendu.conflit.base ? 'Départ' : null);
-      if (!c.suppression) expect(analyserFusion(COMMANDES, c.base ?? null, c.local, c.distant).questions.map((q) => q.cle)).toEqual(attendu.conflit.questions);
+      if (!c.suppression)
+        expect(analyserFusion(COMMANDES, c.base ?? null, c.local, c.distant).questions.map((q) => q.cle)).toEqual(
+          attendu.conflit.questions,
+        );
     }
     const stocke = await lireEnregistrement(b, COMMANDES, ID);
     if (attendu.ici === null) expect(stocke).toBeUndefined();
@@ -126,8 +176,18 @@ describe('settling, then the next exchange', () => {
   }
 
   it.each<[string, DecisionConflit, Partial<Enregistrement>, string]>([
-    ['an answer per field merges both sides', { reponses: { nom_client: 'distant' } }, { nom_client: 'Là-bas', montant_verse: 4000, observations: 'ici' }, 'CONFLIT_RESOLU_FUSION'],
-    ['"all mine" still takes what only the other side changed', 'local', { nom_client: 'Ici', montant_verse: 4000, observations: 'ici' }, 'CONFLIT_RESOLU_FUSION'],
+    [
+      'an answer per field merges both sides',
+      { reponses: { nom_client: 'distant' } },
+      { nom_client: 'Là-bas', montant_verse: 4000, observations: 'ici' },
+      'CONFLIT_RESOLU_FUSION',
+    ],
+    [
+      '"all mine" still takes what only the other side changed',
+      'local',
+      { nom_client: 'Ici', montant_verse: 4000, observations: 'ici' },
+      'CONFLIT_RESOLU_FUSION',
+    ],
   ])('%s; the other installation then takes the result as a plain step forward', async (_, decision, attendu, action) => {
     const { a, b } = await deuxAppareils();
     await enregistrer(a, COMMANDES, { id: ID, nom_client: 'Là-bas', montant_verse: 4000 }, 'patron');
@@ -136,7 +196,11 @@ describe('settling, then the next exchange', () => {
     const stocke = await resoudreConflit(b, r.conflits[0], decision, 'patron', 'zqv-bbbbbbbb');
     expect(stocke).toMatchObject({ ...attendu, version_enregistrement: 3 });
     const journal = (await lireJournal(b)).at(-1)!;
-    expect([journal.action, journal.cible, journal.details]).toEqual([action, `${COMMANDES}:${ID}`, 'version=3;origines=zqv-bbbbbbbb v2 + Appareil zqv-aaaaaaaa v2']);
+    expect([journal.action, journal.cible, journal.details]).toEqual([
+      action,
+      `${COMMANDES}:${ID}`,
+      'version=3;origines=zqv-bbbbbbbb v2 + Appareil zqv-aaaaaaaa v2',
+    ]);
 
     const retour = await envoyer(b, a, 'zqv-bbbbbbbb');
     expect([retour.remplaces, retour.conflits.length]).toEqual([1, 0]);
@@ -184,7 +248,10 @@ describe('crossing packages (both export before either imports)', () => {
     expect(fa).toMatchObject({ montant_verse: 5000, observations: 'cotes' });
     expect(fb).toMatchObject({ montant_verse: 5000, observations: 'cotes' });
     const encore = [await envoyer(a, b, 'zqv-aaaaaaaa'), await envoyer(b, a, 'zqv-bbbbbbbb')];
-    expect(encore.map((r) => [r.ajoutes, r.remplaces, r.supprimes, r.fusionnes, r.conflits.length])).toEqual([[0, 0, 0, 0, 0], [0, 0, 0, 0, 0]]);
+    expect(encore.map((r) => [r.ajoutes, r.remplaces, r.supprimes, r.fusionnes, r.conflits.length])).toEqual([
+      [0, 0, 0, 0, 0],
+      [0, 0, 0, 0, 0],
+    ]);
   });
 
   it('the same field changed on both sides is asked on both sides, never settled by the numbers', async () => {
@@ -206,7 +273,17 @@ describe('a package written by the previous version (no bases)', () => {
 
   /** The previous version's file: its five keys, nothing about bases. */
   function ancienPaquet(enregistrements: Enregistrement[], tombstones: unknown[] = []): string {
-    return JSON.stringify({ version_format: 1, appareil_emetteur: 'zqv-0ld0ld00', genere_le: '2026-03-01T00:00:00.000Z', tables: { [COMMANDES]: enregistrements }, tombstones }, null, 2);
+    return JSON.stringify(
+      {
+        version_format: 1,
+        appareil_emetteur: 'zqv-0ld0ld00',
+        genere_le: '2026-03-01T00:00:00.000Z',
+        tables: { [COMMANDES]: enregistrements },
+        tombstones,
+      },
+      null,
+      2,
+    );
   }
 
   it('imports with the version rules where this side did not change since its base, and asks where both changed', async () => {
@@ -216,7 +293,8 @@ describe('a package written by the previous version (no bases)', () => {
     await enregistrer(a, COMMANDES, { ...DEPART, id: 'fer-3', numero_commande: 'FER-ZQV-003' }, 'patron');
     await envoyer(a, b, 'zqv-aaaaaaaa');
     // Over there, with the previous version: both records edited twice.
-    const apres = (e: Enregistrement, champs: Record<string, unknown>) => ({ ...e, ...champs, version_enregistrement: 3, op_uuid: `op-${e.id}-3` }) as Enregistrement;
+    const apres = (e: Enregistrement, champs: Record<string, unknown>) =>
+      ({ ...e, ...champs, version_enregistrement: 3, op_uuid: `op-${e.id}-3` }) as Enregistrement;
     const [f2, f3] = [(await lireEnregistrement(a, COMMANDES, ID))!, (await lireEnregistrement(a, COMMANDES, 'fer-3'))!];
     // Here: fer-2 edited once (v2); fer-3 untouched.
     await enregistrer(b, COMMANDES, { id: ID, nom_client: 'Ici' }, 'patron');
@@ -234,7 +312,11 @@ describe('a package written by the previous version (no bases)', () => {
     await enregistrer(a, COMMANDES, DEPART, 'patron');
     await envoyer(a, b, 'zqv-aaaaaaaa');
     await enregistrer(b, COMMANDES, { id: ID, montant_verse: 9000 }, 'patron');
-    const r = await importerPaquet(b, ancienPaquet([], [{ table: COMMANDES, id: ID, deleted_at: '2026-03-01T00:00:00.000Z', deleted_by: 'x' }]), 'patron');
+    const r = await importerPaquet(
+      b,
+      ancienPaquet([], [{ table: COMMANDES, id: ID, deleted_at: '2026-03-01T00:00:00.000Z', deleted_by: 'x' }]),
+      'patron',
+    );
     expect([r.supprimes, r.conflits.length, r.conflits[0]?.suppression]).toEqual([0, 1, 'distant']);
     expect(await lireEnregistrement(b, COMMANDES, ID)).toMatchObject({ montant_verse: 9000 });
     // The undecided deletion does not join the local list: the next export does not carry it as ours.

@@ -14,7 +14,15 @@ import { ecrireDirect, lireEnregistrement, lireJournal, ouvrirBase, type Base, t
 import { attendre, bouton, cliquer, jusqua, parLibelle, saisir } from '../workspace/outilsEssai';
 import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import { CarteSynchronisation } from './CarteSynchronisation';
-import { ajouterConflits, definirReporteurWifi, definirResolveurWifi, lireConflits, viderConflits, type ChoixConflit, type ElementConflit } from './conflits';
+import {
+  ajouterConflits,
+  definirReporteurWifi,
+  definirResolveurWifi,
+  lireConflits,
+  viderConflits,
+  type ChoixConflit,
+  type ElementConflit,
+} from './conflits';
 import type { DecisionConflit } from './resolution';
 import { DialogueConflit } from './DialogueConflit';
 import type { ResultatRestaurationSauvegarde } from './sauvegarde';
@@ -29,7 +37,16 @@ let racine: HTMLElement;
 let messages: string[];
 
 function fiche(id: string, version: number | undefined, champs: Record<string, unknown> = {}): Enregistrement {
-  return { id, op_uuid: `op-${id}`, version_enregistrement: version, cree_le: '2026-01-01T00:00:00.000Z', modifie_le: '2026-01-01T00:00:00.000Z', est_exemple: false, est_formation: false, ...champs } as Enregistrement;
+  return {
+    id,
+    op_uuid: `op-${id}`,
+    version_enregistrement: version,
+    cree_le: '2026-01-01T00:00:00.000Z',
+    modifie_le: '2026-01-01T00:00:00.000Z',
+    est_exemple: false,
+    est_formation: false,
+    ...champs,
+  } as Enregistrement;
 }
 
 async function monter(vue: ComponentChild) {
@@ -72,16 +89,24 @@ describe('backup dialog', () => {
 
   async function monterBoutons(s: ServicesSync, restaurees: ResultatRestaurationSauvegarde[] = []) {
     await monter(
-      <BoutonsSauvegarde services={s} structure={{ nomOrganisme: 'Atelier' }} utilisateur="patron" onMessage={(m) => messages.push(m)} onRestauree={(r) => restaurees.push(r)} />,
+      <BoutonsSauvegarde
+        services={s}
+        structure={{ nomOrganisme: 'Atelier' }}
+        utilisateur="patron"
+        onMessage={(m) => messages.push(m)}
+        onRestauree={(r) => restaurees.push(r)}
+      />,
     );
   }
 
   it('refuses 5 characters in the dialog, clears the error on typing, and exports with 6', async () => {
     const phrases: string[] = [];
-    await monterBoutons(services(async (_, phrase) => {
-      phrases.push(phrase);
-      return { succes: true, message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /d/f.json' };
-    }));
+    await monterBoutons(
+      services(async (_, phrase) => {
+        phrases.push(phrase);
+        return { succes: true, message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /d/f.json' };
+      }),
+    );
     await cliquer(bouton(racine, 'Exporter sauvegarde AES-256-GCM'));
     expect(dialogue('Sauvegarde chiffrée AES-256-GCM')?.querySelector('h2')?.textContent).toBe('Exporter une sauvegarde chiffrée');
     const champ = parLibelle(racine, 'Phrase secrète *')!;
@@ -101,10 +126,12 @@ describe('backup dialog', () => {
 
   it('keeps an encryption error in the dialog, and closes on a failed save with its message alone', async () => {
     let echec: 'chiffrement' | 'enregistrement' = 'chiffrement';
-    await monterBoutons(services(async () => {
-      if (echec === 'chiffrement') throw new Error('');
-      return { succes: false, message: "Échec d'enregistrement Windows : disque plein" };
-    }));
+    await monterBoutons(
+      services(async () => {
+        if (echec === 'chiffrement') throw new Error('');
+        return { succes: false, message: "Échec d'enregistrement Windows : disque plein" };
+      }),
+    );
     await cliquer(bouton(racine, 'Exporter sauvegarde AES-256-GCM'));
     await saisir(parLibelle(racine, 'Phrase secrète *'), 'phrase-longue');
     await cliquer(bouton(racine, 'Chiffrer et enregistrer'));
@@ -118,7 +145,12 @@ describe('backup dialog', () => {
   });
 
   it('restores a chosen file: a wrong phrase keeps the dialog with the fixed message, the right one restores', async () => {
-    const contenu = { application: 'com.velkor.ferlando', exporte_le: '2026-01-01T00:00:00.000Z', structure: { nomOrganisme: 'Restaurée' }, [COMMANDES]: [fiche('r1', 2)] };
+    const contenu = {
+      application: 'com.velkor.ferlando',
+      exporte_le: '2026-01-01T00:00:00.000Z',
+      structure: { nomOrganisme: 'Restaurée' },
+      [COMMANDES]: [fiche('r1', 2)],
+    };
     const texte = texteUtf8(serialiserSauvegarde(await chiffrerSauvegarde(contenu, 'bonne phrase', 1000)));
     const restaurees: ResultatRestaurationSauvegarde[] = [];
     await monterBoutons(services(), restaurees);
@@ -144,10 +176,12 @@ describe('backup dialog', () => {
 
   it('"Annuler" closes and does nothing', async () => {
     const appels: string[] = [];
-    await monterBoutons(services(async (_, phrase) => {
-      appels.push(phrase);
-      return { succes: true, message: '' };
-    }));
+    await monterBoutons(
+      services(async (_, phrase) => {
+        appels.push(phrase);
+        return { succes: true, message: '' };
+      }),
+    );
     await cliquer(bouton(racine, 'Exporter sauvegarde AES-256-GCM'));
     await saisir(parLibelle(racine, 'Phrase secrète *'), 'abcdefgh');
     await cliquer(bouton(racine, 'Annuler'));
@@ -194,8 +228,18 @@ describe('sync package buttons', () => {
 });
 
 describe('conflict dialog', () => {
-  const element = (id: string, source: ElementConflit['source'], local: Record<string, unknown>, distant: Record<string, unknown>, table = COMMANDES): ElementConflit => ({
-    table, id, source, local: fiche(id, 4, local), distant: fiche(id, 4, distant),
+  const element = (
+    id: string,
+    source: ElementConflit['source'],
+    local: Record<string, unknown>,
+    distant: Record<string, unknown>,
+    table = COMMANDES,
+  ): ElementConflit => ({
+    table,
+    id,
+    source,
+    local: fiche(id, 4, local),
+    distant: fiche(id, 4, distant),
   });
 
   async function monterDialogue(resolus: [string, DecisionConflit][], echouer = false) {
@@ -213,22 +257,46 @@ describe('conflict dialog', () => {
   }
 
   const lignes = () =>
-    [...racine.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent).concat(tr.classList.contains('velkor-conflit-difference') ? ['≠'] : []));
+    [...racine.querySelectorAll('tbody tr')].map((tr) =>
+      [...tr.children].map((c) => c.textContent).concat(tr.classList.contains('velkor-conflit-difference') ? ['≠'] : []),
+    );
 
   it('asks only the fields that differ, with catalogue labels or raw unknown keys, and names the record by its number', async () => {
     const resolus: [string, DecisionConflit][] = [];
     await monterDialogue(resolus);
     expect(racine.textContent).toBe('');
-    await act(() => ajouterConflits([
-      { ...element('0123456789abcdef', 'paquet', { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 2, acompte_verse: true, champ_inconnu: null }, { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' }), distant: fiche('0123456789abcdef', undefined, { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' }), origine: 'Appareil zqv-0badcafe' },
-      element('b', 'wifi', { nom_client: 'a' }, { nom_client: 'b' }, 'table_inconnue'),
-    ]));
+    await act(() =>
+      ajouterConflits([
+        {
+          ...element(
+            '0123456789abcdef',
+            'paquet',
+            { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 2, acompte_verse: true, champ_inconnu: null },
+            { numero_commande: 'FER-ZQV-001', nom_client: 'Mme Nkounkou', quantite: 3, champ_inconnu: 'x' },
+          ),
+          distant: fiche('0123456789abcdef', undefined, {
+            numero_commande: 'FER-ZQV-001',
+            nom_client: 'Mme Nkounkou',
+            quantite: 3,
+            champ_inconnu: 'x',
+          }),
+          origine: 'Appareil zqv-0badcafe',
+        },
+        element('b', 'wifi', { nom_client: 'a' }, { nom_client: 'b' }, 'table_inconnue'),
+      ]),
+    );
     await attendre();
     const d = dialogue('Résolution de conflit de synchronisation')!;
     expect(d.querySelector('h2')?.textContent).toBe('Conflit de synchronisation (2 restants)');
-    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(`Module : ${MODULES[0].nom} · Fiche FER-ZQV-001 Conflit paquet local (.json)`);
+    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(
+      `Module : ${MODULES[0].nom} · Fiche FER-ZQV-001 Conflit paquet local (.json)`,
+    );
     // No common base known: no base column, every differing field is asked; the other side by its name.
-    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Appareil zqv-0badcafe (v1)']);
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual([
+      'Champ',
+      'Ma version locale (v4)',
+      'Appareil zqv-0badcafe (v1)',
+    ]);
     const libelle = (cle: string) => MODULES[0].champs.find((c) => c.cle === cle)!.libelle;
     expect(lignes()).toEqual([
       [libelle('quantite'), '2', '3', '≠'],
@@ -243,22 +311,49 @@ describe('conflict dialog', () => {
     // then the next one: unknown table shown by its name, orange Wi-Fi badge, the main device as the other side
     expect(d.querySelector('h2')?.textContent).toBe('Conflit de synchronisation (1 restant)');
     expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe('Module : table_inconnue · Fiche b Conflit Wi-Fi (HTTP 409)');
-    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Appareil maître (v4)']);
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual([
+      'Champ',
+      'Ma version locale (v4)',
+      'Appareil maître (v4)',
+    ]);
   });
 
   it('with a common base: shows base and both values of the fields changed on both sides, takes the others, and answers per field', async () => {
     const resolus: [string, DecisionConflit][] = [];
     await monterDialogue(resolus);
-    const base = fiche('c', 2, { numero_commande: 'FER-ZQV-002', nom_client: 'Base', montant_verse: 1000, observations: 'base', date_livraison: '01/02/2026' });
-    await act(() => ajouterConflits([{
-      table: COMMANDES, id: 'c', source: 'paquet', base, origine: 'Appareil zqv-0badcafe',
-      local: { ...base, version_enregistrement: 3, nom_client: 'Local', montant_verse: 5000 } as Enregistrement,
-      distant: { ...base, version_enregistrement: 4, nom_client: 'Distant', observations: 'cotes 120 × 200', date_livraison: '15/03/2026' } as Enregistrement,
-    }]));
+    const base = fiche('c', 2, {
+      numero_commande: 'FER-ZQV-002',
+      nom_client: 'Base',
+      montant_verse: 1000,
+      observations: 'base',
+      date_livraison: '01/02/2026',
+    });
+    await act(() =>
+      ajouterConflits([
+        {
+          table: COMMANDES,
+          id: 'c',
+          source: 'paquet',
+          base,
+          origine: 'Appareil zqv-0badcafe',
+          local: { ...base, version_enregistrement: 3, nom_client: 'Local', montant_verse: 5000 } as Enregistrement,
+          distant: {
+            ...base,
+            version_enregistrement: 4,
+            nom_client: 'Distant',
+            observations: 'cotes 120 × 200',
+            date_livraison: '15/03/2026',
+          } as Enregistrement,
+        },
+      ]),
+    );
     await attendre();
     const d = dialogue('Résolution de conflit de synchronisation')!;
     expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual([
-      'Champ', 'Base commune (v2)', 'Ma version locale (v3)', 'Appareil zqv-0badcafe (v4)',
+      'Champ',
+      'Base commune (v2)',
+      'Ma version locale (v3)',
+      'Appareil zqv-0badcafe (v4)',
     ]);
     const libelle = (cle: string) => MODULES[0].champs.find((c) => c.cle === cle)!.libelle;
     expect(lignes()).toEqual([[libelle('nom_client'), 'Base', 'Local', 'Distant', '≠']]);
@@ -281,13 +376,26 @@ describe('conflict dialog', () => {
     expect(dialogue('Résolution de conflit de synchronisation')).toBeNull();
 
     const modifiee = fiche('s', 3, { numero_piece: 'CAI-ZQV-303', montant: 15000 });
-    await act(() => ajouterConflits([
-      { table: MODULES[4].table, id: 's', source: 'paquet', suppression: 'distant', local: modifiee, distant: modifiee, base: null, origine: 'Appareil zqv-0badcafe' },
-    ]));
+    await act(() =>
+      ajouterConflits([
+        {
+          table: MODULES[4].table,
+          id: 's',
+          source: 'paquet',
+          suppression: 'distant',
+          local: modifiee,
+          distant: modifiee,
+          base: null,
+          origine: 'Appareil zqv-0badcafe',
+        },
+      ]),
+    );
     await attendre();
     const d = dialogue('Résolution de conflit de synchronisation')!;
     expect(d.querySelector('.velkor-conflit-cible')?.textContent).toContain('Fiche CAI-ZQV-303');
-    expect(d.querySelector('.velkor-conflit-suppression')?.textContent).toBe('Fiche supprimée par : Appareil zqv-0badcafe, alors que vous l\'avez modifiée (v3).');
+    expect(d.querySelector('.velkor-conflit-suppression')?.textContent).toBe(
+      "Fiche supprimée par : Appareil zqv-0badcafe, alors que vous l'avez modifiée (v3).",
+    );
     await cliquer(bouton(racine, 'Restaurer la fiche avec la modification'));
     await jusqua(() => resolus.length === 1);
     expect(resolus).toEqual([['s', 'local']]);
@@ -298,21 +406,36 @@ describe('conflict dialog', () => {
     const parWifi: [string, ChoixConflit][] = [];
     definirResolveurWifi(async (e, choix) => void parWifi.push([e.id, choix]));
     await monterDialogue(resolus);
-    await act(() => ajouterConflits([
-      element('w1', 'wifi', { a: 1 }, { a: 2 }), element('p1', 'paquet', { a: 1 }, { a: 2 }),
-      { ...element('c1', 'collaborateur', { nom_client: 'Patron' }, { nom_client: 'Marie' }), origine: 'Collaborateur marie' },
-    ]));
+    await act(() =>
+      ajouterConflits([
+        element('w1', 'wifi', { a: 1 }, { a: 2 }),
+        element('p1', 'paquet', { a: 1 }, { a: 2 }),
+        { ...element('c1', 'collaborateur', { nom_client: 'Patron' }, { nom_client: 'Marie' }), origine: 'Collaborateur marie' },
+      ]),
+    );
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => lireConflits().length === 2);
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => lireConflits().length === 1);
     // A collaborator's change the main device holds back: settled here, the collaborator named.
     const d = dialogue('Résolution de conflit de synchronisation')!;
-    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(`Module : ${MODULES[0].nom} · Fiche c1 Modification d'un collaborateur (Wi-Fi)`);
-    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Collaborateur marie (v4)']);
+    expect(d.querySelector('.velkor-conflit-cible')?.textContent).toBe(
+      `Module : ${MODULES[0].nom} · Fiche c1 Modification d'un collaborateur (Wi-Fi)`,
+    );
+    expect([...d.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual([
+      'Champ',
+      'Ma version locale (v4)',
+      'Collaborateur marie (v4)',
+    ]);
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => lireConflits().length === 0);
-    expect([parWifi, resolus]).toEqual([[['w1', 'local']], [['p1', 'local'], ['c1', 'local']]]);
+    expect([parWifi, resolus]).toEqual([
+      [['w1', 'local']],
+      [
+        ['p1', 'local'],
+        ['c1', 'local'],
+      ],
+    ]);
     expect(dialogue('Résolution de conflit de synchronisation')).toBeNull();
   });
 
@@ -320,7 +443,13 @@ describe('conflict dialog', () => {
     const reportes: string[] = [];
     definirReporteurWifi((elements) => reportes.push(...elements.map((e) => e.id)));
     await monterDialogue([], true);
-    await act(() => ajouterConflits([element('a', 'paquet', { a: 1 }, { a: 2 }), element('b', 'wifi', { a: 1 }, { a: 2 }), element('c', 'paquet', { a: 1 }, { a: 2 })]));
+    await act(() =>
+      ajouterConflits([
+        element('a', 'paquet', { a: 1 }, { a: 2 }),
+        element('b', 'wifi', { a: 1 }, { a: 2 }),
+        element('c', 'paquet', { a: 1 }, { a: 2 }),
+      ]),
+    );
     await cliquer(bouton(racine, 'Garder ma version locale'));
     await jusqua(() => erreurDialogue() !== '');
     expect(erreurDialogue()).toBe('Résolution impossible : base indisponible');
@@ -352,10 +481,15 @@ describe('in the shell', () => {
     await ecrireDirect(base, CATALOGUE, [fiche('k1', 4, { designation: 'ici' })]);
     const sync = servicesSyncMagasin(async () => base);
     await monter(<App services={shell} sync={sync} />);
-    const r = await sync.importerPaquet(JSON.stringify({ tables: { [CATALOGUE]: [fiche('k1', 4, { designation: 'là-bas' })] } }), 'proprietaire');
+    const r = await sync.importerPaquet(
+      JSON.stringify({ tables: { [CATALOGUE]: [fiche('k1', 4, { designation: 'là-bas' })] } }),
+      'proprietaire',
+    );
     await act(() => ajouterConflits([...r.conflits, ...r.conflits, ...r.conflits]));
     await attendre();
-    expect(dialogue('Résolution de conflit de synchronisation')?.querySelector('h2')?.textContent).toBe('Conflit de synchronisation (3 restants)');
+    expect(dialogue('Résolution de conflit de synchronisation')?.querySelector('h2')?.textContent).toBe(
+      'Conflit de synchronisation (3 restants)',
+    );
     await cliquer(bouton(racine, 'Prendre la version distante'));
     await jusqua(() => lireConflits().length === 2);
     expect(await lireEnregistrement(base, CATALOGUE, 'k1')).toMatchObject({ designation: 'là-bas', version_enregistrement: 5 });
@@ -373,7 +507,9 @@ describe('in the shell', () => {
     await monter(<App services={shell} sync={servicesSyncMagasin(async () => base)} parametres={{} as never} />);
     await cliquer(bouton(racine, 'Paramètres'));
     await cliquer(bouton(racine, 'Exporter sauvegarde AES-256-GCM'));
-    await act(() => ajouterConflits([{ table: COMMANDES, id: 'a', source: 'paquet', local: fiche('a', 1), distant: fiche('a', 1, { x: 1 }) }]));
+    await act(() =>
+      ajouterConflits([{ table: COMMANDES, id: 'a', source: 'paquet', local: fiche('a', 1), distant: fiche('a', 1, { x: 1 }) }]),
+    );
     await attendre();
     expect(dialogue('Sauvegarde chiffrée AES-256-GCM')).not.toBeNull();
     expect(dialogue('Résolution de conflit de synchronisation')).not.toBeNull();

@@ -5,19 +5,55 @@ import type { Enregistrement } from '../store';
 import { analyserFusion, fusionner, origineFusion } from './fusionChamps';
 
 const COMMANDES = MODULES[0].table;
-const enveloppe = { id: 'c', op_uuid: 'op', version_enregistrement: 1, cree_le: 'x', modifie_le: 'x', est_exemple: false, est_formation: false };
+const enveloppe = {
+  id: 'c',
+  op_uuid: 'op',
+  version_enregistrement: 1,
+  cree_le: 'x',
+  modifie_le: 'x',
+  est_exemple: false,
+  est_formation: false,
+};
 const fiche = (champs: Record<string, unknown>) => ({ ...enveloppe, ...champs }) as Enregistrement;
 
 describe('analyserFusion', () => {
   it.each<[string, Record<string, unknown> | null, Record<string, unknown>, Record<string, unknown>, string[], [string, string][]]>([
     ['changed here only: taken from here', { nom_client: 'B' }, { nom_client: 'L' }, { nom_client: 'B' }, [], [['nom_client', 'local']]],
-    ['changed over there only: taken from there', { nom_client: 'B' }, { nom_client: 'B' }, { nom_client: 'D' }, [], [['nom_client', 'distant']]],
+    [
+      'changed over there only: taken from there',
+      { nom_client: 'B' },
+      { nom_client: 'B' },
+      { nom_client: 'D' },
+      [],
+      [['nom_client', 'distant']],
+    ],
     ['changed on both sides to the same value: nothing', { nom_client: 'B' }, { nom_client: 'X' }, { nom_client: 'X' }, [], []],
     ['changed on both sides to different values: asked', { nom_client: 'B' }, { nom_client: 'L' }, { nom_client: 'D' }, ['nom_client'], []],
-    ['removed over there, unchanged here: the removal is taken', { nom_client: 'B' }, { nom_client: 'B' }, {}, [], [['nom_client', 'distant']]],
-    ['no base known: every difference is asked', null, { nom_client: 'L', observations: 'o' }, { nom_client: 'D', observations: 'o' }, ['nom_client'], []],
+    [
+      'removed over there, unchanged here: the removal is taken',
+      { nom_client: 'B' },
+      { nom_client: 'B' },
+      {},
+      [],
+      [['nom_client', 'distant']],
+    ],
+    [
+      'no base known: every difference is asked',
+      null,
+      { nom_client: 'L', observations: 'o' },
+      { nom_client: 'D', observations: 'o' },
+      ['nom_client'],
+      [],
+    ],
     ['null and absent are the same value', { observations: null }, { observations: undefined }, { observations: null }, [], []],
-    ['envelope fields are never compared', { nom_client: 'B' }, { nom_client: 'B', op_uuid: 'a', modifie_le: 'a' }, { nom_client: 'B', op_uuid: 'b', modifie_le: 'b' }, [], []],
+    [
+      'envelope fields are never compared',
+      { nom_client: 'B' },
+      { nom_client: 'B', op_uuid: 'a', modifie_le: 'a' },
+      { nom_client: 'B', op_uuid: 'b', modifie_le: 'b' },
+      [],
+      [],
+    ],
   ])('%s', (_, base, local, distant, questions, repris) => {
     const a = analyserFusion(COMMANDES, base, fiche(local), fiche(distant));
     expect(a.questions.map((q) => q.cle)).toEqual(questions);

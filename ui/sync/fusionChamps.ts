@@ -94,10 +94,7 @@ export function fusionner(
 
 /** Whose values the merged record holds: one side only, or both. */
 export function origineFusion(analyse: AnalyseFusion, reponses: Readonly<Record<string, ChoixConflit>>): ChoixConflit | 'fusion' {
-  const cotes = new Set<ChoixConflit>([
-    ...analyse.repris.map((r) => r.cote),
-    ...analyse.questions.map((q) => reponses[q.cle] ?? 'local'),
-  ]);
+  const cotes = new Set<ChoixConflit>([...analyse.repris.map((r) => r.cote), ...analyse.questions.map((q) => reponses[q.cle] ?? 'local')]);
   if (cotes.size === 2) return 'fusion';
   return cotes.has('distant') ? 'distant' : 'local';
 }

@@ -94,9 +94,16 @@ export async function appliquerPaquet(
     const parId = await locauxDe(table);
     const local = parId.get(id);
     const decision = deciderEchange({
-      local: etatLocal(cle, local), distant: { supprime: true }, baseLocale: await baseLocale(table, id), baseDistante: basesDistantes.get(cle), avecBases,
+      local: etatLocal(cle, local),
+      distant: { supprime: true },
+      baseLocale: await baseLocale(table, id),
+      baseDistante: basesDistantes.get(cle),
+      avecBases,
     });
-    const baseSupprimee = { version_enregistrement: basesDistantes.get(cle)?.version_enregistrement ?? bases.get(cle)?.version_enregistrement ?? 0, empreinte: EMPREINTE_SUPPRIMEE };
+    const baseSupprimee = {
+      version_enregistrement: basesDistantes.get(cle)?.version_enregistrement ?? bases.get(cle)?.version_enregistrement ?? 0,
+      empreinte: EMPREINTE_SUPPRIMEE,
+    };
     if (decision.type === 'prendre' || decision.type === 'identique') {
       if (local) {
         await store.delete(id);
@@ -136,7 +143,13 @@ export async function appliquerPaquet(
         continue;
       }
       const etat = etatLocal(cle, local);
-      const decision = deciderEchange({ local: etat, distant: { enregistrement: distant }, baseLocale: await baseLocale(table, id), baseDistante: basesDistantes.get(cle), avecBases });
+      const decision = deciderEchange({
+        local: etat,
+        distant: { enregistrement: distant },
+        baseLocale: await baseLocale(table, id),
+        baseDistante: basesDistantes.get(cle),
+        avecBases,
+      });
       if (decision.type === 'identique') {
         retenirDistant();
       } else if (decision.type === 'prendre') {
@@ -175,4 +188,3 @@ export async function appliquerPaquet(
   }
   return resultat;
 }
-

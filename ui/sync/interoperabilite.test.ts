@@ -23,7 +23,17 @@ const CONTENU = {
   application: 'com.velkor.ferlando',
   exporte_le: '2026-04-05T06:07:08.009Z',
   structure: { nomOrganisme: 'Forge de Poto-Poto', mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)' },
-  [COMMANDES]: [{ id: 'c1', op_uuid: 'op-c1', version_enregistrement: 3, nom_client: 'Mme Loubaki', montant_total: 125000, est_exemple: false, est_formation: false }],
+  [COMMANDES]: [
+    {
+      id: 'c1',
+      op_uuid: 'op-c1',
+      version_enregistrement: 3,
+      nom_client: 'Mme Loubaki',
+      montant_total: 125000,
+      est_exemple: false,
+      est_formation: false,
+    },
+  ],
   [CATALOGUE]: [],
 };
 

@@ -14,7 +14,14 @@ function attendu(texte: string): unknown {
 
 describe('byte-array JSON reader', () => {
   it.each([
-    ['the indented layout', JSON.stringify({ version: 1, kdf: 'PBKDF2-SHA-256', iterations: 600000, sel: [0, 9, 10, 99, 100, 255], iv: [], donnees: [7] }, null, 2)],
+    [
+      'the indented layout',
+      JSON.stringify(
+        { version: 1, kdf: 'PBKDF2-SHA-256', iterations: 600000, sel: [0, 9, 10, 99, 100, 255], iv: [], donnees: [7] },
+        null,
+        2,
+      ),
+    ],
     ['one compact line', '{"iterations":5,"sel":[1,2,3],"ok":true,"rien":null,"x":-1.5e3}'],
     ['other whitespace, keys in another order', '\r\n{ "donnees" :\t[ 1 ,2\n,3 ] , "version" : 1 }\n'],
     ['an empty object', '{ }'],

@@ -49,7 +49,13 @@ function tombstone(table: string, id: string, deleted_at = '2026-02-01T00:00:00.
 }
 
 function paquet(tables: Record<string, Enregistrement[]>, tombstones: unknown[] = []): string {
-  const p: PaquetSync = { version_format: 1, appareil_emetteur: 'zqv-0badcafe', genere_le: '2026-03-01T00:00:00.000Z', tables, tombstones: tombstones as Tombstone[] };
+  const p: PaquetSync = {
+    version_format: 1,
+    appareil_emetteur: 'zqv-0badcafe',
+    genere_le: '2026-03-01T00:00:00.000Z',
+    tables,
+    tombstones: tombstones as Tombstone[],
+  };
   return serialiserPaquet(p);
 }
 
@@ -58,7 +64,12 @@ describe('detecterConflits', () => {
   it.each([
     ['absent locally → added', [], fiche('a', 1), 'ajoutes'],
     ['higher version → replaced', [local], fiche('a', 4, { nom_client: 'autre' }), 'remplaces'],
-    ['same version, same content but modifie_le and op_uuid → nothing', [local], { ...local, modifie_le: '2030-01-01T00:00:00.000Z', op_uuid: 'x' }, null],
+    [
+      'same version, same content but modifie_le and op_uuid → nothing',
+      [local],
+      { ...local, modifie_le: '2030-01-01T00:00:00.000Z', op_uuid: 'x' },
+      null,
+    ],
     ['same version, different content → conflict', [local], fiche('a', 3, { nom_client: 'M. Itoua' }), 'conflits'],
     ['lower version → ignored whatever its content', [local], fiche('a', 2, { nom_client: 'M. Itoua' }), null],
     ['version as a numeric text compares as a number', [local], fiche('a', '10' as unknown as number), 'remplaces'],
@@ -121,7 +132,12 @@ describe('importerPaquet', () => {
     expect((await lireEnregistrements(base, COMMANDES)).map((e) => e.id).sort()).toEqual(['c1', 'c5']);
     const liste = await lireTombstones(base);
     expect(liste.map((t) => `${t.table}|${t.id}`)).toEqual([
-      `${COMMANDES}|c5`, `${COMMANDES}|x1`, `${COMMANDES}|c1`, `${COMMANDES}|c2`, 'comptes|u1', `${COMMANDES}|`,
+      `${COMMANDES}|c5`,
+      `${COMMANDES}|x1`,
+      `${COMMANDES}|c1`,
+      `${COMMANDES}|c2`,
+      'comptes|u1',
+      `${COMMANDES}|`,
     ]);
     // a package entry replaces the local one of the same key in its place
     expect(liste[1]).toEqual(tombstone(COMMANDES, 'x1', '2026-05-05T00:00:00.000Z'));
@@ -163,14 +179,27 @@ describe('importerPaquet', () => {
   it.each([
     ['a file that is not JSON', () => '{"tables": '],
     ['a JSON value that is not an object', () => '[1, 2]'],
-    ['a later table holding a record without id', () =>
-      paquet({ [COMMANDES]: [fiche('n1', 1)], [STOCKS]: [fiche('s2', 1), { nom: 'sans id' } as unknown as Enregistrement] }, [tombstone(CATALOGUE, 'k1')])],
+    [
+      'a later table holding a record without id',
+      () =>
+        paquet({ [COMMANDES]: [fiche('n1', 1)], [STOCKS]: [fiche('s2', 1), { nom: 'sans id' } as unknown as Enregistrement] }, [
+          tombstone(CATALOGUE, 'k1'),
+        ]),
+    ],
   ])('refuses %s and leaves every table, the tombstones and the journal as they were', async (_, texte) => {
     await ecrireDirect(base, CATALOGUE, [fiche('k1', 1)]);
     await supprimerGroupe(base, COMMANDES, ['old'], 'patron');
-    const avant = { tables: await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table))), t: await lireTombstones(base), j: await lireJournal(base) };
+    const avant = {
+      tables: await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table))),
+      t: await lireTombstones(base),
+      j: await lireJournal(base),
+    };
     await expect(importerPaquet(base, texte(), 'patron')).rejects.toThrow();
-    const apres = { tables: await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table))), t: await lireTombstones(base), j: await lireJournal(base) };
+    const apres = {
+      tables: await Promise.all(MODULES.map((m) => lireEnregistrements(base, m.table))),
+      t: await lireTombstones(base),
+      j: await lireJournal(base),
+    };
     expect(apres).toEqual(avant);
   });
 
@@ -187,7 +216,10 @@ describe('importerPaquet', () => {
           const objectStore = tx.objectStore.bind(tx);
           return new Proxy(tx, {
             get(t, p) {
-              if (p !== 'objectStore') { const w = Reflect.get(t, p, t); return typeof w === 'function' ? w.bind(t) : w; }
+              if (p !== 'objectStore') {
+                const w = Reflect.get(t, p, t);
+                return typeof w === 'function' ? w.bind(t) : w;
+              }
               return (nom: string) => {
                 const store = objectStore(nom);
                 if (nom !== COMMANDES) return store;
@@ -242,7 +274,13 @@ describe('settling a conflict on the main device', () => {
 
   it('keeps the local side with a version above the higher one; a missing version counts as 1', async () => {
     const base = await base_vide();
-    const element: ElementConflit = { table: CATALOGUE, id: 'k1', local: fiche('k1', undefined, { prix: 1 }), distant: fiche('k1', 7, { prix: 2 }), source: 'paquet' };
+    const element: ElementConflit = {
+      table: CATALOGUE,
+      id: 'k1',
+      local: fiche('k1', undefined, { prix: 1 }),
+      distant: fiche('k1', 7, { prix: 2 }),
+      source: 'paquet',
+    };
     const stocke = await resoudreConflit(base, element, 'local', 'patron');
     expect(stocke).toMatchObject({ prix: 1, version_enregistrement: 8 });
     expect((await lireJournal(base)).map((e) => e.action)).toEqual(['CONFLIT_RESOLU_LOCAL']);
@@ -259,7 +297,11 @@ describe('settling a conflict on the main device', () => {
 describe('appareil_emetteur', () => {
   it('is drawn once, kept, and drawn anew where storage is refused', () => {
     const valeurs = new Map<string, string>();
-    const stockage = { getItem: (k: string) => valeurs.get(k) ?? null, setItem: (k: string, v: string) => void valeurs.set(k, v), removeItem: (k: string) => void valeurs.delete(k) };
+    const stockage = {
+      getItem: (k: string) => valeurs.get(k) ?? null,
+      setItem: (k: string, v: string) => void valeurs.set(k, v),
+      removeItem: (k: string) => void valeurs.delete(k),
+    };
     const premier = appareilEmetteur(stockage);
     expect(premier).toMatch(/^zqv-[0-9a-f]{8}$/);
     expect(appareilEmetteur(stockage)).toBe(premier);

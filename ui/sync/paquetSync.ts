@@ -78,7 +78,8 @@ export async function construirePaquet(base: Base, appareil: string, maintenant:
       const b = connues.get(`${table}|${e.id}`);
       if (!b) continue;
       // Values are only useful where the record moved away from its base.
-      bases[`${table}|${e.id}`] = b.valeurs && b.empreinte !== empreinteContenu(e) ? b : { version_enregistrement: b.version_enregistrement, empreinte: b.empreinte };
+      bases[`${table}|${e.id}`] =
+        b.valeurs && b.empreinte !== empreinteContenu(e) ? b : { version_enregistrement: b.version_enregistrement, empreinte: b.empreinte };
     }
   }
   for (const t of tombstones) {
@@ -197,7 +198,12 @@ export function lirePaquet(texte: string): PaquetLu {
  * Applies a package in one transaction (see `appliquerPaquet`). Any failure leaves every table,
  * the tombstone list, the bases and the journal as they were.
  */
-export async function importerPaquet(base: Base, texte: string, utilisateur: string, appareilLocal = 'cet appareil'): Promise<ResultatImport> {
+export async function importerPaquet(
+  base: Base,
+  texte: string,
+  utilisateur: string,
+  appareilLocal = 'cet appareil',
+): Promise<ResultatImport> {
   const paquet = lirePaquet(texte);
   const stores = [...MODULES.map((m) => m.table), STORE_META, STORE_JOURNAL];
   try {

@@ -68,7 +68,10 @@ export interface IssueResolution {
 }
 
 /** The record a decision gives, before versioning; null for a kept deletion. */
-export function enregistrementRetenu(element: ElementConflit, decision: DecisionConflit): { sorte: SorteResolution; cote: ChoixConflit | 'fusion'; enregistrement: Enregistrement | null } {
+export function enregistrementRetenu(
+  element: ElementConflit,
+  decision: DecisionConflit,
+): { sorte: SorteResolution; cote: ChoixConflit | 'fusion'; enregistrement: Enregistrement | null } {
   if (element.suppression) {
     const cote: ChoixConflit = decision === 'distant' ? 'distant' : 'local';
     if (cote === element.suppression) return { sorte: 'suppression', cote, enregistrement: null };
@@ -103,10 +106,19 @@ export async function ecrireResolutionDans(
     await store.delete(element.id);
     const presente = tombstones.some((t) => t.table === table && t.id === element.id);
     if (!presente) {
-      await ecrireTombstonesDans(tx, fusionnerListeTombstones(tombstones, [{ table, id: element.id, deleted_at: maintenantIso(), deleted_by: utilisateur }]));
+      await ecrireTombstonesDans(
+        tx,
+        fusionnerListeTombstones(tombstones, [{ table, id: element.id, deleted_at: maintenantIso(), deleted_by: utilisateur }]),
+      );
     }
   } else {
-    stocke = { ...enregistrement, id: element.id, version_enregistrement: nouvelleVersion(element), op_uuid: nouvelUuid(), modifie_le: maintenantIso() };
+    stocke = {
+      ...enregistrement,
+      id: element.id,
+      version_enregistrement: nouvelleVersion(element),
+      op_uuid: nouvelUuid(),
+      modifie_le: maintenantIso(),
+    };
     await store.put(stocke);
     const restantes = tombstones.filter((t) => !(t.table === table && t.id === element.id));
     if (restantes.length !== tombstones.length) await ecrireTombstonesDans(tx, restantes);
@@ -116,7 +128,9 @@ export async function ecrireResolutionDans(
   await journaliserDans(tx, utilisateur, action, `${table}:${element.id}`, details);
   if (element.source === 'paquet') {
     const distantSupprime = element.suppression === 'distant';
-    const base = distantSupprime ? { ...baseDe(null), version_enregistrement: versionPourResolution(element.distant) } : { ...baseDe(element.distant), valeurs: { ...element.distant } };
+    const base = distantSupprime
+      ? { ...baseDe(null), version_enregistrement: versionPourResolution(element.distant) }
+      : { ...baseDe(element.distant), valeurs: { ...element.distant } };
     await ecrireBaseDans(tx, table, element.id, base);
   }
   await element.ecrireAvecResolution?.(tx);

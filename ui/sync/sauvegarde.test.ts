@@ -3,7 +3,16 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
-import { CLE_STRUCTURE, STORE_PARAMETRES, ecrireDirect, lireEnregistrements, lireJournal, ouvrirBase, type Base, type Enregistrement } from '../store';
+import {
+  CLE_STRUCTURE,
+  STORE_PARAMETRES,
+  ecrireDirect,
+  lireEnregistrements,
+  lireJournal,
+  ouvrirBase,
+  type Base,
+  type Enregistrement,
+} from '../store';
 import { chiffrerAesGcm, dechiffrerAesGcm, deriverCle } from './chiffrement';
 import { texteUtf8 } from './octetsJson';
 import { exporterSauvegarde, messageRestauration, restaurerDepuisFichier } from './operationsSauvegarde';
@@ -85,7 +94,15 @@ describe('backup file', { timeout: 60_000 }, () => {
 
   it('writes byte arrays exactly as the generic writer, for every byte value and an empty list', () => {
     const tous = Array.from({ length: 256 }, (_, i) => i);
-    const f = { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 7, sel: [], iv: [0], donnees: tous } as unknown as FichierSauvegarde;
+    const f = {
+      version: 1,
+      algorithme: 'AES-256-GCM',
+      kdf: 'PBKDF2-SHA-256',
+      iterations: 7,
+      sel: [],
+      iv: [0],
+      donnees: tous,
+    } as unknown as FichierSauvegarde;
     expect(texteDuFichier(f)).toBe(JSON.stringify(f, null, 2));
   });
 
@@ -222,23 +239,40 @@ describe('export', { timeout: 60_000 }, () => {
     await ecrireDirect(base, CATALOGUE, [fiche('k1', { est_formation: true }), fiche('k2', { est_exemple: true })]);
     const enregistres: { nom: string; type: string; contenu: string }[] = [];
     const maintenant = new Date(1764590400000);
-    const r = await exporterSauvegarde(base, { nomOrganisme: 'En mémoire' }, PHRASE, async (nom, type, contenu) => {
-      enregistres.push({ nom, type, contenu });
-      return { succes: true, chemin: '/docs/' + nom, message: 'Fichier enregistré dans : /docs/' + nom };
-    }, maintenant);
-    expect(r).toEqual({ succes: true, message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /docs/zqv-sauvegarde-1764590400000.velkor.json' });
+    const r = await exporterSauvegarde(
+      base,
+      { nomOrganisme: 'En mémoire' },
+      PHRASE,
+      async (nom, type, contenu) => {
+        enregistres.push({ nom, type, contenu });
+        return { succes: true, chemin: '/docs/' + nom, message: 'Fichier enregistré dans : /docs/' + nom };
+      },
+      maintenant,
+    );
+    expect(r).toEqual({
+      succes: true,
+      message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /docs/zqv-sauvegarde-1764590400000.velkor.json',
+    });
     expect(enregistres.map((e) => [e.nom, e.type])).toEqual([['zqv-sauvegarde-1764590400000.velkor.json', 'application/json']]);
     const texte = Buffer.from(enregistres[0].contenu, 'base64').toString('utf8');
     const contenu = await dechiffrerSauvegarde(JSON.parse(texte), PHRASE);
     expect(Object.keys(contenu)).toEqual(['application', 'exporte_le', 'structure', ...MODULES.map((m) => m.table)]);
-    expect(contenu).toMatchObject({ application: 'com.velkor.ferlando', exporte_le: '2025-12-01T12:00:00.000Z', structure: { nomOrganisme: 'En mémoire' } });
+    expect(contenu).toMatchObject({
+      application: 'com.velkor.ferlando',
+      exporte_le: '2025-12-01T12:00:00.000Z',
+      structure: { nomOrganisme: 'En mémoire' },
+    });
     expect((contenu[CATALOGUE] as Enregistrement[]).map((e) => e.id)).toEqual(['k1', 'k2']);
     expect((contenu[COMMANDES] as Enregistrement[]).length).toBe(2);
   });
 
   it('reports a failed save with its message alone', async () => {
     const base = await base_remplie();
-    const r = await exporterSauvegarde(base, {}, PHRASE, async () => ({ succes: false, chemin: '', message: "Échec d'enregistrement Windows : disque plein" }));
+    const r = await exporterSauvegarde(base, {}, PHRASE, async () => ({
+      succes: false,
+      chemin: '',
+      message: "Échec d'enregistrement Windows : disque plein",
+    }));
     expect(r).toEqual({ succes: false, message: "Échec d'enregistrement Windows : disque plein" });
   });
 });

@@ -78,7 +78,10 @@ export async function construireContenuSauvegarde(
     structure,
   };
   // one transaction: the five tables as they stood at one moment
-  const listes = await lireTables(base, MODULES.map((m) => m.table));
+  const listes = await lireTables(
+    base,
+    MODULES.map((m) => m.table),
+  );
   MODULES.forEach((m, i) => (contenu[m.table] = listes[i]));
   return contenu;
 }

@@ -8,7 +8,15 @@ import type { ElementConflit } from './conflits';
 import { encoderBase64 } from '../documents/enregistrer';
 import { octetsUtf8 } from './octetsJson';
 import { exporterSauvegarde, restaurerDepuisFichier } from './operationsSauvegarde';
-import { construirePaquet, importerPaquet, messageExport, nomFichierPaquet, retenirEchange, serialiserPaquet, type ResultatImport } from './paquetSync';
+import {
+  construirePaquet,
+  importerPaquet,
+  messageExport,
+  nomFichierPaquet,
+  retenirEchange,
+  serialiserPaquet,
+  type ResultatImport,
+} from './paquetSync';
 import { resoudreConflitAvecMessage, type DecisionConflit } from './resolution';
 import { TYPE_JSON, type ResultatRestaurationSauvegarde } from './sauvegarde';
 

@@ -50,7 +50,7 @@ describe('textes visibles sans nom de code', () => {
         attendus: ['LigneListe'],
       },
       {
-        nom: 'le texte corrigé (un nom d\'un seul mot est un mot français)',
+        nom: "le texte corrigé (un nom d'un seul mot est un mot français)",
         source: "export const MESSAGES = { refuse: 'Enregistrement refusé par l\\'appareil maître.' };",
         attendus: [],
       },
@@ -98,7 +98,7 @@ describe('textes visibles sans nom de code', () => {
     }
 
     it(
-      "signale chaque texte qui nomme un type ou un composant, et ceux-là seulement",
+      'signale chaque texte qui nomme un type ou un composant, et ceux-là seulement',
       () => {
         const { fautifs } = chercherIdentifiantsDansTextes({
           racine: dossier,
@@ -106,9 +106,7 @@ describe('textes visibles sans nom de code', () => {
           permis: new Set([`ui/cas${cas.findIndex((c) => c.nom === 'un texte permis par la liste')}.tsx: VueListe`]),
         });
         const trouves = cas.map((_, i) => fautifs.filter((f) => f.fichier === `ui/cas${i}.tsx`).map((f) => f.identifiant));
-        expect(Object.fromEntries(cas.map((c, i) => [c.nom, trouves[i]]))).toEqual(
-          Object.fromEntries(cas.map((c) => [c.nom, c.attendus])),
-        );
+        expect(Object.fromEntries(cas.map((c, i) => [c.nom, trouves[i]]))).toEqual(Object.fromEntries(cas.map((c) => [c.nom, c.attendus])));
         expect(fautifs.find((f) => f.identifiant === 'LigneListe')).toMatchObject({
           fichier: 'ui/cas0.tsx',
           ligne: 1,

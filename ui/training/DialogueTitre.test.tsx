@@ -20,7 +20,11 @@ vi.mock('../documents/ecrivainPdf', () => ({
 
 function memoire() {
   const m = new Map<string, string>();
-  return { getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v), removeItem: (k: string) => void m.delete(k) };
+  return {
+    getItem: (k: string) => m.get(k) ?? null,
+    setItem: (k: string, v: string) => void m.set(k, v),
+    removeItem: (k: string) => void m.delete(k),
+  };
 }
 
 const racine = document.createElement('div');
@@ -63,7 +67,17 @@ describe('learner name on a title', () => {
     const messages: string[] = [];
     const titre = { ...CERTIFICAT_ESSAI, apprenant: nomTitulaire(stockage, compte) };
     await act(() =>
-      render(<DialogueTitre titre={titre} onFermer={() => {}} onMessage={(m) => messages.push(m)} env={env} compte={compte} stockage={stockage} />, racine),
+      render(
+        <DialogueTitre
+          titre={titre}
+          onFermer={() => {}}
+          onMessage={(m) => messages.push(m)}
+          env={env}
+          compte={compte}
+          stockage={stockage}
+        />,
+        racine,
+      ),
     );
     const champ = racine.querySelector<HTMLInputElement>('#velkor-nom-titulaire')!;
     expect(champ.value).toBe('');

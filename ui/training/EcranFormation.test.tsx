@@ -105,7 +105,9 @@ describe('training screen', () => {
     await cliquer(bouton(carte(MODULES[0].nom), "Passer l'évaluation (/20)"));
     const formulaire = racine.querySelector('form')!;
     expect(formulaire.querySelector('h3')!.textContent).toBe(`Évaluation vérifiée — ${MODULES[0].nom} (notée sur 20)`);
-    expect(formulaire.querySelector('legend')!.textContent).toBe(`Question 1/5 — Quel objet métier principal gère le module « ${MODULES[0].nom} » ?`);
+    expect(formulaire.querySelector('legend')!.textContent).toBe(
+      `Question 1/5 — Quel objet métier principal gère le module « ${MODULES[0].nom} » ?`,
+    );
 
     await repondre(5, 'q5');
     await corriger();
@@ -115,13 +117,21 @@ describe('training screen', () => {
 
     await repondre(4);
     await corriger();
-    expect(message()).toContain(`Évaluation réussie pour « ${MODULES[0].nom} » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !`);
+    expect(message()).toContain(
+      `Évaluation réussie pour « ${MODULES[0].nom} » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !`,
+    );
     expect(racine.querySelector('form')).toBeNull();
     const stockees = (await base.getAll(STORE_FORMATION)) as Progression[];
     expect(stockees).toEqual([
       {
-        id: `${APPRENANT}::module1`, apprenant_id: APPRENANT, module_id: 'module1', etat: 'reussi', note: 16,
-        date_reussite: '03/11/2026', date_delivrance: '03/11/2026', reference: 'CERT-ZQV-MODULE1-7338',
+        id: `${APPRENANT}::module1`,
+        apprenant_id: APPRENANT,
+        module_id: 'module1',
+        etat: 'reussi',
+        note: 16,
+        date_reussite: '03/11/2026',
+        date_delivrance: '03/11/2026',
+        reference: 'CERT-ZQV-MODULE1-7338',
       },
     ]);
     expect(carte(MODULES[0].nom).querySelector('.velkor-badge')!.textContent).toBe('Réussi');
@@ -163,8 +173,14 @@ describe('training screen', () => {
     const base = await ouvrirBase({ fabrique: new IDBFactory() });
     for (const m of MODULES) {
       await base.put(STORE_FORMATION, {
-        id: `${APPRENANT}::${m.id}`, apprenant_id: APPRENANT, module_id: m.id, etat: 'reussi', note: 20,
-        date_reussite: '01/11/2026', date_delivrance: '01/11/2026', reference: `CERT-ZQV-${m.id.toUpperCase()}-0001`,
+        id: `${APPRENANT}::${m.id}`,
+        apprenant_id: APPRENANT,
+        module_id: m.id,
+        etat: 'reussi',
+        note: 20,
+        date_reussite: '01/11/2026',
+        date_delivrance: '01/11/2026',
+        reference: `CERT-ZQV-${m.id.toUpperCase()}-0001`,
       });
     }
     // Another learner's entry and one without a module are ignored.

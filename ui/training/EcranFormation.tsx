@@ -143,8 +143,8 @@ export function EcranFormation(p: EcranFormationProps) {
     <section class="velkor-formation">
       <h2>Formation officielle — {APPLICATION.nom}</h2>
       <p class="velkor-discret">
-        Apprenant : <strong>{p.apprenant}</strong> · Progression : {reussis} module(s) réussi(s) sur {p.modules.length} (seuil
-        de réussite : {NOTE_REUSSITE}/20).
+        Apprenant : <strong>{p.apprenant}</strong> · Progression : {reussis} module(s) réussi(s) sur {p.modules.length} (seuil de réussite :{' '}
+        {NOTE_REUSSITE}/20).
       </p>
       {message !== null && <MessageInformation texte={message} onFermer={() => setMessage(null)} />}
       {evaluation && moduleEvalue && (
@@ -178,7 +178,9 @@ export function EcranFormation(p: EcranFormationProps) {
       {chargee && p.modules.length > 0 && reussis === p.modules.length && (
         <article class="velkor-carte velkor-carte-diplome" aria-label="Diplôme officiel VELKOR">
           <h3>Diplôme officiel VELKOR de fin de formation acquis</h3>
-          <p>Tous les {p.modules.length} modules ont atteint le seuil de {NOTE_REUSSITE}/20.</p>
+          <p>
+            Tous les {p.modules.length} modules ont atteint le seuil de {NOTE_REUSSITE}/20.
+          </p>
           <button type="button" class="velkor-bouton velkor-primaire" onClick={ouvrirDiplome}>
             Ouvrir le diplôme officiel VELKOR
           </button>

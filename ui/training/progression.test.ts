@@ -89,14 +89,20 @@ describe('marking an evaluation (× 4, best mark kept, first reference and first
     },
     {
       nom: 'passed at 16 then retaken at 8: the message gives 8, the entry keeps 16 and the first dates',
-      tentatives: [{ bonnes: 4, jour: JOUR_1 }, { bonnes: 2, jour: JOUR_2 }],
+      tentatives: [
+        { bonnes: 4, jour: JOUR_1 },
+        { bonnes: 2, jour: JOUR_2 },
+      ],
       message: ECHEC(8, 2),
       attendu: { etat: 'reussi', note: 16, date_reussite: '03/11/2026', date_delivrance: '03/11/2026', reference: REF_JOUR_1 },
       badge: 'Réussi',
     },
     {
       nom: 'failed at 12 one day, passed at 20 later: first reference, dates of the passing day',
-      tentatives: [{ bonnes: 3, jour: JOUR_1 }, { bonnes: 5, jour: JOUR_2 }],
+      tentatives: [
+        { bonnes: 3, jour: JOUR_1 },
+        { bonnes: 5, jour: JOUR_2 },
+      ],
       message: REUSSI(20, 5),
       attendu: { etat: 'reussi', note: 20, date_reussite: '09/11/2026', date_delivrance: '09/11/2026', reference: REF_JOUR_1 },
       badge: 'Réussi',
@@ -129,7 +135,13 @@ describe('marking an evaluation (× 4, best mark kept, first reference and first
     const entrees = MODULES.map((m, i) => jouer([{ bonnes: i === 4 ? 3 : 4, jour: JOUR_1 }], m)[0].progression);
     const avant = suivisDeApprenant(entrees, APPRENANT);
     expect(MODULES.filter((m) => estReussi(avant.get(m.id))).length).toBe(4);
-    entrees[4] = jouer([{ bonnes: 3, jour: JOUR_1 }, { bonnes: 5, jour: JOUR_2 }], MODULES[4]).at(-1)!.progression;
+    entrees[4] = jouer(
+      [
+        { bonnes: 3, jour: JOUR_1 },
+        { bonnes: 5, jour: JOUR_2 },
+      ],
+      MODULES[4],
+    ).at(-1)!.progression;
     const apres = suivisDeApprenant(entrees, APPRENANT);
     expect(MODULES.every((m) => estReussi(apres.get(m.id)))).toBe(true);
   });
@@ -137,7 +149,14 @@ describe('marking an evaluation (× 4, best mark kept, first reference and first
   it('refuses an incomplete evaluation and stores nothing', () => {
     const partielles = { ...reponses(5) } as Record<string, number>;
     delete partielles.q4;
-    const r = corrigerEvaluation({ apprenant: APPRENANT, module: m1, questions: QUESTIONS, reponses: partielles, stockee: undefined, maintenant: JOUR_1 });
+    const r = corrigerEvaluation({
+      apprenant: APPRENANT,
+      module: m1,
+      questions: QUESTIONS,
+      reponses: partielles,
+      stockee: undefined,
+      maintenant: JOUR_1,
+    });
     expect(r).toEqual({ ok: false, message: MESSAGE_EVALUATION_INCOMPLETE });
   });
 });
@@ -156,10 +175,17 @@ describe('references', () => {
 });
 
 describe('progress kept for the screen', () => {
-  it('keeps the learner\'s entries only, with a module id and a numeric mark', () => {
+  it("keeps the learner's entries only, with a module id and a numeric mark", () => {
     const suivis = suivisDeApprenant(
       [
-        { apprenant_id: APPRENANT, module_id: 'module1', note: 16, date_reussite: '03/11/2026', date_delivrance: '03/11/2026', reference: 'R1' },
+        {
+          apprenant_id: APPRENANT,
+          module_id: 'module1',
+          note: 16,
+          date_reussite: '03/11/2026',
+          date_delivrance: '03/11/2026',
+          reference: 'R1',
+        },
         { apprenant_id: 'Autre', module_id: 'module2', note: 20 },
         { apprenant_id: APPRENANT, note: 20 },
         { apprenant_id: APPRENANT, module_id: 'module3', note: '20', reference: 'R3' },

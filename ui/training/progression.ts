@@ -7,8 +7,7 @@ import type { Question } from './questions';
 export const NOTE_REUSSITE = 14;
 export const POINTS_PAR_BONNE_REPONSE = 4;
 
-export const MESSAGE_EVALUATION_INCOMPLETE =
-  "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.";
+export const MESSAGE_EVALUATION_INCOMPLETE = "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.";
 
 export type EtatProgression = 'reussi' | 'en_cours';
 
@@ -40,7 +39,9 @@ export function idProgression(apprenant: string, moduleId: string): string {
 }
 
 function quatreDerniersChiffres(maintenantMs: number): string {
-  return String(Math.trunc(Math.abs(maintenantMs))).padStart(4, '0').slice(-4);
+  return String(Math.trunc(Math.abs(maintenantMs)))
+    .padStart(4, '0')
+    .slice(-4);
 }
 
 /** "CERT-ZQV-MODULE1-7338": created at a module's first evaluation, never changed. */
@@ -86,8 +87,7 @@ export function badgeDuModule(suivi: Suivi | undefined): BadgeFormation {
 }
 
 export type ResultatEvaluation =
-  | { ok: false; message: string }
-  | { ok: true; progression: Progression; note: number; bonnes: number; message: string };
+  { ok: false; message: string } | { ok: true; progression: Progression; note: number; bonnes: number; message: string };
 
 export interface Evaluation {
   apprenant: string;
@@ -120,8 +120,8 @@ export function corrigerEvaluation(e: Evaluation): ResultatEvaluation {
     note: meilleure,
     reference: e.stockee?.reference ?? referenceCertificat(e.module.id, e.maintenant.getTime()),
   };
-  const dateReussite = reussi ? e.stockee?.dateReussite ?? jour : e.stockee?.dateReussite;
-  const dateDelivrance = reussi ? e.stockee?.dateDelivrance ?? jour : e.stockee?.dateDelivrance;
+  const dateReussite = reussi ? (e.stockee?.dateReussite ?? jour) : e.stockee?.dateReussite;
+  const dateDelivrance = reussi ? (e.stockee?.dateDelivrance ?? jour) : e.stockee?.dateDelivrance;
   if (dateReussite !== undefined) progression.date_reussite = dateReussite;
   if (dateDelivrance !== undefined) progression.date_delivrance = dateDelivrance;
 

@@ -35,7 +35,7 @@ export function questionsDuModule(module: DefinitionModule): Question[] {
     },
     {
       id: 'q3',
-      enonce: 'Quel document officiel ce module permet-il d\'éditer ?',
+      enonce: "Quel document officiel ce module permet-il d'éditer ?",
       options: ['Aucun document', premierDocument(module), 'Une page web externe'],
       bonne: 1,
     },
@@ -51,7 +51,7 @@ export function questionsDuModule(module: DefinitionModule): Question[] {
     },
     {
       id: 'q5',
-      enonce: 'Comment utiliser l\'application sur le terrain en cas de coupure ou de saisie papier ?',
+      enonce: "Comment utiliser l'application sur le terrain en cas de coupure ou de saisie papier ?",
       options: [
         'Attendre une connexion Internet obligatoire',
         "Imprimer une Fiche vierge depuis la liste puis reporter sans doublon dans l'application",

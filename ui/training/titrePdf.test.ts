@@ -28,7 +28,9 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
     expect(taille).toBe('595.28 x 841.89');
     expect(policesPdf(chemin)).toMatch(/Roboto-Medium\s.*\byes\b/);
     // Logo, signature and stamp at their own sizes.
-    const images = imagesPdf(chemin).split('\n').filter((l) => /^\s*\d+\s+\d+\s+image/.test(l));
+    const images = imagesPdf(chemin)
+      .split('\n')
+      .filter((l) => /^\s*\d+\s+\d+\s+image/.test(l));
     expect(images.map((l) => l.trim().split(/\s+/).slice(3, 5).join('x')).sort()).toEqual(['292x147', '440x442', '460x356']);
   });
 
@@ -65,7 +67,9 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
   it('the diploma has its own title, statement and course row', async () => {
     const texte = plat((await diplome).textes[0]);
     expect(texte).toContain('DIPLÔME OFFICIEL VELKOR DE FIN DE FORMATION');
-    expect(texte).toContain("l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier VELKOR Ferlando Pro (v1.0.1).");
+    expect(texte).toContain(
+      "l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier VELKOR Ferlando Pro (v1.0.1).",
+    );
     expect(texte).toContain('Parcours validé Intégralité des 5 modules métier');
     expect(texte).toContain('Réf. : DIPL-ZQV-4821');
     expect(texte).not.toContain('Module validé');
@@ -85,7 +89,10 @@ describe('certificate and diploma PDFs', { timeout: 60_000 }, () => {
   });
 
   it('renders to a picture (kept under build/ for a person to look at)', async () => {
-    for (const [nom, pdf] of [['certificat', certificat], ['diplome', diplome]] as const) {
+    for (const [nom, pdf] of [
+      ['certificat', certificat],
+      ['diplome', diplome],
+    ] as const) {
       const png = rasteriser((await pdf).chemin, 1, 60);
       const dossier = join(import.meta.dirname, '..', '..', 'build', 'apercus');
       mkdirSync(dossier, { recursive: true });
@@ -100,7 +107,7 @@ describe('saving a certificate', { timeout: 60_000 }, () => {
     return {
       appels,
       hotePresent: () => true,
-      invoquer: async <T,>(_: string, args: Record<string, unknown>) => {
+      invoquer: async <T>(_: string, args: Record<string, unknown>) => {
         appels.push(args);
         return `/home/atelier/Documents/VELKOR Ferlando Pro/${String(args.nomFichier)}` as T;
       },

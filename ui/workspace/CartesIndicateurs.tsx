@@ -8,7 +8,11 @@ import type { ValeursChamps } from '../catalogue';
  * One card per indicator, in catalogue order; computed again only when the records change, and
  * drawn again only then (a keystroke that keeps the same records leaves the cards alone).
  */
-export const CartesIndicateurs = memoise(function CartesIndicateurs(props: { module: DefinitionModule; enregistrements: readonly ValeursChamps[]; devise: string }) {
+export const CartesIndicateurs = memoise(function CartesIndicateurs(props: {
+  module: DefinitionModule;
+  enregistrements: readonly ValeursChamps[];
+  devise: string;
+}) {
   // Kept with the rows they were computed over: a render with the same rows computes nothing.
   const valeurs = valeursIndicateurs(props.module, props.enregistrements);
   return (

@@ -52,7 +52,14 @@ describe('calendar rules', () => {
 
   it('jumps ten years within 1920–2050 and selects the segment under the caret', () => {
     expect([reculerDixAns(1925), reculerDixAns(2000), avancerDixAns(2045), avancerDixAns(2030)]).toEqual([1920, 1990, 2050, 2040]);
-    expect([0, 2, 3, 5, 6, 10].map(segmentSousCurseur)).toEqual([[0, 2], [0, 2], [3, 5], [3, 5], [6, 10], [6, 10]]);
+    expect([0, 2, 3, 5, 6, 10].map(segmentSousCurseur)).toEqual([
+      [0, 2],
+      [0, 2],
+      [3, 5],
+      [3, 5],
+      [6, 10],
+      [6, 10],
+    ]);
   });
 });
 
@@ -61,7 +68,15 @@ describe('calendar panel', () => {
     await monterChamp('15/03/2024');
     await ouvrirPanneau();
     const p = panneau()!;
-    expect([...p.querySelectorAll('.velkor-calendrier-tete')].map((e) => e.textContent)).toEqual(['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di']);
+    expect([...p.querySelectorAll('.velkor-calendrier-tete')].map((e) => e.textContent)).toEqual([
+      'Lu',
+      'Ma',
+      'Me',
+      'Je',
+      'Ve',
+      'Sa',
+      'Di',
+    ]);
     expect((p.querySelector('select[aria-label="Mois"]') as HTMLSelectElement).value).toBe('2');
     expect((p.querySelector('select[aria-label="Année"]') as HTMLSelectElement).value).toBe('2024');
     expect(p.querySelector('.velkor-actif')?.textContent).toBe('15');

@@ -10,13 +10,7 @@ import {
   type PresentationChamp,
 } from '../catalogue';
 import { empilerFermetureRetour } from '../commun/registreRetour';
-import {
-  ANNEE_MAX_CALENDRIER,
-  ANNEE_MIN_CALENDRIER,
-  DELAI_DOUBLE_TOUCHER_MS,
-  dateFrancaise,
-  segmentSousCurseur,
-} from './calendrier';
+import { ANNEE_MAX_CALENDRIER, ANNEE_MIN_CALENDRIER, DELAI_DOUBLE_TOUCHER_MS, dateFrancaise, segmentSousCurseur } from './calendrier';
 import { PanneauCalendrier, type JourActif } from './PanneauCalendrier';
 import { Icone } from '../commun/Icone';
 

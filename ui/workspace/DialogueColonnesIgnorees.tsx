@@ -11,9 +11,7 @@ export function DialogueColonnesIgnorees(props: { question: QuestionImport; onAn
     <div class="velkor-voile">
       <div class="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="velkor-colonnes-ignorees-titre">
         <h3 id="velkor-colonnes-ignorees-titre">Colonnes ignorées</h3>
-        <p>
-          {ignorees.length} colonne(s) de ce fichier ne correspondent à aucun champ du module et ne seront pas importées :
-        </p>
+        <p>{ignorees.length} colonne(s) de ce fichier ne correspondent à aucun champ du module et ne seront pas importées :</p>
         <ul class="velkor-colonnes-ignorees">
           {ignorees.map((c, i) => (
             <li key={i}>« {c} »</li>
@@ -21,8 +19,8 @@ export function DialogueColonnesIgnorees(props: { question: QuestionImport; onAn
         </ul>
         <p>
           {aImporter} ligne(s) prête(s) à importer
-          {refusees > 0 ? `, ${refusees} ligne(s) refusée(s) (détail à la fin de l'import)` : ''}. Vérifiez l'orthographe des
-          titres de colonnes si l'une d'elles devait être importée.
+          {refusees > 0 ? `, ${refusees} ligne(s) refusée(s) (détail à la fin de l'import)` : ''}. Vérifiez l'orthographe des titres de
+          colonnes si l'une d'elles devait être importée.
         </p>
         <div class="velkor-boutons">
           <button ref={annuler} type="button" class="velkor-bouton" onClick={props.onAnnuler}>

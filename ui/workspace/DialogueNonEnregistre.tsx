@@ -4,10 +4,7 @@ export function DialogueNonEnregistre(props: { onContinuer: () => void; onAbando
     <div class="velkor-voile">
       <div class="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="velkor-non-enregistre-titre">
         <h3 id="velkor-non-enregistre-titre">Modifications non enregistrées</h3>
-        <p>
-          Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos
-          modifications ?
-        </p>
+        <p>Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos modifications ?</p>
         <div class="velkor-boutons">
           <button type="button" class="velkor-bouton" onClick={props.onContinuer}>
             Continuer la saisie

@@ -7,8 +7,8 @@ export function DialogueSuppression(props: { libelle: string; onAnnuler: () => v
       <div class="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="velkor-suppression-titre">
         <h3 id="velkor-suppression-titre">Confirmer la suppression</h3>
         <p>
-          Voulez-vous supprimer définitivement <strong>{props.libelle}</strong> ? Cette opération est enregistrée dans le
-          journal d'audit SHA-256.
+          Voulez-vous supprimer définitivement <strong>{props.libelle}</strong> ? Cette opération est enregistrée dans le journal d'audit
+          SHA-256.
         </p>
         <div class="velkor-boutons">
           <button type="button" class="velkor-bouton" onClick={props.onAnnuler}>

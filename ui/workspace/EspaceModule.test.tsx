@@ -27,7 +27,10 @@ const m5 = moduleParId('module5') as DefinitionModule;
 const NBSP = '\u00a0';
 
 let montages: Montage[] = [];
-async function ouvrir(module: DefinitionModule, options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire } = {}) {
+async function ouvrir(
+  module: DefinitionModule,
+  options: { role?: string; phone?: boolean; trainingMode?: boolean; source?: SourceMemoire } = {},
+) {
   const source = options.source ?? new SourceMemoire();
   if (!options.source) source.ajouterExemples(module);
   const m = await monter(module, { ...options, source });
@@ -78,7 +81,13 @@ describe('list', () => {
 
   it('on phones module 4 shows its status badge third and no totals row', async () => {
     const m = await ouvrir(m4, { phone: true });
-    expect([...m.racine.querySelectorAll('thead th')].map((t) => t.textContent)).toEqual(['', 'Code fiche', 'Nom / Raison ▲', 'Statut', '⋮']);
+    expect([...m.racine.querySelectorAll('thead th')].map((t) => t.textContent)).toEqual([
+      '',
+      'Code fiche',
+      'Nom / Raison ▲',
+      'Statut',
+      '⋮',
+    ]);
     expect(m.racine.querySelector('tbody tr td:nth-child(4) .velkor-badge')).not.toBeNull();
     expect(m.racine.querySelector('tfoot')).toBeNull();
   });
@@ -115,7 +124,9 @@ describe('list', () => {
     const m = await ouvrir(m3);
     await cliquer(bouton(m.racine, /^Code matière/));
     await choisir(m.racine.querySelector('select[aria-label="Filtrer par statut"]'), 'Rupture');
-    expect(m.racine.querySelector('.velkor-liste-vide p')?.textContent).toBe('Aucun résultat ne correspond à votre recherche ou à vos filtres.');
+    expect(m.racine.querySelector('.velkor-liste-vide p')?.textContent).toBe(
+      'Aucun résultat ne correspond à votre recherche ou à vos filtres.',
+    );
     await cliquer(bouton(m.racine, 'Effacer les filtres'));
     expect(premieresCellules(m.racine)).toEqual(['EXEMPLE FER-MAT-001', 'EXEMPLE FER-MAT-002', 'EXEMPLE FER-MAT-003']);
     expect(bouton(m.racine, 'Code matière [A-Z]')).not.toBeNull();
@@ -185,7 +196,12 @@ describe('loading', () => {
     const m = await ouvrir(m1, { source });
     expect(m.racine.textContent).toContain('Chargement des données locales...');
     await cliquer(bouton(m.racine, 'Ajouter Commande ferronnerie'));
-    for (const [libelle, valeur] of [['Client', 'Rapide'], ['Nb ouvrages', '1'], ['Prix unitaire', '5'], ['Avance reçue', '0']]) {
+    for (const [libelle, valeur] of [
+      ['Client', 'Rapide'],
+      ['Nb ouvrages', '1'],
+      ['Prix unitaire', '5'],
+      ['Avance reçue', '0'],
+    ]) {
       await saisir(parLibelle(m.racine, libelle), valeur);
     }
     await cliquer(bouton(m.racine, 'Enregistrer'));

@@ -95,7 +95,11 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   const signalerChangement = () => props.onEnregistrementsModifies();
 
   const charger = useChargementListe({
-    liste, module, source, formation, revisionDonnees: props.revisionDonnees,
+    liste,
+    module,
+    source,
+    formation,
+    revisionDonnees: props.revisionDonnees,
     apresLecture(lus) {
       vues.suivreFiche(lus);
       const demandee = ficheInitiale.current;
@@ -146,8 +150,15 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
         outils={
           vue === 'liste' && (
             <OutilsEspace
-              liste={liste} telephone={phone} peutEcrire={droits.peutEcrire} csv={csv} docs={docs} colonnes={colonnes}
-              champFichierCsv={champFichierCsv} menuOuvert={outilsOuverts} onMenuOuvert={setOutilsOuverts}
+              liste={liste}
+              telephone={phone}
+              peutEcrire={droits.peutEcrire}
+              csv={csv}
+              docs={docs}
+              colonnes={colonnes}
+              champFichierCsv={champFichierCsv}
+              menuOuvert={outilsOuverts}
+              onMenuOuvert={setOutilsOuverts}
             />
           )
         }
@@ -157,7 +168,13 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
 
       {vue === 'liste' && (
         <ListeEspace
-          liste={liste} module={module} droits={droits} devise={devise} telephone={phone} docs={docs} colonnes={colonnes}
+          liste={liste}
+          module={module}
+          droits={droits}
+          devise={devise}
+          telephone={phone}
+          docs={docs}
+          colonnes={colonnes}
           feuille={vues.feuille}
           onNouveau={form.ouvrirNouveau}
           onOuvrir={vues.ouvrirFiche}
@@ -204,10 +221,21 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
       )}
 
       <DialoguesEspace
-        liste={liste} idModule={module.id} droits={droits} telephone={phone} docs={docs} feuille={vues.feuille}
-        message={message} onMessage={setMessage} env={props.sortieDocuments}
-        suppression={suppression} csv={csv} formulaire={form}
-        onFermer={() => vues.definirFeuille(null)} onOuvrir={vues.ouvrirFiche} onModifier={form.ouvrirModification}
+        liste={liste}
+        idModule={module.id}
+        droits={droits}
+        telephone={phone}
+        docs={docs}
+        feuille={vues.feuille}
+        message={message}
+        onMessage={setMessage}
+        env={props.sortieDocuments}
+        suppression={suppression}
+        csv={csv}
+        formulaire={form}
+        onFermer={() => vues.definirFeuille(null)}
+        onOuvrir={vues.ouvrirFiche}
+        onModifier={form.ouvrirModification}
       />
     </section>
   );

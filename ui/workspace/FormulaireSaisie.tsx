@@ -1,6 +1,14 @@
 import { Fragment } from 'preact';
 import { useMemo } from 'preact/hooks';
-import { presentationChamp, dispositionFormulaire, estCleTelephone, texteArgent, type DefinitionChamp, type PresentationChamp, type DefinitionModule } from '../catalogue';
+import {
+  presentationChamp,
+  dispositionFormulaire,
+  estCleTelephone,
+  texteArgent,
+  type DefinitionChamp,
+  type PresentationChamp,
+  type DefinitionModule,
+} from '../catalogue';
 import type { ValeursFormulaire } from './brouillons';
 import type { ErreursFormulaire } from './formulaire';
 import { ChampDate } from './ChampDate';
@@ -168,7 +176,17 @@ export function FormulaireSaisie(p: PropsFormulaire) {
                     ?
                   </span>
                 </div>
-                {controle(id, champ, presentation, p.valeurs[champ.cle], placement.profil === 'compact', decritPar, Boolean(erreur), devise, p.onChange)}
+                {controle(
+                  id,
+                  champ,
+                  presentation,
+                  p.valeurs[champ.cle],
+                  placement.profil === 'compact',
+                  decritPar,
+                  Boolean(erreur),
+                  devise,
+                  p.onChange,
+                )}
                 {presentation.ligneAide && (
                   <p id={idAide} class="velkor-aide">
                     {presentation.ligneAide}

@@ -1,13 +1,6 @@
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import { dateIsoEnFrancais } from '../catalogue';
-import {
-  JOURS_SEMAINE,
-  MOIS,
-  anneesCalendrier,
-  avancerDixAns,
-  grilleDuMois,
-  reculerDixAns,
-} from './calendrier';
+import { JOURS_SEMAINE, MOIS, anneesCalendrier, avancerDixAns, grilleDuMois, reculerDixAns } from './calendrier';
 
 const ANNEES = anneesCalendrier();
 
@@ -67,7 +60,12 @@ export function PanneauCalendrier(props: {
   return (
     <div ref={panneau} class="velkor-calendrier" role="dialog" aria-label="Calendrier">
       <div class="velkor-calendrier-haut">
-        <button type="button" class="velkor-bouton velkor-petit" title="Reculer de 10 ans" onClick={() => props.onAfficher(reculerDixAns(annee), props.mois0)}>
+        <button
+          type="button"
+          class="velkor-bouton velkor-petit"
+          title="Reculer de 10 ans"
+          onClick={() => props.onAfficher(reculerDixAns(annee), props.mois0)}
+        >
           -10a
         </button>
         <select aria-label="Mois" value={String(props.mois0)} onChange={(e) => props.onAfficher(annee, Number(e.currentTarget.value))}>
@@ -84,7 +82,12 @@ export function PanneauCalendrier(props: {
             </option>
           ))}
         </select>
-        <button type="button" class="velkor-bouton velkor-petit" title="Avancer de 10 ans" onClick={() => props.onAfficher(avancerDixAns(annee), props.mois0)}>
+        <button
+          type="button"
+          class="velkor-bouton velkor-petit"
+          title="Avancer de 10 ans"
+          onClick={() => props.onAfficher(avancerDixAns(annee), props.mois0)}
+        >
           +10a
         </button>
       </div>
@@ -103,7 +106,9 @@ export function PanneauCalendrier(props: {
               type="button"
               class={
                 'velkor-calendrier-jour' +
-                (props.actif && props.actif.jour === jour && props.actif.mois0 === props.mois0 && props.actif.annee === annee ? ' velkor-actif' : '')
+                (props.actif && props.actif.jour === jour && props.actif.mois0 === props.mois0 && props.actif.annee === annee
+                  ? ' velkor-actif'
+                  : '')
               }
               aria-pressed={props.actif?.jour === jour && props.actif.mois0 === props.mois0 && props.actif.annee === annee}
               onClick={() => props.onChoisirJour(jour)}

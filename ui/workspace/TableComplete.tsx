@@ -90,7 +90,10 @@ export function TableComplete(p: PropsTableComplete) {
                   return (
                     <td
                       key={cle}
-                      class={`velkor-aligne-${alignementChamp(champ)}` + (champ && (afficheEnMontant(champ) || champ.type === 'date') ? ' velkor-sans-retour' : '')}
+                      class={
+                        `velkor-aligne-${alignementChamp(champ)}` +
+                        (champ && (afficheEnMontant(champ) || champ.type === 'date') ? ' velkor-sans-retour' : '')
+                      }
                       style={styleFormat(f)}
                       onClick={p.formats?.editeurOuvert ? () => p.formats?.onCibler(id, cle) : undefined}
                       onDblClick={p.formats ? () => p.formats?.onCibler(id, cle) : undefined}
@@ -109,7 +112,13 @@ export function TableComplete(p: PropsTableComplete) {
                     Ouvrir
                   </button>
                   {p.droits.peutEcrire && (
-                    <button type="button" class="velkor-bouton velkor-petit" aria-label="Modifier" title="Modifier" onClick={() => p.onModifier(e)}>
+                    <button
+                      type="button"
+                      class="velkor-bouton velkor-petit"
+                      aria-label="Modifier"
+                      title="Modifier"
+                      onClick={() => p.onModifier(e)}
+                    >
                       <Icone nom="crayon" />
                     </button>
                   )}

@@ -18,10 +18,7 @@ export interface PropsTableTelephone extends PropsTableCommune {
 
 /** The compact three-column table of phone-sized screens, with its totals row. */
 export function TableTelephone(p: PropsTableTelephone) {
-  const colonnes = useMemo(
-    () => colonnesTelephone(p.module.champs, p.module.colonnes, afficheEnMontantSurTelephone),
-    [p.module],
-  );
+  const colonnes = useMemo(() => colonnesTelephone(p.module.champs, p.module.colonnes, afficheEnMontantSurTelephone), [p.module]);
   const corps = useRef<HTMLTableSectionElement>(null);
   const fenetre = useLignesVisibles(p.enregistrements.length, corps);
   const lignes = p.enregistrements.slice(fenetre.debut, fenetre.fin);
@@ -106,11 +103,13 @@ export function TableTelephone(p: PropsTableTelephone) {
               <td />
               {colonnes.map((c, i) => (
                 <td key={c.cle} class={`velkor-aligne-${c.alignement}`}>
-                  {i === 0
-                    ? `Total (${p.enregistrements.length})`
-                    : c.estMontant
-                      ? <span class="velkor-sans-retour">{texteArgent(totalColonne(p.enregistrements, c.cle), p.devise)}</span>
-                      : ''}
+                  {i === 0 ? (
+                    `Total (${p.enregistrements.length})`
+                  ) : c.estMontant ? (
+                    <span class="velkor-sans-retour">{texteArgent(totalColonne(p.enregistrements, c.cle), p.devise)}</span>
+                  ) : (
+                    ''
+                  )}
                 </td>
               ))}
               <td />

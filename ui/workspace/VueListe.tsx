@@ -80,7 +80,12 @@ export function VueListe(p: PropsVueListe) {
           </select>
         )}
         {droits.peutEcrire && (
-          <button type="button" class="velkor-bouton velkor-primaire velkor-ajouter" aria-label={'Ajouter ' + module.objetCentral} onClick={p.onNouveau}>
+          <button
+            type="button"
+            class="velkor-bouton velkor-primaire velkor-ajouter"
+            aria-label={'Ajouter ' + module.objetCentral}
+            onClick={p.onNouveau}
+          >
             +
           </button>
         )}

@@ -1,7 +1,6 @@
 // The three columns of the phone list, derived from the module's list columns.
 import type { ValeursChamps } from '../catalogue';
 
-
 export interface ChampColonne {
   cle: string;
   libelle: string;
@@ -18,7 +17,10 @@ export interface ColonneTelephone {
 }
 
 function sansAccents(texte: string): string {
-  return texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  return texte
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase();
 }
 
 /** Short heading of a phone column, from the field's full label. */
@@ -77,11 +79,7 @@ export function colonnesTelephone<C extends ChampColonne>(
     const champ = champDe(cle)!;
     const estMontant = estMontantTelephone(champ);
     const alignement: Alignement =
-      estMontant || champ.type === 'entier'
-        ? 'droite'
-        : champ.type === 'statut' || champ.type === 'date'
-          ? 'centre'
-          : 'gauche';
+      estMontant || champ.type === 'entier' ? 'droite' : champ.type === 'statut' || champ.type === 'date' ? 'centre' : 'gauche';
     return { cle, titre: titreCourtTelephone(champ.libelle), alignement, estMontant };
   });
 }

@@ -142,7 +142,9 @@ describe('CSV import', () => {
     expect(bouton(m.racine, 'Importer CSV')!.disabled).toBe(false);
     await jusqua(() => premieresCellules(m.racine).length === 5);
     expect(m.changements).toBe(changementsAvant + 1);
-    expect(source.sauvegardes.map((s) => [s.enregistrement.numero_commande, s.enregistrement.montant_total, s.utilisateur, s.formation])).toEqual([
+    expect(
+      source.sauvegardes.map((s) => [s.enregistrement.numero_commande, s.enregistrement.montant_total, s.utilisateur, s.formation]),
+    ).toEqual([
       ['IMP-1', 90000, 'patron', false],
       ['IMP-2', 10000, 'patron', false],
     ]);
@@ -245,7 +247,9 @@ describe('CSV import', () => {
     };
     await choisirFichier('nom_client\nA\nB\nC');
     await jusqua(() => avis().startsWith('Impossible'));
-    expect(avis()).toBe("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 1 ligne(s) importée(s) avant l'erreur.");
+    expect(avis()).toBe(
+      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 1 ligne(s) importée(s) avant l'erreur.",
+    );
     await jusqua(() => premieresCellules(m.racine).length === 4);
   });
 });

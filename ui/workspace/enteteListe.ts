@@ -1,7 +1,6 @@
 // The count line under the module title and the records the indicators are computed over.
 import type { ValeursChamps } from '../catalogue';
 
-
 export const SUFFIXE_EXEMPLES = ' (exemples)';
 export const SUFFIXE_LECTURE_SEULE = ' · Lecture seule';
 

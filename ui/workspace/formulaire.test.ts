@@ -2,7 +2,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId, type DefinitionModule } from '../catalogue';
 import { cleBrouillon, ecrireBrouillon, effacerBrouillon, lireBrouillon } from './brouillons';
-import { enregistrementASauver, valeursCalculees, valeursModification, valeursNouvelEnregistrement, verifierEnregistrement, versionDeBase } from './formulaire';
+import {
+  enregistrementASauver,
+  valeursCalculees,
+  valeursModification,
+  valeursNouvelEnregistrement,
+  verifierEnregistrement,
+  versionDeBase,
+} from './formulaire';
 
 const m1 = moduleParId('module1') as DefinitionModule;
 const MAINTENANT = new Date(2026, 11, 5, 10, 0, 0, 4821);
@@ -14,7 +21,10 @@ afterEach(() => {
 
 describe('drafts', () => {
   it('are kept per module and mode', () => {
-    expect([cleBrouillon('module1', false), cleBrouillon('module3', true)]).toEqual(['velkor-draft-module1-op', 'velkor-draft-module3-form']);
+    expect([cleBrouillon('module1', false), cleBrouillon('module3', true)]).toEqual([
+      'velkor-draft-module1-op',
+      'velkor-draft-module3-form',
+    ]);
     ecrireBrouillon('module1', false, { nom_client: 'A', quantite: 2 });
     expect(lireBrouillon('module1', false)).toEqual({ nom_client: 'A', quantite: 2 });
     expect(lireBrouillon('module1', true)).toBeNull();
@@ -40,7 +50,11 @@ describe('drafts', () => {
 
 describe('form values', () => {
   it('fills every absent or empty draft value with its default', () => {
-    const v = valeursNouvelEnregistrement(m1, { nom_client: 'Mme X', quantite: 0, numero_commande: '', mode_paiement: null, inconnu: 'ignoré' }, MAINTENANT);
+    const v = valeursNouvelEnregistrement(
+      m1,
+      { nom_client: 'Mme X', quantite: 0, numero_commande: '', mode_paiement: null, inconnu: 'ignoré' },
+      MAINTENANT,
+    );
     expect(v).toMatchObject({
       nom_client: 'Mme X',
       quantite: 0, // 0 is a value, not an empty one
@@ -57,7 +71,9 @@ describe('form values', () => {
     const v = valeursModification(m1, { id: 'r1', nom_client: 'B', op_uuid: 'op', version_enregistrement: 4 });
     expect(v).toMatchObject({ id: 'r1', nom_client: 'B', quantite: '' });
     expect(v).not.toHaveProperty('op_uuid');
-    expect([versionDeBase({ version_enregistrement: 4 }), versionDeBase({}), versionDeBase({ version_enregistrement: 'x' })]).toEqual([4, 1, 1]);
+    expect([versionDeBase({ version_enregistrement: 4 }), versionDeBase({}), versionDeBase({ version_enregistrement: 'x' })]).toEqual([
+      4, 1, 1,
+    ]);
   });
 
   it('recomputes calculated fields and never sends an operation id', () => {
@@ -70,7 +86,10 @@ describe('form values', () => {
 
   it('checks every field at once and accepts a required amount of 0', () => {
     const base = valeursNouvelEnregistrement(m1, null, MAINTENANT);
-    const erreurs = verifierEnregistrement(m1, valeursCalculees(m1, { ...base, date_livraison: '00/01/2026', prix_unitaire: -5, montant_verse: 0, mode_paiement: '' }));
+    const erreurs = verifierEnregistrement(
+      m1,
+      valeursCalculees(m1, { ...base, date_livraison: '00/01/2026', prix_unitaire: -5, montant_verse: 0, mode_paiement: '' }),
+    );
     expect(erreurs).toEqual({
       date_livraison: "La date 00/01/2026 n'existe pas dans le calendrier.",
       nom_client: 'Le champ « Client / Propriétaire » est obligatoire.',

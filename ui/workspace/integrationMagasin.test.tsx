@@ -4,7 +4,16 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { moduleParId, type DefinitionModule } from '../catalogue';
-import { enregistrer, genererExemples, supprimerGroupe, lireEnregistrements, lireJournal, lireTombstones, ouvrirBase, type Base } from '../store';
+import {
+  enregistrer,
+  genererExemples,
+  supprimerGroupe,
+  lireEnregistrements,
+  lireJournal,
+  lireTombstones,
+  ouvrirBase,
+  type Base,
+} from '../store';
 import { oublierEtatsListe } from './memoireEtatListe';
 import { oublierListes } from './memoireListes';
 import type { SourceEnregistrements } from '../store/sourceEnregistrements';
@@ -41,7 +50,11 @@ describe('workspace over the record store', () => {
     expect(stocke).toMatchObject({ version_enregistrement: 2, est_exemple: false, nom_client: 'M. Fulbert (client fidèle)' });
     expect(stocke.op_uuid).not.toBe('op-ex-module1-3');
     const derniere = (await lireJournal(base)).at(-1)!;
-    expect([derniere.action, derniere.cible, derniere.utilisateur]).toEqual(['MODIFICATION', 'commandes_ferronnerie:ex-module1-3', 'patron']);
+    expect([derniere.action, derniere.cible, derniere.utilisateur]).toEqual([
+      'MODIFICATION',
+      'commandes_ferronnerie:ex-module1-3',
+      'patron',
+    ]);
     // The edited record lost its example mark, so the header no longer says "(exemples)".
     expect(montage.racine.querySelector('.velkor-espace-entete p')?.textContent).toBe('3 éléments');
     expect(premieresCellules(montage.racine)).toContain('FER-ZQV-003');
@@ -71,7 +84,11 @@ describe('workspace over the record store', () => {
     await jusqua(() => bouton(montage!.racine, 'Créer le premier élément') !== null);
     await cliquer(bouton(montage.racine, 'Créer le premier élément'));
     await saisir(parLibelle(montage.racine, 'Client'), 'Apprenti');
-    for (const [libelle, valeur] of [['Nb ouvrages', '1'], ['Prix unitaire', '10'], ['Avance reçue', '0']]) {
+    for (const [libelle, valeur] of [
+      ['Nb ouvrages', '1'],
+      ['Prix unitaire', '10'],
+      ['Avance reçue', '0'],
+    ]) {
       await saisir(parLibelle(montage.racine, libelle), valeur);
     }
     await cliquer(bouton(montage.racine, 'Enregistrer'));

@@ -15,13 +15,7 @@ export interface Plage {
 }
 
 /** Rows [debut, fin) covering the window's view plus a margin on both sides. */
-export function plageVisible(
-  nombre: number,
-  hauteurLigne: number,
-  hautDuCorps: number,
-  defilement: number,
-  hauteurFenetre: number,
-): Plage {
+export function plageVisible(nombre: number, hauteurLigne: number, hautDuCorps: number, defilement: number, hauteurFenetre: number): Plage {
   if (nombre <= LIGNES_SANS_FENETRE) return { debut: 0, fin: nombre };
   const h = Math.max(1, hauteurLigne);
   const premier = Math.floor((defilement - hautDuCorps) / h) - MARGE_LIGNES;

@@ -23,12 +23,25 @@ describe('search normalisation and filter', () => {
       statut: i % 4 === 0 ? 'Validé' : 'En cours',
     }));
     let precedent: Filtrage<(typeof liste)[number]> | null = null;
-    for (const [recherche, statut] of [['k', FILTRE_TOUS], ['ki', FILTRE_TOUS], ['kib', 'En cours'], ['kiba', 'En cours'], ['kiban', FILTRE_TOUS], ['n°1', FILTRE_TOUS], ['n°12', FILTRE_TOUS]]) {
+    for (const [recherche, statut] of [
+      ['k', FILTRE_TOUS],
+      ['ki', FILTRE_TOUS],
+      ['kib', 'En cours'],
+      ['kiba', 'En cours'],
+      ['kiban', FILTRE_TOUS],
+      ['n°1', FILTRE_TOUS],
+      ['n°12', FILTRE_TOUS],
+    ]) {
       precedent = filtrageSuivant(precedent, liste, recherche, statut, 'statut');
       const attendu = liste.filter(
-        (e) => normaliserRecherche(Object.values(e).join(' ')).includes(normaliserRecherche(recherche)) && (statut === FILTRE_TOUS || e.statut === statut),
+        (e) =>
+          normaliserRecherche(Object.values(e).join(' ')).includes(normaliserRecherche(recherche)) &&
+          (statut === FILTRE_TOUS || e.statut === statut),
       );
-      expect(precedent.resultat.map((e) => e.id), `${recherche} / ${statut}`).toEqual(attendu.map((e) => e.id));
+      expect(
+        precedent.resultat.map((e) => e.id),
+        `${recherche} / ${statut}`,
+      ).toEqual(attendu.map((e) => e.id));
     }
   });
 
@@ -60,7 +73,7 @@ describe('search normalisation and filter', () => {
   it('filtering keystroke after keystroke gives what filtering the whole list gives', () => {
     const autre = [...enregistrements];
     // typing, erasing, typing again, the status filter changing, then the list itself changing
-    const etapes: [readonly typeof enregistrements[number][], string, string][] = [
+    const etapes: [readonly (typeof enregistrements)[number][], string, string][] = [
       [enregistrements, 'e', FILTRE_TOUS],
       [enregistrements, 'es', FILTRE_TOUS],
       [enregistrements, 'esp', FILTRE_TOUS],
@@ -106,7 +119,13 @@ describe('search normalisation and filter', () => {
 
 describe('sorting', () => {
   it('compares amounts and integers as numbers, absent or empty as 0', () => {
-    const rs = [{ id: 'a', v: 19000 }, { id: 'b', v: '145000' }, { id: 'c', v: '' }, { id: 'd', v: 'x' }, { id: 'e', v: -5 }];
+    const rs = [
+      { id: 'a', v: 19000 },
+      { id: 'b', v: '145000' },
+      { id: 'c', v: '' },
+      { id: 'd', v: 'x' },
+      { id: 'e', v: -5 },
+    ];
     const tri = trierEnregistrements(rs, { cle: 'v', type: 'montant' }, 'v', 'asc', montantSimple);
     expect(tri.map((e) => e.id)).toEqual(['e', 'c', 'd', 'a', 'b']);
     const entier = trierEnregistrements(rs, { cle: 'v', type: 'entier' }, 'v', 'desc', montantSimple);
@@ -114,7 +133,11 @@ describe('sorting', () => {
   });
 
   it('sorts a computed field that is not money as text (145000 before 19000)', () => {
-    const rs = [{ id: 'a', m: 19000 }, { id: 'b', m: 145000 }, { id: 'c', m: 41000 }];
+    const rs = [
+      { id: 'a', m: 19000 },
+      { id: 'b', m: 145000 },
+      { id: 'c', m: 41000 },
+    ];
     const tri = trierEnregistrements(rs, { cle: 'm', type: 'calcule' }, 'm', 'asc', montantSimple);
     expect(tri.map((e) => e.m)).toEqual([145000, 19000, 41000]);
   });
@@ -122,7 +145,12 @@ describe('sorting', () => {
   it('sorts dates as AAAA-MM-JJ and keeps other texts unchanged', () => {
     expect(dateTriable('05/12/2026')).toBe('2026-12-05');
     expect(dateTriable('2026-1-5')).toBe('2026-1-5');
-    const rs = [{ id: '1', d: '05/12/2026' }, { id: '2', d: '02/12/2026' }, { id: '3', d: '29/11/2026' }, { id: '4', d: '01/01/2027' }];
+    const rs = [
+      { id: '1', d: '05/12/2026' },
+      { id: '2', d: '02/12/2026' },
+      { id: '3', d: '29/11/2026' },
+      { id: '4', d: '01/01/2027' },
+    ];
     const tri = trierEnregistrements(rs, { cle: 'd', type: 'date' }, 'd', 'asc', montantSimple);
     expect(tri.map((e) => e.id)).toEqual(['3', '2', '1', '4']);
   });
@@ -154,7 +182,11 @@ describe('sorting', () => {
 });
 
 describe('selection', () => {
-  const tous = [{ id: '1', s: 'A' }, { id: '2', s: 'B' }, { id: '3', s: 'A' }];
+  const tous = [
+    { id: '1', s: 'A' },
+    { id: '2', s: 'B' },
+    { id: '3', s: 'A' },
+  ];
 
   it('survives search and filter: hidden records stay selected, the shown subset is in list order', () => {
     let sel = basculerToutSelectionner(new Set(), tous);
@@ -178,7 +210,11 @@ describe('remembered list state', () => {
     const defaut = etatListeMemorise('module5', { colonne: 'date_operation', sens: 'desc' });
     expect(defaut).toEqual({ recherche: '', filtreStatut: 'TOUS', colonneTri: 'date_operation', sensTri: 'desc', defilement: 0 });
     memoriserEtatListe('module5', { ...defaut, recherche: 'mtn', defilement: 420 });
-    expect(etatListeMemorise('module5', { colonne: 'x', sens: 'asc' })).toMatchObject({ recherche: 'mtn', defilement: 420, colonneTri: 'date_operation' });
+    expect(etatListeMemorise('module5', { colonne: 'x', sens: 'asc' })).toMatchObject({
+      recherche: 'mtn',
+      defilement: 420,
+      colonneTri: 'date_operation',
+    });
     expect(etatListeMemorise('module1', { colonne: 'date_livraison', sens: 'asc' }).recherche).toBe('');
   });
 });
@@ -245,9 +281,15 @@ describe('phone columns', () => {
   it('keeps the first column, the money column and the status column last', () => {
     expect(colonnesTelephone(champs, ['ref', 'd', 'nom', 'qte', 'm'], montant).map((c) => c.cle)).toEqual(['ref', 'd', 'm']);
     const avecStatut = colonnesTelephone(champs, ['ref', 'nom', 'statut', 'm'], montant);
-    expect(avecStatut.map((c) => [c.cle, c.alignement])).toEqual([['ref', 'gauche'], ['m', 'droite'], ['statut', 'centre']]);
+    expect(avecStatut.map((c) => [c.cle, c.alignement])).toEqual([
+      ['ref', 'gauche'],
+      ['m', 'droite'],
+      ['statut', 'centre'],
+    ]);
     expect(colonnesTelephone(champs, ['ref', 'nom', 'qte', 'statut'], montant).map((c) => [c.cle, c.alignement])).toEqual([
-      ['ref', 'gauche'], ['nom', 'gauche'], ['statut', 'centre'],
+      ['ref', 'gauche'],
+      ['nom', 'gauche'],
+      ['statut', 'centre'],
     ]);
   });
 

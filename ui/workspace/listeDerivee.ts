@@ -13,24 +13,32 @@ import { trierEnregistrements, type SensTri } from './triListe';
 import type { ValeursChamps } from '../catalogue';
 
 /** The records sorted by one column (computed once per list and sort). */
-export function listeTriee(module: DefinitionModule, enregistrements: readonly ValeursChamps[], tri: { colonne: string; sens: SensTri }): ValeursChamps[] {
+export function listeTriee(
+  module: DefinitionModule,
+  enregistrements: readonly ValeursChamps[],
+  tri: { colonne: string; sens: SensTri },
+): ValeursChamps[] {
   return calculMemorise(enregistrements, `tri|${tri.colonne}|${tri.sens}`, () =>
     trierEnregistrements(enregistrements, champParCle(module, tri.colonne), tri.colonne, tri.sens, afficheEnMontant),
   );
 }
 
 /** The rows the indicators count when the whole list is shown (kept with the list). */
-export function pourIndicateursListeEntiere(enregistrements: readonly ValeursChamps[], affiches: readonly ValeursChamps[]): readonly ValeursChamps[] {
+export function pourIndicateursListeEntiere(
+  enregistrements: readonly ValeursChamps[],
+  affiches: readonly ValeursChamps[],
+): readonly ValeursChamps[] {
   return calculMemorise(enregistrements, 'indicateurs', () => enregistrementsPourIndicateurs(affiches));
 }
 
 /** The module's indicator values over `lignes`, in catalogue order (kept with those rows). */
 export function valeursIndicateurs(module: DefinitionModule, lignes: readonly ValeursChamps[]): number[] {
-  return calculMemorise(lignes, `indicateurs|${module.id}`, () => module.indicateurs.map((indicateur) => evaluerIndicateur(indicateur, lignes)));
+  return calculMemorise(lignes, `indicateurs|${module.id}`, () =>
+    module.indicateurs.map((indicateur) => evaluerIndicateur(indicateur, lignes)),
+  );
 }
 
 type Planifier = (suite: () => void) => void;
-
 
 /**
  * Prepares, one module at a time while the page is idle, what opening each module's list computes:

@@ -34,9 +34,17 @@ export class ListeModule {
   private readonly cleStatut: string | null;
   private readonly ecoutes = new Set<() => void>();
   private filtrage: (Filtrage<ValeursChamps> & { recherche: string }) | null = null;
-  private indicateurs: { enregistrements: ValeursChamps[]; ensemble: string; affiches: readonly ValeursChamps[]; lignes: readonly ValeursChamps[] } | null = null;
+  private indicateurs: {
+    enregistrements: ValeursChamps[];
+    ensemble: string;
+    affiches: readonly ValeursChamps[];
+    lignes: readonly ValeursChamps[];
+  } | null = null;
 
-  constructor(private readonly module: DefinitionModule, formation: boolean) {
+  constructor(
+    private readonly module: DefinitionModule,
+    formation: boolean,
+  ) {
     const initial = etatListeMemorise(module.id, module.triDefaut);
     this.enregistrements = derniereListe(module.table, formation) ?? [];
     this.recherche = initial.recherche;
@@ -77,7 +85,8 @@ export class ListeModule {
     const ensemble = `${normaliserRecherche(this.recherche)}\u0000${this.filtreStatut}`;
     const i = this.indicateurs;
     if (i && i.enregistrements === this.enregistrements && (i.ensemble === ensemble || i.affiches === affiches)) return i.lignes;
-    const lignes = affiches === this.tries() ? pourIndicateursListeEntiere(this.enregistrements, affiches) : enregistrementsPourIndicateurs(affiches);
+    const lignes =
+      affiches === this.tries() ? pourIndicateursListeEntiere(this.enregistrements, affiches) : enregistrementsPourIndicateurs(affiches);
     this.indicateurs = { enregistrements: this.enregistrements, ensemble, affiches, lignes };
     return lignes;
   }

@@ -65,7 +65,9 @@ describe('a keystroke in the search', () => {
     const depuis = (ecrire: () => Promise<void>) => async () => {
       dessins.clear();
       await ecrire();
-      return Object.fromEntries(['EnteteEspace', 'DialoguesEspace', 'OutilsEspace', 'TableComplete', 'CartesIndicateurs'].map((n) => [n, dessins.get(n) ?? 0]));
+      return Object.fromEntries(
+        ['EnteteEspace', 'DialoguesEspace', 'OutilsEspace', 'TableComplete', 'CartesIndicateurs'].map((n) => [n, dessins.get(n) ?? 0]),
+      );
     };
     expect(decompte()).toBe('3 éléments (exemples)');
     const tousLesIndicateurs = indicateurs();

@@ -2,7 +2,6 @@
 import type { ValeursChamps } from '../catalogue';
 // of the filter: hidden records stay selected.
 
-
 export type Selection = ReadonlySet<string>;
 
 function idDe(e: ValeursChamps): string {

@@ -5,7 +5,15 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../catalogue';
-import { enregistrer, ErreurConflitEnregistrement, lireEnregistrement, lireJournal, ouvrirBase, supprimerGroupe, type Base } from '../store';
+import {
+  enregistrer,
+  ErreurConflitEnregistrement,
+  lireEnregistrement,
+  lireJournal,
+  ouvrirBase,
+  supprimerGroupe,
+  type Base,
+} from '../store';
 import { lireConflits, retirerConflit, viderConflits } from '../sync/conflits';
 import { analyserFusion } from '../sync/fusionChamps';
 import { resoudreConflitAvecMessage } from '../sync/resolution';
@@ -22,7 +30,12 @@ beforeEach(async () => {
 
 /** The record as a form opens it, then a collaborator's change stored meanwhile. */
 async function ouvertPuisChange(changement: (b: Base) => Promise<unknown>) {
-  const ouvert = await enregistrer(base, COMMANDES, { id: 'c1', numero_commande: 'FER-ZQV-001', nom_client: 'Départ', montant_verse: 1000, observations: '' }, 'patron');
+  const ouvert = await enregistrer(
+    base,
+    COMMANDES,
+    { id: 'c1', numero_commande: 'FER-ZQV-001', nom_client: 'Départ', montant_verse: 1000, observations: '' },
+    'patron',
+  );
   await changement(base);
   return ouvert;
 }
@@ -41,34 +54,55 @@ describe('saving with the version the form opened', () => {
     expect((refus as ErreurConflitEnregistrement).actuel).toMatchObject({ version_enregistrement: 2, observations: 'pris par téléphone' });
     expect(await lireEnregistrement(base, COMMANDES, 'c1')).toMatchObject({ nom_client: 'Départ', version_enregistrement: 2 });
     expect((await lireJournal(base)).length).toBe(journal);
-    await expect(enregistrer(base, COMMANDES, { id: 'c1', nom_client: 'Formulaire' }, 'patron', false, 2)).resolves.toMatchObject({ version_enregistrement: 3 });
+    await expect(enregistrer(base, COMMANDES, { id: 'c1', nom_client: 'Formulaire' }, 'patron', false, 2)).resolves.toMatchObject({
+      version_enregistrement: 3,
+    });
   });
 
   it('meets the dialog with both versions and the opened base; the merge keeps both changes', async () => {
     const ouvert = await ouvertPuisChange((b) => enregistrer(b, COMMANDES, { id: 'c1', observations: 'pris par téléphone' }, 'collab'));
     const source = sourceMagasin(async () => base);
-    const sauvegarde = source.enregistrer(COMMANDES, { id: 'c1', numero_commande: 'FER-ZQV-001', nom_client: 'Formulaire', montant_verse: 5000, observations: '' }, 'patron', false, 1, ouvert);
+    const sauvegarde = source.enregistrer(
+      COMMANDES,
+      { id: 'c1', numero_commande: 'FER-ZQV-001', nom_client: 'Formulaire', montant_verse: 5000, observations: '' },
+      'patron',
+      false,
+      1,
+      ouvert,
+    );
     const element = await attendreFile();
     expect(element).toMatchObject({ source: 'saisie', table: COMMANDES, id: 'c1', base: ouvert });
     expect(element.distant).toMatchObject({ version_enregistrement: 2, observations: 'pris par téléphone' });
     expect(element.local).toMatchObject({ nom_client: 'Formulaire', montant_verse: 5000 });
     const analyse = analyserFusion(COMMANDES, element.base ?? null, element.local, element.distant);
     expect([analyse.questions, analyse.repris.map((r) => [r.cle, r.cote])]).toEqual([
-      [], [['nom_client', 'local'], ['montant_verse', 'local'], ['observations', 'distant']],
+      [],
+      [
+        ['nom_client', 'local'],
+        ['montant_verse', 'local'],
+        ['observations', 'distant'],
+      ],
     ]);
 
     const { message } = await resoudreConflitAvecMessage(base, element, { reponses: {} }, 'patron', 'zqv-aaaaaaaa');
     expect(message).toBe('Conflit résolu sur FER-ZQV-001 (fusion champ par champ).');
     retirerConflit(element, message);
     const stocke = await sauvegarde;
-    expect(stocke).toMatchObject({ nom_client: 'Formulaire', montant_verse: 5000, observations: 'pris par téléphone', version_enregistrement: 3 });
+    expect(stocke).toMatchObject({
+      nom_client: 'Formulaire',
+      montant_verse: 5000,
+      observations: 'pris par téléphone',
+      version_enregistrement: 3,
+    });
     expect(messageDeSource(stocke)).toBe(message);
   });
 
   it('postponed: a plain refusal, so the form stays open with its values; deleted meanwhile: asked as a deletion', async () => {
     const ouvert = await ouvertPuisChange((b) => enregistrer(b, COMMANDES, { id: 'c1', nom_client: 'Autre fenêtre' }, 'patron'));
     const source = sourceMagasin(async () => base);
-    const reportee = source.enregistrer(COMMANDES, { id: 'c1', nom_client: 'Formulaire' }, 'patron', false, 1, ouvert).catch((e: unknown) => e);
+    const reportee = source
+      .enregistrer(COMMANDES, { id: 'c1', nom_client: 'Formulaire' }, 'patron', false, 1, ouvert)
+      .catch((e: unknown) => e);
     await attendreFile();
     viderConflits();
     const refus = await reportee;
@@ -77,7 +111,9 @@ describe('saving with the version the form opened', () => {
     expect(await lireEnregistrement(base, COMMANDES, 'c1')).toMatchObject({ nom_client: 'Autre fenêtre', version_enregistrement: 2 });
 
     await supprimerGroupe(base, COMMANDES, ['c1'], 'collab');
-    const apresSuppression = source.enregistrer(COMMANDES, { id: 'c1', nom_client: 'Formulaire' }, 'patron', false, 2, ouvert).catch((e: unknown) => e);
+    const apresSuppression = source
+      .enregistrer(COMMANDES, { id: 'c1', nom_client: 'Formulaire' }, 'patron', false, 2, ouvert)
+      .catch((e: unknown) => e);
     const element = await attendreFile();
     expect(element).toMatchObject({ source: 'saisie', suppression: 'distant' });
     viderConflits();

@@ -17,7 +17,8 @@ import { attendreConflit, type ElementConflit } from '../sync/conflits';
 import type { ValeursChamps } from '../catalogue';
 
 export const MESSAGES_CONFLIT_SAISIE = {
-  reporte: 'Conflit reporté : cette fiche a été modifiée depuis l’ouverture du formulaire. Vos valeurs sont toujours là ; « Mettre à jour » rouvre le choix.',
+  reporte:
+    'Conflit reporté : cette fiche a été modifiée depuis l’ouverture du formulaire. Vos valeurs sont toujours là ; « Mettre à jour » rouvre le choix.',
   suppressionGardee: 'La fiche avait été supprimée entre-temps : la suppression est conservée.',
 } as const;
 
@@ -28,7 +29,11 @@ export const MESSAGES_CONFLIT_SAISIE = {
  * plain refusal, so the form stays open with its values.
  */
 async function arbitrerSaisie(
-  base: Base, conflit: ErreurConflitEnregistrement, saisie: ValeursChamps, ouvert: ValeursChamps | null | undefined, versionBase: number,
+  base: Base,
+  conflit: ErreurConflitEnregistrement,
+  saisie: ValeursChamps,
+  ouvert: ValeursChamps | null | undefined,
+  versionBase: number,
 ): Promise<ValeursChamps> {
   const depart = (ouvert ?? conflit.actuel ?? { id: conflit.id }) as Enregistrement;
   const local = { ...depart, ...saisie, id: conflit.id, version_enregistrement: versionBase } as Enregistrement;

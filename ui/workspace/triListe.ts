@@ -68,10 +68,7 @@ export function trierEnregistrements<T extends ValeursChamps, C extends ChampTri
 }
 
 /** Clicking a heading: the same column toggles the direction, another column starts ascending. */
-export function triApresClic(
-  actuel: { colonne: string; sens: SensTri },
-  colonne: string,
-): { colonne: string; sens: SensTri } {
+export function triApresClic(actuel: { colonne: string; sens: SensTri }, colonne: string): { colonne: string; sens: SensTri } {
   if (actuel.colonne === colonne) return { colonne, sens: actuel.sens === 'asc' ? 'desc' : 'asc' };
   return { colonne, sens: 'asc' };
 }

@@ -108,7 +108,12 @@ export function useFormulaireEspace(c: ContexteFormulaire) {
     let enregistre: ValeursChamps;
     try {
       enregistre = await c.source.enregistrer(
-        module.table, enregistrementASauver(calculees, formulaire.idModifie), c.utilisateur, formation, formulaire.versionBase, formulaire.ouvert,
+        module.table,
+        enregistrementASauver(calculees, formulaire.idModifie),
+        c.utilisateur,
+        formation,
+        formulaire.versionBase,
+        formulaire.ouvert,
       );
     } catch (erreur) {
       const refus = erreur instanceof RefusSource ? erreur : null;

@@ -42,7 +42,7 @@ export function useVueEspace(liste: ListeModule): VuesEspace {
     fiche,
     feuille,
     definirFeuille: setFeuille,
-    suivreFiche: (lus) => setFiche((f) => (f ? lus.find((e) => e.id === f.id) ?? f : f)),
+    suivreFiche: (lus) => setFiche((f) => (f ? (lus.find((e) => e.id === f.id) ?? f) : f)),
     ouvrirFiche(e) {
       liste.memoriserDefilement();
       setFeuille(null);

@@ -14,9 +14,11 @@ export function svgDuSymbole(m: MatriceQr, taille: number): string {
       if (m.estSombre(l, c)) carres.push(`M${c + ZONE_CALME},${l + ZONE_CALME}h1v1h-1z`);
     }
   }
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="${taille}" height="${taille}" viewBox="0 0 ${largeur} ${largeur}">`
-    + '<rect width="100%" height="100%" fill="#FFFFFF"/>'
-    + `<path d="${carres.join('')}" fill="#111318"/></svg>`;
+  return (
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${taille}" height="${taille}" viewBox="0 0 ${largeur} ${largeur}">` +
+    '<rect width="100%" height="100%" fill="#FFFFFF"/>' +
+    `<path d="${carres.join('')}" fill="#111318"/></svg>`
+  );
 }
 
 /** Percent-encoded like a URI component (everything but A–Z a–z 0–9 - _ . ! ~ * ' ( ) as %XX of UTF-8). */

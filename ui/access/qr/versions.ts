@@ -10,11 +10,18 @@ export interface VersionQr {
 }
 
 function version(
-  numero: number, codewordsDonnees: number, codewordsCorrectionParBloc: number, blocs: number,
+  numero: number,
+  codewordsDonnees: number,
+  codewordsCorrectionParBloc: number,
+  blocs: number,
   centresAlignement: number[],
 ): VersionQr {
   return Object.freeze({
-    numero, cote: 17 + 4 * numero, codewordsDonnees, codewordsCorrectionParBloc, blocs,
+    numero,
+    cote: 17 + 4 * numero,
+    codewordsDonnees,
+    codewordsCorrectionParBloc,
+    blocs,
     centresAlignement: Object.freeze(centresAlignement),
   });
 }

@@ -16,7 +16,14 @@ export const module1: DefinitionModule = {
   table: 'commandes_ferronnerie',
   objetCentral: 'Commande ferronnerie',
   champs: [
-    { cle: 'numero_commande', libelle: 'N° devis / commande', type: 'texte', obligatoire: true, court: true, auto: { numerotation: 'COM' } },
+    {
+      cle: 'numero_commande',
+      libelle: 'N° devis / commande',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: { numerotation: 'COM' },
+    },
     { cle: 'date_commande', libelle: 'Date commande', type: 'date', obligatoire: true, court: true, auto: { aujourdhui: true } },
     { cle: 'date_livraison', libelle: 'Date pose / livraison', type: 'date', obligatoire: true, court: true, auto: { aujourdhui: true } },
     { cle: 'nom_client', libelle: 'Client / Propriétaire', type: 'texte', obligatoire: true },
@@ -52,7 +59,13 @@ export const module1: DefinitionModule = {
     { cle: 'prix_unitaire', libelle: 'Prix unitaire ouvrage', type: 'montant', obligatoire: true, court: true },
     { cle: 'montant_total', libelle: 'Total commande', type: 'calcule', court: true, calcule: TOTAL },
     { cle: 'montant_verse', libelle: 'Avance reçue', type: 'montant', obligatoire: true, court: true },
-    { cle: 'reste_a_payer', libelle: 'Solde à percevoir', type: 'calcule', court: true, calcule: max0(moins(TOTAL, champ('montant_verse'))) },
+    {
+      cle: 'reste_a_payer',
+      libelle: 'Solde à percevoir',
+      type: 'calcule',
+      court: true,
+      calcule: max0(moins(TOTAL, champ('montant_verse'))),
+    },
     { cle: 'mode_paiement', libelle: 'Paiement', type: 'select', obligatoire: true, court: true, options: MODES_PAIEMENT },
     {
       cle: 'statut',
@@ -67,9 +80,21 @@ export const module1: DefinitionModule = {
   colonnes: ['numero_commande', 'date_commande', 'date_livraison', 'nom_client', 'ouvrage_fer', 'montant_total'],
   triDefaut: { colonne: 'date_livraison', sens: 'asc' },
   indicateurs: [
-    { libelle: 'Montant commandes', estMontant: true, formule: { somme: champ('montant_total'), filtre: different('statut', STATUT_ANNULEE) } },
-    { libelle: 'Solde à percevoir', estMontant: true, formule: { somme: champ('reste_a_payer'), filtre: different('statut', STATUT_ANNULEE) } },
-    { libelle: 'Ouvrages en cours', estMontant: false, formule: { nombre: 'enregistrements', filtre: different('statut', 'Posé, Livré & Soldé') } },
+    {
+      libelle: 'Montant commandes',
+      estMontant: true,
+      formule: { somme: champ('montant_total'), filtre: different('statut', STATUT_ANNULEE) },
+    },
+    {
+      libelle: 'Solde à percevoir',
+      estMontant: true,
+      formule: { somme: champ('reste_a_payer'), filtre: different('statut', STATUT_ANNULEE) },
+    },
+    {
+      libelle: 'Ouvrages en cours',
+      estMontant: false,
+      formule: { nombre: 'enregistrements', filtre: different('statut', 'Posé, Livré & Soldé') },
+    },
     { libelle: 'Commandes enregistrées', estMontant: false, formule: { nombre: 'enregistrements' } },
   ],
   documents: [

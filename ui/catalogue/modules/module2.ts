@@ -47,11 +47,20 @@ export const module2: DefinitionModule = {
   indicateurs: [
     // Recomputed from price and cost rather than read from `marge_unitaire`.
     { libelle: 'Marge nette moyenne', estMontant: true, formule: { moyenneArrondie: MARGE } },
-    { libelle: 'Modèles populaires', estMontant: false, formule: { nombre: 'enregistrements', filtre: egal('statut', 'Modèle populaire') } },
+    {
+      libelle: 'Modèles populaires',
+      estMontant: false,
+      formule: { nombre: 'enregistrements', filtre: egal('statut', 'Modèle populaire') },
+    },
     { libelle: 'Total modèles fer', estMontant: false, formule: { nombre: 'enregistrements' } },
   ],
   documents: [
-    { id: 'catalogue-tarifs-ferronnerie-a4', nom: 'Catalogue officiel des ouvrages métalliques et tarifs soudure A4', format: 'A4', signable: true },
+    {
+      id: 'catalogue-tarifs-ferronnerie-a4',
+      nom: 'Catalogue officiel des ouvrages métalliques et tarifs soudure A4',
+      format: 'A4',
+      signable: true,
+    },
   ],
   exemples: [
     {

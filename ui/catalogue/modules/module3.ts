@@ -57,7 +57,12 @@ export const module3: DefinitionModule = {
     { libelle: 'Références en stock', estMontant: false, formule: { nombre: 'enregistrements' } },
   ],
   documents: [
-    { id: 'inventaire-acier-soudure-a4', nom: 'Inventaire officiel des aciers, tôles et consommables soudure A4', format: 'A4', signable: true },
+    {
+      id: 'inventaire-acier-soudure-a4',
+      nom: 'Inventaire officiel des aciers, tôles et consommables soudure A4',
+      format: 'A4',
+      signable: true,
+    },
   ],
   exemples: [
     {

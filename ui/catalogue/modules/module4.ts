@@ -42,11 +42,20 @@ export const module4: DefinitionModule = {
   colonnes: ['code_contact', 'nom_complet', 'categorie_contact', 'telephone', 'quartier_specialite', 'statut'],
   triDefaut: { colonne: 'nom_complet', sens: 'asc' },
   indicateurs: [
-    { libelle: 'Clients & Apprentis (Client fidèle)', estMontant: false, formule: { nombre: 'enregistrements', filtre: egal('statut', 'Client fidèle') } },
+    {
+      libelle: 'Clients & Apprentis (Client fidèle)',
+      estMontant: false,
+      formule: { nombre: 'enregistrements', filtre: egal('statut', 'Client fidèle') },
+    },
     { libelle: 'Total clients & apprentis', estMontant: false, formule: { nombre: 'enregistrements' } },
   ],
   documents: [
-    { id: 'carnet-clients-soudeur-a4', nom: 'Carnet officiel des clients, apprentis soudeurs et fournisseurs A4', format: 'A4', signable: true },
+    {
+      id: 'carnet-clients-soudeur-a4',
+      nom: 'Carnet officiel des clients, apprentis soudeurs et fournisseurs A4',
+      format: 'A4',
+      signable: true,
+    },
   ],
   exemples: [
     {

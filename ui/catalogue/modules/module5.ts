@@ -52,7 +52,12 @@ export const module5: DefinitionModule = {
     { libelle: 'Opérations validées', estMontant: false, formule: { nombre: 'enregistrements', filtre: egal('statut', 'Validé') } },
   ],
   documents: [
-    { id: 'journal-caisse-ferronnerie-a4', nom: 'Journal de caisse ferronnerie-soudure, achats fer et bénéfice net A4', format: 'A4', signable: true },
+    {
+      id: 'journal-caisse-ferronnerie-a4',
+      nom: 'Journal de caisse ferronnerie-soudure, achats fer et bénéfice net A4',
+      format: 'A4',
+      signable: true,
+    },
   ],
   exemples: [
     {

@@ -32,14 +32,23 @@ async function saisir(id: string, texte: string) {
 
 function monter(invite: string, appels: unknown[] = []) {
   const api = {
-    rejoindre: async (code: string) => (appels.push(['rejoindre', code]),
-      { ok: true, identifiant: 'aide1', nom_complet: 'Aimé', sel_hex: 'ab', a_mot_de_passe: true, premier_acces: true } as ObjetJson),
+    rejoindre: async (code: string) => (
+      appels.push(['rejoindre', code]),
+      { ok: true, identifiant: 'aide1', nom_complet: 'Aimé', sel_hex: 'ab', a_mot_de_passe: true, premier_acces: true } as ObjetJson
+    ),
     sel: async () => ({}),
     login: async () => ({}),
   };
   render(
-    <EcranRejoindre applicationName="VELKOR Ferlando Pro" structureNom="" invite={invite} messageInitial="Votre session a été révoquée ou a expiré."
-      api={api} deviceLabel="x" onConnecte={() => undefined} />,
+    <EcranRejoindre
+      applicationName="VELKOR Ferlando Pro"
+      structureNom=""
+      invite={invite}
+      messageInitial="Votre session a été révoquée ou a expiré."
+      api={api}
+      deviceLabel="x"
+      onConnecte={() => undefined}
+    />,
     racine,
   );
 }
@@ -60,7 +69,9 @@ it('prefills the invitation, redeems it and opens the first-access login; "Conne
   expect(racine.querySelector('[role="alert"]')).toBeNull();
   expect(racine.textContent).toContain('Collaborateur : Aimé');
   expect(champ('rejoindre-identifiant')!.readOnly).toBe(true);
-  expect(racine.querySelector('label[for="rejoindre-mot-de-passe"]')?.textContent).toBe('Mot de passe initial (remis par le Propriétaire) *');
+  expect(racine.querySelector('label[for="rejoindre-mot-de-passe"]')?.textContent).toBe(
+    'Mot de passe initial (remis par le Propriétaire) *',
+  );
   expect(racine.textContent).toContain('Premier accès — Personnalisation obligatoire');
   expect([...racine.querySelectorAll('button')].some((b) => b.textContent === "Enregistrer mes accès et ouvrir l'application")).toBe(true);
 
@@ -75,10 +86,24 @@ it('a direct login sends what was typed', async () => {
   const appels: unknown[] = [];
   const api = {
     rejoindre: async () => ({}),
-    sel: async (id: string) => (appels.push(['sel', id]), { ok: false, erreur: 'Identifiant collaborateur introuvable sur l\'appareil maître.' }),
+    sel: async (id: string) => (
+      appels.push(['sel', id]),
+      { ok: false, erreur: "Identifiant collaborateur introuvable sur l'appareil maître." }
+    ),
     login: async () => ({}),
   };
-  render(<EcranRejoindre applicationName="A" structureNom="B" invite="" messageInitial="" api={api} deviceLabel="x" onConnecte={() => undefined} />, racine);
+  render(
+    <EcranRejoindre
+      applicationName="A"
+      structureNom="B"
+      invite=""
+      messageInitial=""
+      api={api}
+      deviceLabel="x"
+      onConnecte={() => undefined}
+    />,
+    racine,
+  );
   await cliquer('Connexion directe');
   // The code field's limits must not carry over to the identifier field.
   expect(champ('rejoindre-identifiant')!.maxLength).not.toBe(0);
@@ -88,5 +113,5 @@ it('a direct login sends what was typed', async () => {
   await saisir('rejoindre-pin', '246813');
   await cliquer("Se connecter à l'équipe");
   expect(appels).toEqual([['sel', 'chef1']]);
-  expect(racine.querySelector('[role="alert"]')?.textContent).toBe('Identifiant collaborateur introuvable sur l\'appareil maître.');
+  expect(racine.querySelector('[role="alert"]')?.textContent).toBe("Identifiant collaborateur introuvable sur l'appareil maître.");
 });

@@ -32,13 +32,21 @@ export interface EcranRejoindreProps {
 type Onglet = 'invitation' | 'connexion';
 
 const SAISIE_VIDE: SaisieConnexion = {
-  identifiant: '', motDePasse: '', pin: '', nouveauMotDePasse: '', confirmationMotDePasse: '', nouveauPin: '', confirmationPin: '',
+  identifiant: '',
+  motDePasse: '',
+  pin: '',
+  nouveauMotDePasse: '',
+  confirmationMotDePasse: '',
+  nouveauPin: '',
+  confirmationPin: '',
 };
 
 function Champ(props: { id: string; libelle: string; children: preact.ComponentChildren }) {
   return (
     <div class="velkor-acces-champ">
-      <label class="velkor-libelle" for={props.id}>{props.libelle}</label>
+      <label class="velkor-libelle" for={props.id}>
+        {props.libelle}
+      </label>
       {props.children}
     </div>
   );
@@ -147,8 +155,16 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
             Connexion directe
           </button>
         </div>
-        {info && <p class="velkor-rejoindre-info" role="status">{info}</p>}
-        {erreur && <p class="velkor-erreur" role="alert">{erreur}</p>}
+        {info && (
+          <p class="velkor-rejoindre-info" role="status">
+            {info}
+          </p>
+        )}
+        {erreur && (
+          <p class="velkor-erreur" role="alert">
+            {erreur}
+          </p>
+        )}
 
         {onglet === 'invitation' ? (
           // Distinct keys: the two tabs never share their inputs (a reused code input would keep
@@ -219,7 +235,11 @@ export function EcranRejoindre(props: EcranRejoindreProps) {
                   <ChampPin id="rejoindre-nouveau-pin" valeur={saisie.nouveauPin} onChange={(p) => changer('nouveauPin', p)} />
                 </Champ>
                 <Champ id="rejoindre-confirmation-pin" libelle="Confirmer le nouveau PIN *">
-                  <ChampPin id="rejoindre-confirmation-pin" valeur={saisie.confirmationPin} onChange={(p) => changer('confirmationPin', p)} />
+                  <ChampPin
+                    id="rejoindre-confirmation-pin"
+                    valeur={saisie.confirmationPin}
+                    onChange={(p) => changer('confirmationPin', p)}
+                  />
                 </Champ>
               </fieldset>
             )}

@@ -11,15 +11,21 @@ function fauxFetch(reponse: { statut: number; corps?: unknown; type?: string; en
     if (reponse === 'reseau') throw new TypeError('Failed to fetch');
     const texte = typeof reponse.corps === 'string' ? reponse.corps : JSON.stringify(reponse.corps ?? {});
     return new Response(texte, {
-      status: reponse.statut, headers: { 'content-type': reponse.type ?? 'application/json; charset=utf-8', ...reponse.entetes },
+      status: reponse.statut,
+      headers: { 'content-type': reponse.type ?? 'application/json; charset=utf-8', ...reponse.entetes },
     });
   };
   return { appels, fetch: fetch as typeof globalThis.fetch };
 }
 
 const OPERATION: Operation = {
-  op_uuid: 'op-1', type: 'upsert', table: 'commandes_ferronnerie', record: { id: 'r1' }, base_version: 2,
-  cree_le: '2026-01-01T00:00:00.000Z', compte_id: 'compte-1',
+  op_uuid: 'op-1',
+  type: 'upsert',
+  table: 'commandes_ferronnerie',
+  record: { id: 'r1' },
+  base_version: 2,
+  cree_le: '2026-01-01T00:00:00.000Z',
+  compte_id: 'compte-1',
 };
 
 describe('information request', () => {
@@ -31,17 +37,27 @@ describe('information request', () => {
   ])('%s', async (_cas, reponse, type) => {
     const f = fauxFetch(reponse);
     expect((await apiWifi('', f.fetch).info()).type).toBe(type);
-    expect(f.appels[0]).toMatchObject({ url: '/api/wifi/info', init: { method: 'GET', cache: 'no-store', headers: { Accept: 'application/json' } } });
+    expect(f.appels[0]).toMatchObject({
+      url: '/api/wifi/info',
+      init: { method: 'GET', cache: 'no-store', headers: { Accept: 'application/json' } },
+    });
   });
 });
 
 describe('snapshot', () => {
   it.each([
-    ['401 with its message', { statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } },
-      { ok: false, revoque: true, erreur: 'Session révoquée par le Propriétaire.' }],
+    [
+      '401 with its message',
+      { statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } },
+      { ok: false, revoque: true, erreur: 'Session révoquée par le Propriétaire.' },
+    ],
     ['403 without a message', { statut: 403, corps: { ok: false } }, { ok: false, revoque: true, erreur: MESSAGES_API.snapshotRevoque }],
     ['no answer', 'reseau' as const, { ok: false, erreur: MESSAGES_API.snapshotReseau }],
-    ['a captive portal\'s page', { statut: 200, corps: '<html>Wi-Fi</html>', type: 'text/html' }, { ok: false, erreur: MESSAGES_API.snapshotReseau }],
+    [
+      "a captive portal's page",
+      { statut: 200, corps: '<html>Wi-Fi</html>', type: 'text/html' },
+      { ok: false, erreur: MESSAGES_API.snapshotReseau },
+    ],
     ['the data', { statut: 200, corps: { ok: true, tables: {}, revision: 7 } }, { ok: true, tables: {}, revision: 7 }],
   ])('%s', async (_cas, reponse, attendu) => {
     const f = fauxFetch(reponse);
@@ -54,7 +70,11 @@ describe('snapshot request address', () => {
   it.each([
     ['nothing held: the whole snapshot', undefined, '/api/wifi/snapshot'],
     ['a revision held', { revision: 42, instance: '9f3a0c1e5b7d2468' }, '/api/wifi/snapshot?depuis=42&instance=9f3a0c1e5b7d2468'],
-    ['a server run that is not plain hex is sent encoded', { revision: 0, instance: 'a&b=c d' }, '/api/wifi/snapshot?depuis=0&instance=a%26b%3Dc%20d'],
+    [
+      'a server run that is not plain hex is sent encoded',
+      { revision: 0, instance: 'a&b=c d' },
+      '/api/wifi/snapshot?depuis=0&instance=a%26b%3Dc%20d',
+    ],
   ])('%s', async (_cas, tenue, chemin) => {
     const f = fauxFetch({ statut: 200, corps: { ok: true, inchange: true, revision: 42 } });
     expect(await apiWifi('http://atelier:47820', f.fetch).snapshot('abc', tenue)).toEqual({ ok: true, inchange: true, revision: 42 });
@@ -65,13 +85,30 @@ describe('snapshot request address', () => {
 describe('mutate', () => {
   it.each([
     ['401', { statut: 401, corps: { ok: false } }, { statut: 401, ok: false, revoque: true, erreur: MESSAGES_API.mutationRevoquee }],
-    ['403', { statut: 403, corps: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } },
-      { statut: 403, ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' }],
-    ['409', { statut: 409, corps: { ok: false, conflit: true, current: { id: 'r1', version_enregistrement: 5 }, revision: 9 } },
-      { statut: 409, ok: false, conflit: true, current: { id: 'r1', version_enregistrement: 5 }, revision: 9, erreur: MESSAGES_API.mutationConflit }],
+    [
+      '403',
+      { statut: 403, corps: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } },
+      { statut: 403, ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' },
+    ],
+    [
+      '409',
+      { statut: 409, corps: { ok: false, conflit: true, current: { id: 'r1', version_enregistrement: 5 }, revision: 9 } },
+      {
+        statut: 409,
+        ok: false,
+        conflit: true,
+        current: { id: 'r1', version_enregistrement: 5 },
+        revision: 9,
+        erreur: MESSAGES_API.mutationConflit,
+      },
+    ],
     ['no answer', 'reseau' as const, { statut: 0, ok: false, horsLigne: true, erreur: MESSAGES_API.mutationHorsLigne }],
     ['500', { statut: 500, corps: 'Internal', type: 'text/plain' }, { statut: 500, ok: false }],
-    ['200', { statut: 200, corps: { ok: true, record: { id: 'r1' }, revision: 3 } }, { statut: 200, ok: true, record: { id: 'r1' }, revision: 3 }],
+    [
+      '200',
+      { statut: 200, corps: { ok: true, record: { id: 'r1' }, revision: 3 } },
+      { statut: 200, ok: true, record: { id: 'r1' }, revision: 3 },
+    ],
   ])('%s', async (_cas, reponse, attendu) => {
     const f = fauxFetch(reponse);
     expect(await apiWifi('', f.fetch).mutate('abc', OPERATION, true)).toMatchObject(attendu);
@@ -81,7 +118,10 @@ describe('mutate', () => {
     const f = fauxFetch({ statut: 200, corps: { ok: true } });
     await apiWifi('', f.fetch).mutate('abc', { ...OPERATION, reporte: true, base: { id: 'r1', client_proprietaire: 'Avant' } }, false);
     const { compte_id: _c, ...envoi } = OPERATION;
-    expect(f.appels[0]).toMatchObject({ url: '/api/wifi/mutate', init: { method: 'POST', headers: { 'Content-Type': 'application/json' } } });
+    expect(f.appels[0]).toMatchObject({
+      url: '/api/wifi/mutate',
+      init: { method: 'POST', headers: { 'Content-Type': 'application/json' } },
+    });
     expect(JSON.parse(String(f.appels[0].init.body))).toEqual({ ...envoi, force: false });
   });
 });

@@ -21,7 +21,8 @@ export const MESSAGES_API = {
   mutationRole: 'Action refusée pour votre rôle.',
   mutationConflit: 'Conflit de version.',
   mutationHorsLigne: 'Hors ligne : opération mise en attente de synchronisation.',
-  mutationPlusTard: "L'appareil principal ne peut pas la prendre pour l'instant : modification gardée en attente, elle sera renvoyée automatiquement.",
+  mutationPlusTard:
+    "L'appareil principal ne peut pas la prendre pour l'instant : modification gardée en attente, elle sera renvoyée automatiquement.",
 } as const;
 
 /** Longest wait a "Retry-After" may impose: a wrong value never parks the queue for long. */
@@ -62,10 +63,7 @@ export interface InfoMaitre {
 
 /** The answer to the information request, or why there is none. */
 export type ReponseInfo =
-  | { type: 'reseau' }
-  | { type: 'statut_erreur'; statut: number }
-  | { type: 'pas_json' }
-  | { type: 'json'; corps: ObjetJson };
+  { type: 'reseau' } | { type: 'statut_erreur'; statut: number } | { type: 'pas_json' } | { type: 'json'; corps: ObjetJson };
 
 /** The account as the main device sends it (never with its secrets). */
 export interface CompteCollaborateur {
@@ -259,7 +257,10 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
       // whatever its status, and the "not now" statuses keep it queued.
       if (json === null || statutTransitoire(statut)) {
         return {
-          statut, ok: false, reessayer: true, erreur: erreur ?? MESSAGES_API.mutationPlusTard,
+          statut,
+          ok: false,
+          reessayer: true,
+          erreur: erreur ?? MESSAGES_API.mutationPlusTard,
           attenteMs: attenteDepuisRetryAfter(reponse.headers.get('retry-after'), Date.now()),
         };
       }
@@ -267,7 +268,9 @@ export function apiWifi(base = '', fetchFn: Fetch = (...a) => globalThis.fetch(.
       if (statut === 403) return { statut, ok: false, erreur: erreur ?? MESSAGES_API.mutationRole };
       if (statut === 409) {
         return {
-          statut, ok: false, conflit: true,
+          statut,
+          ok: false,
+          conflit: true,
           current: estObjet(corps.current) ? (corps.current as ValeursChamps) : undefined,
           revision: typeof corps.revision === 'number' ? corps.revision : undefined,
           erreur: erreur ?? MESSAGES_API.mutationConflit,

@@ -63,7 +63,14 @@ function plageCompte(compteId: string): IDBKeyRange {
 }
 
 function entreeDe(compteId: string, copie: SnapshotGarde, rangs: Record<string, number>, autres: Record<string, unknown>): EntreeCopie {
-  const entree: EntreeCopie = { compte_id: compteId, compte: copie.compte, structure: copie.structure, revision: copie.revision, rangs, autres };
+  const entree: EntreeCopie = {
+    compte_id: compteId,
+    compte: copie.compte,
+    structure: copie.structure,
+    revision: copie.revision,
+    rangs,
+    autres,
+  };
   if (copie.instance !== undefined) entree.instance = copie.instance;
   if (copie.tombstones !== undefined) entree.tombstones = copie.tombstones;
   return entree;
@@ -170,7 +177,9 @@ export class BaseDernierSnapshot {
           delete autres[table];
         }
         // Looked up after the removals: a record removed and made again goes after the others.
-        const lectures = changes.map((e) => enregistrements.get([compteId, table, String(e.id)]) as Promise<EntreeEnregistrement | undefined>);
+        const lectures = changes.map(
+          (e) => enregistrements.get([compteId, table, String(e.id)]) as Promise<EntreeEnregistrement | undefined>,
+        );
         lectures.forEach((p) => p.catch(() => undefined));
         const presents = await Promise.all(lectures);
         const rangsPris = new Map<string, number>();

@@ -16,7 +16,15 @@ const AIME = { id: 'c-aime', identifiant: 'aime', nom_complet: 'Aimé Nkounkou',
 const BELLA = { id: 'c-bella', identifiant: 'bella', nom_complet: 'Bella Mouanda', role: 'operateur' };
 
 function commande(id: string, extra: Record<string, unknown> = {}) {
-  return { id, op_uuid: `op-${id}`, version_enregistrement: 1, modifie_le: '2026-01-01T00:00:00.000Z', est_formation: false, numero_commande: id, ...extra };
+  return {
+    id,
+    op_uuid: `op-${id}`,
+    version_enregistrement: 1,
+    modifie_le: '2026-01-01T00:00:00.000Z',
+    est_formation: false,
+    numero_commande: id,
+    ...extra,
+  };
 }
 
 interface Banc {
@@ -67,7 +75,11 @@ function banc(local = new StockageMemoire(), maitreExistant?: FauxMaitre, sessio
     minuterie: { repeter: (a) => ((action = a), () => (action = null)) },
   });
   return {
-    maitre, client, session, local, conflits,
+    maitre,
+    client,
+    session,
+    local,
+    conflits,
     resolveur: () => resolveur,
     reporteur: () => reporteur,
     async tic() {
@@ -95,9 +107,18 @@ describe('collaborator session', () => {
 
     // A reload: a new client on the same tab finds the token and resumes without a login.
     const repris = new ClientCollaborateur({
-      api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
+      api: b.maitre,
+      session: b.session,
+      local: b.local,
+      libelleAppareil: 'x',
       indexedDB: baseDe(b.local),
-      conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+      conflits: {
+        ajouter: () => undefined,
+        lire: () => [],
+        retirer: () => undefined,
+        definirResolveur: () => undefined,
+        definirReporteur: () => undefined,
+      },
       minuterie: { repeter: () => () => undefined },
     });
     expect(await repris.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
@@ -114,7 +135,7 @@ describe('collaborator session', () => {
     expect(b.resolveur()).toBeTypeOf('function');
   });
 
-  it('ends the session at the next tick after a revocation, with the main device\'s message; the queue stays', async () => {
+  it("ends the session at the next tick after a revocation, with the main device's message; the queue stays", async () => {
     const b = banc();
     await connecter(b);
     b.maitre.reseau = false;
@@ -219,7 +240,7 @@ describe('changes and the offline queue', () => {
 
   it.each([
     ['a server error', { statut: 500, ok: false, erreur: 'Erreur interne' }],
-    ['a page that is not the main device\'s answer', { statut: 200, ok: false }],
+    ["a page that is not the main device's answer", { statut: 200, ok: false }],
   ])('keeps a queued change that met %s, as after a network failure', async (_cas, reponse) => {
     b.maitre.reseau = false;
     await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
@@ -235,12 +256,19 @@ describe('changes and the offline queue', () => {
     await b.client.soumettre({ type: 'upsert', table: T, record: commande('n') });
     await b.client.soumettre({ type: 'delete', table: T, id: 'b' });
     b.maitre.reseau = true;
-    b.maitre.reponsesForcees = [{ statut: 400, ok: false, erreur: 'Table de mutation inconnue.' }, { statut: 403, ok: false, erreur: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' }];
+    b.maitre.reponsesForcees = [
+      { statut: 400, ok: false, erreur: 'Table de mutation inconnue.' },
+      { statut: 403, ok: false, erreur: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' },
+    ];
     await b.tic();
     expect(fileStockee(b)).toEqual([]);
     expect(b.client.etat.refus).toEqual([
       { op_uuid: 'op-n', module: MODULES[0].nom, libelle: 'n', message: 'Table de mutation inconnue.' },
-      expect.objectContaining({ module: MODULES[0].nom, libelle: 'suppression de b', message: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' }),
+      expect.objectContaining({
+        module: MODULES[0].nom,
+        libelle: 'suppression de b',
+        message: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.',
+      }),
     ]);
     b.client.oublierRefus('op-n');
     expect(b.client.etat.refus).toHaveLength(1);
@@ -270,12 +298,22 @@ describe('changes and the offline queue', () => {
 });
 
 describe('a reload while the main device is unreachable', () => {
-  const nouveauClient = (b: Banc) => new ClientCollaborateur({
-    api: b.maitre, session: b.session, local: b.local, libelleAppareil: 'x',
-    indexedDB: baseDe(b.local),
-    conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
-    minuterie: { repeter: () => () => undefined },
-  });
+  const nouveauClient = (b: Banc) =>
+    new ClientCollaborateur({
+      api: b.maitre,
+      session: b.session,
+      local: b.local,
+      libelleAppareil: 'x',
+      indexedDB: baseDe(b.local),
+      conflits: {
+        ajouter: () => undefined,
+        lire: () => [],
+        retirer: () => undefined,
+        definirResolveur: () => undefined,
+        definirReporteur: () => undefined,
+      },
+      minuterie: { repeter: () => () => undefined },
+    });
 
   it('resumes offline on the last data of this account, its queued changes on top, and goes online again', async () => {
     const b = banc();
@@ -327,8 +365,17 @@ describe('waiting as long as the main device asks', () => {
     let action: (() => void) | null = null;
     let maintenant = 1_000_000;
     const client = new ClientCollaborateur({
-      api: maitre, session: new StockageMemoire(), local: new StockageMemoire(), libelleAppareil: 'x',
-      conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+      api: maitre,
+      session: new StockageMemoire(),
+      local: new StockageMemoire(),
+      libelleAppareil: 'x',
+      conflits: {
+        ajouter: () => undefined,
+        lire: () => [],
+        retirer: () => undefined,
+        definirResolveur: () => undefined,
+        definirReporteur: () => undefined,
+      },
       minuterie: { repeter: (a) => ((action = a), () => (action = null)) },
       maintenant: () => maintenant,
     });
@@ -358,7 +405,7 @@ describe('waiting as long as the main device asks', () => {
 });
 
 describe('two accounts on one browser', () => {
-  it('each session sends, shows and counts only its own account\'s queued changes', async () => {
+  it("each session sends, shows and counts only its own account's queued changes", async () => {
     const local = new StockageMemoire();
     const b = banc(local);
     await connecter(b, AIME);
@@ -390,13 +437,20 @@ describe('version conflicts', () => {
     b.maitre.reseau = false;
     const local = commande('a', { nom_client: 'Version du téléphone' });
     await b.client.soumettre({ type: 'upsert', table: T, record: local, base_version: 1 });
-    await b.client.soumettre({ type: 'upsert', table: T, record: { ...local, op_uuid: 'op-a-2', observations: 'encore' }, base_version: 1 });
+    await b.client.soumettre({
+      type: 'upsert',
+      table: T,
+      record: { ...local, op_uuid: 'op-a-2', observations: 'encore' },
+      base_version: 1,
+    });
     // Meanwhile the owner changed the same order on the main device.
     b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], nom_client: 'Version du patron', version_enregistrement: 3 };
     b.maitre.reseau = true;
     b.maitre.reponsesForcees = [undefined, { statut: 500, ok: false }];
     await b.tic();
-    expect(b.conflits).toEqual([{ table: T, id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }), source: 'wifi' }]);
+    expect(b.conflits).toEqual([
+      { table: T, id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }), source: 'wifi' },
+    ]);
     expect(fileStockee(b).map((o) => o.op_uuid)).toEqual(['op-a-2']);
 
     await b.resolveur()!(b.conflits[0], 'local');
@@ -414,7 +468,13 @@ describe('version conflicts', () => {
     b.maitre.reseau = false;
     await b.client.soumettre({ type: 'upsert', table: T, record: commande('a', { nom_client: 'local' }), base_version: 1 });
     b.maitre.reseau = true;
-    const element: ElementConflit = { table: T, id: 'a', local: commande('a') as never, distant: commande('a', { version_enregistrement: 5 }) as never, source: 'wifi' };
+    const element: ElementConflit = {
+      table: T,
+      id: 'a',
+      local: commande('a') as never,
+      distant: commande('a', { version_enregistrement: 5 }) as never,
+      source: 'wifi',
+    };
     await b.resolveur()!(element, 'distant');
     expect(b.maitre.recus).toEqual([]);
     expect(fileStockee(b)).toEqual([]);
@@ -434,7 +494,9 @@ describe('version conflicts', () => {
     expect(fileStockee(b)).toEqual([]);
 
     b.reporteur()!(b.conflits.splice(0));
-    expect(fileStockee(b)).toEqual([expect.objectContaining({ type: 'upsert', table: T, record: local, base_version: 1, compte_id: AIME.id, reporte: true })]);
+    expect(fileStockee(b)).toEqual([
+      expect.objectContaining({ type: 'upsert', table: T, record: local, base_version: 1, compte_id: AIME.id, reporte: true }),
+    ]);
     expect(b.client.etat.tables[T].find((e) => e.id === 'a')).toMatchObject({ nom_client: 'Version du téléphone' });
 
     const envoisAvant = b.maitre.recus.length;
@@ -446,7 +508,9 @@ describe('version conflicts', () => {
     await b.client.synchroniser();
     expect(b.maitre.recus).toHaveLength(envoisAvant + 1);
     expect(b.maitre.recus.at(-1)!.operation).toMatchObject({ type: 'upsert', record: local, base_version: 1 });
-    expect(b.conflits).toEqual([expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }) })]);
+    expect(b.conflits).toEqual([
+      expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }) }),
+    ]);
     expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du patron', version_enregistrement: 3 });
   });
 
@@ -459,7 +523,7 @@ describe('version conflicts', () => {
     expect(b.conflits).toHaveLength(1);
   });
 
-  it('a reader cannot submit: the refusal comes back with the main device\'s message', async () => {
+  it("a reader cannot submit: the refusal comes back with the main device's message", async () => {
     const b = banc();
     await connecter(b, { ...BELLA, role: 'lecteur' });
     const r = await b.client.soumettre({ type: 'upsert', table: T, record: commande('z') });
@@ -480,7 +544,12 @@ describe('undecided versions are never lost nor accepted silently', () => {
     b.maitre.reseau = false;
     const local = modification(1, { nom_client: 'Version du téléphone' });
     await b.client.soumettre({ type: 'upsert', table: T, record: local, base_version: 1 });
-    b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], nom_client: 'Version du patron', observations: 'du patron', version_enregistrement: 2 };
+    b.maitre.tables[T][0] = {
+      ...b.maitre.tables[T][0],
+      nom_client: 'Version du patron',
+      observations: 'du patron',
+      version_enregistrement: 2,
+    };
     b.maitre.reseau = true;
     await b.tic();
     expect(b.conflits).toEqual([expect.objectContaining({ id: 'a', local, source: 'wifi' })]);
@@ -498,7 +567,9 @@ describe('undecided versions are never lost nor accepted silently', () => {
     await b.client.synchroniser();
     expect(b.maitre.recus.at(-1)).toMatchObject({ force: false, operation: { record: local, base_version: 1 } });
     expect(b.maitre.tables[T][0]).toMatchObject({ nom_client: 'Version du patron', observations: 'du patron', version_enregistrement: 2 });
-    expect(b.conflits).toEqual([expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ version_enregistrement: 2 }) })]);
+    expect(b.conflits).toEqual([
+      expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ version_enregistrement: 2 }) }),
+    ]);
 
     // Postponed once more, then settled: keeping the phone's version is a decision, sent forced.
     b.reporteur()!(b.conflits.splice(0));
@@ -517,7 +588,9 @@ describe('undecided versions are never lost nor accepted silently', () => {
     // Reload: same tab, the session resumes and the dialog comes back with the phone's version.
     const recharge = banc(b.local, b.maitre, b.session);
     expect(await recharge.client.demarrer({ pathname: '/', search: '' }, true, false)).toBe(true);
-    expect(recharge.conflits).toEqual([expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }), source: 'wifi' })]);
+    expect(recharge.conflits).toEqual([
+      expect.objectContaining({ id: 'a', local, distant: expect.objectContaining({ nom_client: 'Version du patron' }), source: 'wifi' }),
+    ]);
 
     // Closed tab: a new session of the same account finds it too, once.
     const onglet = banc(b.local, b.maitre);
@@ -565,7 +638,13 @@ describe('undecided versions are never lost nor accepted silently', () => {
     await connecter(b);
     const ouvert = structuredClone(b.client.etat.tables[T][0]);
     b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], version_enregistrement: 2, nom_client: 'Maître' };
-    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { nom_client: 'Téléphone' }), base_version: 1, base: ouvert });
+    await b.client.soumettre({
+      type: 'upsert',
+      table: T,
+      record: modification(1, { nom_client: 'Téléphone' }),
+      base_version: 1,
+      base: ouvert,
+    });
     expect(b.conflits).toEqual([expect.objectContaining({ source: 'wifi', base: ouvert })]);
     // A reload brings the dialog back with the same base.
     const apres = banc(b.local, b.maitre, b.session);
@@ -587,7 +666,13 @@ describe('undecided versions are never lost nor accepted silently', () => {
     const ouvert = structuredClone(b.client.etat.tables[T][0]);
     if (horsLigne) b.maitre.reseau = false;
     b.maitre.tables[T][0] = { ...b.maitre.tables[T][0], version_enregistrement: 2, observations: 'Du maître' };
-    await b.client.soumettre({ type: 'upsert', table: T, record: modification(1, { nom_client: 'Téléphone' }), base_version: 1, base: ouvert });
+    await b.client.soumettre({
+      type: 'upsert',
+      table: T,
+      record: modification(1, { nom_client: 'Téléphone' }),
+      base_version: 1,
+      base: ouvert,
+    });
     if (horsLigne) {
       b.maitre.reseau = true;
       await b.tic();
@@ -614,16 +699,21 @@ describe('polls ask only for what changed since the revision held', () => {
 
   /** Records in id order, empty tables left out: neither is part of what an answer says. */
   function parId(tables: Record<string, unknown>) {
-    return Object.fromEntries(Object.entries(tables as Record<string, Array<{ id: string }>>)
-      .filter(([, t]) => t.length > 0)
-      .map(([nom, t]) => [nom, [...t].sort((x, y) => x.id.localeCompare(y.id))]));
+    return Object.fromEntries(
+      Object.entries(tables as Record<string, Array<{ id: string }>>)
+        .filter(([, t]) => t.length > 0)
+        .map(([nom, t]) => [nom, [...t].sort((x, y) => x.id.localeCompare(y.id))]),
+    );
   }
 
   /** The snapshot kept for the account, and the main device's whole snapshot at the same moment. */
   async function gardeEtComplet(b: Banc, compte = AIME) {
     const garde = (await gardee(b.local, compte))!;
     const { ok: _ok, tables, ...complet } = b.maitre.complet(compte.id);
-    return [{ ...garde, tables: parId(garde.tables) }, { ...complet, tables: parId(tables!) }];
+    return [
+      { ...garde, tables: parId(garde.tables) },
+      { ...complet, tables: parId(tables!) },
+    ];
   }
 
   const derniere = (b: Banc) => b.maitre.demandes.at(-1);
@@ -653,7 +743,10 @@ describe('polls ask only for what changed since the revision held', () => {
     await b.tic();
     await b.client.copieGardee();
     const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
-    expect(b.maitre.demandes.slice(1)).toEqual([{ tenue, genre: 'inchange' }, { tenue, genre: 'inchange' }]);
+    expect(b.maitre.demandes.slice(1)).toEqual([
+      { tenue, genre: 'inchange' },
+      { tenue, genre: 'inchange' },
+    ]);
     expect(b.client.etat).toBe(etat);
     expect(notifications).toBe(0);
     expect(ecritures).not.toHaveBeenCalled();
@@ -665,18 +758,33 @@ describe('polls ask only for what changed since the revision held', () => {
   });
 
   it.each<[string, (m: FauxMaitre) => void, (b: Banc) => void, boolean]>([
-    ['a record changed by the owner',
+    [
+      'a record changed by the owner',
       (m) => void (m.tables[T][1] = { ...m.tables[T][1], nom_client: 'Okemba', version_enregistrement: 2 }),
-      (b) => expect(b.client.etat.tables[T][1]).toMatchObject({ id: 'b', nom_client: 'Okemba', version_enregistrement: 2 }), true],
+      (b) => expect(b.client.etat.tables[T][1]).toMatchObject({ id: 'b', nom_client: 'Okemba', version_enregistrement: 2 }),
+      true,
+    ],
     ['a record added', (m) => m.tables[T].push(commande('c')), (b) => expect(ids(b)).toEqual(['a', 'b', 'c']), true],
     ['a record removed', (m) => m.tables[T].splice(0, 1), (b) => expect(ids(b)).toEqual(['b']), true],
     ['a tombstone added', (m) => m.tombstones.push(TOMBSTONE), () => undefined, false],
-    ["this phone's account changed (made a reader)", (m) => void (m.comptes.get(AIME.id)!.role = 'lecteur'),
-      (b) => expect(b.client.etat.compte).toMatchObject({ identifiant: 'aime', role: 'lecteur' }), false],
-    ['the identity changed', (m) => void (m.structure = { nomOrganisme: 'Forge Mfilou' }),
-      (b) => expect(b.client.etat.structure).toMatchObject({ nomOrganisme: 'Forge Mfilou' }), false],
-    ['another account changed', (m) => void m.comptes.set('c-autre', { id: 'c-autre', identifiant: 'autre', nom_complet: '', role: 'operateur' }),
-      (b) => expect(b.client.etat.compte).toEqual(AIME), false],
+    [
+      "this phone's account changed (made a reader)",
+      (m) => void (m.comptes.get(AIME.id)!.role = 'lecteur'),
+      (b) => expect(b.client.etat.compte).toMatchObject({ identifiant: 'aime', role: 'lecteur' }),
+      false,
+    ],
+    [
+      'the identity changed',
+      (m) => void (m.structure = { nomOrganisme: 'Forge Mfilou' }),
+      (b) => expect(b.client.etat.structure).toMatchObject({ nomOrganisme: 'Forge Mfilou' }),
+      false,
+    ],
+    [
+      'another account changed',
+      (m) => void m.comptes.set('c-autre', { id: 'c-autre', identifiant: 'autre', nom_complet: '', role: 'operateur' }),
+      (b) => expect(b.client.etat.compte).toEqual(AIME),
+      false,
+    ],
   ])('%s: a delta, laid over the data held and kept equal to the whole snapshot', async (_cas, changer, verifier, tableTouchee) => {
     const b = await enRegime();
     const avant = b.client.etat.tables;
@@ -696,7 +804,7 @@ describe('polls ask only for what changed since the revision held', () => {
     expect(derniere(b)).toEqual({ tenue: { revision: b.maitre.revision, instance: b.maitre.instance }, genre: 'inchange' });
   });
 
-  it('takes several polls\' worth of changes in one delta', async () => {
+  it("takes several polls' worth of changes in one delta", async () => {
     const b = await enRegime();
     const tenue = { revision: b.maitre.revision, instance: b.maitre.instance };
     b.maitre.reseau = false;
@@ -744,7 +852,11 @@ describe('polls ask only for what changed since the revision held', () => {
     const b = await enRegime(maitre);
     b.maitre.tables[T].push(commande('c'));
     await b.tic();
-    expect(b.maitre.demandes).toEqual([{ tenue: undefined, genre: 'complet' }, { tenue: undefined, genre: 'complet' }, { tenue: undefined, genre: 'complet' }]);
+    expect(b.maitre.demandes).toEqual([
+      { tenue: undefined, genre: 'complet' },
+      { tenue: undefined, genre: 'complet' },
+      { tenue: undefined, genre: 'complet' },
+    ]);
     expect(ids(b)).toEqual(['a', 'c']);
     expect(await gardee(b.local)).not.toHaveProperty('instance');
   });
@@ -753,7 +865,14 @@ describe('polls ask only for what changed since the revision held', () => {
     const b = await enRegime();
     const instance = b.maitre.instance;
     b.maitre.tables[T].push(commande('c'));
-    vi.spyOn(b.maitre, 'snapshot').mockResolvedValueOnce({ ok: true, delta: true, depuis: 999, revision: 1000, instance, tables: { [T]: [commande('faux')] } });
+    vi.spyOn(b.maitre, 'snapshot').mockResolvedValueOnce({
+      ok: true,
+      delta: true,
+      depuis: 999,
+      revision: 1000,
+      instance,
+      tables: { [T]: [commande('faux')] },
+    });
     await b.tic();
     expect(derniere(b)).toEqual({ tenue: undefined, genre: 'complet' });
     expect(ids(b)).toEqual(['a', 'b', 'c']);

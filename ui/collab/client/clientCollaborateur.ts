@@ -34,8 +34,8 @@ export const MESSAGES_CLIENT = {
   horsLigne: 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.',
   conflit: 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.',
   fusion: "Fiche modifiée entre-temps sur l'appareil maître, sur d'autres champs : vos modifications y sont ajoutées et envoyées.",
-  refusee: 'Action refusée par l\'appareil maître.',
-  deconnexion: 'Vous avez été déconnecté de l\'équipe.',
+  refusee: "Action refusée par l'appareil maître.",
+  deconnexion: "Vous avez été déconnecté de l'équipe.",
 } as const;
 
 /** A queued change the main device refused: shown to the collaborator until dismissed. */
@@ -481,9 +481,20 @@ export class ClientCollaborateur {
   }
 
   private enSuspens(
-    table: string, local: ValeursChamps, distant: ValeursChamps, base: number | undefined, baseEnregistrement?: ValeursChamps,
+    table: string,
+    local: ValeursChamps,
+    distant: ValeursChamps,
+    base: number | undefined,
+    baseEnregistrement?: ValeursChamps,
   ): ConflitEnSuspens {
-    const entree: ConflitEnSuspens = { compte_id: this.compteId(), table, id: String(local.id ?? ''), local, distant, cree_le: maintenantIso() };
+    const entree: ConflitEnSuspens = {
+      compte_id: this.compteId(),
+      table,
+      id: String(local.id ?? ''),
+      local,
+      distant,
+      cree_le: maintenantIso(),
+    };
     if (base !== undefined) entree.base_version = base;
     if (baseEnregistrement) entree.base = baseEnregistrement;
     return entree;
@@ -512,7 +523,10 @@ export class ClientCollaborateur {
     const compte = this.compteId();
     if (!compte) return;
     const montres = new Set(
-      this.deps.conflits.lire().filter((e) => e.source === 'wifi').map((e) => cleConflit(e.table, e.id, e.local)),
+      this.deps.conflits
+        .lire()
+        .filter((e) => e.source === 'wifi')
+        .map((e) => cleConflit(e.table, e.id, e.local)),
     );
     const aMontrer = this.suspens.duCompte(compte).filter((e) => !montres.has(cleConflit(e.table, e.id, e.local)));
     if (aMontrer.length > 0) this.deps.conflits.ajouter(aMontrer.map((e) => this.elementConflit(e)));
@@ -578,8 +592,8 @@ export class ClientCollaborateur {
   }
 
   private refusDe(operation: Operation, reponse: ReponseMutation): RefusSignale {
-    const record =
-      operation.record ?? this.etatCourant.tables[operation.table]?.find((e) => e.id === operation.id) ?? { id: operation.id ?? '' };
+    const record = operation.record ??
+      this.etatCourant.tables[operation.table]?.find((e) => e.id === operation.id) ?? { id: operation.id ?? '' };
     return {
       op_uuid: operation.op_uuid,
       module: nomModule(operation.table),
@@ -617,9 +631,7 @@ export class ClientCollaborateur {
       }
     }
     const compte = this.compteId();
-    const restantes = this.file
-      .lire()
-      .filter((o) => !(appartientA(o, compte) && o.table === element.table && o.record?.id === element.id));
+    const restantes = this.file.lire().filter((o) => !(appartientA(o, compte) && o.table === element.table && o.record?.id === element.id));
     this.file.ecrire(aReporter ? [...restantes, aReporter] : restantes);
     // Decided: the choice is with the main device or waits in the queue.
     this.suspens.retirer(compte, new Set([cleConflit(element.table, element.id, element.local)]));
@@ -735,5 +747,4 @@ export class ClientCollaborateur {
     });
     return this.deconnexionsEnCours;
   }
-
 }

@@ -31,9 +31,14 @@ function estObjet(v: unknown): v is Record<string, unknown> {
 function estConflitEnSuspens(v: unknown): v is ConflitEnSuspens {
   if (!estObjet(v)) return false;
   return (
-    typeof v.compte_id === 'string' && v.compte_id !== '' && typeof v.table === 'string' && typeof v.id === 'string'
-    && estObjet(v.local) && estObjet(v.distant) && (v.base_version === undefined || typeof v.base_version === 'number')
-    && (v.base === undefined || estObjet(v.base))
+    typeof v.compte_id === 'string' &&
+    v.compte_id !== '' &&
+    typeof v.table === 'string' &&
+    typeof v.id === 'string' &&
+    estObjet(v.local) &&
+    estObjet(v.distant) &&
+    (v.base_version === undefined || typeof v.base_version === 'number') &&
+    (v.base === undefined || estObjet(v.base))
   );
 }
 

@@ -7,12 +7,12 @@ import type { ApiWifi, CompteCollaborateur, ObjetJson } from './apiWifi';
 import { hacherEnParallele, type Demande } from './hachageParallele';
 
 export const MESSAGES_CONNEXION = {
-  codeInvalide: 'Saisissez le code d\'invitation à 6 chiffres fourni par le Propriétaire.',
-  codeRefuse: 'Code d\'invitation refusé par l\'appareil maître.',
-  injoignable: 'Impossible de joindre l\'appareil maître sur le réseau Wi-Fi local.',
+  codeInvalide: "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire.",
+  codeRefuse: "Code d'invitation refusé par l'appareil maître.",
+  injoignable: "Impossible de joindre l'appareil maître sur le réseau Wi-Fi local.",
   identifiantVide: 'Saisissez votre identifiant collaborateur.',
   pinInvalide: 'Saisissez votre code PIN à 6 chiffres.',
-  compteIntrouvable: 'Compte collaborateur introuvable sur l\'appareil maître.',
+  compteIntrouvable: "Compte collaborateur introuvable sur l'appareil maître.",
   premierAccesDetecte:
     'Premier accès détecté : définissez votre nouveau mot de passe personnel et votre nouveau PIN à 6 chiffres ci-dessous.',
   motDePasseVide: 'Saisissez votre mot de passe.',
@@ -22,8 +22,8 @@ export const MESSAGES_CONNEXION = {
   nouveauPinInvalide: 'Votre nouveau PIN personnel doit comporter exactement 6 chiffres.',
   confirmationPin: 'La confirmation du nouveau PIN ne correspond pas.',
   pinIdentique: 'Choisissez un PIN personnel différent du PIN initial.',
-  connexionRefusee: 'Connexion refusée par l\'appareil maître.',
-  communication: 'Erreur de communication avec l\'appareil maître sur le Wi-Fi local.',
+  connexionRefusee: "Connexion refusée par l'appareil maître.",
+  communication: "Erreur de communication avec l'appareil maître sur le Wi-Fi local.",
 } as const;
 
 const LONGUEUR_MOT_DE_PASSE_MIN = 6;
@@ -53,9 +53,7 @@ export interface SaisieConnexion {
   confirmationPin: string;
 }
 
-export type IssueRachat =
-  | { ok: false; erreur: string }
-  | { ok: true; identifiant: string; contexte: ContexteConnexion; message: string };
+export type IssueRachat = { ok: false; erreur: string } | { ok: true; identifiant: string; contexte: ContexteConnexion; message: string };
 
 export async function racheterCode(code: string, api: Pick<ApiWifi, 'rejoindre'>, deviceLabel: string): Promise<IssueRachat> {
   const saisi = code.trim();
@@ -88,9 +86,7 @@ export interface SessionOuverte {
   structure?: ObjetJson;
 }
 
-export type IssueConnexion =
-  | { ok: false; erreur: string; contexte: ContexteConnexion }
-  | { ok: true; session: SessionOuverte };
+export type IssueConnexion = { ok: false; erreur: string; contexte: ContexteConnexion } | { ok: true; session: SessionOuverte };
 
 export interface OutilsSecrets {
   /** `hacher_secret` of each (secret, salt), in order. */
@@ -138,7 +134,12 @@ export async function seConnecter(
     if (reponse.ok !== true || typeof reponse.sel_hex !== 'string') {
       return refus(texte(reponse.erreur) || MESSAGES_CONNEXION.compteIntrouvable);
     }
-    contexte = { ...contexte, sel: reponse.sel_hex, aMotDePasse: reponse.a_mot_de_passe === true, premierAcces: reponse.premier_acces === true };
+    contexte = {
+      ...contexte,
+      sel: reponse.sel_hex,
+      aMotDePasse: reponse.a_mot_de_passe === true,
+      premierAcces: reponse.premier_acces === true,
+    };
     if (contexte.premierAcces && (saisie.nouveauMotDePasse === '' || saisie.nouveauPin === '')) {
       return refus(MESSAGES_CONNEXION.premierAccesDetecte);
     }

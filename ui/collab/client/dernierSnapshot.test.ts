@@ -10,10 +10,21 @@ import { FauxMaitre } from './fauxMaitre';
 
 const COMPTE = { id: 'c-aime', identifiant: 'aime', role: 'operateur' };
 const BELLA = { id: 'c-bella', identifiant: 'bella', role: 'gestionnaire' };
-const GARDE: SnapshotGarde = { compte: COMPTE, structure: { nomOrganisme: 'Atelier' }, tables: { commandes: [{ id: 'a' }] }, revision: 5, instance: 'i-1', tombstones: [] };
+const GARDE: SnapshotGarde = {
+  compte: COMPTE,
+  structure: { nomOrganisme: 'Atelier' },
+  tables: { commandes: [{ id: 'a' }] },
+  revision: 5,
+  instance: 'i-1',
+  tombstones: [],
+};
 
 /** A database that the browser refuses to open (some private modes). */
-const BASE_REFUSEE = { open() { throw new DOMException('refusé', 'SecurityError'); } } as unknown as IDBFactory;
+const BASE_REFUSEE = {
+  open() {
+    throw new DOMException('refusé', 'SecurityError');
+  },
+} as unknown as IDBFactory;
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -47,7 +58,12 @@ describe('the last snapshot kept per account', () => {
       const stockage = new StockageMemoire({
         [CLE_DERNIER_SNAPSHOT]: JSON.stringify({ [COMPTE.id]: { compte: COMPTE, structure: {}, tables: { commandes: [] }, ...champs } }),
       });
-      expect(await new DernierSnapshot(stockage, fabrique()).lire(COMPTE.id)).toEqual({ compte: COMPTE, structure: {}, tables: { commandes: [] }, ...attendu });
+      expect(await new DernierSnapshot(stockage, fabrique()).lire(COMPTE.id)).toEqual({
+        compte: COMPTE,
+        structure: {},
+        tables: { commandes: [] },
+        ...attendu,
+      });
     });
   });
 });
@@ -64,13 +80,17 @@ async function suivi(maitre: FauxMaitre, dernier: DernierSnapshot, jeton: string
 
 /** Records in id order: the main device's order is not part of what an answer says. */
 function parId(tables: Record<string, unknown>) {
-  return Object.fromEntries(Object.entries(tables as Record<string, Array<{ id: string }>>)
-    .map(([nom, t]) => [nom, [...t].sort((x, y) => x.id.localeCompare(y.id))]));
+  return Object.fromEntries(
+    Object.entries(tables as Record<string, Array<{ id: string }>>).map(([nom, t]) => [
+      nom,
+      [...t].sort((x, y) => x.id.localeCompare(y.id)),
+    ]),
+  );
 }
 
 const enr = (id: string, extra: Record<string, unknown> = {}) => ({ id, version_enregistrement: 1, nom_client: `Client ${id}`, ...extra });
 
-describe('kept in the page\'s database', () => {
+describe("kept in the page's database", () => {
   function atelier() {
     const maitre = new FauxMaitre();
     maitre.tables = { commandes: [enr('a'), enr('b'), enr('c')], depenses: [enr('x')] };
@@ -82,18 +102,24 @@ describe('kept in the page\'s database', () => {
     ['a record changed', (m) => void (m.tables.commandes[1] = enr('b', { nom_client: 'Okemba', version_enregistrement: 2 }))],
     ['a record added', (m) => m.tables.commandes.push(enr('d'))],
     ['a record removed', (m) => m.tables.commandes.splice(0, 1)],
-    ['a record removed, then made again', (m) => {
-      m.tables.commandes.splice(2, 1);
-      m.pousser();
-      m.tables.commandes.push(enr('c', { version_enregistrement: 4 }));
-    }],
+    [
+      'a record removed, then made again',
+      (m) => {
+        m.tables.commandes.splice(2, 1);
+        m.pousser();
+        m.tables.commandes.push(enr('c', { version_enregistrement: 4 }));
+      },
+    ],
     ['a table appearing', (m) => void (m.tables.stocks = [enr('s')])],
-    ['the identity, the tombstones and the account', (m) => {
-      m.structure = { nomOrganisme: 'Forge Mfilou' };
-      m.tombstones.push({ table: 'commandes', id: 'z', deleted_at: '2026-02-01T00:00:00.000Z', deleted_by: 'patron' });
-      m.comptes.get(COMPTE.id)!.role = 'lecteur';
-    }],
-  ])('whole, then deltas (%s): the copy read back is the page\'s, and the main device\'s whole snapshot', async (_cas, changer) => {
+    [
+      'the identity, the tombstones and the account',
+      (m) => {
+        m.structure = { nomOrganisme: 'Forge Mfilou' };
+        m.tombstones.push({ table: 'commandes', id: 'z', deleted_at: '2026-02-01T00:00:00.000Z', deleted_by: 'patron' });
+        m.comptes.get(COMPTE.id)!.role = 'lecteur';
+      },
+    ],
+  ])("whole, then deltas (%s): the copy read back is the page's, and the main device's whole snapshot", async (_cas, changer) => {
     const { maitre, jeton, fabrique } = atelier();
     const dernier = new DernierSnapshot(null, fabrique);
     let copie = await suivi(maitre, dernier, jeton, null);
@@ -124,7 +150,7 @@ describe('kept in the page\'s database', () => {
     expect(retraits).toHaveBeenCalledTimes(1);
   });
 
-  it('a failure in the middle of a delta\'s write leaves the previous revision whole; local storage keeps the new one until the database takes one again', async () => {
+  it("a failure in the middle of a delta's write leaves the previous revision whole; local storage keeps the new one until the database takes one again", async () => {
     const { maitre, jeton, fabrique } = atelier();
     const stockage = new StockageMemoire();
     const dernier = new DernierSnapshot(stockage, fabrique);
@@ -134,7 +160,10 @@ describe('kept in the page\'s database', () => {
     maitre.tables.commandes.push(enr('d'));
     const put = IDBObjectStore.prototype.put;
     let ecrits = 0;
-    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, ...args: Parameters<IDBObjectStore['put']>) {
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (
+      this: IDBObjectStore,
+      ...args: Parameters<IDBObjectStore['put']>
+    ) {
       // The removal and the first record are written, then the disk is full.
       if (++ecrits === 2) throw new DOMException('plein', 'QuotaExceededError');
       return put.apply(this, args);
@@ -176,11 +205,17 @@ describe('kept in the page\'s database', () => {
     ['kept in local storage when the database refuses it', true],
   ])('a copy kept by an earlier page in local storage is %s', async (_cas, refus) => {
     const stockage = new StockageMemoire({
-      [CLE_DERNIER_SNAPSHOT]: JSON.stringify({ [COMPTE.id]: GARDE, [BELLA.id]: { ...GARDE, compte: BELLA, tables: { depenses: [{ id: 'x' }] } } }),
+      [CLE_DERNIER_SNAPSHOT]: JSON.stringify({
+        [COMPTE.id]: GARDE,
+        [BELLA.id]: { ...GARDE, compte: BELLA, tables: { depenses: [{ id: 'x' }] } },
+      }),
       [CLE_FILE_HORS_LIGNE]: '[{"op_uuid":"u-1"}]',
     });
     const fabrique = new IDBFactory();
-    if (refus) vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => { throw new DOMException('plein', 'QuotaExceededError'); });
+    if (refus)
+      vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+        throw new DOMException('plein', 'QuotaExceededError');
+      });
     const dernier = new DernierSnapshot(stockage, fabrique);
     expect(await dernier.lire(COMPTE.id)).toEqual(GARDE);
     expect(await dernier.lire(BELLA.id)).toMatchObject({ compte: BELLA, tables: { depenses: [{ id: 'x' }] } });
@@ -190,7 +225,7 @@ describe('kept in the page\'s database', () => {
     expect(stockage.getItem(CLE_FILE_HORS_LIGNE)).toBe('[{"op_uuid":"u-1"}]');
   });
 
-  it('keeps accounts apart: one account\'s copy, delta or removal touches no other', async () => {
+  it("keeps accounts apart: one account's copy, delta or removal touches no other", async () => {
     const fabrique = new IDBFactory();
     const dernier = new DernierSnapshot(null, fabrique);
     const deBella: SnapshotGarde = { ...GARDE, compte: BELLA, tables: { commandes: [{ id: 'a', nom_client: 'Bella' }] } };
@@ -207,11 +242,13 @@ describe('kept in the page\'s database', () => {
     expect(await relu.lire('')).toBeNull();
   });
 
-  it('keeps a workshop\'s copy (5 tables of 5 000 records) and reads it back as it was', async () => {
+  it("keeps a workshop's copy (5 tables of 5 000 records) and reads it back as it was", async () => {
     const fabrique = new IDBFactory();
     const tables: Record<string, unknown[]> = {};
     for (const nom of ['commandes', 'depenses', 'stocks', 'clients', 'paiements']) {
-      tables[nom] = Array.from({ length: 5000 }, (_, i) => enr(`${nom}-${4999 - i}`, { montant: i * 1000, observations: 'Portail coulissant 4 m, peinture antirouille' }));
+      tables[nom] = Array.from({ length: 5000 }, (_, i) =>
+        enr(`${nom}-${4999 - i}`, { montant: i * 1000, observations: 'Portail coulissant 4 m, peinture antirouille' }),
+      );
     }
     const grande: SnapshotGarde = { ...GARDE, tables };
     const stockage = new StockageMemoire();
@@ -235,7 +272,11 @@ describe('without a database, local storage as before', () => {
     const stockage = new StockageMemoire({ [CLE_FILE_HORS_LIGNE]: '[]' });
     const dernier = new DernierSnapshot(stockage, null);
     await dernier.garder(COMPTE.id, GARDE);
-    const grande = { ...GARDE, revision: 6, tables: { commandes: [{ id: 'a', observations: 'x'.repeat(TAILLE_MAX_DERNIER_SNAPSHOT_LOCAL) }] } };
+    const grande = {
+      ...GARDE,
+      revision: 6,
+      tables: { commandes: [{ id: 'a', observations: 'x'.repeat(TAILLE_MAX_DERNIER_SNAPSHOT_LOCAL) }] },
+    };
     await dernier.garder(COMPTE.id, grande);
     expect(stockage.getItem(CLE_DERNIER_SNAPSHOT)?.length ?? 0).toBeLessThan(TAILLE_MAX_DERNIER_SNAPSHOT_LOCAL);
     expect(stockage.getItem(CLE_FILE_HORS_LIGNE)).toBe('[]');

@@ -44,7 +44,10 @@ export class DernierSnapshot {
   private readonly enSecours = new Set<string>();
   private dernier: Promise<unknown> = Promise.resolve();
 
-  constructor(stockage: StockageCleValeur | null, private readonly fabrique: IDBFactory | null = null) {
+  constructor(
+    stockage: StockageCleValeur | null,
+    private readonly fabrique: IDBFactory | null = null,
+  ) {
     this.local = new DernierSnapshotLocal(stockage);
   }
 

@@ -28,7 +28,8 @@ export function snapshotGardeLu(entree: unknown): SnapshotGarde | null {
     revision: typeof entree.revision === 'number' ? entree.revision : 0,
   };
   // Without its server run the copy names nothing: the next request asks for the whole snapshot.
-  if (typeof entree.instance === 'string' && entree.instance !== '' && Number.isSafeInteger(entree.revision)) garde.instance = entree.instance;
+  if (typeof entree.instance === 'string' && entree.instance !== '' && Number.isSafeInteger(entree.revision))
+    garde.instance = entree.instance;
   if (Array.isArray(entree.tombstones)) garde.tombstones = entree.tombstones;
   return garde;
 }

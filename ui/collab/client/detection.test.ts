@@ -30,7 +30,10 @@ describe('collaborator mode detection', () => {
 
   it('keeps the invitation trimmed and prefills its first six digits', async () => {
     const d = await detecterModeCollaborateur({
-      adresse: { pathname: '/rejoindre-equipe', search: '?invite=%20042917x88%20' }, marqueur: true, hotePresent: false, api: { info: async () => INFO_MAITRE },
+      adresse: { pathname: '/rejoindre-equipe', search: '?invite=%20042917x88%20' },
+      marqueur: true,
+      hotePresent: false,
+      api: { info: async () => INFO_MAITRE },
     });
     expect(d.invite).toBe('042917x88');
     expect(codePrerempli(d.invite)).toBe('042917');

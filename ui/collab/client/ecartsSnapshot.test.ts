@@ -17,27 +17,60 @@ function tenue(): SnapshotGarde {
   };
 }
 
-const delta = (parties: Partial<ReponseSnapshot>): ReponseSnapshot =>
-  ({ ok: true, delta: true, depuis: 5, revision: 7, instance: 'i-1', tables: {}, suppressions: [], ...parties });
+const delta = (parties: Partial<ReponseSnapshot>): ReponseSnapshot => ({
+  ok: true,
+  delta: true,
+  depuis: 5,
+  revision: 7,
+  instance: 'i-1',
+  tables: {},
+  suppressions: [],
+  ...parties,
+});
 
 describe('a delta laid over the copy held', () => {
   const TOMBSTONE = { table: 'commandes', id: 'b', deleted_at: '2026-02-01T00:00:00.000Z', deleted_by: 'patron' };
   it.each<[string, Partial<ReponseSnapshot>, Partial<SnapshotGarde>]>([
-    ['a changed record replaces the held one where it stands', { tables: { commandes: [enr('b', 2, { nom_client: 'Okemba' })] } },
-      { tables: { commandes: [enr('a'), enr('b', 2, { nom_client: 'Okemba' }), enr('c')], depenses: [enr('x')] } }],
-    ['a new record goes after the others', { tables: { commandes: [enr('d')] } },
-      { tables: { commandes: [enr('a'), enr('b'), enr('c'), enr('d')], depenses: [enr('x')] } }],
-    ['a removal takes the record out', { suppressions: [{ table: 'commandes', id: 'a' }] },
-      { tables: { commandes: [enr('b'), enr('c')], depenses: [enr('x')] } }],
-    ['a record removed and made again since is there, in its new version',
+    [
+      'a changed record replaces the held one where it stands',
+      { tables: { commandes: [enr('b', 2, { nom_client: 'Okemba' })] } },
+      { tables: { commandes: [enr('a'), enr('b', 2, { nom_client: 'Okemba' }), enr('c')], depenses: [enr('x')] } },
+    ],
+    [
+      'a new record goes after the others',
+      { tables: { commandes: [enr('d')] } },
+      { tables: { commandes: [enr('a'), enr('b'), enr('c'), enr('d')], depenses: [enr('x')] } },
+    ],
+    [
+      'a removal takes the record out',
+      { suppressions: [{ table: 'commandes', id: 'a' }] },
+      { tables: { commandes: [enr('b'), enr('c')], depenses: [enr('x')] } },
+    ],
+    [
+      'a record removed and made again since is there, in its new version',
       { suppressions: [{ table: 'commandes', id: 'c' }], tables: { commandes: [enr('c', 4)] } },
-      { tables: { commandes: [enr('a'), enr('b'), enr('c', 4)], depenses: [enr('x')] } }],
-    ['removals of records or tables not held change nothing', { suppressions: [{ table: 'commandes', id: 'zz' }, { table: 'inconnue', id: 'a' }] },
-      { tables: { commandes: [enr('a'), enr('b'), enr('c')], depenses: [enr('x')] } }],
-    ['a table not held yet is made', { tables: { stocks: [enr('s')] } },
-      { tables: { commandes: [enr('a'), enr('b'), enr('c')], depenses: [enr('x')], stocks: [enr('s')] } }],
-    ['the tombstones come whole when they changed', { tombstones: [TOMBSTONE], suppressions: [{ table: 'commandes', id: 'b' }] },
-      { tombstones: [TOMBSTONE], tables: { commandes: [enr('a'), enr('c')], depenses: [enr('x')] } }],
+      { tables: { commandes: [enr('a'), enr('b'), enr('c', 4)], depenses: [enr('x')] } },
+    ],
+    [
+      'removals of records or tables not held change nothing',
+      {
+        suppressions: [
+          { table: 'commandes', id: 'zz' },
+          { table: 'inconnue', id: 'a' },
+        ],
+      },
+      { tables: { commandes: [enr('a'), enr('b'), enr('c')], depenses: [enr('x')] } },
+    ],
+    [
+      'a table not held yet is made',
+      { tables: { stocks: [enr('s')] } },
+      { tables: { commandes: [enr('a'), enr('b'), enr('c')], depenses: [enr('x')], stocks: [enr('s')] } },
+    ],
+    [
+      'the tombstones come whole when they changed',
+      { tombstones: [TOMBSTONE], suppressions: [{ table: 'commandes', id: 'b' }] },
+      { tombstones: [TOMBSTONE], tables: { commandes: [enr('a'), enr('c')], depenses: [enr('x')] } },
+    ],
     ["this phone's account, when it changed", { compte: { ...COMPTE, role: 'lecteur' } }, { compte: { ...COMPTE, role: 'lecteur' } }],
     ['the identity, when it changed', { structure: { nomOrganisme: 'Forge Mfilou' } }, { structure: { nomOrganisme: 'Forge Mfilou' } }],
     ['nothing but the revision (another account changed)', {}, {}],
@@ -81,7 +114,9 @@ describe('what an answer makes of the copy', () => {
     const avant = tenue();
     const suite = copieSuivante(avant, { ok: true, inchange: true, revision: 5, compte: { ...COMPTE, role: 'lecteur' } }, COMPTE);
     expect(suite).toEqual({
-      type: 'copie', complet: false, copie: { ...avant, compte: { ...COMPTE, role: 'lecteur' } },
+      type: 'copie',
+      complet: false,
+      copie: { ...avant, compte: { ...COMPTE, role: 'lecteur' } },
       ecarts: { depuis: 5, retires: new Map(), changes: new Map() },
     });
   });
@@ -90,14 +125,26 @@ describe('what an answer makes of the copy', () => {
     ['from the current main device: its server run is named next time', 'i-9', { revision: 12, instance: 'i-9' }],
     ['from an older main device (no server run): the whole snapshot is asked next time', undefined, undefined],
   ])('a whole answer replaces the copy %s', (_cas, instance, prochaine) => {
-    const reponse: ReponseSnapshot = { ok: true, compte: COMPTE, structure: { nomOrganisme: 'Forge' }, tables: { commandes: [enr('n')] }, tombstones: [], revision: 12, instance };
+    const reponse: ReponseSnapshot = {
+      ok: true,
+      compte: COMPTE,
+      structure: { nomOrganisme: 'Forge' },
+      tables: { commandes: [enr('n')] },
+      tombstones: [],
+      revision: 12,
+      instance,
+    };
     const suite = copieSuivante(tenue(), reponse, null);
-    expect(suite).toMatchObject({ type: 'copie', complet: true, copie: { tables: { commandes: [enr('n')] }, structure: { nomOrganisme: 'Forge' }, revision: 12 } });
+    expect(suite).toMatchObject({
+      type: 'copie',
+      complet: true,
+      copie: { tables: { commandes: [enr('n')] }, structure: { nomOrganisme: 'Forge' }, revision: 12 },
+    });
     expect(suite.type === 'copie' && 'depenses' in suite.copie.tables).toBe(false);
     expect(revisionTenue(suite.type === 'copie' ? suite.copie : null)).toEqual(prochaine);
   });
 
-  it('a whole answer without the account takes the session\'s, and none at all cannot be taken', () => {
+  it("a whole answer without the account takes the session's, and none at all cannot be taken", () => {
     const reponse: ReponseSnapshot = { ok: true, tables: {}, revision: 3, instance: 'i-1' };
     expect(copieSuivante(null, reponse, COMPTE)).toMatchObject({ type: 'copie', copie: { compte: COMPTE } });
     expect(copieSuivante(null, reponse, null)).toEqual({ type: 'incoherente' });

@@ -48,7 +48,9 @@ export type SuiteSnapshot =
  * it named none) and the account the session knows (for an answer that does not carry it).
  */
 export function copieSuivante(
-  tenue: SnapshotGarde | null, reponse: ReponseSnapshot, compteSession: CompteCollaborateur | null,
+  tenue: SnapshotGarde | null,
+  reponse: ReponseSnapshot,
+  compteSession: CompteCollaborateur | null,
 ): SuiteSnapshot {
   if (reponse.inchange === true) {
     if (!tenue?.instance || reponse.revision !== tenue.revision) return { type: 'incoherente' };
@@ -72,7 +74,12 @@ export function copieSuivante(
     revision: typeof reponse.revision === 'number' ? reponse.revision : 0,
   };
   if (Array.isArray(reponse.tombstones)) copie.tombstones = reponse.tombstones;
-  if (typeof reponse.instance === 'string' && reponse.instance !== '' && estObjet(reponse.tables) && Number.isSafeInteger(reponse.revision)) {
+  if (
+    typeof reponse.instance === 'string' &&
+    reponse.instance !== '' &&
+    estObjet(reponse.tables) &&
+    Number.isSafeInteger(reponse.revision)
+  ) {
     copie.instance = reponse.instance;
   }
   return { type: 'copie', copie, complet: true };

@@ -131,7 +131,9 @@ export class FauxMaitre implements ApiWifi {
 
   async info() {
     if (this.reseau) this.noter();
-    return this.reseau ? ({ type: 'json', corps: { mode_principal: true, structure_nom: 'Atelier', revision: this.revision } } as const) : ({ type: 'reseau' } as const);
+    return this.reseau
+      ? ({ type: 'json', corps: { mode_principal: true, structure_nom: 'Atelier', revision: this.revision } } as const)
+      : ({ type: 'reseau' } as const);
   }
   async rejoindre(): Promise<ObjetJson> {
     throw new Error('non utilisé');
@@ -150,10 +152,15 @@ export class FauxMaitre implements ApiWifi {
 
   private reponseComplete(compteId: string): ReponseSnapshot {
     const tables: Record<string, ValeursChamps[]> = {};
-    for (const [nom, enregistrements] of Object.entries(this.tables)) tables[nom] = structuredClone(enregistrements.filter((e) => e.est_formation !== true));
+    for (const [nom, enregistrements] of Object.entries(this.tables))
+      tables[nom] = structuredClone(enregistrements.filter((e) => e.est_formation !== true));
     const reponse: ReponseSnapshot = {
-      ok: true, compte: structuredClone(this.comptes.get(compteId)!), structure: structuredClone(this.structure), tables,
-      tombstones: structuredClone(this.tombstones), revision: this.revision,
+      ok: true,
+      compte: structuredClone(this.comptes.get(compteId)!),
+      structure: structuredClone(this.structure),
+      tables,
+      tombstones: structuredClone(this.tombstones),
+      revision: this.revision,
     };
     if (!this.ancien) reponse.instance = this.instance;
     return reponse;
@@ -163,13 +170,23 @@ export class FauxMaitre implements ApiWifi {
   private reponseEcarts(compteId: string, depuis: number): ReponseSnapshot {
     const tables: Record<string, ValeursChamps[]> = {};
     for (const [nom, enregistrements] of Object.entries(this.tables)) {
-      const changes = enregistrements.filter((e) => e.est_formation !== true && (this.enregistrementsNotes.get(cle(nom, String(e.id)))?.revision ?? 0) > depuis);
+      const changes = enregistrements.filter(
+        (e) => e.est_formation !== true && (this.enregistrementsNotes.get(cle(nom, String(e.id)))?.revision ?? 0) > depuis,
+      );
       if (changes.length > 0) tables[nom] = structuredClone(changes);
     }
     const suppressions = [...this.suppressionsNotees]
       .filter(([, revision]) => revision > depuis)
       .map(([k]) => ({ table: k.split(SEPARATEUR)[0], id: k.split(SEPARATEUR)[1] }));
-    const reponse: ReponseSnapshot = { ok: true, delta: true, depuis, revision: this.revision, instance: this.instance, tables, suppressions };
+    const reponse: ReponseSnapshot = {
+      ok: true,
+      delta: true,
+      depuis,
+      revision: this.revision,
+      instance: this.instance,
+      tables,
+      suppressions,
+    };
     if ((this.comptesNotes.get(compteId)?.revision ?? 0) > depuis) reponse.compte = structuredClone(this.comptes.get(compteId)!);
     if (this.structureNotee.revision > depuis) reponse.structure = structuredClone(this.structure);
     if (this.tombstonesNotees.revision > depuis) reponse.tombstones = structuredClone(this.tombstones);
@@ -224,7 +241,13 @@ export class FauxMaitre implements ApiWifi {
       const i = table.findIndex((e) => e.id === record.id);
       const stockee = i >= 0 ? Number(table[i].version_enregistrement) || 1 : 0;
       if (i >= 0 && operation.base_version !== undefined && !force && operation.base_version < stockee) {
-        return { statut: 409, ok: false, conflit: true, current: structuredClone(table[i]), erreur: 'Conflit de version : cette fiche a été modifiée ailleurs.' };
+        return {
+          statut: 409,
+          ok: false,
+          conflit: true,
+          current: structuredClone(table[i]),
+          erreur: 'Conflit de version : cette fiche a été modifiée ailleurs.',
+        };
       }
       record.version_enregistrement = i >= 0 ? Math.max(stockee, operation.base_version ?? 0) + 1 : 1;
       record.op_uuid = operation.op_uuid;
@@ -233,7 +256,12 @@ export class FauxMaitre implements ApiWifi {
     }
     this.appliquees.add(operation.op_uuid);
     this.noter();
-    return { statut: 200, ok: true, record: operation.type === 'upsert' ? structuredClone(table.find((e) => e.id === operation.record!.id)) : undefined, revision: this.revision };
+    return {
+      statut: 200,
+      ok: true,
+      record: operation.type === 'upsert' ? structuredClone(table.find((e) => e.id === operation.record!.id)) : undefined,
+      revision: this.revision,
+    };
   }
 
   async logout(jeton: string): Promise<void> {

@@ -23,7 +23,8 @@ class ClientEssai implements ClientGarde {
   }
 }
 
-const touche = (key: string, mod: Partial<KeyboardEventInit> = {}) => new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...mod });
+const touche = (key: string, mod: Partial<KeyboardEventInit> = {}) =>
+  new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...mod });
 
 function quitter(): boolean {
   const e = new Event('beforeunload', { cancelable: true });

@@ -12,7 +12,7 @@ function dansUnWorker(secret: string, sel: string): Promise<string> {
     worker.onmessage = (e: MessageEvent<{ empreinte?: string; erreur?: string }>) => {
       finir();
       if (typeof e.data.empreinte === 'string') resolve(e.data.empreinte);
-      else reject(new Error(e.data.erreur ?? 'Calcul d\'empreinte impossible.'));
+      else reject(new Error(e.data.erreur ?? "Calcul d'empreinte impossible."));
     };
     worker.onerror = (e) => {
       finir();

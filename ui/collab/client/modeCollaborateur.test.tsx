@@ -16,8 +16,12 @@ const AIME = { id: 'c-aime', identifiant: 'aime', nom_complet: 'Aimé Nkounkou',
 
 /** Services of the browser's own record store: never used in collaborator mode. */
 const magasinInterdit: ServicesEcrans = {
-  ouvrir: async () => { throw new Error('magasin ouvert'); },
-  compterFiches: async () => { throw new Error('magasin ouvert'); },
+  ouvrir: async () => {
+    throw new Error('magasin ouvert');
+  },
+  compterFiches: async () => {
+    throw new Error('magasin ouvert');
+  },
   genererExemples: async () => 0,
   journalRecent: async () => [],
   verifierJournal: async () => ({ intact: true, total: 0 }),
@@ -47,12 +51,23 @@ beforeEach(async () => {
   maitre = new FauxMaitre();
   maitre.tables = { [MODULES[0].table]: [{ id: 'a' }, { id: 'b', est_formation: true }], [MODULES[3].table]: [{ id: 'c' }] };
   client = new ClientCollaborateur({
-    api: maitre, session: new StockageMemoire(), local: new StockageMemoire(), libelleAppareil: 'x',
-    conflits: { ajouter: () => undefined, lire: () => [], retirer: () => undefined, definirResolveur: () => undefined, definirReporteur: () => undefined },
+    api: maitre,
+    session: new StockageMemoire(),
+    local: new StockageMemoire(),
+    libelleAppareil: 'x',
+    conflits: {
+      ajouter: () => undefined,
+      lire: () => [],
+      retirer: () => undefined,
+      definirResolveur: () => undefined,
+      definirReporteur: () => undefined,
+    },
     minuterie: { repeter: () => () => undefined },
   });
   const detecter = () => client.demarrer({ pathname: '/rejoindre-equipe', search: '' }, false, false);
-  await act(() => render(<App services={magasinInterdit} crochets={{ detecterModeCollaborateur: detecter }} collaborateur={client} />, racine));
+  await act(() =>
+    render(<App services={magasinInterdit} crochets={{ detecterModeCollaborateur: detecter }} collaborateur={client} />, racine),
+  );
   await attendre();
 });
 
@@ -87,9 +102,13 @@ it('closes the session after five minutes without input, with its message', asyn
   await act(() => client.ouvrirSession({ token: maitre.ouvrirSession(AIME), compte: AIME }));
   await attendre();
   expect(texte()).toContain('Connecté au Wi-Fi équipe');
-  await act(() => { vi.advanceTimersByTime(4 * 60_000); });
+  await act(() => {
+    vi.advanceTimersByTime(4 * 60_000);
+  });
   expect(texte()).toContain('Connecté au Wi-Fi équipe');
-  await act(() => { vi.advanceTimersByTime(60_000 + 15_000); });
+  await act(() => {
+    vi.advanceTimersByTime(60_000 + 15_000);
+  });
   await attendre();
   expect(racine.querySelector('[role="alert"]')?.textContent).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
   expect([...maitre.sessions.values()][0].revoquee).toBe(true);

@@ -9,12 +9,19 @@ function client(reponses: ResultatSoumission[]) {
   const envois: Changement[] = [];
   return {
     envois,
-    etat: { tables: { [T]: [{ id: 'a', est_formation: false }, { id: 'f', est_formation: true }] } } as never,
+    etat: {
+      tables: {
+        [T]: [
+          { id: 'a', est_formation: false },
+          { id: 'f', est_formation: true },
+        ],
+      },
+    } as never,
     soumettre: async (c: Changement) => (envois.push(c), reponses.shift()!),
   };
 }
 
-describe('the workspace\'s records in collaborator mode', () => {
+describe("the workspace's records in collaborator mode", () => {
   it('reads the shared table without training records', async () => {
     expect(await sourceCollaborateur(client([])).lireTout(T)).toEqual([{ id: 'a', est_formation: false }]);
   });
@@ -48,21 +55,36 @@ describe('the workspace\'s records in collaborator mode', () => {
   it.each<[string, ResultatSoumission, string, boolean]>([
     ['a conflict', { ok: false, conflit: true }, MESSAGES_SOURCE.conflit, true],
     ['a refusal without message', { ok: false }, MESSAGES_SOURCE.refuse, false],
-    ['a refusal', { ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' }, 'Rôle Lecteur : accès strictement en lecture seule.', false],
+    [
+      'a refusal',
+      { ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' },
+      'Rôle Lecteur : accès strictement en lecture seule.',
+      false,
+    ],
   ])('%s rejects with the message to show', async (_cas, reponse, message, conflit) => {
-    const refus = await sourceCollaborateur(client([reponse])).enregistrer(T, { id: 'a' }, 'u', false, 1).catch((e: unknown) => e);
+    const refus = await sourceCollaborateur(client([reponse]))
+      .enregistrer(T, { id: 'a' }, 'u', false, 1)
+      .catch((e: unknown) => e);
     expect(refus).toBeInstanceOf(RefusSource);
     expect(refus).toMatchObject({ message, conflit });
   });
 
-  it('offline counts as done, with the client\'s message', async () => {
-    const e = await sourceCollaborateur(client([{ ok: true, horsLigne: true, message: 'Hors ligne : X' }])).enregistrer(T, { id: 'a' }, 'u', false, 1);
+  it("offline counts as done, with the client's message", async () => {
+    const e = await sourceCollaborateur(client([{ ok: true, horsLigne: true, message: 'Hors ligne : X' }])).enregistrer(
+      T,
+      { id: 'a' },
+      'u',
+      false,
+      1,
+    );
     expect(messageDeSource(e)).toBe('Hors ligne : X');
   });
 
   it('deletes in order, stops at a refusal and counts queued deletions as done', async () => {
     const c = client([{ ok: true }, { ok: true, horsLigne: true }, { ok: false }, { ok: true }]);
-    const refus = await sourceCollaborateur(c).supprimerGroupe(T, ['1', '2', '3', '4'], 'u').catch((e: unknown) => e);
+    const refus = await sourceCollaborateur(c)
+      .supprimerGroupe(T, ['1', '2', '3', '4'], 'u')
+      .catch((e: unknown) => e);
     expect(refus).toMatchObject({ message: MESSAGES_SOURCE.suppressionRefusee });
     expect(c.envois.map((e) => e.id)).toEqual(['1', '2', '3']);
     expect(await sourceCollaborateur(client([{ ok: true }, { ok: true, horsLigne: true }])).supprimerGroupe(T, ['1', '2'], 'u')).toBe(2);

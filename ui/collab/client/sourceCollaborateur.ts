@@ -10,14 +10,12 @@ import type { ValeursChamps } from '../../catalogue';
 export const MESSAGES_SOURCE = {
   conflit: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.',
   horsLigne: 'Hors ligne : fiche enregistrée en brouillon et mise en attente de synchronisation.',
-  refuse: 'Enregistrement refusé par l\'appareil maître.',
-  suppressionRefusee: 'Suppression refusée par l\'appareil maître.',
-  formation: 'Le mode formation est disponible uniquement sur l\'appareil maître.',
+  refuse: "Enregistrement refusé par l'appareil maître.",
+  suppressionRefusee: "Suppression refusée par l'appareil maître.",
+  formation: "Le mode formation est disponible uniquement sur l'appareil maître.",
 } as const;
 
-export function sourceCollaborateur(
-  client: Pick<ClientCollaborateur, 'etat' | 'soumettre'>,
-): SourceEnregistrements {
+export function sourceCollaborateur(client: Pick<ClientCollaborateur, 'etat' | 'soumettre'>): SourceEnregistrements {
   return {
     async lireTout(table) {
       return (client.etat.tables[table] ?? []).filter((e) => e.est_formation !== true);
@@ -37,7 +35,11 @@ export function sourceCollaborateur(
         est_formation: false,
       };
       const resultat = await client.soumettre({
-        type: 'upsert', table, record, base_version: base ?? undefined, ...(base !== null && ouvert ? { base: { ...ouvert } } : {}),
+        type: 'upsert',
+        table,
+        record,
+        base_version: base ?? undefined,
+        ...(base !== null && ouvert ? { base: { ...ouvert } } : {}),
       });
       if (resultat.conflit) throw new RefusSource(resultat.message || MESSAGES_SOURCE.conflit, true);
       if (resultat.horsLigne) return avecMessage({ ...record }, resultat.message || MESSAGES_SOURCE.horsLigne);
@@ -54,6 +56,5 @@ export function sourceCollaborateur(
       }
       return supprimes;
     },
-
   };
 }

@@ -27,8 +27,11 @@ export function useSaisieGardee(etat: EtatCollaborateur | null, formulaireNonEnr
     gardee.current = { compte: precedent.current, message: etat?.messageRejoindre ?? '' };
   }
   precedent.current = compte;
-  return [gardee.current, () => {
-    gardee.current = null;
-    redessiner((n) => n + 1);
-  }];
+  return [
+    gardee.current,
+    () => {
+      gardee.current = null;
+      redessiner((n) => n + 1);
+    },
+  ];
 }

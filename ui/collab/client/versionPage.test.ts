@@ -19,8 +19,16 @@ const ACTUELLE = page('/assets/index-Be33hbMV.js');
 describe('a build as a page names it', () => {
   it.each([
     ['the built page', ACTUELLE, '/assets/index-Be33hbMV.js /assets/style-rDnGlxPJ.css'],
-    ['quotes and order of attributes', `<SCRIPT src='/a-1.js' type=module></SCRIPT><link href=/s-1.css rel=stylesheet>`, '/a-1.js /s-1.css'],
-    ['classic scripts, preloads and icons are not the build', '<script src="/x.js"></script><link rel="icon" href="/f.svg"><link data-rel="stylesheet" href="/y.css">', ''],
+    [
+      'quotes and order of attributes',
+      `<SCRIPT src='/a-1.js' type=module></SCRIPT><link href=/s-1.css rel=stylesheet>`,
+      '/a-1.js /s-1.css',
+    ],
+    [
+      'classic scripts, preloads and icons are not the build',
+      '<script src="/x.js"></script><link rel="icon" href="/f.svg"><link data-rel="stylesheet" href="/y.css">',
+      '',
+    ],
     ['not a page', 'Not Found', ''],
   ])('%s', (_nom, html, attendue) => {
     expect(signatureBuild(html)).toBe(attendue);
@@ -81,7 +89,7 @@ describe('checking the build at start', () => {
     expect(encore.rechargements()).toBe(1);
   });
 
-  it('forgets the reload once the running page is the main device\'s', async () => {
+  it("forgets the reload once the running page is the main device's", async () => {
     const e = essai(ACTUELLE, signatureBuild(page('/assets/index-Zz9yXw8Q.js')));
     expect(await e.verifier()).toBe('a_jour');
     expect(e.session.getItem(CLE_PAGE_RECHARGEE)).toBeNull();

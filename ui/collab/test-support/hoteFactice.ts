@@ -58,7 +58,12 @@ export class HoteFactice implements PontHote {
 
   private statut() {
     return this.avecInstance({
-      actif: this.actif, ip: '192.168.1.20', port: 47821, url_base: this.actif ? URL_BASE : '', sessions: this.sessions, revision: this.revision,
+      actif: this.actif,
+      ip: '192.168.1.20',
+      port: 47821,
+      url_base: this.actif ? URL_BASE : '',
+      sessions: this.sessions,
+      revision: this.revision,
     });
   }
 
@@ -122,8 +127,11 @@ export class HoteFactice implements PontHote {
       }
       case 'tirer_mutations_wifi': {
         const tire = {
-          mutations: this.mutations, comptes_maj: this.comptes_maj, invitations_maj: this.invitations_maj,
-          sessions: this.sessions, revision: this.revision,
+          mutations: this.mutations,
+          comptes_maj: this.comptes_maj,
+          invitations_maj: this.invitations_maj,
+          sessions: this.sessions,
+          revision: this.revision,
         };
         // Callers that acknowledge get the changes again until they do; the others take them away.
         if (args.avecAccuse !== true) this.mutations = [];

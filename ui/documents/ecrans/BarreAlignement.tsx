@@ -3,10 +3,25 @@ import type { DefinitionModule } from '../../catalogue';
 import type { AlignementH, AlignementV, Densite, FormatCellule, PreferencesTableau } from '../index';
 import { libelleCible, marquesActives, type CibleAlignement, type Portee } from './editeurAlignement';
 
-const HORIZONTAL: readonly [AlignementH, string][] = [['left', 'Gauche'], ['center', 'Centré'], ['right', 'Droite']];
-const VERTICAL: readonly [AlignementV, string][] = [['top', 'Haut'], ['middle', 'Milieu'], ['bottom', 'Bas']];
-const MARGES: readonly [Densite, string][] = [['compact', 'Compact'], ['normal', 'Normal'], ['confort', 'Confort']];
-const PORTEES: readonly [Portee, string][] = [['cellule', 'Cellule'], ['colonne', 'Colonne']];
+const HORIZONTAL: readonly [AlignementH, string][] = [
+  ['left', 'Gauche'],
+  ['center', 'Centré'],
+  ['right', 'Droite'],
+];
+const VERTICAL: readonly [AlignementV, string][] = [
+  ['top', 'Haut'],
+  ['middle', 'Milieu'],
+  ['bottom', 'Bas'],
+];
+const MARGES: readonly [Densite, string][] = [
+  ['compact', 'Compact'],
+  ['normal', 'Normal'],
+  ['confort', 'Confort'],
+];
+const PORTEES: readonly [Portee, string][] = [
+  ['cellule', 'Cellule'],
+  ['colonne', 'Colonne'],
+];
 
 export interface PropsBarreAlignement {
   module: DefinitionModule;

@@ -47,9 +47,7 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
           ))}
         </div>
         <div class="velkor-feuille-logo">
-          {f.logo && (
-            <img src={f.logo} alt="Logo" style={{ maxHeight: `${S.logo.hauteurMax}px`, maxWidth: `${S.logo.largeurMax}px` }} />
-          )}
+          {f.logo && <img src={f.logo} alt="Logo" style={{ maxHeight: `${S.logo.hauteurMax}px`, maxWidth: `${S.logo.largeurMax}px` }} />}
         </div>
         <div style={{ textAlign: 'right', fontSize: `${S.droite.taille}px`, color: S.droite.couleur, lineHeight: S.droite.interligne }}>
           {f.lignesDroite.map((l, i) => (
@@ -68,7 +66,14 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
       >
         {f.titre}
       </h3>
-      <p style={{ textAlign: 'center', fontSize: `${S.sousTitre.taille}px`, color: S.sousTitre.couleur, margin: `0 0 ${S.sousTitre.dessous}px` }}>
+      <p
+        style={{
+          textAlign: 'center',
+          fontSize: `${S.sousTitre.taille}px`,
+          color: S.sousTitre.couleur,
+          margin: `0 0 ${S.sousTitre.dessous}px`,
+        }}
+      >
         {f.sousTitre}
       </p>
       <table class="velkor-feuille-table" style={{ border: S.tableau.cadre, fontSize: `${S.tableau.taille[o]}px` }}>
@@ -78,7 +83,13 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
               <th
                 key={i}
                 class={classeCellule(c.texte)}
-                style={{ ...styleCellule(c), background: bleu, color: '#FFFFFF', fontSize: `${S.tableau.entete.taille}px`, border: S.tableau.entete.bordure }}
+                style={{
+                  ...styleCellule(c),
+                  background: bleu,
+                  color: '#FFFFFF',
+                  fontSize: `${S.tableau.entete.taille}px`,
+                  border: S.tableau.entete.bordure,
+                }}
               >
                 <TexteCellule texte={c.texte} />
               </th>
@@ -112,7 +123,14 @@ export function FeuilleApercuVue({ feuille: f }: { feuille: FeuilleApercu }) {
                 <td
                   key={i}
                   class={classeCellule(c.texte)}
-                  style={{ textAlign: c.h, fontWeight: S.tableau.totaux.graisse, color: bleu, border: S.tableau.bordure, borderTop: S.tableau.totaux.filet, padding: '10px 12px' }}
+                  style={{
+                    textAlign: c.h,
+                    fontWeight: S.tableau.totaux.graisse,
+                    color: bleu,
+                    border: S.tableau.bordure,
+                    borderTop: S.tableau.totaux.filet,
+                    padding: '10px 12px',
+                  }}
                 >
                   <TexteCellule texte={c.texte} />
                 </td>
@@ -145,21 +163,37 @@ function BlocSignature({ s }: { s: NonNullable<FeuilleApercu['signature']> }) {
         style={{ width: `${g.largeur}px`, padding: g.padding, border: g.bordure, borderRadius: `${g.rayon}px`, background: g.fond }}
       >
         <div style={{ fontSize: `${g.faitA.taille}px`, color: g.faitA.couleur }}>{s.faitA}</div>
-        <div style={{ fontWeight: g.fonction.graisse, fontSize: `${g.fonction.taille}px`, marginTop: `${g.fonction.dessus}px` }}>{s.fonction}</div>
+        <div style={{ fontWeight: g.fonction.graisse, fontSize: `${g.fonction.taille}px`, marginTop: `${g.fonction.dessus}px` }}>
+          {s.fonction}
+        </div>
         {images ? (
           <>
             <div class="velkor-feuille-visuels" style={{ gap: `${g.visuels.ecart}px`, margin: `${g.visuels.marge}px 0` }}>
               {s.signature && (
-                <img src={s.signature} alt="Signature" style={{ maxHeight: `${g.visuels.signature.hauteurMax}px`, maxWidth: `${g.visuels.signature.largeurMax}px` }} />
+                <img
+                  src={s.signature}
+                  alt="Signature"
+                  style={{ maxHeight: `${g.visuels.signature.hauteurMax}px`, maxWidth: `${g.visuels.signature.largeurMax}px` }}
+                />
               )}
               {s.cachet && (
-                <img src={s.cachet} alt="Cachet" style={{ maxHeight: `${g.visuels.cachet.hauteurMax}px`, maxWidth: `${g.visuels.cachet.largeurMax}px` }} />
+                <img
+                  src={s.cachet}
+                  alt="Cachet"
+                  style={{ maxHeight: `${g.visuels.cachet.hauteurMax}px`, maxWidth: `${g.visuels.cachet.largeurMax}px` }}
+                />
               )}
             </div>
             <div style={{ fontSize: `${g.importee.taille}px`, fontStyle: 'italic', color: g.importee.couleur }}>{s.mention}</div>
           </>
         ) : (
-          <div style={{ fontSize: `${g.manuscrit.taille}px`, color: g.manuscrit.couleur, margin: `${g.manuscrit.dessus}px 0 ${g.manuscrit.dessous}px` }}>
+          <div
+            style={{
+              fontSize: `${g.manuscrit.taille}px`,
+              color: g.manuscrit.couleur,
+              margin: `${g.manuscrit.dessus}px 0 ${g.manuscrit.dessous}px`,
+            }}
+          >
             {s.mention}
           </div>
         )}
@@ -181,7 +215,15 @@ function TexteCellule({ texte }: { texte: string }) {
   if (estValeurInsecable(texte)) return <>{texte}</>;
   return (
     <>
-      {morceauxCellule(texte).map((m, i) => (m.long ? <span key={i} class="velkor-mot-long">{m.texte}</span> : m.texte))}
+      {morceauxCellule(texte).map((m, i) =>
+        m.long ? (
+          <span key={i} class="velkor-mot-long">
+            {m.texte}
+          </span>
+        ) : (
+          m.texte
+        ),
+      )}
     </>
   );
 }

@@ -191,15 +191,34 @@ export function Visualiseur(p: PropsVisualiseur) {
           </button>
         </div>
         <div class="velkor-visualiseur-zoom">
-          <SelecteurOrientation type={d.type} valeur={d.orientation} onChange={p.onOrientation} compact nom="Orientation A4" legende={null} />
+          <SelecteurOrientation
+            type={d.type}
+            valeur={d.orientation}
+            onChange={p.onOrientation}
+            compact
+            nom="Orientation A4"
+            legende={null}
+          />
           <span class="velkor-groupe">
-            <button type="button" class="velkor-bouton velkor-petit" aria-label="Zoom arrière" title="Zoom arrière" onClick={() => setEtat((e) => zoomerPas(e, -1))}>
+            <button
+              type="button"
+              class="velkor-bouton velkor-petit"
+              aria-label="Zoom arrière"
+              title="Zoom arrière"
+              onClick={() => setEtat((e) => zoomerPas(e, -1))}
+            >
               −
             </button>
             <span class="velkor-zoom-valeur" aria-live="polite">
               {libelleZoom(etat.zoom)}
             </span>
-            <button type="button" class="velkor-bouton velkor-petit" aria-label="Zoom avant" title="Zoom avant" onClick={() => setEtat((e) => zoomerPas(e, 1))}>
+            <button
+              type="button"
+              class="velkor-bouton velkor-petit"
+              aria-label="Zoom avant"
+              title="Zoom avant"
+              onClick={() => setEtat((e) => zoomerPas(e, 1))}
+            >
               +
             </button>
           </span>
@@ -225,7 +244,12 @@ export function Visualiseur(p: PropsVisualiseur) {
             {etat.pleinEcran ? 'Réduire' : 'Plein écran'}
           </button>
           <span class="velkor-groupe">
-            <button type="button" class="velkor-bouton velkor-petit" disabled={page === 0} onClick={() => setEtat((e) => allerPage({ ...e, page }, -1, nombrePages))}>
+            <button
+              type="button"
+              class="velkor-bouton velkor-petit"
+              disabled={page === 0}
+              onClick={() => setEtat((e) => allerPage({ ...e, page }, -1, nombrePages))}
+            >
               Préc.
             </button>
             <span class="velkor-page-valeur">{libellePage(page, nombrePages)}</span>

@@ -91,7 +91,11 @@ describe('list tools', () => {
     await monterModule1();
     await cliquer(bouton(montage!.racine, 'Fiche vierge'));
     await jusqua(() => enregistrements().length === 1, DELAI_PDF);
-    expect(enregistrements()[0].args).toMatchObject({ dossierApp: 'VELKOR Ferlando Pro', nomFichier: 'fiche-vierge-module1-landscape.pdf', ouvrirApres: false });
+    expect(enregistrements()[0].args).toMatchObject({
+      dossierApp: 'VELKOR Ferlando Pro',
+      nomFichier: 'fiche-vierge-module1-landscape.pdf',
+      ouvrirApres: false,
+    });
 
     await cliquer(radio(SELECTEUR, 'Portrait'));
     expect(JSON.parse(localStorage.getItem('velkor-doc-orientation-v1')!)).toMatchObject({ liste: 'portrait', vierge: 'landscape' });
@@ -99,7 +103,9 @@ describe('list tools', () => {
     await jusqua(() => enregistrements().length === 2, DELAI_PDF);
     expect(enregistrements()[1].args.nomFichier).toBe('fiche-vierge-module1-portrait.pdf');
     await jusqua(() => message().endsWith('(Portrait (A4 vertical))'));
-    expect(message()).toBe('Fichier enregistré dans : /home/a/Documents/VELKOR Ferlando Pro/fiche-vierge-module1-portrait.pdf (Portrait (A4 vertical))');
+    expect(message()).toBe(
+      'Fichier enregistré dans : /home/a/Documents/VELKOR Ferlando Pro/fiche-vierge-module1-portrait.pdf (Portrait (A4 vertical))',
+    );
 
     // A new visit of the module forgets it: the stored blank-form preference applies again.
     montage!.demonter();
@@ -150,7 +156,9 @@ describe('record view and phone rows', () => {
     await cliquer(bouton(m.racine, 'WhatsApp'));
     await jusqua(() => message() === 'WhatsApp ouvert avec le récapitulatif de la fiche.');
     const url = String(hote.appels.find((a) => a.commande === 'ouvrir_url_externe')?.args.url);
-    expect(decodeURIComponent(url.slice(url.indexOf('text=') + 5))).toMatch(/^\*Atelier Essai — Commande ferronnerie\*\n- N° devis \/ commande : FER-ZQV-003\n/);
+    expect(decodeURIComponent(url.slice(url.indexOf('text=') + 5))).toMatch(
+      /^\*Atelier Essai — Commande ferronnerie\*\n- N° devis \/ commande : FER-ZQV-003\n/,
+    );
 
     await cliquer(radio(SELECTEUR, 'Paysage'));
     await cliquer(bouton(m.racine, 'Exporter PDF'));
@@ -196,7 +204,9 @@ describe('viewer', () => {
 
     await cliquer(bouton(v, 'Partager'));
     await jusqua(() => (v.querySelector('[role="status"]')?.textContent ?? '').startsWith('Fichier prêt à partager : '), DELAI_PDF);
-    expect(v.querySelector('[role="status"]')?.textContent).toBe('Fichier prêt à partager : /home/a/Documents/VELKOR Ferlando Pro/module1-landscape.pdf');
+    expect(v.querySelector('[role="status"]')?.textContent).toBe(
+      'Fichier prêt à partager : /home/a/Documents/VELKOR Ferlando Pro/module1-landscape.pdf',
+    );
 
     await cliquer(bouton(v, 'Externe'));
     await jusqua(() => enregistrements().length === 2, DELAI_PDF);
@@ -245,7 +255,6 @@ describe('failures', () => {
     expect(visualiseur()?.querySelector('[role="status"]')?.textContent).toBe(erreur);
     expect(hote.imprime).toEqual(['fenetre']);
   });
-
 
   it('a PDF the writer refuses is reported, nothing is saved, the viewer stays open', async () => {
     const m = await monterModule1({ organisme: 'Refus' });

@@ -31,7 +31,10 @@ describe('alignment editor: targeting', () => {
 
   it('a header targets its column, a body cell itself; either opens the editor', () => {
     expect(cibler(EDITEUR_FERME, { id: '__header__', cle: 'date_commande' })).toMatchObject({ ouvert: true, portee: 'colonne' });
-    expect(cibler(choisirPortee(EDITEUR_FERME, 'colonne'), { id: 'r2', cle: 'date_commande' })).toMatchObject({ ouvert: true, portee: 'cellule' });
+    expect(cibler(choisirPortee(EDITEUR_FERME, 'colonne'), { id: 'r2', cle: 'date_commande' })).toMatchObject({
+      ouvert: true,
+      portee: 'cellule',
+    });
   });
 
   it('names the target by its displayed row and column label, and forgets a record the list no longer shows', () => {

@@ -87,7 +87,8 @@ export function useDocumentsEspace(
     },
     tableau,
     editeur,
-    basculerEditeur: (cibleActuelle, premierId, premiereCle) => setEditeur((e) => basculerEditeur(e, cibleActuelle, premierId, premiereCle)),
+    basculerEditeur: (cibleActuelle, premierId, premiereCle) =>
+      setEditeur((e) => basculerEditeur(e, cibleActuelle, premierId, premiereCle)),
     cibler: (cible) => setEditeur((e) => cibler(e, cible)),
     choisirPortee: (portee) => setEditeur((e) => choisirPortee(e, portee)),
     choisirFormat(cible, changement) {
@@ -110,7 +111,8 @@ export function useDocumentsEspace(
     async imprimerFiche(e) {
       annoncer((await imprimer(construireFiche(module, e, orientations.fiche, structure), env)).message);
     },
-    exporterFiche: (e) => avecRapport(exporterPdfHorodate(construireFiche(module, e, orientations.fiche, structure), module.id, false, env)),
+    exporterFiche: (e) =>
+      avecRapport(exporterPdfHorodate(construireFiche(module, e, orientations.fiche, structure), module.id, false, env)),
     whatsAppFiche: (e) => partagerFicheWhatsApp(module, e, structure, env),
   };
 }

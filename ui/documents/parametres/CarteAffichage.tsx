@@ -93,7 +93,9 @@ export function CarteAffichage(p: PropsCarteAffichage) {
             class="velkor-controle"
             type="text"
             readOnly
-            value={p.telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+            value={
+              p.telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'
+            }
           />
         </label>
       </div>

@@ -14,9 +14,30 @@ interface LigneVisuel {
 }
 
 const LIGNES: readonly LigneVisuel[] = [
-  { visuel: 'logo', importer: 'Importer mon logo', interrupteur: ' Afficher mon logo sur les PDF', url: 'logoDataUrl', actif: 'afficherLogo', largeurMiniature: 80 },
-  { visuel: 'signature', importer: 'Importer ma signature', interrupteur: ' Apposer ma signature', url: 'signatureDataUrl', actif: 'apposerSignature', largeurMiniature: 80 },
-  { visuel: 'cachet', importer: 'Importer mon cachet', interrupteur: ' Apposer mon cachet', url: 'cachetDataUrl', actif: 'apposerCachet', largeurMiniature: 44 },
+  {
+    visuel: 'logo',
+    importer: 'Importer mon logo',
+    interrupteur: ' Afficher mon logo sur les PDF',
+    url: 'logoDataUrl',
+    actif: 'afficherLogo',
+    largeurMiniature: 80,
+  },
+  {
+    visuel: 'signature',
+    importer: 'Importer ma signature',
+    interrupteur: ' Apposer ma signature',
+    url: 'signatureDataUrl',
+    actif: 'apposerSignature',
+    largeurMiniature: 80,
+  },
+  {
+    visuel: 'cachet',
+    importer: 'Importer mon cachet',
+    interrupteur: ' Apposer mon cachet',
+    url: 'cachetDataUrl',
+    actif: 'apposerCachet',
+    largeurMiniature: 44,
+  },
 ];
 
 export interface PropsCarteVisuels {
@@ -62,7 +83,12 @@ function Ligne({ ligne, p }: { ligne: LigneVisuel; p: PropsCarteVisuels }) {
         {ligne.interrupteur}
       </label>
       {image && (
-        <img class="velkor-miniature-visuel" src={image} alt={ligne.importer.replace('Importer ', '')} style={{ maxWidth: `${ligne.largeurMiniature}px` }} />
+        <img
+          class="velkor-miniature-visuel"
+          src={image}
+          alt={ligne.importer.replace('Importer ', '')}
+          style={{ maxWidth: `${ligne.largeurMiniature}px` }}
+        />
       )}
     </div>
   );

@@ -53,7 +53,9 @@ async function monter(options: { phone?: boolean; services?: ReturnType<typeof s
 
 const message = () => racine.querySelector('.velkor-parametres > .velkor-message p')?.textContent ?? '';
 const champ = (libelle: string) =>
-  [...racine.querySelectorAll('label')].find((l) => l.querySelector('span')?.textContent === libelle)?.querySelector('input, select, textarea') ?? null;
+  [...racine.querySelectorAll('label')]
+    .find((l) => l.querySelector('span')?.textContent === libelle)
+    ?.querySelector('input, select, textarea') ?? null;
 const interrupteur = (texte: string) =>
   [...racine.querySelectorAll('label.velkor-interrupteur')].find((l) => l.textContent === texte)!.querySelector('input')!;
 
@@ -85,8 +87,14 @@ describe('identity card', () => {
     expect(structure.nomOrganisme).toBe('Atelier Kibangou');
     await saisir(champ('Mentions en-tête A4'), 'Mentions tapées');
     await choisir(champ('Pays & devise'), 'CD');
-    expect(structure).toMatchObject({ paysCode: 'CD', devise: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' });
-    expect((champ('Pays & devise') as HTMLSelectElement).selectedOptions[0].textContent).toBe('République démocratique du Congo (+243 — CDF)');
+    expect(structure).toMatchObject({
+      paysCode: 'CD',
+      devise: 'CDF',
+      mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)',
+    });
+    expect((champ('Pays & devise') as HTMLSelectElement).selectedOptions[0].textContent).toBe(
+      'République démocratique du Congo (+243 — CDF)',
+    );
     expect(await lireStructure(base)).toEqual(structureParDefaut()); // nothing stored before the button
 
     await cliquer(bouton(racine, "Enregistrer l'identité"));
@@ -133,7 +141,10 @@ describe('visuals card', () => {
     await jusqua(() => message() === 'Visuel importé et activé pour vos documents A4.');
     expect(interrupteur(' Apposer ma signature').checked).toBe(true);
     expect(racine.querySelector<HTMLImageElement>('img.velkor-miniature-visuel')?.src).toMatch(/^data:image\/png;base64,/);
-    expect(await lireStructure(base)).toMatchObject({ apposerSignature: true, signatureDataUrl: expect.stringMatching(/^data:image\/png;base64,/) });
+    expect(await lireStructure(base)).toMatchObject({
+      apposerSignature: true,
+      signatureDataUrl: expect.stringMatching(/^data:image\/png;base64,/),
+    });
 
     await cliquer(bouton(racine, 'Fermer'));
     await act(() => interrupteur(' Apposer mon cachet').click());
@@ -161,7 +172,11 @@ describe('orientation card', () => {
     await cliquer(bouton(ligne('Fiches vierges terrain (PDF)'), 'Portrait'));
     expect(message()).toBe('Orientation des fiches vierges enregistrée : Portrait.');
     expect(JSON.parse(localStorage.getItem('velkor-doc-orientation-v1')!)).toEqual({
-      fiche: 'landscape', liste: 'landscape', vierge: 'portrait', contrat: 'portrait', derniere: 'portrait',
+      fiche: 'landscape',
+      liste: 'landscape',
+      vierge: 'portrait',
+      contrat: 'portrait',
+      derniere: 'portrait',
     });
     expect(bouton(ligne('Fiches individuelles'), 'Paysage')?.getAttribute('aria-checked')).toBe('true');
 
@@ -184,7 +199,10 @@ describe('"Affichage" card', () => {
     expect(page.style.getPropertyValue('--velkor-form-hauteur-champ')).toBe('52px');
     expect(page.style.getPropertyValue('--velkor-form-ecart-libelle')).toBe('12px');
     expect(JSON.parse(localStorage.getItem('velkor-form-affichage-compte-1')!)).toEqual({
-      hauteurChampPx: 52, espacementLibellePx: 12, personnaliseParUtilisateur: false, versionSchema: 2,
+      hauteurChampPx: 52,
+      espacementLibellePx: 12,
+      personnaliseParUtilisateur: false,
+      versionSchema: 2,
     });
     expect((champ('Exemple de libellé') as HTMLInputElement).value).toBe('Saisie confortable 16 px — hauteur et espacement appliqués');
     await cliquer(bouton(racine, 'Rétablir les valeurs par défaut'));
@@ -198,7 +216,10 @@ describe('"Affichage" card', () => {
     expect(racine.textContent).toContain('Écart libellé (2 dp)');
     expect(bouton(racine, 'Rétablir par défaut (40 dp / 2 dp)')).not.toBeNull();
     expect([...racine.querySelectorAll('.velkor-onglets-parametres a')].map((a) => a.textContent)).toEqual([
-      'Identité', 'Visuels A4', 'Orientation', 'Affichage',
+      'Identité',
+      'Visuels A4',
+      'Orientation',
+      'Affichage',
     ]);
     await cliquer(bouton(racine, 'Générer des exemples'));
     expect(message()).toBe('15 exemples créés.');

@@ -72,8 +72,12 @@ export function GraphiqueFluxMensuel(props: PropsGraphiqueFluxMensuel) {
             return (
               <g key={`${m.annee}-${m.mois}`} class={'velkor-tb-mois' + (choisi ? ' est-choisi' : '')}>
                 <rect class="velkor-tb-fond-mois" x={c.x} y={0} width={c.largeur} height={g.hauteur} />
-                {c.entree.hauteur > 0 && <rect class="velkor-tb-barre-entree" x={c.entree.x} y={c.entree.y} width={c.entree.largeur} height={c.entree.hauteur} />}
-                {c.sortie.hauteur > 0 && <rect class="velkor-tb-barre-sortie" x={c.sortie.x} y={c.sortie.y} width={c.sortie.largeur} height={c.sortie.hauteur} />}
+                {c.entree.hauteur > 0 && (
+                  <rect class="velkor-tb-barre-entree" x={c.entree.x} y={c.entree.y} width={c.entree.largeur} height={c.entree.hauteur} />
+                )}
+                {c.sortie.hauteur > 0 && (
+                  <rect class="velkor-tb-barre-sortie" x={c.sortie.x} y={c.sortie.y} width={c.sortie.largeur} height={c.sortie.hauteur} />
+                )}
                 {c.libelle && (
                   <text class="velkor-tb-texte-axe velkor-tb-libelle-mois" x={c.centre} y={g.hauteur - 6}>
                     {c.libelle}

@@ -57,18 +57,26 @@ export function PanneauCaisse(props: PropsPanneauCaisse) {
         </div>
       </div>
       <div class="velkor-tb-legende" aria-hidden="true">
-        <span><i class="velkor-tb-pastille velkor-tb-pastille-entree" /> Entrées</span>
-        <span><i class="velkor-tb-pastille velkor-tb-pastille-sortie" /> Sorties</span>
+        <span>
+          <i class="velkor-tb-pastille velkor-tb-pastille-entree" /> Entrées
+        </span>
+        <span>
+          <i class="velkor-tb-pastille velkor-tb-pastille-sortie" /> Sorties
+        </span>
       </div>
       <GraphiqueFluxMensuel mois={flux.mois} choix={choix} onChoix={setChoix} titre={titreGraphique} nomMois={resume} />
-      <p class="velkor-tb-detail" aria-live="polite">{resume(choisi)}</p>
+      <p class="velkor-tb-detail" aria-live="polite">
+        {resume(choisi)}
+      </p>
       {flux.dateesApres > 0 && (
         <p class="velkor-tb-note">{plurielOperations(flux.dateesApres)} datée(s) après ce mois hors du graphique.</p>
       )}
       {flux.sansDate > 0 && <p class="velkor-tb-note">{plurielOperations(flux.sansDate)} sans date valide hors du graphique.</p>}
       <div class="velkor-tb-masque">
         <table>
-          <caption>{titreGraphique} ({devise})</caption>
+          <caption>
+            {titreGraphique} ({devise})
+          </caption>
           <thead>
             <tr>
               <th scope="col">Mois</th>

@@ -31,11 +31,7 @@ export function PanneauStock(props: PropsPanneauStock) {
             const nom = libelleEnregistrement(a.enregistrement);
             return (
               <li key={a.id}>
-                <button
-                  type="button"
-                  class="velkor-tb-alerte"
-                  onClick={() => props.onOuvrirFiche(module.id, a.id)}
-                >
+                <button type="button" class="velkor-tb-alerte" onClick={() => props.onOuvrirFiche(module.id, a.id)}>
                   {/* The name read aloud is the text shown, with what the button does before it. */}
                   <span class="velkor-tb-masque">Ouvrir </span>
                   <span class="velkor-tb-alerte-nom">{nom}</span>{' '}

@@ -63,14 +63,17 @@ function lecturesComptees(base: Base): { base: Base; lectures: () => number } {
 }
 
 describe('home screen activity panels on the record store', () => {
-  it('appear with their module, follow every write from the counts\' own copy, and leave training records out', async () => {
+  it("appear with their module, follow every write from the counts' own copy, and leave training records out", async () => {
     const base = await ouvrirBase({ fabrique: new IDBFactory(), nom: 'essai-tableau-bord' });
     const { base: comptee, lectures } = lecturesComptees(base);
     const maintenant = new Date();
     const jj = (d: Date) => `${String(d.getDate()).padStart(2, '0')}/${String(d.getMonth() + 1).padStart(2, '0')}/${d.getFullYear()}`;
     try {
       await act(() => render(<App services={servicesEcransMagasin(async () => comptee)} />, root));
-      await attendre(() => root.querySelector('h2') !== null, () => root.textContent ?? '');
+      await attendre(
+        () => root.querySelector('h2') !== null,
+        () => root.textContent ?? '',
+      );
       // Nothing recorded: no panel.
       await act(() => new Promise((r) => setTimeout(r, 300)));
       expect(root.querySelector('.velkor-tableau-bord')).toBeNull();
@@ -78,22 +81,51 @@ describe('home screen activity panels on the record store', () => {
       expect(lecturesDemarrage, 'the start-up reads the module stores once').toBeGreaterThan(0);
 
       // A training record alone shows nothing either.
-      await act(async () => void (await enregistrer(base, caisse.table, { date_operation: jj(maintenant), montant_entree: 900, montant_sortie: 0 }, 'patron', true)));
+      await act(
+        async () =>
+          void (await enregistrer(
+            base,
+            caisse.table,
+            { date_operation: jj(maintenant), montant_entree: 900, montant_sortie: 0 },
+            'patron',
+            true,
+          )),
+      );
       await act(() => new Promise((r) => setTimeout(r, 300)));
       expect(panneau(caisse.nomCourt)).toBeUndefined();
 
-      await act(async () => void (await enregistrer(base, caisse.table, { id: 'c1', date_operation: jj(maintenant), montant_entree: 265000, montant_sortie: 0 }, 'patron')));
+      await act(
+        async () =>
+          void (await enregistrer(
+            base,
+            caisse.table,
+            { id: 'c1', date_operation: jj(maintenant), montant_entree: 265000, montant_sortie: 0 },
+            'patron',
+          )),
+      );
       await attendre(() => solde() === '265 000 FCFA', solde);
       expect(panneau(commandes.nomCourt)).toBeUndefined();
       expect(panneau(stocks.nomCourt)).toBeUndefined();
 
       // A later save of another module and a change of the same record: each reaches its panel.
       await act(async () => {
-        await enregistrer(base, caisse.table, { id: 'c1', date_operation: jj(maintenant), montant_entree: 265000, montant_sortie: 300000 }, 'collab_wifi');
-        await enregistrer(base, stocks.table, { id: 's1', designation: 'Disques à meuler 230 mm', stock_actuel: 2, seuil_alerte: 10 }, 'patron');
+        await enregistrer(
+          base,
+          caisse.table,
+          { id: 'c1', date_operation: jj(maintenant), montant_entree: 265000, montant_sortie: 300000 },
+          'collab_wifi',
+        );
+        await enregistrer(
+          base,
+          stocks.table,
+          { id: 's1', designation: 'Disques à meuler 230 mm', stock_actuel: 2, seuil_alerte: 10 },
+          'patron',
+        );
       });
       await attendre(() => solde() === '-35 000 FCFA', solde);
-      expect(lisible(panneau(caisse.nomCourt)?.querySelector('.velkor-tb-solde-mots')?.textContent)).toBe('Déficit de trente-cinq mille francs CFA');
+      expect(lisible(panneau(caisse.nomCourt)?.querySelector('.velkor-tb-solde-mots')?.textContent)).toBe(
+        'Déficit de trente-cinq mille francs CFA',
+      );
       await attendre(
         () => panneau(stocks.nomCourt)?.querySelector('.velkor-tb-alerte-nom')?.textContent === 'Disques à meuler 230 mm',
         () => panneau(stocks.nomCourt)?.textContent ?? '(pas de panneau)',
@@ -112,23 +144,40 @@ describe('home screen activity panels on the record store', () => {
     const maintenant = new Date();
     const jj = `${String(maintenant.getDate()).padStart(2, '0')}/${String(maintenant.getMonth() + 1).padStart(2, '0')}/${maintenant.getFullYear()}`;
     await enregistrer(base, caisse.table, { id: 'c1', date_operation: jj, montant_entree: 265000, montant_sortie: 0 }, 'patron');
-    await enregistrer(base, stocks.table, { id: 's1', designation: 'Disques à meuler 230 mm', stock_actuel: 2, seuil_alerte: 10 }, 'patron');
+    await enregistrer(
+      base,
+      stocks.table,
+      { id: 's1', designation: 'Disques à meuler 230 mm', stock_actuel: 2, seuil_alerte: 10 },
+      'patron',
+    );
     // The code is there, as it is in the window long before thousands of records are read.
     await chargerPanneaux();
     const vus: string[] = [];
-    const total = () => [...root.querySelectorAll('.velkor-carte')].find((c) => c.textContent?.startsWith('Total enregistrements'))?.textContent;
+    const total = () =>
+      [...root.querySelectorAll('.velkor-carte')].find((c) => c.textContent?.startsWith('Total enregistrements'))?.textContent;
     const observateur = new MutationObserver(() => {
       if (vus.length === 0 && total() === 'Total enregistrements2') vus.push(solde() || '(pas de panneau)');
     });
     observateur.observe(root, { childList: true, subtree: true, characterData: true });
     try {
       await act(() => render(<App services={servicesEcransMagasin(async () => comptee)} />, root));
-      await attendre(() => vus.length > 0, () => root.textContent ?? '');
+      await attendre(
+        () => vus.length > 0,
+        () => root.textContent ?? '',
+      );
       expect(vus).toEqual(['265 000 FCFA']);
       const lecturesDemarrage = lectures();
 
       // The figures given at start-up are not kept past a write.
-      await act(async () => void (await enregistrer(base, caisse.table, { id: 'c1', date_operation: jj, montant_entree: 265000, montant_sortie: 15000 }, 'patron')));
+      await act(
+        async () =>
+          void (await enregistrer(
+            base,
+            caisse.table,
+            { id: 'c1', date_operation: jj, montant_entree: 265000, montant_sortie: 15000 },
+            'patron',
+          )),
+      );
       await attendre(() => solde() === '250 000 FCFA', solde);
       expect(lectures()).toBe(lecturesDemarrage);
     } finally {

@@ -84,7 +84,11 @@ function chiffresPrepares(source: SourceEnregistrements | undefined, nombres: No
   const affiches = panneauxAffiches(nombres);
   if (!affiches.every(({ module }) => listes.has(module.table))) return [];
   preparation = null;
-  return affiches.map(({ panneau, module }) => ({ panneau, module, chiffres: chiffresPanneau(panneau, module, listes.get(module.table)!, maintenant) }));
+  return affiches.map(({ panneau, module }) => ({
+    panneau,
+    module,
+    chiffres: chiffresPanneau(panneau, module, listes.get(module.table)!, maintenant),
+  }));
 }
 
 /** Whether two computations give the same panels with the same figures (nothing to draw again). */
@@ -131,7 +135,12 @@ export function PanneauxTableauBord(props: PropsPanneauxTableauBord) {
     if (calcules.length > 0) marquer('dessin');
   }, [calcules]);
 
-  if (erreur) return <p class="velkor-erreur" role="alert">{erreur}</p>;
+  if (erreur)
+    return (
+      <p class="velkor-erreur" role="alert">
+        {erreur}
+      </p>
+    );
   if (calcules.length === 0) return null;
   return (
     <section class="velkor-tableau-bord" aria-labelledby="velkor-tableau-bord-titre">

@@ -19,6 +19,11 @@ export function TableauBordDiffere(props: PropsPanneauxTableauBord) {
       monte = false;
     };
   }, []);
-  if (echec) return <p class="velkor-erreur" role="alert">{echec}</p>;
+  if (echec)
+    return (
+      <p class="velkor-erreur" role="alert">
+        {echec}
+      </p>
+    );
   return code ? <code.PanneauxTableauBord {...props} /> : null;
 }

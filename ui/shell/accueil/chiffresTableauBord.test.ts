@@ -4,7 +4,8 @@ import { enregistrementsPourIndicateurs } from '../../workspace/enteteListe';
 import { alertesSeuil, chiffresPanneau, fluxMensuel, repartitionStatuts, selectionComptee, type MoisFlux } from './chiffresTableauBord';
 
 const [CAISSE, COMMANDES, STOCK] = PANNEAUX_TABLEAU_BORD;
-if (CAISSE.genre !== 'flux_mensuel' || COMMANDES.genre !== 'statuts' || STOCK.genre !== 'alertes_seuil') throw new Error('ordre des panneaux');
+if (CAISSE.genre !== 'flux_mensuel' || COMMANDES.genre !== 'statuts' || STOCK.genre !== 'alertes_seuil')
+  throw new Error('ordre des panneaux');
 const module1 = moduleParId('module1')!;
 const module3 = moduleParId('module3')!;
 const module5 = moduleParId('module5')!;
@@ -19,7 +20,9 @@ const caisse = (date: unknown, entree: unknown, sortie: unknown, enveloppe = {})
 /** The months that hold money, as "MM/AAAA": [in, out]. */
 function moisNonVides(mois: MoisFlux[]): Record<string, [number, number]> {
   return Object.fromEntries(
-    mois.filter((m) => m.entrees !== 0 || m.sorties !== 0).map((m) => [`${String(m.mois).padStart(2, '0')}/${m.annee}`, [m.entrees, m.sorties]]),
+    mois
+      .filter((m) => m.entrees !== 0 || m.sorties !== 0)
+      .map((m) => [`${String(m.mois).padStart(2, '0')}/${m.annee}`, [m.entrees, m.sorties]]),
   );
 }
 
@@ -100,7 +103,7 @@ describe('cash book panel: money in and out per month', () => {
     expect([flux.dateesApres, flux.sansDate]).toEqual([apres, sansDate]);
   });
 
-  it('the example cash records give the module indicators\' totals in their month', () => {
+  it("the example cash records give the module indicators' totals in their month", () => {
     const exemples = module5.exemples.map((e) => fiche(calculerChamps(module5, e), { est_exemple: true }));
     const flux = fluxMensuel(CAISSE, exemples, new Date(2026, 11, 1));
     expect(moisNonVides(flux.mois)).toEqual({ '11/2026': [265000, 220500] });
@@ -145,9 +148,17 @@ describe('orders panel: records per status and the amount still to collect', () 
       total: 4,
       montant: 150000 + 20000,
     },
-    { cas: 'no record', fiches: [], lignes: module1.champs.find((c) => c.cle === 'statut')!.options!.map((o, i) => [o, 0, i === 0 ? 'green' : 'blue']), total: 0, montant: 0 },
+    {
+      cas: 'no record',
+      fiches: [],
+      lignes: module1.champs.find((c) => c.cle === 'statut')!.options!.map((o, i) => [o, 0, i === 0 ? 'green' : 'blue']),
+      total: 0,
+      montant: 0,
+    },
   ])('$cas', ({ fiches, lignes, total, montant }) => {
-    const { repartition } = chiffresPanneau(COMMANDES, module1, fiches, new Date()) as { repartition: ReturnType<typeof repartitionStatuts> };
+    const { repartition } = chiffresPanneau(COMMANDES, module1, fiches, new Date()) as {
+      repartition: ReturnType<typeof repartitionStatuts>;
+    };
     expect(repartition.lignes.map((l) => [l.statut, l.nombre, l.couleur])).toEqual(lignes);
     expect(repartition.total).toBe(total);
     expect(repartition.montant).toBe(montant);
@@ -175,7 +186,12 @@ describe('stock panel: items at or below their alert threshold', () => {
         article('Serrures', '', ''),
         article('Peinture', 0, 50, { est_formation: true }),
       ],
-      alertes: [['Disques', 0, 10], ['Baguettes', 2, 5], ['Tôles', 4, 4], ['Serrures', 0, 0]],
+      alertes: [
+        ['Disques', 0, 10],
+        ['Baguettes', 2, 5],
+        ['Tôles', 4, 4],
+        ['Serrures', 0, 0],
+      ],
     },
     { cas: 'nothing under its threshold', fiches: [article('Tubes', 16, 6)], alertes: [] },
   ])('$cas', ({ fiches, alertes }) => {
@@ -187,11 +203,40 @@ describe('stock panel: items at or below their alert threshold', () => {
 
   // Deficits 0, -1, …, -11 in a shuffled order, ties broken by id; copies met last, with an id before the others'.
   it.each([
-    { cas: 'a tie at the top', copies: [2], attendu: [['d11', 'a-0'], ['d11', ''], ['d10', ''], ['d9', '']] },
-    { cas: 'a tie on the last place kept', copies: [2, 5], attendu: [['d11', 'a-0'], ['d11', ''], ['d10', ''], ['d9', 'a-1']] },
-    { cas: 'a copy of the first one left out', copies: [2, 10], attendu: [['d11', 'a-0'], ['d11', ''], ['d10', ''], ['d9', '']] },
+    {
+      cas: 'a tie at the top',
+      copies: [2],
+      attendu: [
+        ['d11', 'a-0'],
+        ['d11', ''],
+        ['d10', ''],
+        ['d9', ''],
+      ],
+    },
+    {
+      cas: 'a tie on the last place kept',
+      copies: [2, 5],
+      attendu: [
+        ['d11', 'a-0'],
+        ['d11', ''],
+        ['d10', ''],
+        ['d9', 'a-1'],
+      ],
+    },
+    {
+      cas: 'a copy of the first one left out',
+      copies: [2, 10],
+      attendu: [
+        ['d11', 'a-0'],
+        ['d11', ''],
+        ['d10', ''],
+        ['d9', ''],
+      ],
+    },
   ])('lists only the furthest below their threshold, in order, and counts them all: $cas', ({ copies, attendu }) => {
-    const fiches = [7, 2, 11, 0, 5, 9, 1, 4, 10, 3, 8, 6].map((d) => fiche({ designation: `d${d}`, stock_actuel: 20 - d, seuil_alerte: 20 }));
+    const fiches = [7, 2, 11, 0, 5, 9, 1, 4, 10, 3, 8, 6].map((d) =>
+      fiche({ designation: `d${d}`, stock_actuel: 20 - d, seuil_alerte: 20 }),
+    );
     copies.forEach((i, n) => fiches.push({ ...fiches[i], id: `a-${n}` }));
     const { nombre, premieres } = alertesSeuil(STOCK, fiches, 4);
     expect(nombre).toBe(12 + copies.length);
@@ -199,7 +244,7 @@ describe('stock panel: items at or below their alert threshold', () => {
   });
 });
 
-describe('records a panel counts: the module indicators\' rule over the records outside training, in one walk', () => {
+describe("records a panel counts: the module indicators' rule over the records outside training, in one walk", () => {
   const reel = fiche({});
   const exemple = fiche({}, { est_exemple: true });
   const formation = fiche({}, { est_formation: true });

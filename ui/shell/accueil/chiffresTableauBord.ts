@@ -202,7 +202,11 @@ function avant(a: AlerteSeuil, b: AlerteSeuil): boolean {
 }
 
 /** The records whose quantity is at or below their alert threshold (numeric values: empty counts as 0). */
-export function alertesSeuil(panneau: PanneauAlertesSeuil, enregistrements: readonly ValeursChamps[], limite = ALERTES_RETENUES): AlertesSeuil {
+export function alertesSeuil(
+  panneau: PanneauAlertesSeuil,
+  enregistrements: readonly ValeursChamps[],
+  limite = ALERTES_RETENUES,
+): AlertesSeuil {
   const premieres: AlerteSeuil[] = [];
   let nombre = 0;
   const { champQuantite, champSeuil } = panneau;
@@ -246,8 +250,7 @@ export function chiffresPanneau(
   tous: readonly ValeursChamps[],
   maintenant: Date,
 ): ChiffresPanneau {
-  const cle =
-    JSON.stringify(panneau) + (panneau.genre === 'flux_mensuel' ? `|${maintenant.getFullYear()}-${maintenant.getMonth()}` : '');
+  const cle = JSON.stringify(panneau) + (panneau.genre === 'flux_mensuel' ? `|${maintenant.getFullYear()}-${maintenant.getMonth()}` : '');
   let parCle = memoire.get(tous);
   if (!parCle) memoire.set(tous, (parCle = new Map()));
   const connu = parCle.get(cle);

@@ -29,7 +29,20 @@ describe('cash book chart geometry', () => {
     expect(pasLibelles(largeurCase, largeurLibelle)).toBe(pas);
   });
 
-  const valeurs = douzeMois([[0, 0], [10, 0], [0, 0], [5000, 2000], [0, 0], [0, 0], [0, 0], [0, 0], [0, 0], [0, 0], [265000, 220500], [1, 0]]);
+  const valeurs = douzeMois([
+    [0, 0],
+    [10, 0],
+    [0, 0],
+    [5000, 2000],
+    [0, 0],
+    [0, 0],
+    [0, 0],
+    [0, 0],
+    [0, 0],
+    [0, 0],
+    [265000, 220500],
+    [1, 0],
+  ]);
 
   it.each([240, 296, 360, 500, 700, 1100])('at %d px: inside the width, labels apart, the current month labelled', (largeur) => {
     const g = geometrieFlux(valeurs, largeur);

@@ -4,8 +4,23 @@
 // "milliards" (not before "mille", which never varies).
 
 const UNITES = [
-  'zéro', 'un', 'deux', 'trois', 'quatre', 'cinq', 'six', 'sept', 'huit', 'neuf',
-  'dix', 'onze', 'douze', 'treize', 'quatorze', 'quinze', 'seize',
+  'zéro',
+  'un',
+  'deux',
+  'trois',
+  'quatre',
+  'cinq',
+  'six',
+  'sept',
+  'huit',
+  'neuf',
+  'dix',
+  'onze',
+  'douze',
+  'treize',
+  'quatorze',
+  'quinze',
+  'seize',
 ];
 const DIZAINES = ['', '', 'vingt', 'trente', 'quarante', 'cinquante', 'soixante'];
 
@@ -46,7 +61,9 @@ export function nombreEnLettres(valeur: number): string {
   const reste = n % 1000;
   const mots: string[] = [];
   if (milliards > 0) {
-    mots.push((milliards < 1000 ? moinsDeMille(milliards, true) : nombreEnLettres(milliards)) + (milliards > 1 ? ' milliards' : ' milliard'));
+    mots.push(
+      (milliards < 1000 ? moinsDeMille(milliards, true) : nombreEnLettres(milliards)) + (milliards > 1 ? ' milliards' : ' milliard'),
+    );
   }
   if (millions > 0) mots.push(moinsDeMille(millions, true) + (millions > 1 ? ' millions' : ' million'));
   if (milliers > 0) mots.push(milliers === 1 ? 'mille' : moinsDeMille(milliers, false) + ' mille');

@@ -1,15 +1,7 @@
 // Behaviour of the audit journal, written once and run under Vitest (fake-indexeddb) and in Chromium.
 import { STORE_JOURNAL, type Base } from '../base';
 import { empreinteSha256, empreinteSha256Immediate } from '../empreinte';
-import {
-  HASH_ORIGINE,
-  contenuChaine,
-  journaliser,
-  lireJournal,
-  lireJournalRecent,
-  verifierJournal,
-  type EntreeJournal,
-} from '../journal';
+import { HASH_ORIGINE, contenuChaine, journaliser, lireJournal, lireJournalRecent, verifierJournal, type EntreeJournal } from '../journal';
 import type { Scenario } from './contexte';
 import { egal, vrai } from './verifier';
 
@@ -117,7 +109,11 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
         for (const position of [0, 3, 4, 11, 22]) {
           const cible = entrees[position];
           await base.put(STORE_JOURNAL, { ...cible, details: 'version=999' });
-          egal(await verifierJournal(base, lot), { intact: false, total: 23, anomalieIndex: position }, `altérée en ${position}, lots de ${lot}`);
+          egal(
+            await verifierJournal(base, lot),
+            { intact: false, total: 23, anomalieIndex: position },
+            `altérée en ${position}, lots de ${lot}`,
+          );
           await base.put(STORE_JOURNAL, cible);
         }
       }
@@ -155,11 +151,23 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const fige = Date.parse('2026-03-01T08:15:42.123Z');
-      const entrees = await avecHorloge(() => fige, () => ecrire(base, 30));
+      const entrees = await avecHorloge(
+        () => fige,
+        () => ecrire(base, 30),
+      );
       // a clock set back must not put a new entry before the tip either
-      entrees.push(...(await avecHorloge(() => fige - 60_000, () => ecrire(base, 2))));
+      entrees.push(
+        ...(await avecHorloge(
+          () => fige - 60_000,
+          () => ecrire(base, 2),
+        )),
+      );
       const lues = await lireJournal(base);
-      egal(lues.map((e) => e.id), entrees.map((e) => e.id), 'ordre de chaîne = ordre d’écriture');
+      egal(
+        lues.map((e) => e.id),
+        entrees.map((e) => e.id),
+        'ordre de chaîne = ordre d’écriture',
+      );
       egal(new Set(lues.map((e) => e.horodatage)).size, lues.length, 'horodatages distincts');
       egal(lues[0].horodatage, '2026-03-01T08:15:42.123Z', 'la première garde l’heure');
       egal(lues.at(-1)!.horodatage, '2026-03-01T08:15:42.154Z', 'les suivantes prennent la milliseconde d’après');
@@ -180,7 +188,14 @@ export const SCENARIOS_JOURNAL: Scenario[] = [
     async executer({ ouvrir }) {
       const base = await ouvrir();
       const entrees = await ecrire(base, 6);
-      egal((await lireJournalRecent(base, 4)).map((e) => e.id), entrees.slice(2).reverse().map((e) => e.id), 'quatre dernières');
+      egal(
+        (await lireJournalRecent(base, 4)).map((e) => e.id),
+        entrees
+          .slice(2)
+          .reverse()
+          .map((e) => e.id),
+        'quatre dernières',
+      );
       egal((await lireJournalRecent(base)).length, 6, 'toutes quand il y en a moins de 80');
     },
   },

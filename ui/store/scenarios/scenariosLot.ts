@@ -62,7 +62,10 @@ export const SCENARIOS_LOT: Scenario[] = [
       egal(rendus[2].nom_client, 'Rejouée', 'opération rejouée rendue telle que stockée');
       const c1 = (await lireEnregistrements(parLot, T)).find((r) => r.id === 'c-1')!;
       const avant = (await lireEnregistrements(uneAUne, T)).find((r) => r.id === 'c-1')!;
-      vrai(c1.cree_le !== '1999-01-01T00:00:00.000Z' && c1.version_enregistrement === avant.version_enregistrement, 'cree_le et version du magasin');
+      vrai(
+        c1.cree_le !== '1999-01-01T00:00:00.000Z' && c1.version_enregistrement === avant.version_enregistrement,
+        'cree_le et version du magasin',
+      );
       egal(await verifierJournal(parLot), { intact: true, total: 8 }, 'chaîne intacte');
       vrai(new Set(rendus.map((r) => r.op_uuid)).size === rendus.length, 'une opération par sauvegarde');
     },
@@ -73,25 +76,34 @@ export const SCENARIOS_LOT: Scenario[] = [
       const base = await ouvrir();
       await supprimerGroupe(base, T, ['f-1'], 'alice');
       const rendus = await enregistrerLot(base, T, [{ id: 'f-1', nom_client: 'Apprenti' }, { nom_client: 'Apprenti 2' }], 'alice', true);
-      egal(rendus.map((r) => [r.est_formation, r.version_enregistrement]), [[true, 1], [true, 1]], 'fiches de formation');
+      egal(
+        rendus.map((r) => [r.est_formation, r.version_enregistrement]),
+        [
+          [true, 1],
+          [true, 1],
+        ],
+        'fiches de formation',
+      );
       egal(await enregistrerLot(base, T, [], 'alice'), [], 'lot vide');
-      egal((await lireTombstones(base)).map((t) => t.id), ['f-1'], 'tombstone laissé');
+      egal(
+        (await lireTombstones(base)).map((t) => t.id),
+        ['f-1'],
+        'tombstone laissé',
+      );
       egal(resume(await lireJournal(base)), [`alice SUPPRESSION_GROUPEE ${T} nb=1`], 'aucun audit de plus');
     },
   },
-  ...(['exception', 'requete'] as ModePanne[]).map(
-    (mode): Scenario => ({
-      nom: `un échec de l'audit (${mode}) annule tout le lot`,
-      async executer({ ouvrir }) {
-        const base = await ouvrir();
-        await preparer(base);
-        const avant = await etat(base);
-        await rejette(enregistrerLot(baseAvecJournalEnPanne(base, mode), T, LOT, 'bob'), /annulée/, 'lot');
-        egal(await etat(base), avant, 'base inchangée');
-        egal(await verifierJournal(base), { intact: true, total: 4 }, 'chaîne intacte');
-      },
-    }),
-  ),
+  ...(['exception', 'requete'] as ModePanne[]).map((mode): Scenario => ({
+    nom: `un échec de l'audit (${mode}) annule tout le lot`,
+    async executer({ ouvrir }) {
+      const base = await ouvrir();
+      await preparer(base);
+      const avant = await etat(base);
+      await rejette(enregistrerLot(baseAvecJournalEnPanne(base, mode), T, LOT, 'bob'), /annulée/, 'lot');
+      egal(await etat(base), avant, 'base inchangée');
+      egal(await verifierJournal(base), { intact: true, total: 4 }, 'chaîne intacte');
+    },
+  })),
   {
     nom: 'le lot refuse une table hors modules et des valeurs illisibles avant toute écriture',
     async executer({ ouvrir }) {

@@ -49,11 +49,23 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
         journal: ['id', ['action', 'cible', 'horodatage']],
         meta: ['cle', []],
         formation: ['id', ['apprenant_id', 'etat', 'module_id']],
-        commandes_ferronnerie: ['id', ['cree_le', 'date_commande', 'date_livraison', 'est_exemple', 'est_formation', 'nom_client', 'numero_commande']],
-        catalogue_ferronnerie: ['id', ['categorie', 'code_ouvrage', 'cout_revient', 'cree_le', 'designation', 'est_exemple', 'est_formation']],
+        commandes_ferronnerie: [
+          'id',
+          ['cree_le', 'date_commande', 'date_livraison', 'est_exemple', 'est_formation', 'nom_client', 'numero_commande'],
+        ],
+        catalogue_ferronnerie: [
+          'id',
+          ['categorie', 'code_ouvrage', 'cout_revient', 'cree_le', 'designation', 'est_exemple', 'est_formation'],
+        ],
         stocks_acier: ['id', ['categorie', 'code_matiere', 'cree_le', 'designation', 'est_exemple', 'est_formation', 'stock_actuel']],
-        clients_apprentis: ['id', ['categorie_contact', 'code_contact', 'cree_le', 'est_exemple', 'est_formation', 'nom_complet', 'telephone']],
-        caisse_ferronnerie: ['id', ['cree_le', 'date_operation', 'est_exemple', 'est_formation', 'libelle_operation', 'numero_piece', 'type_operation']],
+        clients_apprentis: [
+          'id',
+          ['categorie_contact', 'code_contact', 'cree_le', 'est_exemple', 'est_formation', 'nom_complet', 'telephone'],
+        ],
+        caisse_ferronnerie: [
+          'id',
+          ['cree_le', 'date_operation', 'est_exemple', 'est_formation', 'libelle_operation', 'numero_piece', 'type_operation'],
+        ],
       };
       egal([...base.objectStoreNames].sort(), Object.keys(attendus).sort(), 'stores');
       for (const [nom, [cle, index]] of Object.entries(attendus)) {
@@ -113,7 +125,11 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       await supprimerGroupe(base, T, ['f-1'], 'alice');
       const r = await enregistrer(base, T, { id: 'f-1', nom_client: 'Apprenti' }, 'alice', true);
       egal([r.est_formation, r.version_enregistrement], [true, 1], 'fiche de formation');
-      egal((await lireTombstones(base)).map((t) => t.id), ['f-1'], 'tombstone laissé');
+      egal(
+        (await lireTombstones(base)).map((t) => t.id),
+        ['f-1'],
+        'tombstone laissé',
+      );
       egal(resume(await lireJournal(base)), [`alice SUPPRESSION_GROUPEE ${T} nb=1`], 'aucun audit de plus');
     },
   },
@@ -128,7 +144,11 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       egal(await lireEnregistrement(base, T, 'c-1'), undefined, 'supprimée');
       const r = await enregistrer(base, T, { id: 'c-1', nom_client: 'A3' }, 'alice');
       egal(r.version_enregistrement, 1, 'version');
-      egal((await lireTombstones(base)).map((t) => `${t.table}|${t.id}`), [`${T}|c-2`, 'stocks_acier|c-1'], 'tombstones');
+      egal(
+        (await lireTombstones(base)).map((t) => `${t.table}|${t.id}`),
+        [`${T}|c-2`, 'stocks_acier|c-1'],
+        'tombstones',
+      );
       egal(resume(await lireJournal(base)).at(-1), `alice CREATION ${T}:c-1 version=1`, 'audit');
     },
   },
@@ -138,10 +158,25 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       const base = await ouvrir();
       for (const id of ['a', 'b', 'x']) await enregistrer(base, T, { id }, 'alice');
       egal(await supprimerGroupe(base, T, ['a', 'b', 'inconnu'], 'bob'), 3, 'nombre rendu');
-      egal((await lireEnregistrements(base, T)).map((r) => r.id), ['x'], 'restantes');
+      egal(
+        (await lireEnregistrements(base, T)).map((r) => r.id),
+        ['x'],
+        'restantes',
+      );
       const tombstones = await lireTombstones(base);
-      egal(tombstones.map((t) => [t.table, t.id, t.deleted_by]), [[T, 'a', 'bob'], [T, 'b', 'bob'], [T, 'inconnu', 'bob']], 'tombstones');
-      vrai(tombstones.every((t) => ISO.test(t.deleted_at)), 'deleted_at ISO');
+      egal(
+        tombstones.map((t) => [t.table, t.id, t.deleted_by]),
+        [
+          [T, 'a', 'bob'],
+          [T, 'b', 'bob'],
+          [T, 'inconnu', 'bob'],
+        ],
+        'tombstones',
+      );
+      vrai(
+        tombstones.every((t) => ISO.test(t.deleted_at)),
+        'deleted_at ISO',
+      );
       egal(resume(await lireJournal(base)).at(-1), `bob SUPPRESSION_GROUPEE ${T} nb=3`, 'audit');
       const taille = (await lireJournal(base)).length;
       egal(await supprimerGroupe(base, T, [], 'bob'), 0, 'liste vide');
@@ -164,26 +199,28 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       await supprimerGroupe(base, T, ['id-nouveau'], 'bob');
       const plafond = await lireTombstones(base);
       egal(plafond.length, MAX_TOMBSTONES, 'plafond');
-      egal([plafond[0].id, plafond[4].id, plafond[5].id, plafond.at(-1)!.id], ['id-1', 'id-5', 'id-6', 'id-nouveau'], 'le plus ancien est retiré, l’ordre gardé');
+      egal(
+        [plafond[0].id, plafond[4].id, plafond[5].id, plafond.at(-1)!.id],
+        ['id-1', 'id-5', 'id-6', 'id-nouveau'],
+        'le plus ancien est retiré, l’ordre gardé',
+      );
     },
   },
-  ...(['exception', 'requete'] as ModePanne[]).map(
-    (mode): Scenario => ({
-      nom: `un échec de l'audit (${mode}) annule toute la sauvegarde ou la suppression`,
-      async executer({ ouvrir }) {
-        const base = await ouvrir();
-        await enregistrer(base, T, { id: 'c-1', nom_client: 'A' }, 'alice');
-        await supprimerGroupe(base, T, ['c-2'], 'alice');
-        const avant = await instantane(base);
-        const enPanne = baseAvecJournalEnPanne(base, mode);
-        await rejette(enregistrer(enPanne, T, { id: 'c-1', nom_client: 'B' }, 'alice'), /annulée/, 'modification');
-        await rejette(enregistrer(enPanne, T, { id: 'c-2', nom_client: 'C' }, 'alice'), /annulée/, 'recréation');
-        await rejette(supprimerGroupe(enPanne, T, ['c-1'], 'alice'), /annulée/, 'suppression');
-        egal(await instantane(base), avant, 'base inchangée');
-        egal(await verifierJournal(base), { intact: true, total: 2 }, 'chaîne intacte');
-      },
-    }),
-  ),
+  ...(['exception', 'requete'] as ModePanne[]).map((mode): Scenario => ({
+    nom: `un échec de l'audit (${mode}) annule toute la sauvegarde ou la suppression`,
+    async executer({ ouvrir }) {
+      const base = await ouvrir();
+      await enregistrer(base, T, { id: 'c-1', nom_client: 'A' }, 'alice');
+      await supprimerGroupe(base, T, ['c-2'], 'alice');
+      const avant = await instantane(base);
+      const enPanne = baseAvecJournalEnPanne(base, mode);
+      await rejette(enregistrer(enPanne, T, { id: 'c-1', nom_client: 'B' }, 'alice'), /annulée/, 'modification');
+      await rejette(enregistrer(enPanne, T, { id: 'c-2', nom_client: 'C' }, 'alice'), /annulée/, 'recréation');
+      await rejette(supprimerGroupe(enPanne, T, ['c-1'], 'alice'), /annulée/, 'suppression');
+      egal(await instantane(base), avant, 'base inchangée');
+      egal(await verifierJournal(base), { intact: true, total: 2 }, 'chaîne intacte');
+    },
+  })),
   {
     nom: 'seules les tables des modules acceptent sauvegarde, suppression et écriture directe',
     async executer({ ouvrir }) {
@@ -204,11 +241,24 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
     nom: 'l’écriture directe stocke les fiches telles quelles, toutes ou aucune',
     async executer({ ouvrir }) {
       const base = await ouvrir();
-      const fiche = { id: 'd-1', op_uuid: 'op', version_enregistrement: 7, cree_le: 'c', modifie_le: 'm', est_exemple: false, est_formation: false, nom_client: 'Z' };
+      const fiche = {
+        id: 'd-1',
+        op_uuid: 'op',
+        version_enregistrement: 7,
+        cree_le: 'c',
+        modifie_le: 'm',
+        est_exemple: false,
+        est_formation: false,
+        nom_client: 'Z',
+      };
       egal(await ecrireDirect(base, T, [fiche]), 1, 'nombre');
       egal(await lireEnregistrement(base, T, 'd-1'), fiche, 'fiche telle quelle');
       await rejette(ecrireDirect(base, T, [{ ...fiche, id: 'd-2' }, { nom_client: 'sans id' } as never]), /fiche n° 2/, 'fiche sans id');
-      egal((await lireEnregistrements(base, T)).map((r) => r.id), ['d-1'], 'rien de plus');
+      egal(
+        (await lireEnregistrements(base, T)).map((r) => r.id),
+        ['d-1'],
+        'rien de plus',
+      );
       egal(await lireJournal(base), [], 'aucun audit');
     },
   },
@@ -218,13 +268,29 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       const base = await ouvrir();
       egal(await genererExemples(base, 'alice'), 15, 'première fois');
       egal(await genererExemples(base, 'alice'), 0, 'deuxième fois');
-      egal(resume(await lireJournal(base)), ['alice GENERATION_EXEMPLES tous_modules nb=15', 'alice GENERATION_EXEMPLES tous_modules nb=0'], 'journal');
+      egal(
+        resume(await lireJournal(base)),
+        ['alice GENERATION_EXEMPLES tous_modules nb=15', 'alice GENERATION_EXEMPLES tous_modules nb=0'],
+        'journal',
+      );
       for (const m of MODULES) {
-        egal((await lireEnregistrements(base, m.table)).map((r) => r.id), [1, 2, 3].map((n) => `ex-${m.id}-${n}`), `ids ${m.table}`);
+        egal(
+          (await lireEnregistrements(base, m.table)).map((r) => r.id),
+          [1, 2, 3].map((n) => `ex-${m.id}-${n}`),
+          `ids ${m.table}`,
+        );
       }
       const ex = (await lireEnregistrement(base, T, 'ex-module1-1'))!;
       egal(
-        [ex.op_uuid, ex.version_enregistrement, ex.est_exemple, ex.est_formation, ex.montant_total, ex.reste_a_payer, ex.cree_le === ex.modifie_le],
+        [
+          ex.op_uuid,
+          ex.version_enregistrement,
+          ex.est_exemple,
+          ex.est_formation,
+          ex.montant_total,
+          ex.reste_a_payer,
+          ex.cree_le === ex.modifie_le,
+        ],
         ['op-ex-module1-1', 1, true, false, 380000, 160000, true],
         'exemple',
       );
@@ -277,7 +343,11 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       ];
       await base.put(STORE_COMPTES, { id: 'u-1', identifiant: 'alice' });
       egal(await appliquerTombstonesDistants(base, distants, 'alice'), 2, 'supprimées');
-      egal((await lireEnregistrements(base, T)).map((r) => r.id), ['c-garde'], 'restantes');
+      egal(
+        (await lireEnregistrements(base, T)).map((r) => r.id),
+        ['c-garde'],
+        'restantes',
+      );
       egal(await base.get(STORE_COMPTES, 'u-1'), { id: 'u-1', identifiant: 'alice' }, 'compte intact');
       egal(await lireTombstones(base), distants, 'toutes dans la liste');
       egal(resume(await lireJournal(base)).at(-1), 'alice SYNC_TOMBSTONES sync_locale nb=2', 'audit');
@@ -305,14 +375,26 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       );
       egal(resultat, { tables: 2, lignes: 2, structure }, 'résultat');
       egal(await lireEnregistrements(base, T), [fiche, { id: 'sauvee-2' }], 'table remplacée');
-      egal((await lireEnregistrements(base, 'stocks_acier')).map((r) => r.id), ['stock-local'], 'table absente intacte');
+      egal(
+        (await lireEnregistrements(base, 'stocks_acier')).map((r) => r.id),
+        ['stock-local'],
+        'table absente intacte',
+      );
       egal(await base.getAll(STORE_COMPTES), [{ id: 'u-1', identifiant: 'alice' }], 'comptes intacts');
       egal(await base.get('parametres', 'structure'), { cle: 'structure', valeur: structure }, 'identité');
-      egal((await lireTombstones(base)).map((t) => t.id), ['ancienne'], 'tombstones intacts');
+      egal(
+        (await lireTombstones(base)).map((t) => t.id),
+        ['ancienne'],
+        'tombstones intacts',
+      );
       egal(resume(await lireJournal(base)).at(-1), 'alice RESTAURATION_SAUVEGARDE base_locale tables=2;lignes=2', 'audit');
 
       const avant = await instantane(base);
-      await rejette(restaurerTablesModules(base, { [T]: [{ id: 'ok' }, 'abîmée'], structure: { nomOrganisme: 'X' } }, 'alice'), /fiche n° 2/, 'sauvegarde abîmée');
+      await rejette(
+        restaurerTablesModules(base, { [T]: [{ id: 'ok' }, 'abîmée'], structure: { nomOrganisme: 'X' } }, 'alice'),
+        /fiche n° 2/,
+        'sauvegarde abîmée',
+      );
       egal(await instantane(base), avant, 'rien perdu');
       egal(await base.get('parametres', 'structure'), { cle: 'structure', valeur: structure }, 'identité inchangée');
     },
@@ -337,7 +419,11 @@ export const SCENARIOS_MAGASIN: Scenario[] = [
       await rejette(restaurerTablesModules(base, contenu, 'alice'), /annulée/, 'écriture refusée');
       egal(await instantane(base), avant, 'commandes, tombstones et journal inchangés');
       egal((await lireEnregistrements(base, 'catalogue_ferronnerie')).length, 0, 'catalogue resté vide');
-      egal((await lireEnregistrements(base, 'stocks_acier')).map((r) => r.id), ['stock-local'], 'stocks inchangés');
+      egal(
+        (await lireEnregistrements(base, 'stocks_acier')).map((r) => r.id),
+        ['stock-local'],
+        'stocks inchangés',
+      );
       egal(await base.get('parametres', 'structure'), undefined, 'identité inchangée');
       egal((await lireJournal(base)).length, journal, 'aucun audit');
     },

@@ -7,7 +7,12 @@ import { dateFrancaiseDe, lireCellule, nombreDeCellule } from './cellules';
 const montant: DefinitionChamp = { cle: 'prix_unitaire', libelle: 'Prix unitaire ouvrage', type: 'montant' };
 const entier: DefinitionChamp = { cle: 'quantite', libelle: 'Nb ouvrages', type: 'entier' };
 const date: DefinitionChamp = { cle: 'date_commande', libelle: 'Date commande', type: 'date' };
-const choix: DefinitionChamp = { cle: 'mode_paiement', libelle: 'Paiement', type: 'select', options: ['Espèces', 'MTN Mobile Money', 'Wave'] };
+const choix: DefinitionChamp = {
+  cle: 'mode_paiement',
+  libelle: 'Paiement',
+  type: 'select',
+  options: ['Espèces', 'MTN Mobile Money', 'Wave'],
+};
 const texte: DefinitionChamp = { cle: 'observations', libelle: 'Notes', type: 'textarea' };
 
 describe('amounts and numbers', () => {
@@ -40,7 +45,10 @@ describe('amounts and numbers', () => {
     ['a currency before the digits', 'FCFA 12 500'],
   ])('%s: "%s" is not read', (_, cellule) => {
     expect(nombreDeCellule(cellule)).toBeNull();
-    expect(lireCellule(montant, cellule)).toEqual({ ok: false, raison: `« ${cellule} » n'est pas un montant lisible (ex. 115 000 ou 115 000 FCFA).` });
+    expect(lireCellule(montant, cellule)).toEqual({
+      ok: false,
+      raison: `« ${cellule} » n'est pas un montant lisible (ex. 115 000 ou 115 000 FCFA).`,
+    });
   });
 
   it.each<[DefinitionChamp, string, { ok: boolean; valeur?: unknown; raison?: string }]>([

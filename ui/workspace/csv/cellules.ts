@@ -104,7 +104,10 @@ function lireDate(cellule: string): LectureCellule {
 
 /** Compared without case, accents or repeated spaces: "especes" is "Espèces". */
 function cleOption(texte: string): string {
-  return avecEspacesSimples(texte).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  return avecEspacesSimples(texte)
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase();
 }
 
 /** Each field's options by their comparison key, made once: a large file reads the same lists again and again. */

@@ -11,9 +11,21 @@ const maintenant = new Date(2026, 11, 5, 10, 0, 0);
 
 describe('refused lines', () => {
   it.each<[string, string[], string]>([
-    ['an unreadable amount', ['M. A', '24/11/26', '2', '115 000 €', '', ''], "« Prix unitaire ouvrage » : « 115 000 € » n'est pas un montant lisible (ex. 115 000 ou 115 000 FCFA)."],
-    ['a date that does not exist', ['M. A', '30/02/2026', '2', '1', '', ''], "« Date commande » : « 30/02/2026 » — La date 30/02/2026 n'existe pas dans le calendrier."],
-    ['a status outside the list', ['M. A', '', '2', '1', '', 'Annulée'], "« Avancement atelier » : « Annulée » n'est pas un choix de la liste (Devis validé / Découpe fer ; En soudure & meulage ; Antirouille & Peinture ; Posé, Livré & Soldé)."],
+    [
+      'an unreadable amount',
+      ['M. A', '24/11/26', '2', '115 000 €', '', ''],
+      "« Prix unitaire ouvrage » : « 115 000 € » n'est pas un montant lisible (ex. 115 000 ou 115 000 FCFA).",
+    ],
+    [
+      'a date that does not exist',
+      ['M. A', '30/02/2026', '2', '1', '', ''],
+      "« Date commande » : « 30/02/2026 » — La date 30/02/2026 n'existe pas dans le calendrier.",
+    ],
+    [
+      'a status outside the list',
+      ['M. A', '', '2', '1', '', 'Annulée'],
+      "« Avancement atelier » : « Annulée » n'est pas un choix de la liste (Devis validé / Découpe fer ; En soudure & meulage ; Antirouille & Peinture ; Posé, Livré & Soldé).",
+    ],
     ['an empty identifying cell', ['', '24/11/26', '2', '1', '', ''], '« Client / Propriétaire » est vide.'],
     [
       'values beyond the header (an unquoted separator shifted them)',

@@ -78,7 +78,7 @@ describe('writer', () => {
     expect(champCsv(texteValeur(valeur))).toBe(ecrit);
   });
 
-  it.each(["=1", "'=1", "''+x", "'abc", "''", "-", "'", "a=b"])('the guard round-trips %j exactly', (valeur) => {
+  it.each(['=1', "'=1", "''+x", "'abc", "''", '-', "'", 'a=b'])('the guard round-trips %j exactly', (valeur) => {
     expect(lireCsv(ecrireCsv(m4, [{ nom_complet: valeur }]))[1][1]).toBe(valeur);
   });
 
@@ -90,7 +90,7 @@ describe('writer', () => {
     const appels: Record<string, unknown>[] = [];
     const env = {
       hotePresent: () => true,
-      invoquer: async <T,>(_: string, args: Record<string, unknown>) => {
+      invoquer: async <T>(_: string, args: Record<string, unknown>) => {
         appels.push(args);
         return '/home/a/Documents/VELKOR Ferlando Pro/module1-01-12-2026.csv' as T;
       },
@@ -115,15 +115,58 @@ describe('writer', () => {
 
 describe('reader', () => {
   it.each<[string, string, string[][]]>([
-    ['one BOM dropped, CR LF and LF, blank lines dropped', '\uFEFFa;b\r\n\r\n  \n1;2\n3;4\r\n', [['a', 'b'], ['1', '2'], ['3', '4']]],
-    ['"," when the first line holds no semicolon', '\n\na,b\n1,2', [['a', 'b'], ['1', '2']]],
-    ['";" when it does, commas then being text', 'a;b,c\n1,5;2', [['a', 'b,c'], ['1,5', '2']]],
-    ['fields trimmed', '  a ;\tb  \n 1 ; 2 ', [['a', 'b'], ['1', '2']]],
+    [
+      'one BOM dropped, CR LF and LF, blank lines dropped',
+      '\uFEFFa;b\r\n\r\n  \n1;2\n3;4\r\n',
+      [
+        ['a', 'b'],
+        ['1', '2'],
+        ['3', '4'],
+      ],
+    ],
+    [
+      '"," when the first line holds no semicolon',
+      '\n\na,b\n1,2',
+      [
+        ['a', 'b'],
+        ['1', '2'],
+      ],
+    ],
+    [
+      '";" when it does, commas then being text',
+      'a;b,c\n1,5;2',
+      [
+        ['a', 'b,c'],
+        ['1,5', '2'],
+      ],
+    ],
+    [
+      'fields trimmed',
+      '  a ;\tb  \n 1 ; 2 ',
+      [
+        ['a', 'b'],
+        ['1', '2'],
+      ],
+    ],
     ['a quote opens a stretch wherever it stands', 'ab"c;d"e;f', [['abc;de', 'f']]],
     ['two quotes inside a stretch stand for one', '"il a dit ""oui""";x', [['il a dit "oui"', 'x']]],
-    ['a quoted line break stays in its field', 'x;"L1\r\nL2\nL3";y\r\nz;w', [['x', 'L1\r\nL2\nL3', 'y'], ['z', 'w']]],
+    [
+      'a quoted line break stays in its field',
+      'x;"L1\r\nL2\nL3";y\r\nz;w',
+      [
+        ['x', 'L1\r\nL2\nL3', 'y'],
+        ['z', 'w'],
+      ],
+    ],
     ['a quote opened inside a field ends with its line', 'Tube 5" galva;12\nb;c', [['Tube 5 galva;12'], ['b', 'c']]],
-    ['a quote left open to the end of the file ends with its line', 'a;"b\nc;d', [['a', 'b'], ['c', 'd']]],
+    [
+      'a quote left open to the end of the file ends with its line',
+      'a;"b\nc;d',
+      [
+        ['a', 'b'],
+        ['c', 'd'],
+      ],
+    ],
     ['empty cells kept, short lines kept short', 'a;b;c\n1;;\n2', [['a', 'b', 'c'], ['1', '', ''], ['2']]],
     ["the formula guard's apostrophe removed once", "'=1+1;'-5;'abc;''=x;'@a", [['=1+1', '-5', "'abc", "'=x", '@a']]],
   ])('%s', (_, texte, attendu) => {
@@ -146,7 +189,16 @@ describe('import over the record store', () => {
   afterEach(() => base.close());
 
   const importer = (module: DefinitionModule, texte: string, options: Partial<Parameters<typeof importerCsv>[0]> = {}) =>
-    importerCsv({ module, source, utilisateur: 'patron', formation: false, peutEcrire: true, lire: async () => texte, ceder: async () => undefined, ...options });
+    importerCsv({
+      module,
+      source,
+      utilisateur: 'patron',
+      formation: false,
+      peutEcrire: true,
+      lire: async () => texte,
+      ceder: async () => undefined,
+      ...options,
+    });
 
   const stockes = async (m: DefinitionModule) => lireEnregistrements(base, m.table);
 
@@ -155,7 +207,17 @@ describe('import over the record store', () => {
       'a comma file with keys: missing dates take aujourdhui, the total is 0 without a quantity',
       m1,
       'numero_commande,nom_client,prix_unitaire\nCOM-X,Client A,45000',
-      [{ numero_commande: 'COM-X', nom_client: 'Client A', prix_unitaire: 45000, date_commande: AUJOURDHUI, date_livraison: AUJOURDHUI, montant_total: 0, reste_a_payer: 0 }],
+      [
+        {
+          numero_commande: 'COM-X',
+          nom_client: 'Client A',
+          prix_unitaire: 45000,
+          date_commande: AUJOURDHUI,
+          date_livraison: AUJOURDHUI,
+          montant_total: 0,
+          reste_a_payer: 0,
+        },
+      ],
     ],
     [
       'amount cells: grouped with spaces or no-break spaces, a comma decimal, a currency, empty',
@@ -189,7 +251,11 @@ describe('import over the record store', () => {
     ],
   ])('%s', async (_, module, texte, attendus) => {
     const r = await importer(module, texte);
-    expect(r).toEqual({ message: `${attendus.length} ligne(s) importée(s) depuis le fichier CSV.`, importees: attendus.length, refusees: [] });
+    expect(r).toEqual({
+      message: `${attendus.length} ligne(s) importée(s) depuis le fichier CSV.`,
+      importees: attendus.length,
+      refusees: [],
+    });
     const lus = (await stockes(module)).sort((a, b) => String(a.numero_commande).localeCompare(String(b.numero_commande)));
     expect(lus).toHaveLength(attendus.length);
     lus.forEach((e, i) => {
@@ -216,7 +282,12 @@ describe('import over the record store', () => {
       est_exemple: false,
       observations: 'Pose; serrure "3 points"\r\n2e ligne',
     });
-    expect(parNumero.get('FER-ZQV-002')).toMatchObject({ montant_total: 270000, reste_a_payer: 120000, nom_client: '=HYPERLINK("http://x";"clic")', observations: '-2+3' });
+    expect(parNumero.get('FER-ZQV-002')).toMatchObject({
+      montant_total: 270000,
+      reste_a_payer: 120000,
+      nom_client: '=HYPERLINK("http://x";"clic")',
+      observations: '-2+3',
+    });
     expect(parNumero.get('FER-ZQV-003')).toMatchObject({ montant_total: 115000, reste_a_payer: 0 });
     expect(new Set(lus.map((e) => e.id)).size).toBe(3);
     expect(lus.every((e) => e.id !== 'ancien')).toBe(true);
@@ -260,9 +331,18 @@ describe('import over the record store', () => {
       },
     };
     const progression: string[] = [];
-    const r = await importer(m1, 'nom_client\nA\nB\nC\nD\nE', { source: capricieuse, surProgression: (n, total) => progression.push(`${n} / ${total}`) });
-    expect(r).toEqual({ message: messageImportInterrompu(2), importees: 2, refusees: [{ numero: 3, raison: 'Refusé par l’appareil maître.' }] });
-    expect(r.message).toBe("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 2 ligne(s) importée(s) avant l'erreur.");
+    const r = await importer(m1, 'nom_client\nA\nB\nC\nD\nE', {
+      source: capricieuse,
+      surProgression: (n, total) => progression.push(`${n} / ${total}`),
+    });
+    expect(r).toEqual({
+      message: messageImportInterrompu(2),
+      importees: 2,
+      refusees: [{ numero: 3, raison: 'Refusé par l’appareil maître.' }],
+    });
+    expect(r.message).toBe(
+      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes. 2 ligne(s) importée(s) avant l'erreur.",
+    );
     expect((await stockes(m1)).map((e) => e.nom_client).sort()).toEqual(['A', 'C']);
     expect(progression).toEqual(['1 / 5', '2 / 5', '3 / 5']);
   });
@@ -353,7 +433,9 @@ describe('import over the record store', () => {
     const clients = ecrireCsv(m4, exemplesStockes(m4));
     const r = await importer(m1, clients, { confirmerColonnesIgnorees: async () => true });
     expect(r.importees).toBe(0);
-    expect(r.message).toMatch(/^La colonne « Client \/ Propriétaire » manque dans ce fichier : rien n'a été importé dans « Commandes & Devis »\. Colonnes attendues \(1re ligne\) : « N° devis \/ commande », /);
+    expect(r.message).toMatch(
+      /^La colonne « Client \/ Propriétaire » manque dans ce fichier : rien n'a été importé dans « Commandes & Devis »\. Colonnes attendues \(1re ligne\) : « N° devis \/ commande », /,
+    );
     expect(await stockes(m1)).toHaveLength(0);
     expect((await lireJournal(base)).length).toBe(0);
   });

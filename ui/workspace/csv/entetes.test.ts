@@ -13,17 +13,53 @@ const ATTENDUES_M1 =
 
 describe('header checks', () => {
   it('each module is named by its first required text without a default', () => {
-    expect(MODULES.map((m) => champIdentifiant(m)?.cle)).toEqual(['nom_client', 'designation', 'designation', 'nom_complet', 'libelle_operation']);
+    expect(MODULES.map((m) => champIdentifiant(m)?.cle)).toEqual([
+      'nom_client',
+      'designation',
+      'designation',
+      'nom_complet',
+      'libelle_operation',
+    ]);
     expect(colonnesAttendues(m1)).toBe(ATTENDUES_M1);
   });
 
   it.each<[string, DefinitionModule, string[], string[][], { cles: (string | null)[]; ignorees: string[] }]>([
-    ['labels of the exported file', m1, ['N° devis / commande', 'Client / Propriétaire', 'Total commande'], [], { cles: ['numero_commande', 'nom_client', 'montant_total'], ignorees: [] }],
+    [
+      'labels of the exported file',
+      m1,
+      ['N° devis / commande', 'Client / Propriétaire', 'Total commande'],
+      [],
+      { cles: ['numero_commande', 'nom_client', 'montant_total'], ignorees: [] },
+    ],
     ['keys, any case', m1, ['NOM_CLIENT', 'Prix_Unitaire'], [], { cles: ['nom_client', 'prix_unitaire'], ignorees: [] }],
-    ['a label with a typo is ignored and named', m1, ['Client / Propriétaire', 'Date operation', 'Paiement'], [], { cles: ['nom_client', null, 'mode_paiement'], ignorees: ['Date operation'] }],
-    ['a second column of the same field is ignored', m1, ['nom_client', 'Client / Propriétaire'], [], { cles: ['nom_client', null], ignorees: ['Client / Propriétaire (en double)'] }],
-    ['an untitled column holding values is named by its position', m4, ['Nom / Raison sociale', ''], [['A', 'x']], { cles: ['nom_complet', null], ignorees: ['colonne 2 (sans titre)'] }],
-    ['an untitled empty column (a trailing separator) loses nothing', m4, ['Nom / Raison sociale', ''], [['A', ''], ['B']], { cles: ['nom_complet', null], ignorees: [] }],
+    [
+      'a label with a typo is ignored and named',
+      m1,
+      ['Client / Propriétaire', 'Date operation', 'Paiement'],
+      [],
+      { cles: ['nom_client', null, 'mode_paiement'], ignorees: ['Date operation'] },
+    ],
+    [
+      'a second column of the same field is ignored',
+      m1,
+      ['nom_client', 'Client / Propriétaire'],
+      [],
+      { cles: ['nom_client', null], ignorees: ['Client / Propriétaire (en double)'] },
+    ],
+    [
+      'an untitled column holding values is named by its position',
+      m4,
+      ['Nom / Raison sociale', ''],
+      [['A', 'x']],
+      { cles: ['nom_complet', null], ignorees: ['colonne 2 (sans titre)'] },
+    ],
+    [
+      'an untitled empty column (a trailing separator) loses nothing',
+      m4,
+      ['Nom / Raison sociale', ''],
+      [['A', ''], ['B']],
+      { cles: ['nom_complet', null], ignorees: [] },
+    ],
   ])('%s', (_, module, entete, donnees, attendu) => {
     const r = analyserEntete(module, entete, donnees);
     if (!r.ok) throw new Error(r.message);

@@ -141,7 +141,11 @@ export async function importerCsv(d: DemandeImport): Promise<ResultatImport> {
   if (lignes.length < 2) return resultat(MESSAGE_AUCUNE_DONNEE);
 
   const donnees = lignes.slice(1);
-  const entete = analyserEntete(d.module, lignes[0].champs, donnees.map((l) => l.champs));
+  const entete = analyserEntete(
+    d.module,
+    lignes[0].champs,
+    donnees.map((l) => l.champs),
+  );
   if (!entete.ok) return resultat(entete.message);
   const ceder = d.ceder ?? cederLaMain;
   const { pretes, refusees } = await convertir(d, entete.colonnes, donnees, ceder);
@@ -159,7 +163,12 @@ export async function importerCsv(d: DemandeImport): Promise<ResultatImport> {
       const lot = pretes.slice(debut, debut + taille);
       if (enregistrerLot) {
         // One transaction for the batch: all of it is saved, or none and the import stops.
-        await enregistrerLot(d.module.table, lot.map((l) => l.enregistrement), d.utilisateur, d.formation);
+        await enregistrerLot(
+          d.module.table,
+          lot.map((l) => l.enregistrement),
+          d.utilisateur,
+          d.formation,
+        );
         importees += lot.length;
       } else {
         for (const l of lot) {

@@ -21,7 +21,7 @@ function estBlanche(texte: string, debut: number, fin: number): boolean {
 
 /** ";" when the first line that is not blank holds a semicolon, otherwise ",". */
 export function separateurDe(texte: string): string {
-  for (let debut = 0; debut < texte.length; ) {
+  for (let debut = 0; debut < texte.length;) {
     const fin = finLigne(texte, debut);
     if (!estBlanche(texte, debut, fin)) return texte.slice(debut, fin).includes(SEPARATEUR) ? SEPARATEUR : SEPARATEUR_SECOURS;
     debut = fin + 1;
@@ -107,7 +107,7 @@ export function lireLignesCsv(texte: string): LigneCsv[] {
     for (let i = compteJusqua; i < position; i++) if (corps.charCodeAt(i) === 10) numero++;
     compteJusqua = position;
   };
-  for (let debut = 0; debut < corps.length; ) {
+  for (let debut = 0; debut < corps.length;) {
     const fin = finLigne(corps, debut);
     if (estBlanche(corps, debut, fin)) {
       debut = fin + 1;
