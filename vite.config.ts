@@ -44,7 +44,9 @@ function styleSheetInPage(): Plugin {
         if (!link.test(html)) continue;
         // A sheet holding "</style" would end the element early: it stays a file of its own.
         if (String(file.source).toLowerCase().includes('</style')) continue;
-        html = html.replace(link, () => `<style>${String(file.source)}</style>`);
+        // The sheet's hashed name stays on the element: a phone's cached page compares it with the
+        // main device's page to notice a new build (ui/collab/client/versionPage.ts).
+        html = html.replace(link, () => `<style data-feuille="/${fileName}">${String(file.source)}</style>`);
         delete bundle[fileName];
       }
       page.source = html;
