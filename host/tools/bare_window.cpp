@@ -19,12 +19,14 @@
 
 namespace {
 
-// The page reports its start on the wall clock and its first frame, like the program's page.
+// The page reports its start on the wall clock, its first frame drawn and its first frame shown,
+// like the program's page.
 constexpr const char* kPage =
     "<!doctype html><meta charset=utf-8><title>Fenêtre nue</title><p>Fenêtre nue</p>"
-    "<script>requestAnimationFrame(() => requestAnimationFrame(() => "
+    "<script>let peinte = 0; requestAnimationFrame(() => setTimeout(() => { peinte = performance.now(); }, 0));"
+    "requestAnimationFrame(() => requestAnimationFrame(() => "
     "webkit.messageHandlers.premierAffichage.postMessage({origine: performance.timeOrigin, "
-    "image: performance.now()})));</script>";
+    "peinte, image: performance.now()})));</script>";
 constexpr guint kGiveUpSeconds = 120;
 
 // With --stay the window stays open after its first frame (until killed), so that the memory
@@ -46,10 +48,12 @@ void on_first_frame(WebKitUserContentManager*, WebKitJavascriptResult* result, g
   if (jsc_value_is_object(value)) {
     JSCValue* origin = jsc_value_object_get_property(value, "origine");
     JSCValue* frame = jsc_value_object_get_property(value, "image");
+    JSCValue* painted = jsc_value_object_get_property(value, "peinte");
     const double now_epoch_ms = static_cast<double>(g_get_real_time()) / 1000.0;
     const double page_start = jsc_value_to_double(origin) - (now_epoch_ms - report_ms);
-    std::printf("phases_ms=debut_page:%.0f image:%.0f signalement:%.0f\n", page_start,
-                page_start + jsc_value_to_double(frame), report_ms);
+    std::printf("phases_ms=debut_page:%.0f peinte:%.0f image:%.0f signalement:%.0f\n", page_start,
+                page_start + jsc_value_to_double(painted), page_start + jsc_value_to_double(frame), report_ms);
+    g_object_unref(painted);
     g_object_unref(origin);
     g_object_unref(frame);
   }
