@@ -23,18 +23,32 @@ function afterNextFrame(): Promise<void> {
 }
 
 /**
+ * When the first frame was drawn: a task queued from an animation frame's callback runs once that
+ * frame's rendering (style, layout, paint) is done, before any later frame. The second animation
+ * frame (afterNextFrame) also waits for whatever work the page does right after its first frame.
+ */
+function apresPremierePeinture(): Promise<number> {
+  return new Promise((resolve) =>
+    // A timer, not a MessageChannel: WebKit carries port messages through another process.
+    requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)),
+  );
+}
+
+/**
  * When each step of the page's loading ended, in ms since the page's start (navigation): the page
  * received, the first script received and parsed (it starts to run), the script run up to the first
- * render, and the first frame. Steps the engine does not time are left out. `origine` is the page's
+ * render, the first frame drawn (`peinte`, when given) and the first frame shown. Steps the engine
+ * does not time are left out. `origine` is the page's
  * start on the wall clock (ms since 1970), so that the host can place the steps on its own clock.
  */
-export function phasesChargement(maintenant: number, rendu: number): Record<string, number> {
+export function phasesChargement(maintenant: number, rendu: number, peinte?: number): Record<string, number> {
   const phases: Record<string, number> = {};
   const entrees = typeof performance.getEntriesByType === 'function' ? performance : null;
   const navigation = entrees?.getEntriesByType('navigation')[0] as PerformanceNavigationTiming | undefined;
   if (navigation?.responseEnd) phases.page = navigation.responseEnd;
   phases.script = DEBUT_SCRIPT;
   phases.rendu = rendu;
+  if (peinte !== undefined) phases.peinte = peinte;
   phases.image = maintenant;
   if (typeof performance.timeOrigin === 'number') phases.origine = performance.timeOrigin;
   return phases;
@@ -45,8 +59,12 @@ export async function lancerTachesModeHote(): Promise<void> {
   const mode = modeHote();
   if (mode.premierAffichage) {
     const rendu = performance.now();
+    const peinte = apresPremierePeinture();
     await afterNextFrame();
-    await invoquer(COMMANDES_HOTE.signalerPremierAffichage, { phases: phasesChargement(performance.now(), rendu) }).catch(() => undefined);
+    const image = performance.now();
+    await invoquer(COMMANDES_HOTE.signalerPremierAffichage, { phases: phasesChargement(image, rendu, await peinte) }).catch(
+      () => undefined,
+    );
   }
   if (mode.autoVerification) {
     // Only the self-check needs the probes: their code stays out of a normal start.

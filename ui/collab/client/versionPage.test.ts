@@ -20,6 +20,11 @@ describe('a build as a page names it', () => {
   it.each([
     ['the built page', ACTUELLE, '/assets/index-Be33hbMV.js /assets/style-rDnGlxPJ.css'],
     [
+      'a sheet inside the page, by its hashed name',
+      `<script type="module" src="/a-1.js"></script><style data-feuille="/s-2.css">p{}</style><style>q{}</style>`,
+      '/a-1.js /s-2.css',
+    ],
+    [
       'quotes and order of attributes',
       `<SCRIPT src='/a-1.js' type=module></SCRIPT><link href=/s-1.css rel=stylesheet>`,
       '/a-1.js /s-1.css',
@@ -42,6 +47,15 @@ describe('a build as a page names it', () => {
     preload.href = '/assets/workspace-DdavnKxT.js';
     courant.head.append(preload);
     expect(signatureDocument(courant)).toBe(signatureBuild(ACTUELLE));
+  });
+
+  it('reads a sheet inside the running page by its hashed name, so that a build changing only its styles is noticed', () => {
+    const avecFeuille = (nom: string) =>
+      `<!doctype html><html><head><script type="module" src="/assets/index-Be33hbMV.js"></script>` +
+      `<style data-feuille="${nom}">body{margin:0}</style></head><body></body></html>`;
+    const courant = new DOMParser().parseFromString(avecFeuille('/assets/style-Aa1.css'), 'text/html');
+    expect(signatureDocument(courant)).toBe(signatureBuild(avecFeuille('/assets/style-Aa1.css')));
+    expect(signatureDocument(courant)).not.toBe(signatureBuild(avecFeuille('/assets/style-Bb2.css')));
   });
 });
 

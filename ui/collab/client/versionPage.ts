@@ -16,26 +16,31 @@ function attribut(balise: string, nom: string): string | null {
 /**
  * The build a page names: the addresses of its main script and of its style sheets, whose names
  * carry their content's hash (the main script's, through the chunks it imports, every other
- * script's). Empty when the page names none.
+ * script's). A sheet put inside the page keeps its hashed name in `data-feuille`. Empty when the
+ * page names none.
  */
 export function signatureBuild(html: string): string {
   const adresses: string[] = [];
-  for (const balise of html.match(/<(?:script|link)\b[^>]*>/gi) ?? []) {
-    const script = /^<script/i.test(balise);
-    if (script ? attribut(balise, 'type') !== 'module' : attribut(balise, 'rel') !== 'stylesheet') continue;
-    const adresse = attribut(balise, script ? 'src' : 'href');
+  for (const balise of html.match(/<(?:script|link|style)\b[^>]*>/gi) ?? []) {
+    const nom = /^<(\w+)/.exec(balise)?.[1]?.toLowerCase();
+    let adresse: string | null;
+    if (nom === 'script') adresse = attribut(balise, 'type') === 'module' ? attribut(balise, 'src') : null;
+    else if (nom === 'link') adresse = attribut(balise, 'rel') === 'stylesheet' ? attribut(balise, 'href') : null;
+    else adresse = attribut(balise, 'data-feuille');
     if (adresse) adresses.push(adresse);
   }
   return adresses.join(' ');
 }
+
+const ADRESSE_ELEMENT: Record<string, string> = { script: 'src', link: 'href', style: 'data-feuille' };
 
 /**
  * The same for the running page, read from its elements as the browser parsed them (modules
  * preloaded later add `modulepreload` links, never scripts or style sheets).
  */
 export function signatureDocument(document: Pick<Document, 'querySelectorAll'>): string {
-  return [...document.querySelectorAll('script[type="module"][src], link[rel="stylesheet"][href]')]
-    .map((e) => e.getAttribute(e.tagName.toLowerCase() === 'script' ? 'src' : 'href') ?? '')
+  return [...document.querySelectorAll('script[type="module"][src], link[rel="stylesheet"][href], style[data-feuille]')]
+    .map((e) => e.getAttribute(ADRESSE_ELEMENT[e.tagName.toLowerCase()] ?? 'src') ?? '')
     .filter((a) => a !== '')
     .join(' ');
 }
