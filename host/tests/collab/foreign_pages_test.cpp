@@ -65,8 +65,12 @@ TEST_F(ForeignPages, OnlyHostsNamingThisServerAreAnswered) {
     const std::string header = c.host_line.empty() ? "" : c.host_line + "\r\n";
     const Reply reply = send_request(port, "GET " + c.target + " HTTP/1.1\r\n" + header + "\r\n");
     EXPECT_EQ(status_code(reply), c.code);
-    if (c.code == 421 && c.target.starts_with("/api/")) EXPECT_EQ(Json::parse(reply.body)["erreur"], kUnknownHostMessage);
-    if (c.code == 421 && !c.target.starts_with("/api/")) EXPECT_EQ(reply.body, kUnknownHostMessage);
+    if (c.code == 421 && c.target.starts_with("/api/")) {
+      EXPECT_EQ(Json::parse(reply.body)["erreur"], kUnknownHostMessage);
+    }
+    if (c.code == 421 && !c.target.starts_with("/api/")) {
+      EXPECT_EQ(reply.body, kUnknownHostMessage);
+    }
   }
 }
 
@@ -113,7 +117,9 @@ TEST_F(ForeignPages, ChangesComeOnlyAsJsonFromOurOwnOrigin) {
     SCOPED_TRACE(c.name);
     const Reply reply = post(c.path, c.headers, c.body);
     EXPECT_EQ(status_code(reply), c.code);
-    if (!c.error.empty()) EXPECT_EQ(Json::parse(reply.body)["erreur"], c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(Json::parse(reply.body)["erreur"], c.error);
+    }
   }
   EXPECT_EQ(text_field(runtime.state.invitations[0], "statut"), "active");  // no refused request redeemed it
 }

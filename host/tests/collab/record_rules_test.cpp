@@ -71,7 +71,9 @@ TEST_F(ServiceTest, RecordsAreCheckedAtTheDoorAndWhatIsAcceptedGoesBack) {
     const HttpAnswer answer = upsert(token, c.record, "op-" + c.name);
     EXPECT_EQ(answer.code, c.code) << answer.body.substr(0, 200);
     if (c.code == 200) ++accepted;
-    if (!c.error.empty()) EXPECT_EQ(body_of(answer)["erreur"], c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(body_of(answer)["erreur"], c.error);
+    }
   }
   ASSERT_EQ(pull_mutations(state)["mutations"].size(), static_cast<std::size_t>(accepted));
 
