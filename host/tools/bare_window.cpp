@@ -74,10 +74,13 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), velkor::app::kInitialWidth, velkor::app::kInitialHeight);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_give_up_source = g_timeout_add_seconds(kGiveUpSeconds, +[](gpointer) -> gboolean {
-    std::fprintf(stderr, "aucun premier affichage\n");
-    std::exit(EXIT_FAILURE);
-  }, nullptr);
+  g_give_up_source = g_timeout_add_seconds(
+      kGiveUpSeconds,
+      +[](gpointer) -> gboolean {
+        std::fprintf(stderr, "aucun premier affichage\n");
+        std::exit(EXIT_FAILURE);
+      },
+      nullptr);
 
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
   gtk_widget_show_all(window);
