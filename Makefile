@@ -9,7 +9,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 3600
 TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build ui host windows-core run test test-lint test-imports test-ui test-host test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
+.PHONY: all deps build ui host windows-core run test test-lint test-imports test-ui test-host test-host-style test-fuzz test-e2e test-desktop test-windows fuzz fuzz-build bench clean
 
 all: build
 
@@ -50,6 +50,7 @@ test: build windows-core
 	@$(MAKE) --no-print-directory test-imports
 	@$(MAKE) --no-print-directory test-ui
 	@$(MAKE) --no-print-directory test-host
+	@$(MAKE) --no-print-directory test-host-style
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-e2e
 	@$(MAKE) --no-print-directory test-desktop
@@ -69,6 +70,10 @@ test-ui:
 
 test-host:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# The C++ layout (clang-format) and a few fault checks (clang-tidy, on the native build's flags).
+test-host-style:
+	JOBS=$(JOBS) scripts/check-host-style $(BUILD)
 
 # libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer (clang; no display, no UI build).
 fuzz-build: deps

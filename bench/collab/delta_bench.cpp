@@ -47,23 +47,24 @@ Options parse_options(int argc, char** argv) {
 // A record of the size the workshop's modules have (about 600 bytes as JSON).
 Json record(const std::string& table, int i, int edit) {
   const std::string n = std::to_string(i);
-  return {{"id", table + "-" + n + "-0000-4000-8000-000000000000"},
-          {"op_uuid", "op-" + n + "-" + std::to_string(edit) + "-4000-8000-000000000000"},
-          {"version_enregistrement", 1 + edit},
-          {"cree_le", "2026-03-01T08:00:00.000Z"},
-          {"modifie_le", "2026-03-0" + std::to_string(1 + edit % 9) + "T09:30:00.000Z"},
-          {"est_exemple", false},
-          {"est_formation", false},
-          {"numero", "COM-2026-" + n},
-          {"client", "Client numéro " + n + " de Brazzaville"},
-          {"telephone", "+242 06 " + std::to_string(100000 + i)},
-          {"designation", "Portail coulissant deux vantaux, tube carré 40x40, tôle 15/10"},
-          {"quantite", 1 + i % 4},
-          {"montant", 150000 + i * 7},
-          {"acompte", 50000},
-          {"statut", i % 3 == 0 ? "En cours" : "Devis"},
-          {"date_livraison", "15/04/2026"},
-          {"observations", "Peinture antirouille puis laque noire, pose comprise. Modification " + std::to_string(edit)}};
+  return {
+      {"id", table + "-" + n + "-0000-4000-8000-000000000000"},
+      {"op_uuid", "op-" + n + "-" + std::to_string(edit) + "-4000-8000-000000000000"},
+      {"version_enregistrement", 1 + edit},
+      {"cree_le", "2026-03-01T08:00:00.000Z"},
+      {"modifie_le", "2026-03-0" + std::to_string(1 + edit % 9) + "T09:30:00.000Z"},
+      {"est_exemple", false},
+      {"est_formation", false},
+      {"numero", "COM-2026-" + n},
+      {"client", "Client numéro " + n + " de Brazzaville"},
+      {"telephone", "+242 06 " + std::to_string(100000 + i)},
+      {"designation", "Portail coulissant deux vantaux, tube carré 40x40, tôle 15/10"},
+      {"quantite", 1 + i % 4},
+      {"montant", 150000 + i * 7},
+      {"acompte", 50000},
+      {"statut", i % 3 == 0 ? "En cours" : "Devis"},
+      {"date_livraison", "15/04/2026"},
+      {"observations", "Peinture antirouille puis laque noire, pose comprise. Modification " + std::to_string(edit)}};
 }
 
 Json snapshot(const Options& o) {
@@ -76,8 +77,13 @@ Json snapshot(const Options& o) {
   return {{"app_nom", "VELKOR Ferlando Pro"},
           {"identifiant_paquet", "com.velkor.ferlando"},
           {"structure", {{"nomOrganisme", "Atelier de mesure"}}},
-          {"comptes", {{{"id", "a1"}, {"identifiant", "mesure"}, {"role", "gestionnaire"}, {"actif", true},
-                        {"pin_hash_hex", "pin"}, {"sel_hex", "00"}}}},
+          {"comptes",
+           {{{"id", "a1"},
+             {"identifiant", "mesure"},
+             {"role", "gestionnaire"},
+             {"actif", true},
+             {"pin_hash_hex", "pin"},
+             {"sel_hex", "00"}}}},
           {"invitations", Json::array()},
           {"tables", std::move(tables)},
           {"tombstones", Json::array()}};
@@ -141,18 +147,21 @@ int main(int argc, char** argv) {
       tables[table].push_back(record(table, i, round));
     }
     const Json changes = {{"instance", instance}, {"tables", tables}, {"suppressions", Json::array()}};
-    change_ms.push_back(bridge_ms(dispatcher, "pousser_changements_wifi", {{"changementsJson", collab::compact_text(changes)}}));
+    change_ms.push_back(
+        bridge_ms(dispatcher, "pousser_changements_wifi", {{"changementsJson", collab::compact_text(changes)}}));
   }
   const std::string same_data = collab::compact_text(snapshot(o));
   for (int round = 0; round < std::min(o.rounds, 5); ++round) {
     full_ms.push_back(bridge_ms(dispatcher, "maj_snapshot_wifi", {{"snapshotJson", same_data}}));
   }
   const double change_median = median(change_ms);
-  std::printf("  envoi des changements (%d enregistrements, pousser_changements_wifi) : médiane %.2f ms, pire %.2f ms"
-              " (objectif ≤ %.0f ms : %s)\n",
-              o.changed, change_median, *std::max_element(change_ms.begin(), change_ms.end()), kPushGoalMs,
-              collab::bench::verdict(change_median <= kPushGoalMs));
-  std::printf("  envoi complet des mêmes données (maj_snapshot_wifi, ancien chemin) : médiane %.1f ms\n", median(full_ms));
+  std::printf(
+      "  envoi des changements (%d enregistrements, pousser_changements_wifi) : médiane %.2f ms, pire %.2f ms"
+      " (objectif ≤ %.0f ms : %s)\n",
+      o.changed, change_median, *std::max_element(change_ms.begin(), change_ms.end()), kPushGoalMs,
+      collab::bench::verdict(change_median <= kPushGoalMs));
+  std::printf("  envoi complet des mêmes données (maj_snapshot_wifi, ancien chemin) : médiane %.1f ms\n",
+              median(full_ms));
 
   // A phone's polls, over the real server.
   const Json status = collab::body_object(collab::start_server(runtime, 0, ""));
@@ -180,17 +189,19 @@ int main(int argc, char** argv) {
     tables[table].push_back(record(table, k, 99));
   }
   bridge_ms(dispatcher, "pousser_changements_wifi",
-            {{"changementsJson", collab::compact_text({{"instance", collab::text_field(status, "instance")}, {"tables", tables}})}});
+            {{"changementsJson",
+              collab::compact_text({{"instance", collab::text_field(status, "instance")}, {"tables", tables}})}});
   const std::string delta = collab::bench::round_trip(port, http_get(since, token, true));
   collab::stop_server(runtime);
   collab::wait_for_server_threads(runtime, std::chrono::seconds(10));
 
   std::printf("Relevés d'un téléphone (octets sur le fil : ligne d'état, en-têtes et corps)\n");
-  std::printf("  relevé sans nouveauté : %zu octets (objectif ≤ %zu octets : %s) — %s\n", unchanged.size(), kPollGoalBytes,
-              collab::bench::verdict(!unchanged.empty() && unchanged.size() <= kPollGoalBytes),
+  std::printf("  relevé sans nouveauté : %zu octets (objectif ≤ %zu octets : %s) — %s\n", unchanged.size(),
+              kPollGoalBytes, collab::bench::verdict(!unchanged.empty() && unchanged.size() <= kPollGoalBytes),
               body_of(unchanged).value("inchange", false) ? "réponse « inchange »" : "réponse inattendue");
-  std::printf("  instantané complet d'aujourd'hui à chaque relevé (ancien chemin) : %zu octets ; compressé gzip : %zu octets\n",
-              whole_plain.size(), whole_gzip.size());
+  std::printf(
+      "  instantané complet d'aujourd'hui à chaque relevé (ancien chemin) : %zu octets ; compressé gzip : %zu octets\n",
+      whole_plain.size(), whole_gzip.size());
   std::printf("  relevé après %d changements (delta compressé gzip) : %zu octets\n", o.changed, delta.size());
   return 0;
 }

@@ -35,7 +35,7 @@ namespace bench = velkor::collab::bench;
 using collab::Json;
 
 // Goals: each verdict is worked out in its goal's direction from the figures the section prints.
-constexpr double kStaticRatioGoal = 0.5;       // our req/s over nginx's, at every client count
+constexpr double kStaticRatioGoal = 0.5;  // our req/s over nginx's, at every client count
 constexpr double kInfoGoalRequestsPerSecond = 3000;
 constexpr double kMemoryGrowthGoalPercent = 10;  // end of the soak over its first quarter
 
@@ -152,8 +152,12 @@ std::string snapshot_text(int collaborators) {
   }
   Json accounts = Json::array();
   for (int c = 0; c < collaborators; ++c) {
-    accounts.push_back({{"id", "c" + std::to_string(c)}, {"identifiant", "collab" + std::to_string(c)},
-                        {"role", "gestionnaire"}, {"actif", true}, {"pin_hash_hex", "pin"}, {"sel_hex", "00"}});
+    accounts.push_back({{"id", "c" + std::to_string(c)},
+                        {"identifiant", "collab" + std::to_string(c)},
+                        {"role", "gestionnaire"},
+                        {"actif", true},
+                        {"pin_hash_hex", "pin"},
+                        {"sel_hex", "00"}});
   }
   return collab::compact_text({
       {"app_nom", "VELKOR Ferlando Pro"},
@@ -196,11 +200,13 @@ void print_static(const Options& o, std::uint16_t port) {
   for (const int clients : {1, 16, 64}) {
     const auto reference = bench::measure(static_cast<std::uint16_t>(o.nginx_port), request, clients, o.seconds);
     const auto ours = bench::measure(port, request, clients, o.seconds);
-    const double ratio = reference.requests_per_second > 0 ? ours.requests_per_second / reference.requests_per_second : 0;
+    const double ratio =
+        reference.requests_per_second > 0 ? ours.requests_per_second / reference.requests_per_second : 0;
     lowest_ratio = lowest_ratio < 0 ? ratio : std::min(lowest_ratio, ratio);
     std::string failures;
     if (reference.failures + ours.failures > 0) {
-      failures = "  (échecs : nginx " + std::to_string(reference.failures) + ", VELKOR " + std::to_string(ours.failures) + ")";
+      failures =
+          "  (échecs : nginx " + std::to_string(reference.failures) + ", VELKOR " + std::to_string(ours.failures) + ")";
     }
     std::printf("%8d | %12.0f %9.2f | %12.0f %9.2f | %.2f%s\n", clients, reference.requests_per_second,
                 reference.p99_ms, ours.requests_per_second, ours.p99_ms, ratio, failures.c_str());
@@ -217,8 +223,8 @@ void print_routes(const Options& o, std::uint16_t port, const std::string& token
                                        std::pair{"GET /api/wifi/snapshot", http_get("/api/wifi/snapshot", token)}}) {
     const auto m = bench::measure(port, request, 16, o.seconds);
     if (std::string(label) == "GET /api/wifi/info") info_requests_per_second = m.requests_per_second;
-    std::printf("%-24s %8.0f req/s  p50 %7.2f ms  p99 %7.2f ms  (%ld échecs)\n", label, m.requests_per_second,
-                m.p50_ms, m.p99_ms, m.failures);
+    std::printf("%-24s %8.0f req/s  p50 %7.2f ms  p99 %7.2f ms  (%ld échecs)\n", label, m.requests_per_second, m.p50_ms,
+                m.p99_ms, m.failures);
     std::fflush(stdout);
   }
   std::printf("info %.0f req/s (objectif ≥ %.0f req/s : %s)\n", info_requests_per_second, kInfoGoalRequestsPerSecond,
@@ -232,10 +238,12 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
               o.collaborators, o.soak_seconds);
   std::vector<std::string> tokens(static_cast<std::size_t>(o.collaborators));
   for (int c = 0; c < o.collaborators; ++c) {
-    const std::string body = collab::compact_text({{"identifiant", "collab" + std::to_string(c)}, {"pin_hash_hex", "pin"}});
-    tokens[static_cast<std::size_t>(c)] =
-        collab::text_field(body_of(bench::round_trip(port, http_post("/api/wifi/login", body), bench::client_address(c))), "token");
-    if (tokens[static_cast<std::size_t>(c)].empty()) throw std::runtime_error("connexion refusée pour collab" + std::to_string(c));
+    const std::string body =
+        collab::compact_text({{"identifiant", "collab" + std::to_string(c)}, {"pin_hash_hex", "pin"}});
+    tokens[static_cast<std::size_t>(c)] = collab::text_field(
+        body_of(bench::round_trip(port, http_post("/api/wifi/login", body), bench::client_address(c))), "token");
+    if (tokens[static_cast<std::size_t>(c)].empty())
+      throw std::runtime_error("connexion refusée pour collab" + std::to_string(c));
   }
 
   std::mutex mutex;
@@ -298,7 +306,8 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
     pull();
     const long memory = host.resident_kib();
     memory_peak = std::max(memory_peak, memory);
-    if (memory_early == 0 && std::chrono::steady_clock::now() - started > std::chrono::duration<double>(o.soak_seconds / 4)) {
+    if (memory_early == 0 &&
+        std::chrono::steady_clock::now() - started > std::chrono::duration<double>(o.soak_seconds / 4)) {
       memory_early = memory;
     }
   }
@@ -321,13 +330,17 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
   }
   std::printf("mutations acceptées %zu, tirées %zu, perdues %ld, en double %ld, tirées sans acceptation %ld\n",
               accepted.size(), pulled.size(), lost, duplicated, unknown);
-  std::printf("renvois reconnus comme déjà appliqués %ld, refus temporaires (file ou connexions pleines) %ld, "
-              "réponses inattendues %ld\n",
-              acknowledged.load(), busy.load(), other.load());
+  std::printf(
+      "renvois reconnus comme déjà appliqués %ld, refus temporaires (file ou connexions pleines) %ld, "
+      "réponses inattendues %ld\n",
+      acknowledged.load(), busy.load(), other.load());
   const double growth_percent =
-      memory_early > 0 ? 100.0 * static_cast<double>(memory_end - memory_early) / static_cast<double>(memory_early) : 0.0;
-  std::printf("mémoire de l'hôte : %.1f Mo au premier quart, %.1f Mo au plus haut, %.1f Mo à la fin (écart fin − quart %+.1f %%)\n",
-              memory_early / 1024.0, memory_peak / 1024.0, memory_end / 1024.0, growth_percent);
+      memory_early > 0 ? 100.0 * static_cast<double>(memory_end - memory_early) / static_cast<double>(memory_early)
+                       : 0.0;
+  std::printf(
+      "mémoire de l'hôte : %.1f Mo au premier quart, %.1f Mo au plus haut, %.1f Mo à la fin (écart fin − quart %+.1f "
+      "%%)\n",
+      memory_early / 1024.0, memory_peak / 1024.0, memory_end / 1024.0, growth_percent);
   std::printf("mutations perdues ou en double %ld (objectif = 0 : %s)\n", lost + duplicated,
               bench::verdict(lost == 0 && duplicated == 0));
   std::printf("écart de mémoire %+.1f %% (objectif ≤ %.0f %% : %s)\n", growth_percent, kMemoryGrowthGoalPercent,
@@ -339,8 +352,9 @@ void print_soak(const Options& o, std::uint16_t port, HostProcess& host) {
 int main(int argc, char** argv) {
   const Options o = parse_options(argc, argv);
   if (o.file.empty() || o.nginx_port == 0) {
-    std::fprintf(stderr, "usage : velkor_lan_bench --file /assets/x.js --nginx-port PORT [--host build/velkor] "
-                         "[--seconds S] [--soak-seconds S] [--collaborators N]\n");
+    std::fprintf(stderr,
+                 "usage : velkor_lan_bench --file /assets/x.js --nginx-port PORT [--host build/velkor] "
+                 "[--seconds S] [--soak-seconds S] [--collaborators N]\n");
     return 2;
   }
   try {
@@ -348,14 +362,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.work);
     HostProcess host(o.host, o.work);
     const Json status = collab::body_object(
-        host.call("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", snapshot_text(o.collaborators)}}).get<std::string>());
+        host.call("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", snapshot_text(o.collaborators)}})
+            .get<std::string>());
     const auto port = static_cast<std::uint16_t>(status.value("port", 0));
     std::printf("VELKOR (%s) sur le port %u, nginx sur le port %d ; %d cœurs\n", o.host.c_str(), port, o.nginx_port,
                 static_cast<int>(std::thread::hardware_concurrency()));
 
     print_static(o, port);
     const std::string body = collab::compact_text({{"identifiant", "collab0"}, {"pin_hash_hex", "pin"}});
-    const std::string token = collab::text_field(body_of(bench::round_trip(port, http_post("/api/wifi/login", body))), "token");
+    const std::string token =
+        collab::text_field(body_of(bench::round_trip(port, http_post("/api/wifi/login", body))), "token");
     print_routes(o, port, token);
     print_soak(o, port, host);
     host.call("arreter_serveur_wifi");

@@ -45,8 +45,13 @@ std::string snapshot_text(int records) {
       {"app_nom", "VELKOR Ferlando Pro"},
       {"identifiant_paquet", "com.velkor.ferlando"},
       {"structure", {{"nomOrganisme", "Atelier de mesure"}}},
-      {"comptes", {{{"id", "a1"}, {"identifiant", "mesure"}, {"role", "gestionnaire"}, {"actif", true},
-                    {"pin_hash_hex", "pin"}, {"sel_hex", "00"}}}},
+      {"comptes",
+       {{{"id", "a1"},
+         {"identifiant", "mesure"},
+         {"role", "gestionnaire"},
+         {"actif", true},
+         {"pin_hash_hex", "pin"},
+         {"sel_hex", "00"}}}},
       {"tables", {{"commandes_ferronnerie", rows}}},
   });
 }
@@ -54,7 +59,8 @@ std::string snapshot_text(int records) {
 std::string login_token(std::uint16_t port) {
   const std::string body = R"({"identifiant":"mesure","pin_hash_hex":"pin","device_label":"banc"})";
   const std::string response = collab::bench::round_trip(
-      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body);
   const auto start = response.find("\r\n\r\n");
   if (start == std::string::npos) return {};
   return collab::text_field(collab::body_object(response.substr(start + 4)), "token");

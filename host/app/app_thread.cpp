@@ -37,8 +37,7 @@ void app_thread_main(void* data) {
 [[noreturn]] void run_on_app_thread(std::function<int()> application) {
   std::string error;
   if (!platform::run_on_thread_with_stack(kAppThreadStackBytes, app_thread_main, &application, error)) {
-    std::cerr << "Erreur au démarrage de l'application VELKOR : fil d'exécution impossible à créer (" << error
-              << ")\n";
+    std::cerr << "Erreur au démarrage de l'application VELKOR : fil d'exécution impossible à créer (" << error << ")\n";
     std::exit(EXIT_FAILURE);
   }
   std::abort();  // the application thread ends the process before the thread returns

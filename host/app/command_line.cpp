@@ -33,11 +33,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   };
   for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--self-check") set_mode(RunMode::SelfCheck, arg);
-    else if (arg == "--bridge-stdio") set_mode(RunMode::BridgeStdio, arg);
-    else if (arg == "--bench-startup") set_mode(RunMode::BenchStartup, arg);
-    else if (arg == "--version") set_mode(RunMode::Version, arg);
-    else if (arg == "--help" || arg == "-h") set_mode(RunMode::Help, arg);
+    if (arg == "--self-check")
+      set_mode(RunMode::SelfCheck, arg);
+    else if (arg == "--bridge-stdio")
+      set_mode(RunMode::BridgeStdio, arg);
+    else if (arg == "--bench-startup")
+      set_mode(RunMode::BenchStartup, arg);
+    else if (arg == "--version")
+      set_mode(RunMode::Version, arg);
+    else if (arg == "--help" || arg == "-h")
+      set_mode(RunMode::Help, arg);
     else if (arg == "--screenshot" || arg.starts_with("--screenshot=")) {
       std::string file = arg.size() > 12 ? arg.substr(13) : "";
       if (arg == "--screenshot") {

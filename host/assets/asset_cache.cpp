@@ -17,8 +17,8 @@ std::shared_ptr<const Asset> AssetCache::load(std::string_view stored_path) {
   // threads asking for the same file at once may both decompress it; the first one kept wins.
   auto bytes = read_exact_in(files_, stored_path);
   if (!bytes) return nullptr;
-  auto asset = std::make_shared<const Asset>(
-      Asset{std::string(stored_path), std::move(*bytes), media_type_for(stored_path)});
+  auto asset =
+      std::make_shared<const Asset>(Asset{std::string(stored_path), std::move(*bytes), media_type_for(stored_path)});
   std::lock_guard lock(mutex_);
   ++decompressions_;
   return kept_.try_emplace(std::string(stored_path), std::move(asset)).first->second;

@@ -19,8 +19,8 @@ const EmbeddedFile* find_file(std::span<const EmbeddedFile> files, std::string_v
 std::string decompress(const EmbeddedFile& file) {
   std::string bytes(file.original_size, '\0');
   std::size_t decoded_size = bytes.size();
-  const auto result = BrotliDecoderDecompress(file.compressed_size, file.data, &decoded_size,
-                                              reinterpret_cast<uint8_t*>(bytes.data()));
+  const auto result =
+      BrotliDecoderDecompress(file.compressed_size, file.data, &decoded_size, reinterpret_cast<uint8_t*>(bytes.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != file.original_size) {
     throw std::runtime_error("Ressource intégrée illisible : " + std::string(file.path));
   }

@@ -7,8 +7,8 @@
 namespace velkor::assets {
 
 struct EmbeddedFile {
-  std::string_view path;        // without leading "/"
-  const unsigned char* data;    // brotli stream
+  std::string_view path;      // without leading "/"
+  const unsigned char* data;  // brotli stream
   std::size_t compressed_size;
   std::size_t original_size;
 };

@@ -6,7 +6,7 @@ std::string_view reason_phrase(int code) {
   switch (code) {
     case 200: return "OK";
     case 204: return "No Content";
-    case 304: return "Not Modified";    // a cached static file is still current
+    case 304: return "Not Modified";  // a cached static file is still current
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -16,8 +16,8 @@ std::string_view reason_phrase(int code) {
     case 413: return "Payload Too Large";       // body over its route's limit
     case 415: return "Unsupported Media Type";  // a change sent as anything but JSON
     case 421: return "Misdirected Request";     // a Host that does not name this server
-    case 429: return "Too Many Requests";    // login and invitation throttling, one device's connections
-    case 503: return "Service Unavailable";  // queue of changes or connection threads full
+    case 429: return "Too Many Requests";       // login and invitation throttling, one device's connections
+    case 503: return "Service Unavailable";     // queue of changes or connection threads full
     default: return "Internal Server Error";
   }
 }

@@ -31,7 +31,7 @@ struct RecordKey {
 };
 
 struct HeldRecord {
-  std::size_t position = 0;     // in the table's array (the first record with this id)
+  std::size_t position = 0;      // in the table's array (the first record with this id)
   std::uint64_t changed_at = 0;  // revision of its last change
 };
 

@@ -78,7 +78,8 @@ class ChangeApplier {
   void remove_settled() {
     for (const auto& [table, ids] : removed_) {
       for (const auto& id : ids) {
-        if (const Json* held = held_record(state_, table, id)) wire_bytes_ -= static_cast<std::int64_t>(wire_cost(*held));
+        if (const Json* held = held_record(state_, table, id))
+          wire_bytes_ -= static_cast<std::int64_t>(wire_cost(*held));
       }
       changed_ = remove_held_records(state_, table, ids, revision_) || changed_;
     }
@@ -123,7 +124,8 @@ std::optional<std::string> change_push_refusal(const Json& changes) {
     }
   }
   for (const char* key : {"comptes", "invitations", "tombstones"}) {
-    if (const Json* v = member(changes, key); v && !v->is_array()) return "« " + std::string(key) + " » doit être une liste.";
+    if (const Json* v = member(changes, key); v && !v->is_array())
+      return "« " + std::string(key) + " » doit être une liste.";
   }
   if (const Json* v = member(changes, "structure"); v && !v->is_object()) return "« structure » doit être un objet.";
   return std::nullopt;

@@ -17,8 +17,7 @@ inline constexpr const char* kQueueFullMessage =
 inline constexpr const char* kNotKeptMessage =
     "L'appareil principal n'a pas pu garder la modification sur son disque : elle sera renvoyée automatiquement.";
 
-inline constexpr const char* kTooDeepMessage =
-    "Requête refusée : données JSON trop imbriquées (64 niveaux au plus).";
+inline constexpr const char* kTooDeepMessage = "Requête refusée : données JSON trop imbriquées (64 niveaux au plus).";
 
 // The JSON body of the routes that take one, read before the state lock is taken (an empty object
 // for the others and for a body that is not a JSON object); nullopt when it is nested too deeply
@@ -49,7 +48,7 @@ void revoke_token(CollabState& state, const std::string& token);
 
 // How the main device takes the waiting changes.
 enum class PullMode {
-  remove,              // removed by the pull itself (callers that do not acknowledge)
+  remove,                   // removed by the pull itself (callers that do not acknowledge)
   keep_until_acknowledged,  // offered again at every pull until acknowledge_mutations names them
 };
 // The owner's deactivation or revocation, effective at once: the account is marked inactive and

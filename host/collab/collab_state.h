@@ -27,8 +27,7 @@ using Clock = std::function<std::int64_t()>;
 using StateFileLocator = std::function<std::optional<std::filesystem::path>(const std::string& package_id)>;
 
 inline std::int64_t system_now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 

@@ -15,7 +15,7 @@ namespace velkor::collab {
 // (DELAI_REQUETE_MS in ui/collab/client/apiWifi.ts): the information answer gives it to the page
 // as "delai_requete_ms", and the page waits that long (10 s with a main device that does not say).
 inline constexpr std::chrono::milliseconds kRequestDeadline{10'000};
-inline constexpr std::chrono::milliseconds kAnswerDeadline{10'000};   // an answer's first bytes, and its least time
+inline constexpr std::chrono::milliseconds kAnswerDeadline{10'000};  // an answer's first bytes, and its least time
 // Past kAnswerDeadline, an answer may go on as long as the client reads at least this fast: a phone
 // on a busy Wi-Fi gets a large snapshot whole, a client that stops reading is cut off.
 inline constexpr std::uint64_t kAnswerMinimumBytesPerSecond = 64 * 1024;

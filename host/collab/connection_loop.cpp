@@ -180,8 +180,7 @@ class RefusedConnections {
 };
 
 const std::string& busy_answer(int code) {
-  static const std::string server_busy =
-      serialize_answer({503, "text/plain; charset=utf-8", kServerBusyText, nullptr});
+  static const std::string server_busy = serialize_answer({503, "text/plain; charset=utf-8", kServerBusyText, nullptr});
   static const std::string address_busy =
       serialize_answer({429, "text/plain; charset=utf-8", kAddressBusyText, nullptr});
   return code == 503 ? server_busy : address_busy;
@@ -277,8 +276,10 @@ class ConnectionLoop {
     for (std::size_t i = first; i < entries.size(); ++i) {
       Connection& c = *owners[i - first];
       if (c.done) continue;
-      if (c.phase == Phase::writing && (entries[i].writable || entries[i].closed)) write_some(c);
-      else if (entries[i].readable || entries[i].closed) read_some(c);
+      if (c.phase == Phase::writing && (entries[i].writable || entries[i].closed))
+        write_some(c);
+      else if (entries[i].readable || entries[i].closed)
+        read_some(c);
     }
   }
 
@@ -482,7 +483,7 @@ class ConnectionLoop {
     const auto now = SteadyClock::now();
     for (auto& c : connections_) {
       if (c.done) continue;
-      if (c.phase == Phase::head && now >= c.request_deadline) c.done = true;  // silent or slow: no answer
+      if (c.phase == Phase::head && now >= c.request_deadline) c.done = true;   // silent or slow: no answer
       if (c.phase == Phase::body && now >= c.request_deadline) finish_body(c);  // answered with what came
       if (c.phase == Phase::draining && now >= c.drain_until) c.done = true;
       if (c.phase == Phase::writing && now >= write_deadline(c)) c.done = true;

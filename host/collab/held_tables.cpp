@@ -140,8 +140,8 @@ void replace_held_tables(CollabState& state, Json tables, std::uint64_t revision
       }
       const auto old_entries = ledger.records.find(name);
       const auto old_table = state.tables.find(name);
-      const bool had_table = old_entries != ledger.records.end() && old_table != state.tables.end() &&
-                             old_table->is_array();
+      const bool had_table =
+          old_entries != ledger.records.end() && old_table != state.tables.end() && old_table->is_array();
       entries.reserve(table.size());
       for (std::size_t position = 0; position < table.size(); ++position) {
         const std::string* id = id_of(table[position]);
@@ -199,7 +199,8 @@ void replace_held_tables(CollabState& state, Json tables, std::uint64_t revision
 void lay_pending_changes(Json& tables, const Json& pending_mutations) {
   if (!tables.is_object() || !pending_mutations.is_array()) return;
   std::unordered_map<std::string, std::unordered_map<std::string, std::size_t>> positions;
-  const auto index_of = [&](const std::string& name, const Json& table) -> std::unordered_map<std::string, std::size_t>& {
+  const auto index_of = [&](const std::string& name,
+                            const Json& table) -> std::unordered_map<std::string, std::size_t>& {
     auto [it, created] = positions.try_emplace(name);
     if (created) {
       for (std::size_t i = 0; i < table.size(); ++i) {

@@ -52,7 +52,8 @@ std::string maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_
   std::lock_guard lock(runtime.state_mutex);
   apply_snapshot(runtime.state, snapshot);
   note_snapshot_size(runtime.state, snapshot_json);
-  return compact_text({{"instance", runtime.state.ledger.instance}, {"ok", true}, {"revision", runtime.state.revision}});
+  return compact_text(
+      {{"instance", runtime.state.ledger.instance}, {"ok", true}, {"revision", runtime.state.revision}});
 }
 
 std::string pousser_changements_wifi(WifiRuntime& runtime, const std::string& changes_json) {
@@ -84,7 +85,8 @@ std::string tirer_mutations_wifi(WifiRuntime& runtime, PullMode mode) {
 }
 
 std::string accuser_mutations_wifi(WifiRuntime& runtime, const Json& op_uuids) {
-  if (!op_uuids.is_array() || !std::all_of(op_uuids.begin(), op_uuids.end(), [](const Json& op) { return op.is_string(); })) {
+  if (!op_uuids.is_array() ||
+      !std::all_of(op_uuids.begin(), op_uuids.end(), [](const Json& op) { return op.is_string(); })) {
     throw common::CommandError("Argument « opUuids » invalide : liste de textes attendue.");
   }
   ensure_state_file_location(runtime);

@@ -37,9 +37,9 @@ std::string brotli_encode(std::string_view bytes, int quality) {
   if (bytes.empty()) return {};
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   std::size_t size = out.size();
-  if (out.empty() ||
-      !BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             reinterpret_cast<const uint8_t*>(bytes.data()), &size, reinterpret_cast<uint8_t*>(out.data()))) {
+  if (out.empty() || !BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                                            reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                                            reinterpret_cast<uint8_t*>(out.data()))) {
     return {};
   }
   out.resize(size);

@@ -15,7 +15,7 @@ struct HttpRequest {
   std::string bearer_token;  // possibly empty
   std::uint64_t declared_length = 0;
   std::string body;
-  std::string client_address;  // the peer's IPv4 address in dotted decimal, empty when unknown
+  std::string client_address;   // the peer's IPv4 address in dotted decimal, empty when unknown
   std::string accept_encoding;  // "Accept-Encoding" as sent (static files choose their encoding)
   std::string if_none_match;    // "If-None-Match" as sent (a cached page asks whether it changed)
   // "Host", "Origin" and "Content-Type" as sent (trimmed; the last one of each wins); absent when not sent.

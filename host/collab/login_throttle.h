@@ -15,8 +15,7 @@ inline constexpr std::int64_t kFirstThrottleMs = 60'000;
 inline constexpr std::int64_t kMaxThrottleMs = 900'000;
 // Past this many keys, those no longer blocked are forgotten (bounded memory under many devices).
 inline constexpr std::size_t kThrottleKeysKept = 1024;
-inline constexpr const char* kThrottledMessage =
-    "Trop de tentatives de connexion : réessayez dans quelques minutes.";
+inline constexpr const char* kThrottledMessage = "Trop de tentatives de connexion : réessayez dans quelques minutes.";
 inline constexpr const char* kRedeemThrottledMessage =
     "Trop de codes d'invitation essayés depuis cet appareil : réessayez dans quelques minutes.";
 

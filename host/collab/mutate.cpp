@@ -128,8 +128,9 @@ HttpAnswer apply_upsert(CollabState& state, const Json& body, const std::string&
   put_held_record(state, table, record, revision);
   remove_tombstones(state, table, id, revision);
   state.wire_bytes_since_push += wire_cost;
-  accept_change(state, op_uuid,
-                {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}});
+  accept_change(
+      state, op_uuid,
+      {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}});
   return json_answer(200, {{"ok", true}, {"record", record}, {"revision", state.revision}});
 }
 

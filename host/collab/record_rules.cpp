@@ -8,8 +8,7 @@ namespace {
 // The first refusal found in a value at `depth` (the record is 1; only objects and lists count as levels).
 std::optional<std::string> value_refusal(const Json& value, std::size_t depth) {
   if (value.is_structured() && depth > kMaxRecordDepth) {
-    return "Enregistrement refusé : valeurs trop imbriquées (" + std::to_string(kMaxRecordDepth) +
-           " niveaux au plus).";
+    return "Enregistrement refusé : valeurs trop imbriquées (" + std::to_string(kMaxRecordDepth) + " niveaux au plus).";
   }
   if (value.is_string()) {
     if (value.get_ref<const std::string&>().size() > kMaxRecordTextBytes) {

@@ -18,9 +18,9 @@ std::string new_session_token();
 bool secrets_match(std::string_view a, std::string_view b);
 
 struct SessionCheck {
-  int code = 200;                 // 200 when the session may go on, 401 otherwise
-  std::string error;              // French refusal
-  Json* session = nullptr;        // valid until the state is changed
+  int code = 200;           // 200 when the session may go on, 401 otherwise
+  std::string error;        // French refusal
+  Json* session = nullptr;  // valid until the state is changed
   const Json* account = nullptr;
 };
 

@@ -45,8 +45,9 @@ bool account_changed_since(const CollabState& state, const Json& account, std::u
 
 HttpAnswer whole_snapshot(CollabState& state, const Json& account) {
   if (state.snapshot_cache.revision != state.revision || state.snapshot_cache.text.empty()) {
-    state.snapshot_cache.text = "\"structure\":" + compact_text(state.structure) + ",\"tables\":" +
-                                compact_text(state.tables) + ",\"tombstones\":" + compact_text(state.tombstones);
+    state.snapshot_cache.text = "\"structure\":" + compact_text(state.structure) +
+                                ",\"tables\":" + compact_text(state.tables) +
+                                ",\"tombstones\":" + compact_text(state.tombstones);
     state.snapshot_cache.revision = state.revision;
   }
   // Keys in byte order: compte, instance, ok, revision, structure, tables, tombstones.

@@ -24,7 +24,8 @@ bool winsock_ready() {
 
 Socket new_socket(int type, int protocol) {
   if (!winsock_ready()) return {};
-  const SOCKET handle = WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  const SOCKET handle =
+      WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
   if (handle == INVALID_SOCKET) return {};
   return Socket(static_cast<Socket::Handle>(handle));
 }
@@ -125,8 +126,8 @@ std::string local_address(const Socket& connection) {
   sockaddr_in local{};
   int length = sizeof local;
   char text[INET_ADDRSTRLEN] = {};
-  if (::getsockname(sock(connection), reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
-      ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) == nullptr) {
+  if (::getsockname(sock(connection), reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+      local.sin_family != AF_INET || ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) == nullptr) {
     return {};
   }
   return text;
@@ -204,7 +205,8 @@ bool poll_sockets(std::vector<PollEntry>& entries, std::chrono::milliseconds tim
   std::vector<WSAPOLLFD> fds(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     fds[i].fd = static_cast<SOCKET>(entries[i].handle);
-    fds[i].events = static_cast<SHORT>((entries[i].want_read ? POLLRDNORM : 0) | (entries[i].want_write ? POLLWRNORM : 0));
+    fds[i].events =
+        static_cast<SHORT>((entries[i].want_read ? POLLRDNORM : 0) | (entries[i].want_write ? POLLWRNORM : 0));
   }
   const int ready = ::WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), static_cast<INT>(timeout.count()));
   if (ready == SOCKET_ERROR) return false;

@@ -6,10 +6,10 @@
 
 #include "collab/held_tables.h"
 #include "collab/json_fields.h"
-#include "common/name_sanitiser.h"
 #include "collab/secure_random.h"
 #include "collab/snapshot.h"
 #include "collab/utf8_text.h"
+#include "common/name_sanitiser.h"
 #include "platform/file_system.h"
 
 namespace velkor::collab {

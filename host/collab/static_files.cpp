@@ -110,7 +110,9 @@ std::shared_ptr<const StaticEntry> make_entry(const StaticFiles& files, const as
   entry->path = asset.path;
   const bool index = asset.path == kIndexName;
   entry->media_type = index ? std::string(kHtmlMediaType) : asset.media_type;
-  entry->cache_control = std::string(index ? kPageCaching : is_hashed_file(asset.path) ? kHashedFileCaching : kNamedFileCaching);
+  entry->cache_control = std::string(index                        ? kPageCaching
+                                     : is_hashed_file(asset.path) ? kHashedFileCaching
+                                                                  : kNamedFileCaching);
   // The store answers its index page for unknown names; every copy of it carries the marker.
   entry->identity = index ? with_collaborator_marker(to_valid_utf8(asset.bytes)) : asset.bytes;
   entry->etag = entity_tag_of(entry->identity);

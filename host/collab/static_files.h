@@ -46,10 +46,10 @@ struct StaticEntry {
   int code = 200;
   std::string media_type;
   std::string cache_control;
-  std::string etag;           // of the identity bytes, quoted; the brotli copy adds "-br", the gzip one "-gz"
-  std::string identity;       // the file's bytes
-  std::string brotli;         // empty when it could not be compressed smaller
-  std::string gzip;           // likewise
+  std::string etag;      // of the identity bytes, quoted; the brotli copy adds "-br", the gzip one "-gz"
+  std::string identity;  // the file's bytes
+  std::string brotli;    // empty when it could not be compressed smaller
+  std::string gzip;      // likewise
   std::shared_ptr<const std::string> identity_answer;
   std::shared_ptr<const std::string> brotli_answer;
   std::shared_ptr<const std::string> gzip_answer;

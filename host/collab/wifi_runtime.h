@@ -15,12 +15,12 @@ namespace velkor::collab {
 // behind and so that the number of connection threads stays bounded.
 struct ServerThreads {
   std::mutex mutex;
-  std::condition_variable changed;  // notified when a thread ends
-  bool accepting = false;           // the server's loop is alive
-  int connections = 0;              // connections open
+  std::condition_variable changed;                    // notified when a thread ends
+  bool accepting = false;                             // the server's loop is alive
+  int connections = 0;                                // connections open
   std::map<std::string, int> connections_by_address;  // the same, per client address (no zero entries)
-  std::atomic<std::uint64_t> generation{0};  // raised by each start; an older accepting thread stops
-  std::atomic<std::uint64_t> body_bytes{0};  // declared bytes of the bodies being read and parsed now
+  std::atomic<std::uint64_t> generation{0};           // raised by each start; an older accepting thread stops
+  std::atomic<std::uint64_t> body_bytes{0};           // declared bytes of the bodies being read and parsed now
 };
 
 struct WifiRuntime {

@@ -1,9 +1,9 @@
 #include "commands/dispatcher.h"
 
 #include "commands/command_arguments.h"
-#include "common/command_error.h"
 #include "commands/external_links.h"
 #include "commands/file_saving.h"
+#include "common/command_error.h"
 
 #ifdef VELKOR_WITH_COLLAB
 #include "collab/host_commands.h"

@@ -26,8 +26,8 @@ SelfCheckOutcome read_self_check_report(const nlohmann::json& args) {
     if (!ok) ++failures;
   }
   for (const auto& required : kRequiredProbes) {
-    const bool reported = std::any_of(probes->begin(), probes->end(),
-                                      [&](const auto& probe) { return probe["nom"] == required; });
+    const bool reported =
+        std::any_of(probes->begin(), probes->end(), [&](const auto& probe) { return probe["nom"] == required; });
     if (!reported) {
       outcome.lines.push_back("ÉCHEC  " + required + " : sonde absente du rapport");
       ++failures;

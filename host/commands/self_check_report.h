@@ -9,8 +9,8 @@ namespace velkor::commands {
 
 // What the interface must have probed (ui/platform/autoVerification.ts).
 inline const std::vector<std::string> kRequiredProbes = {
-    "origine",        "indexeddb",    "crypto-sha256",  "crypto-pbkdf2",
-    "crypto-aes-gcm", "localstorage", "sessionstorage", "ressource-integree", "pont-hote",
+    "origine",      "indexeddb",      "crypto-sha256",      "crypto-pbkdf2", "crypto-aes-gcm",
+    "localstorage", "sessionstorage", "ressource-integree", "pont-hote",
 };
 
 struct SelfCheckOutcome {

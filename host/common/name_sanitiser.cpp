@@ -14,9 +14,12 @@ bool kept_as_is(unsigned char c) {
 std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   std::size_t length = 1;
-  if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) length = 2;
-  else if ((lead & 0xF0) == 0xE0) length = 3;
-  else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) length = 4;
+  if ((lead & 0xE0) == 0xC0 && lead >= 0xC2)
+    length = 2;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3;
+  else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4)
+    length = 4;
   if (length == 1 || i + length > text.size()) return 1;
   for (std::size_t k = 1; k < length; ++k) {
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   collab::note_state_change(runtime.state);
   if (const auto write = collab::take_state_file_write(runtime.state)) fuzzing::require_json(write->content);
   fuzzing::require_json(collab::tirer_mutations_wifi(runtime));
-  for (const auto& session : runtime.state.sessions) collab::check_session(runtime.state, collab::text_field(session, "token"));
+  for (const auto& session : runtime.state.sessions)
+    collab::check_session(runtime.state, collab::text_field(session, "token"));
   return 0;
 }

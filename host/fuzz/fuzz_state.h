@@ -16,8 +16,7 @@ inline collab::CollabState team_state() {
   collab::CollabState state;
   state.now_ms = [] { return kNow; };
   state.state_file_for = [](const std::string&) { return std::optional<std::filesystem::path>(); };
-  collab::apply_snapshot(
-      state, Json::parse(R"({
+  collab::apply_snapshot(state, Json::parse(R"({
         "app_nom":"VELKOR Ferlando Pro","identifiant_paquet":"com.velkor.ferlando",
         "structure":{"nomOrganisme":"Atelier"},
         "comptes":[
@@ -29,9 +28,14 @@ inline collab::CollabState team_state() {
         "tables":{"t":[{"id":"r1","version_enregistrement":2,"cree_le":"2026-01-01T00:00:00.000Z"}],"u":[]},
         "tombstones":[{"table":"t","id":"r0","deleted_at":"x","deleted_by":"y"}]})"));
   for (const auto& [token, account] : {std::pair{"tg", "g"}, {"to", "o"}, {"tl", "l"}}) {
-    state.sessions.push_back({{"token", token}, {"compte_id", account}, {"identifiant", account},
-                              {"role", "gestionnaire"}, {"cree_le_ms", kNow}, {"derniere_activite_ms", kNow},
-                              {"expire_le_ms", kNow + 86'400'000}, {"revoquee", false}});
+    state.sessions.push_back({{"token", token},
+                              {"compte_id", account},
+                              {"identifiant", account},
+                              {"role", "gestionnaire"},
+                              {"cree_le_ms", kNow},
+                              {"derniere_activite_ms", kNow},
+                              {"expire_le_ms", kNow + 86'400'000},
+                              {"revoquee", false}});
   }
   state.pending_mutations.push_back(
       {{"op_uuid", "op0"}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", "r2"}}}, {"utilisateur", "g"}});

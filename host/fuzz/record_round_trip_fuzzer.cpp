@@ -63,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The main device pulls, stores, and pushes all of its data back through the bridge.
   collab::pull_mutations(state);
-  const Json snapshot = {{"structure", state.structure}, {"comptes", state.accounts}, {"invitations", state.invitations},
-                         {"tables", state.tables},       {"tombstones", state.tombstones}};
+  const Json snapshot = {{"structure", state.structure},
+                         {"comptes", state.accounts},
+                         {"invitations", state.invitations},
+                         {"tables", state.tables},
+                         {"tombstones", state.tombstones}};
   const std::string snapshot_json = snapshot.dump(-1, ' ', false, Json::error_handler_t::replace);
   const std::string bridge_request =
       Json{{"commande", "maj_snapshot_wifi"}, {"args", {{"snapshotJson", snapshot_json}}}}.dump();

@@ -23,8 +23,8 @@ class FixtureStore {
     compressed.resize(size);
     paths_.push_back(std::move(path));
     blobs_.push_back(std::move(compressed));
-    files_.push_back({paths_.back(), reinterpret_cast<const unsigned char*>(blobs_.back().data()),
-                      blobs_.back().size(), bytes.size()});
+    files_.push_back({paths_.back(), reinterpret_cast<const unsigned char*>(blobs_.back().data()), blobs_.back().size(),
+                      bytes.size()});
     std::sort(files_.begin(), files_.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
   }
   std::span<const EmbeddedFile> files() const { return files_; }
@@ -142,7 +142,8 @@ TEST(AssetCache, WarmsTheFirstPageAndTheFilesItNames) {
   FixtureStore store;
   store.add("index.html",
             "<script type=\"module\" crossorigin src=\"/assets/index-1.js\"></script>"
-            "<link rel=\"modulepreload\" href=\"/assets/commun-2.js\"><link rel=\"stylesheet\" href=\"/assets/style-3.css\">");
+            "<link rel=\"modulepreload\" href=\"/assets/commun-2.js\"><link rel=\"stylesheet\" "
+            "href=\"/assets/style-3.css\">");
   store.add("assets/index-1.js", "1");
   store.add("assets/commun-2.js", "2");
   store.add("assets/style-3.css", "3");
@@ -163,10 +164,11 @@ TEST(AssetCache, ReadsThePathsAPageNames) {
     const char* html;
     std::vector<std::string> paths;
   };
-  for (const Case& c : {Case{"", {}}, Case{"<a href=\"https://exemple.cg/\">", {}},
-                        Case{"<link rel=\"icon\" href=\"/favicon.svg\"><script src=\"/a.js\"></script><link href=\"/a.js\">",
-                             {"a.js", "favicon.svg"}},
-                        Case{"<script src=\"/tronque", {}}}) {
+  for (const Case& c :
+       {Case{"", {}}, Case{"<a href=\"https://exemple.cg/\">", {}},
+        Case{"<link rel=\"icon\" href=\"/favicon.svg\"><script src=\"/a.js\"></script><link href=\"/a.js\">",
+             {"a.js", "favicon.svg"}},
+        Case{"<script src=\"/tronque", {}}}) {
     EXPECT_EQ(paths_named_by_page(c.html), c.paths) << c.html;
   }
 }

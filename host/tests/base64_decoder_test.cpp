@@ -4,8 +4,8 @@
 
 #include "common/command_error.h"
 
-using velkor::common::CommandError;
 using velkor::commands::decode_base64;
+using velkor::common::CommandError;
 
 TEST(Base64Decoding, DecodesStandardAlphabetAndStopsAtPadding) {
   EXPECT_EQ(decode_base64("QUJD"), "ABC");

@@ -72,7 +72,8 @@ TEST(JsonLimits, ValuesAreBoundedBeforeParsingAndANulByteEndsNothing) {
   EXPECT_EQ(read_json_limited(expanding, 1'000'000, 64, 500).error, "document JSON trop fourni (plus de 500 valeurs)");
   EXPECT_TRUE(read_json_limited(expanding, 1'000'000, 64, 5'000).ok());
   // The reader would stop at a NUL byte and take what came before as the whole document.
-  for (const std::string& text : {std::string(R"({"code":"1"})") + '\0' + "reste", std::string(R"({"code":"1"})") + '\0'}) {
+  for (const std::string& text :
+       {std::string(R"({"code":"1"})") + '\0' + "reste", std::string(R"({"code":"1"})") + '\0'}) {
     EXPECT_EQ(read_json_limited(text, 1'000).error, "document JSON invalide (caractère nul)");
   }
   EXPECT_FALSE(read_json_limited(R"({"code":"1"} reste)", 1'000).ok());

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/command_error.h"
 #include "commands/command_runner.h"
+#include "common/command_error.h"
 #include "test_support.h"
 
 using nlohmann::json;
@@ -21,7 +21,8 @@ TEST_F(DispatcherTest, UnknownCommandIsNamed) {
 }
 
 TEST_F(DispatcherTest, MissingOrMistypedArgumentsAreNamedInFrench) {
-  const json valid = {{"dossierApp", "VELKOR"}, {"nomFichier", "a.pdf"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", false}};
+  const json valid = {
+      {"dossierApp", "VELKOR"}, {"nomFichier", "a.pdf"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", false}};
   struct Case {
     const char* key;
     json value;  // null: removed
@@ -33,8 +34,10 @@ TEST_F(DispatcherTest, MissingOrMistypedArgumentsAreNamedInFrench) {
                         Case{"ouvrirApres", "oui", "Argument « ouvrirApres » invalide : booléen attendu."},
                         Case{"ouvrirApres", nullptr, "Argument « ouvrirApres » manquant."}}) {
     json args = valid;
-    if (c.value.is_null()) args.erase(c.key);
-    else args[c.key] = c.value;
+    if (c.value.is_null())
+      args.erase(c.key);
+    else
+      args[c.key] = c.value;
     EXPECT_EQ(dispatcher.call("enregistrer_fichier_local", args), (json{{"ok", false}, {"erreur", c.error}})) << c.key;
   }
   EXPECT_EQ(dispatcher.call("ouvrir_url_externe", json::object())["erreur"], "Argument « url » manquant.");
@@ -61,9 +64,8 @@ TEST_F(DispatcherTest, HostCommandsAnswerResultsAndUnexpectedFailuresBecomeError
 }
 
 TEST_F(DispatcherTest, RunnerAnswersEveryRequestOffTheCallingThread) {
-  dispatcher.add_command("fil", [](const json&) {
-    return json(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-  });
+  dispatcher.add_command("fil",
+                         [](const json&) { return json(std::hash<std::thread::id>{}(std::this_thread::get_id())); });
   std::mutex mutex;
   std::vector<std::string> replies;
   {
@@ -99,14 +101,16 @@ TEST(ReplyText, InvalidUtf8IsReplacedNotThrown) {
 }
 
 TEST_F(DispatcherTest, ChangePushIsACommandOfTheBridge) {
-  EXPECT_EQ(dispatcher.call("pousser_changements_wifi", json::object())["erreur"], "Argument « changementsJson » manquant.");
+  EXPECT_EQ(dispatcher.call("pousser_changements_wifi", json::object())["erreur"],
+            "Argument « changementsJson » manquant.");
   EXPECT_EQ(dispatcher.call("pousser_changements_wifi", {{"changementsJson", 12}})["erreur"],
             "Argument « changementsJson » invalide : texte attendu.");
   const auto invalid = dispatcher.call("pousser_changements_wifi", {{"changementsJson", "{"}});
   EXPECT_FALSE(invalid["ok"].get<bool>());
   EXPECT_TRUE(invalid["erreur"].get<std::string>().starts_with("Changements JSON invalides : ")) << invalid.dump();
 
-  const auto full = dispatcher.call("maj_snapshot_wifi", {{"snapshotJson", R"({"tables":{"commandes_ferronnerie":[]}})"}});
+  const auto full =
+      dispatcher.call("maj_snapshot_wifi", {{"snapshotJson", R"({"tables":{"commandes_ferronnerie":[]}})"}});
   const json pushed = json::parse(full["resultat"].get<std::string>());
   const json changes = {{"instance", pushed["instance"]}, {"tables", {{"commandes_ferronnerie", {{{"id", "r1"}}}}}}};
   const auto reply = dispatcher.call("pousser_changements_wifi", {{"changementsJson", changes.dump()}});

@@ -6,8 +6,8 @@
 #include "platform/path_text.h"
 #include "test_support.h"
 
-using velkor::common::CommandError;
 using velkor::commands::enregistrer_fichier_local;
+using velkor::common::CommandError;
 using velkor::platform::path_from_utf8;
 using velkor::platform::utf8_text;
 using velkor::testing::read_text;
@@ -62,9 +62,11 @@ TEST(FileSavingInAnyProfile, AccentedAndNonLatinFolderNamesReceiveTheFile) {
 
 TEST_F(FileSaving, NamesWindowsWouldChangeAreSavedUnderTheAnsweredName) {
 #ifdef _WIN32
-  const std::vector<std::pair<std::string, std::string>> cases = {{"nul.txt", "_nul.txt"}, {"CON", "_CON"}, {"bilan. .", "bilan"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"nul.txt", "_nul.txt"}, {"CON", "_CON"}, {"bilan. .", "bilan"}};
 #else
-  const std::vector<std::pair<std::string, std::string>> cases = {{"nul.txt", "nul.txt"}, {"CON", "CON"}, {"bilan. .", "bilan. "}};
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"nul.txt", "nul.txt"}, {"CON", "CON"}, {"bilan. .", "bilan. "}};
 #endif
   for (const auto& [asked, stored] : cases) {
     const auto path = enregistrer_fichier_local("VELKOR Ferlando Pro", asked, "QUJD", false);

@@ -16,8 +16,8 @@ TEST(PrintOrientation, ReadsTheTwoOrientationsTheProductWrites) {
 
 TEST(PrintOrientation, RefusesAnythingElseWithAFrenchMessage) {
   const nlohmann::json refused[] = {
-      {{"orientation", "Paysage"}}, {{"orientation", "LANDSCAPE"}}, {{"orientation", ""}}, {{"orientation", 1}},
-      nlohmann::json::object(),     nlohmann::json::array(),
+      {{"orientation", "Paysage"}}, {{"orientation", "LANDSCAPE"}}, {{"orientation", ""}},
+      {{"orientation", 1}},         nlohmann::json::object(),       nlohmann::json::array(),
   };
   for (const auto& args : refused) {
     try {

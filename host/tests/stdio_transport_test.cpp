@@ -34,8 +34,11 @@ TEST(StdioTransport, AnswersEveryLineInOrderAndKeepsGoingAfterBadInput) {
   const std::string input =
       json{{"id", 1},
            {"commande", "enregistrer_fichier_local"},
-           {"args", {{"dossierApp", "VELKOR Ferlando Pro"}, {"nomFichier", "Devis été.pdf"},
-                     {"contenuBase64", "QUJD"}, {"ouvrirApres", false}}}}
+           {"args",
+            {{"dossierApp", "VELKOR Ferlando Pro"},
+             {"nomFichier", "Devis été.pdf"},
+             {"contenuBase64", "QUJD"},
+             {"ouvrirApres", false}}}}
           .dump() +
       "\n" + "ceci n'est pas du JSON\n" +
       json{{"id", "b"}, {"commande", "commande_absente"}, {"args", json::object()}}.dump() + "\r\n" +

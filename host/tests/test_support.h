@@ -82,16 +82,19 @@ inline std::optional<std::string> environment_value(const std::string& name) {
 }
 
 inline void set_environment_value(const std::string& name, const std::optional<std::string>& value) {
-  if (value) setenv(name.c_str(), value->c_str(), 1);
-  else unsetenv(name.c_str());
+  if (value)
+    setenv(name.c_str(), value->c_str(), 1);
+  else
+    unsetenv(name.c_str());
 }
 
 // A fake `xdg-open` that records its arguments, one per line, into `record`.
-inline std::filesystem::path install_fake_opener(const std::filesystem::path& bin, const std::filesystem::path& record) {
+inline std::filesystem::path install_fake_opener(const std::filesystem::path& bin,
+                                                 const std::filesystem::path& record) {
   std::filesystem::create_directories(bin);
   const auto script = bin / "xdg-open";
-  write_text(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + ".tmp'\n/bin/mv '" +
-                         record.string() + ".tmp' '" + record.string() + "'\n");
+  write_text(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() +
+                         ".tmp'\n/bin/mv '" + record.string() + ".tmp' '" + record.string() + "'\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script;
 }

@@ -66,15 +66,18 @@ inline std::string read_text(const char* utf8_path) { return read_text(std::stri
 class FakeOpener {
  public:
   explicit FakeOpener(const std::filesystem::path& record) {
-    const std::wstring command = L"\"" + std::wstring(VELKOR_TEST_OPENER_W) + L"\" \"" + record.wstring() + L"\" \"%1\"";
+    const std::wstring command =
+        L"\"" + std::wstring(VELKOR_TEST_OPENER_W) + L"\" \"" + record.wstring() + L"\" \"%1\"";
     replace(L".pdf", L"VelkorTest.Document");
     replace(L"VelkorTest.Document\\shell\\open\\command", command);
     replace(L"https\\shell\\open\\command", command);
   }
   ~FakeOpener() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) write(it->first, *it->second);
-      else RegDeleteKeyValueW(HKEY_CLASSES_ROOT, it->first.c_str(), nullptr);
+      if (it->second)
+        write(it->first, *it->second);
+      else
+        RegDeleteKeyValueW(HKEY_CLASSES_ROOT, it->first.c_str(), nullptr);
     }
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L"VelkorTest.Document");
   }
@@ -164,12 +167,14 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, const std
   environment.push_back(L'\0');
 
   std::wstring command_line;
-  for (const auto& argument : argv) command_line += (command_line.empty() ? L"" : L" ") + quoted_argument(wide(argument));
+  for (const auto& argument : argv)
+    command_line += (command_line.empty() ? L"" : L" ") + quoted_argument(wide(argument));
 
   ProcessResult result;
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                     environment.data(), work.c_str(), &startup, &process)) {
+  if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), work.c_str(), &startup,
+                     &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);

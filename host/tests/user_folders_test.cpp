@@ -58,8 +58,8 @@ class UserFolders : public ::testing::Test {
                 {"XDG_CONFIG_HOME", config.path().string()}};
 
   void user_dirs(const std::string& documents_line) {
-    write_text(config.path() / "user-dirs.dirs", "# xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n" +
-                                                     documents_line + "\n");
+    write_text(config.path() / "user-dirs.dirs",
+               "# xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n" + documents_line + "\n");
   }
 };
 

@@ -90,9 +90,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   return TRUE;
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer) {
-  return FALSE;
-}
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer) { return FALSE; }
 
 Additions read_additions(const std::string& list) {
   const auto named = [&list](const char* name) { return list.find(name) != std::string::npos; };
@@ -143,7 +141,8 @@ int main(int argc, char** argv) {
     g_signal_connect(content, "script-message-with-reply-received::velkor", G_CALLBACK(on_bridge_message), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "velkor", "velkor-pont");
     WebKitUserScript* relay = webkit_user_script_new_for_world(
-        "document.addEventListener('velkor-pont-requete', (e) => window.webkit.messageHandlers.velkor.postMessage(e.detail));",
+        "document.addEventListener('velkor-pont-requete', (e) => "
+        "window.webkit.messageHandlers.velkor.postMessage(e.detail));",
         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, "velkor-pont", nullptr,
         nullptr);
     webkit_user_content_manager_add_script(content, relay);
@@ -166,10 +165,13 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), velkor::app::kInitialWidth, velkor::app::kInitialHeight);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_give_up_source = g_timeout_add_seconds(kGiveUpSeconds, +[](gpointer) -> gboolean {
-    std::fprintf(stderr, "aucun premier affichage\n");
-    std::exit(EXIT_FAILURE);
-  }, nullptr);
+  g_give_up_source = g_timeout_add_seconds(
+      kGiveUpSeconds,
+      +[](gpointer) -> gboolean {
+        std::fprintf(stderr, "aucun premier affichage\n");
+        std::exit(EXIT_FAILURE);
+      },
+      nullptr);
 
   if (additions.scheme) {
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(velkor::platform::kStartUrl).c_str());

@@ -45,9 +45,9 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
   // The kept bytes themselves are handed to WebKit (no copy); the stream holds the asset alive.
   const auto size = static_cast<gint64>(asset->bytes.size());
   auto* holder = new std::shared_ptr<const assets::Asset>(asset);
-  GBytes* bytes = g_bytes_new_with_free_func(asset->bytes.data(), asset->bytes.size(),
-                                             +[](gpointer kept) { delete static_cast<std::shared_ptr<const assets::Asset>*>(kept); },
-                                             holder);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      asset->bytes.data(), asset->bytes.size(),
+      +[](gpointer kept) { delete static_cast<std::shared_ptr<const assets::Asset>*>(kept); }, holder);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);

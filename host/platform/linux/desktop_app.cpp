@@ -8,8 +8,8 @@
 #include "app_config.h"
 #include "assets/asset_cache.h"
 #include "assets/asset_store.h"
-#include "common/command_error.h"
 #include "commands/self_check_report.h"
+#include "common/command_error.h"
 #include "platform/app_origin.h"
 #include "platform/desktop_app.h"
 #include "platform/linux/webkit_parts.h"
@@ -104,8 +104,8 @@ void on_self_check_report(Session& session, const commands::SelfCheckOutcome& ou
 
 gboolean on_self_check_timeout(gpointer data) {
   auto& session = *static_cast<Session*>(data);
-  std::cout << "Auto-vérification en échec : aucune réponse complète de l'interface après "
-            << kSelfCheckTimeoutSeconds << " s." << std::endl;
+  std::cout << "Auto-vérification en échec : aucune réponse complète de l'interface après " << kSelfCheckTimeoutSeconds
+            << " s." << std::endl;
   finish(session, EXIT_FAILURE);
   return G_SOURCE_REMOVE;
 }
@@ -163,9 +163,7 @@ WebKitWebContext* create_web_context(const DesktopOptions& options) {
 }
 
 // WebDriver sessions drive the window that is already open.
-WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) {
-  return WEBKIT_WEB_VIEW(view);
-}
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* automation, gpointer view) {
   WebKitApplicationInfo* info = webkit_application_info_new();
@@ -179,8 +177,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* automatio
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto& session = *static_cast<Session*>(data);
   if (session.options.self_check) {
-    std::cout << "Auto-vérification en échec : processus web arrêté (" << static_cast<int>(reason) << ")."
-              << std::endl;
+    std::cout << "Auto-vérification en échec : processus web arrêté (" << static_cast<int>(reason) << ")." << std::endl;
     finish(session, EXIT_FAILURE);
     return;
   }
@@ -190,8 +187,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
   auto& session = *static_cast<Session*>(data);
-  if (session.options.self_check && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) == FALSE &&
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) == FALSE) {
+  if (session.options.self_check &&
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) == FALSE &&
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ==
+          FALSE) {
     std::cout << "Auto-vérification en échec : chargement de " << (uri ? uri : "?") << " impossible ("
               << (error ? error->message : "?") << ")." << std::endl;
     finish(session, EXIT_FAILURE);
@@ -229,7 +228,8 @@ int run_desktop_app(const DesktopOptions& options, commands::Dispatcher& dispatc
     ~JoinAtExit() { thread.join(); }
   } join_warm_up{warm_up};
   if (!gtk_init_check(nullptr, nullptr)) {
-    throw std::runtime_error("aucun affichage disponible (DISPLAY ou WAYLAND_DISPLAY) ; sans écran : xvfb-run -a velkor");
+    throw std::runtime_error(
+        "aucun affichage disponible (DISPLAY ou WAYLAND_DISPLAY) ; sans écran : xvfb-run -a velkor");
   }
   g_set_prgname(std::string(app::kAppIdentifier).c_str());
   g_set_application_name(std::string(app::kProductName).c_str());

@@ -54,8 +54,8 @@ void answer(PendingReply* pending) {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   auto* bridge = static_cast<Bridge*>(data);
-  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
+  auto* pending = new PendingReply{
+      webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
 
   const char* page = webkit_web_view_get_uri(bridge->view);
   if (page == nullptr || !is_application_page(page)) {
@@ -90,13 +90,13 @@ void run_on_main_loop(std::function<void()> task) {
 
 void connect_script_bridge(WebKitUserContentManager* manager, WebKitWebView* view, commands::CommandRunner& runner) {
   auto* bridge = new Bridge{view, &runner};
-  g_signal_connect_data(manager, "script-message-with-reply-received::velkor", G_CALLBACK(on_message), bridge,
-                        [](gpointer data, GClosure*) { delete static_cast<Bridge*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      manager, "script-message-with-reply-received::velkor", G_CALLBACK(on_message), bridge,
+      [](gpointer data, GClosure*) { delete static_cast<Bridge*>(data); }, GConnectFlags(0));
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kBridgeWorld);
-  WebKitUserScript* relay = webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld,
-                                                             nullptr, nullptr);
+  WebKitUserScript* relay =
+      webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, relay);
   webkit_user_script_unref(relay);
 }

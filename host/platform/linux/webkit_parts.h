@@ -24,8 +24,7 @@ void guard_navigation(WebKitWebView* view);
 
 // Registers the "velkor" message handler: requests run on the runner's workers, replies come back
 // to the page's promise on the main loop. Only pages of the application's origin are answered.
-void connect_script_bridge(WebKitUserContentManager* manager, WebKitWebView* view,
-                           commands::CommandRunner& runner);
+void connect_script_bridge(WebKitUserContentManager* manager, WebKitWebView* view, commands::CommandRunner& runner);
 
 // Runs `task` on the main loop (from any thread).
 void run_on_main_loop(std::function<void()> task);

@@ -27,7 +27,8 @@ bool is_reserved_device_name(std::string_view name) {
 }  // namespace
 
 void write_file_to_disk(const std::filesystem::path& file, std::string_view bytes) {
-  const HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE out =
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
   DWORD failure = 0;
   while (!bytes.empty() && failure == 0) {

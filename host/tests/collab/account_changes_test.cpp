@@ -14,8 +14,8 @@ namespace {
 using namespace testing_support;
 
 Json first_access_login() {
-  return {{"identifiant", "nouveau"},      {"pin_hash_hex", "p4"},          {"mot_de_passe_hash_hex", "m4"},
-          {"nouveau_sel_hex", "s9"},       {"nouveau_pin_hash_hex", "p9"}, {"nouveau_mdp_hash_hex", "m9"}};
+  return {{"identifiant", "nouveau"}, {"pin_hash_hex", "p4"},         {"mot_de_passe_hash_hex", "m4"},
+          {"nouveau_sel_hex", "s9"},  {"nouveau_pin_hash_hex", "p9"}, {"nouveau_mdp_hash_hex", "m9"}};
 }
 
 // The team snapshot with one account changed by the owner.
@@ -53,7 +53,8 @@ TEST_F(ServiceTest, DeactivationCommandRevokesAtOnceWithoutWaitingForASnapshot) 
   salt.query = "identifiant=oper";
   const std::vector<Case> cases = {
       {"the open session", ApiRoute::snapshot, with_token, 401, "Session révoquée par le Propriétaire."},
-      {"a new login", ApiRoute::login, login_request, 403, "Ce compte collaborateur a été révoqué par le Propriétaire."},
+      {"a new login", ApiRoute::login, login_request, 403,
+       "Ce compte collaborateur a été révoqué par le Propriétaire."},
       {"the salt", ApiRoute::salt, salt, 403, "Ce compte a été révoqué par le Propriétaire."},
   };
   for (const auto& c : cases) {
@@ -73,19 +74,25 @@ TEST_F(ServiceTest, PushedAccountsAreTheTruthAndFirstAccessSecretsAreLaidOverThe
   ASSERT_EQ(call(ApiRoute::login, first_access_login()).code, 200);
   struct Case {
     std::string name;
-    Json owner_changes;      // what the owner changed on the account meanwhile
-    Json expected;           // fields of the account the host then holds and reports
-    bool secrets_kept;       // the collaborator's new secrets still laid over
+    Json owner_changes;  // what the owner changed on the account meanwhile
+    Json expected;       // fields of the account the host then holds and reports
+    bool secrets_kept;   // the collaborator's new secrets still laid over
   };
   const std::vector<Case> cases = {
-      {"deactivated meanwhile", {{"actif", false}}, {{"actif", false}, {"pin_hash_hex", "p9"}, {"premier_acces", false}}, true},
+      {"deactivated meanwhile",
+       {{"actif", false}},
+       {{"actif", false}, {"pin_hash_hex", "p9"}, {"premier_acces", false}},
+       true},
       {"role lowered meanwhile", {{"role", "lecteur"}}, {{"role", "lecteur"}, {"pin_hash_hex", "p9"}}, true},
       {"renamed meanwhile", {{"nom_complet", "Jean N."}}, {{"nom_complet", "Jean N."}, {"sel_hex", "s9"}}, true},
-      {"main device has the new secrets", {{"sel_hex", "s9"}, {"pin_hash_hex", "p9"}, {"mot_de_passe_hash_hex", "m9"},
-                                           {"premier_acces", false}},
-       {{"pin_hash_hex", "p9"}, {"premier_acces", false}}, false},
-      {"owner reset the access", {{"sel_hex", "s7"}, {"pin_hash_hex", "p7"}, {"mot_de_passe_hash_hex", "m7"}},
-       {{"pin_hash_hex", "p7"}, {"premier_acces", true}}, false},
+      {"main device has the new secrets",
+       {{"sel_hex", "s9"}, {"pin_hash_hex", "p9"}, {"mot_de_passe_hash_hex", "m9"}, {"premier_acces", false}},
+       {{"pin_hash_hex", "p9"}, {"premier_acces", false}},
+       false},
+      {"owner reset the access",
+       {{"sel_hex", "s7"}, {"pin_hash_hex", "p7"}, {"mot_de_passe_hash_hex", "m7"}},
+       {{"pin_hash_hex", "p7"}, {"premier_acces", true}},
+       false},
   };
   const CollabState after_login = state;
   for (const auto& c : cases) {
@@ -102,8 +109,9 @@ TEST_F(ServiceTest, PushedAccountsAreTheTruthAndFirstAccessSecretsAreLaidOverThe
   // the same accounts keeps it.
   state = after_login;
   apply_snapshot(state, team_with(now, "a-new", {{"actif", false}}));
-  EXPECT_EQ(call(ApiRoute::login, {{"identifiant", "nouveau"}, {"pin_hash_hex", "p9"}, {"mot_de_passe_hash_hex", "m9"}}).code,
-            403);
+  EXPECT_EQ(
+      call(ApiRoute::login, {{"identifiant", "nouveau"}, {"pin_hash_hex", "p9"}, {"mot_de_passe_hash_hex", "m9"}}).code,
+      403);
   EXPECT_TRUE(active_sessions(state, now).empty());
 }
 
@@ -138,7 +146,9 @@ TEST_F(ServiceTest, OneSessionPerAccountAndDeviceAndExpiredOnesDropped) {
   now += kSessionLifetimeMs + 1;
   ASSERT_EQ(login_from("gestion", "p1", "192.168.1.52", "PC").code, 401);  // wrong password: nothing added
   EXPECT_EQ(state.sessions.size(), 4u);
-  ASSERT_EQ(call(ApiRoute::login, {{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}}).code, 200);
+  ASSERT_EQ(
+      call(ApiRoute::login, {{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}}).code,
+      200);
   EXPECT_EQ(state.sessions.size(), 1u);
   EXPECT_LT(read_state_file().dump().size(), 1000u);
 }

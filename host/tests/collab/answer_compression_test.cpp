@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "answer_reading.h"
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/http_compression.h"
 #include "collab/json_fields.h"
-#include "answer_reading.h"
 
 namespace velkor::collab {
 namespace {
@@ -22,7 +22,9 @@ using testing_support::unbrotlied;
 Json records(int count) {
   Json rows = Json::array();
   for (int i = 0; i < count; ++i) {
-    rows.push_back({{"id", "rec-" + std::to_string(i)}, {"client", "Client numéro " + std::to_string(i)}, {"montant", 150000 + i}});
+    rows.push_back({{"id", "rec-" + std::to_string(i)},
+                    {"client", "Client numéro " + std::to_string(i)},
+                    {"montant", 150000 + i}});
   }
   return {{"ok", true}, {"tables", {{"commandes_ferronnerie", rows}}}};
 }

@@ -14,7 +14,8 @@ using namespace testing_support;
 constexpr std::size_t kLargeBytes = 16 * 1024 * 1024;
 
 // Reads the whole reply, waiting `first_wait` before the first read and `pause` after each chunk.
-std::size_t read_slowly(const net::Socket& socket, std::chrono::milliseconds first_wait, std::chrono::milliseconds pause) {
+std::size_t read_slowly(const net::Socket& socket, std::chrono::milliseconds first_wait,
+                        std::chrono::milliseconds pause) {
   std::this_thread::sleep_for(first_wait);
   std::vector<char> buffer(256 * 1024);
   std::size_t total = 0;
@@ -31,7 +32,8 @@ TEST_F(LiveServer, AnswerDeadlineFollowsWhatTheClientReads) {
   options.deadlines.answer = 300ms;
   options.deadlines.answer_bytes_per_second = 4 * 1024 * 1024;
   options.files.lookup = [](std::string_view path) -> std::optional<assets::Asset> {
-    if (path == "assets/gros.js") return assets::Asset{"assets/gros.js", std::string(kLargeBytes, 'g'), "application/javascript"};
+    if (path == "assets/gros.js")
+      return assets::Asset{"assets/gros.js", std::string(kLargeBytes, 'g'), "application/javascript"};
     return assets::Asset{"index.html", "<html><head></head></html>", "text/html; charset=utf-8"};
   };
   const std::uint16_t port = start(free_port());

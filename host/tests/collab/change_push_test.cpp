@@ -122,7 +122,8 @@ TEST_F(ChangePush, ChangesAreAppliedOnceAndAnEmptyOneRaisesNothing) {
   const std::string instance = full_push();
   const std::uint64_t start = runtime.state.revision;
   EXPECT_EQ(push({{"instance", instance}}), (Json{{"instance", instance}, {"ok", true}, {"revision", start}}));
-  EXPECT_EQ(push({{"instance", instance}, {"tables", Json::object()}, {"suppressions", Json::array()}})["revision"], start);
+  EXPECT_EQ(push({{"instance", instance}, {"tables", Json::object()}, {"suppressions", Json::array()}})["revision"],
+            start);
 
   const Json changes = {{"instance", instance},
                         {"tables", {{kOrders, {order("r1", "Nkounkou"), order("r2", "Mabiala")}}}},
@@ -132,7 +133,8 @@ TEST_F(ChangePush, ChangesAreAppliedOnceAndAnEmptyOneRaisesNothing) {
   // Sent again (its answer was lost): nothing moves.
   EXPECT_EQ(push(changes)["revision"], start + 1);
 
-  EXPECT_EQ(push({{"instance", instance}, {"suppressions", {{{"table", kOrders}, {"id", "r1"}}}}})["revision"], start + 2);
+  EXPECT_EQ(push({{"instance", instance}, {"suppressions", {{{"table", kOrders}, {"id", "r1"}}}}})["revision"],
+            start + 2);
   EXPECT_EQ(orders(), (Json{order("r2", "Mabiala")}));
   // A record pushed to a table the host does not hold yet creates it.
   push({{"instance", instance}, {"tables", {{"caisse_ferronnerie", {order("c1", "Vente")}}}}});
@@ -159,7 +161,9 @@ TEST_F(ChangePush, FullPushThatChangesOneRecordRaisesOnlyThatRecordsRevision) {
 TEST_F(ChangePush, PendingPhoneChangesStayOverTheRecordsOfADeltaPush) {
   const std::string instance = full_push();
   const std::string token = login("Gestion", "p1", "m1");
-  ASSERT_EQ(mutate(token, {{"type", "upsert"}, {"table", kOrders}, {"op_uuid", "op-1"},
+  ASSERT_EQ(mutate(token, {{"type", "upsert"},
+                           {"table", kOrders},
+                           {"op_uuid", "op-1"},
                            {"record", {{"id", "r1"}, {"client", "Saisi au téléphone"}}}})
                 .code,
             200);
@@ -167,7 +171,8 @@ TEST_F(ChangePush, PendingPhoneChangesStayOverTheRecordsOfADeltaPush) {
 
   // The main device has not pulled yet: its push carries its own, older, copies.
   push({{"instance", instance},
-        {"tables", {{kOrders, {order("r1", "Ancienne valeur"), order("r5", "Supprimé au téléphone"), order("r6", "Neuf")}}}}});
+        {"tables",
+         {{kOrders, {order("r1", "Ancienne valeur"), order("r5", "Supprimé au téléphone"), order("r6", "Neuf")}}}}});
   ASSERT_EQ(orders().size(), 2u);
   EXPECT_EQ(orders()[0]["client"], "Saisi au téléphone");
   EXPECT_EQ(orders()[1], order("r6", "Neuf"));

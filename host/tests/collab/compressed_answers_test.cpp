@@ -10,15 +10,17 @@
 namespace velkor::collab::testing_support {
 namespace {
 
-
-bool head_has(const Reply& reply, const std::string& line) { return reply.head.find("\r\n" + line + "\r\n") != std::string::npos; }
+bool head_has(const Reply& reply, const std::string& line) {
+  return reply.head.find("\r\n" + line + "\r\n") != std::string::npos;
+}
 
 class CompressedAnswers : public LiveServer {};
 
 TEST_F(CompressedAnswers, SnapshotIsCompressedOnlyForBrowsersThatAcceptGzip) {
   Json snapshot = team_snapshot(kStart);
   for (int i = 0; i < 300; ++i) {
-    snapshot["tables"]["stock_ferronnerie"].push_back({{"id", std::string("s").append(std::to_string(i))}, {"article", "Tube carré 40x40"}});
+    snapshot["tables"]["stock_ferronnerie"].push_back(
+        {{"id", std::string("s").append(std::to_string(i))}, {"article", "Tube carré 40x40"}});
   }
   const Json status = Json::parse(start_server(runtime, 0, snapshot.dump(), options));
   const auto port = status["port"].get<std::uint16_t>();
@@ -40,7 +42,8 @@ TEST_F(CompressedAnswers, SnapshotIsCompressedOnlyForBrowsersThatAcceptGzip) {
     const char* accept;
     bool gzip;
   };
-  for (const Case& c : std::vector<Case>{{"gzip, deflate", true}, {"", false}, {"deflate", false}, {"gzip;q=0", false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"gzip, deflate", true}, {"", false}, {"deflate", false}, {"gzip;q=0", false}}) {
     SCOPED_TRACE(c.accept);
     const Reply reply = get("/api/wifi/snapshot", c.accept);
     ASSERT_EQ(status_code(reply), 200);

@@ -65,8 +65,12 @@ TEST_F(ForeignPages, OnlyHostsNamingThisServerAreAnswered) {
     const std::string header = c.host_line.empty() ? "" : c.host_line + "\r\n";
     const Reply reply = send_request(port, "GET " + c.target + " HTTP/1.1\r\n" + header + "\r\n");
     EXPECT_EQ(status_code(reply), c.code);
-    if (c.code == 421 && c.target.starts_with("/api/")) EXPECT_EQ(Json::parse(reply.body)["erreur"], kUnknownHostMessage);
-    if (c.code == 421 && !c.target.starts_with("/api/")) EXPECT_EQ(reply.body, kUnknownHostMessage);
+    if (c.code == 421 && c.target.starts_with("/api/")) {
+      EXPECT_EQ(Json::parse(reply.body)["erreur"], kUnknownHostMessage);
+    }
+    if (c.code == 421 && !c.target.starts_with("/api/")) {
+      EXPECT_EQ(reply.body, kUnknownHostMessage);
+    }
   }
 }
 
@@ -75,8 +79,8 @@ TEST_F(ForeignPages, ChangesComeOnlyAsJsonFromOurOwnOrigin) {
   const std::string own = "http://127.0.0.1:" + std::to_string(port);
   const std::string login = Json{{"identifiant", "oper"}, {"pin_hash_hex", "p2"}}.dump();
   const auto post = [&](const std::string& path, const std::string& headers, const std::string& body) {
-    return send_request(port, "POST " + path + " HTTP/1.1\r\n" + headers + "Content-Length: " +
-                                  std::to_string(body.size()) + "\r\n\r\n" + body);
+    return send_request(port, "POST " + path + " HTTP/1.1\r\n" + headers +
+                                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   };
   struct Case {
     std::string name;
@@ -88,14 +92,15 @@ TEST_F(ForeignPages, ChangesComeOnlyAsJsonFromOurOwnOrigin) {
   };
   const std::vector<Case> cases = {
       {"text/plain login", "/api/wifi/login", "Content-Type: text/plain\r\n", login, 415, kJsonExpectedMessage},
-      {"form login", "/api/wifi/login", "Content-Type: application/x-www-form-urlencoded\r\n", login, 415, kJsonExpectedMessage},
+      {"form login", "/api/wifi/login", "Content-Type: application/x-www-form-urlencoded\r\n", login, 415,
+       kJsonExpectedMessage},
       {"login without type", "/api/wifi/login", "", login, 415, kJsonExpectedMessage},
       {"text/plain invitation", "/api/wifi/rejoindre", "Content-Type: text/plain\r\n", R"({"code":"111111"})", 415,
        kJsonExpectedMessage},
       {"text/plain change", "/api/wifi/mutate", "Content-Type: text/plain\r\n", "{}", 415, kJsonExpectedMessage},
       {"logout with a text body", "/api/wifi/logout", "Content-Type: text/plain\r\n", "x", 415, kJsonExpectedMessage},
-      {"foreign origin", "/api/wifi/login", "Content-Type: application/json\r\nOrigin: http://attaquant.example\r\n", login,
-       403, kForeignOriginMessage},
+      {"foreign origin", "/api/wifi/login", "Content-Type: application/json\r\nOrigin: http://attaquant.example\r\n",
+       login, 403, kForeignOriginMessage},
       {"opaque origin", "/api/wifi/login", "Content-Type: application/json\r\nOrigin: null\r\n", login, 403,
        kForeignOriginMessage},
       {"our origin over https", "/api/wifi/login",
@@ -113,7 +118,9 @@ TEST_F(ForeignPages, ChangesComeOnlyAsJsonFromOurOwnOrigin) {
     SCOPED_TRACE(c.name);
     const Reply reply = post(c.path, c.headers, c.body);
     EXPECT_EQ(status_code(reply), c.code);
-    if (!c.error.empty()) EXPECT_EQ(Json::parse(reply.body)["erreur"], c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(Json::parse(reply.body)["erreur"], c.error);
+    }
   }
   EXPECT_EQ(text_field(runtime.state.invitations[0], "statut"), "active");  // no refused request redeemed it
 }
@@ -125,14 +132,17 @@ TEST_F(ForeignPages, RefusedPostsNeverLockTheUserOut) {
   const std::string wrong_code = Json{{"code", "000000"}}.dump();
   // What a foreign page in the phone's browser can send blind, many times over.
   for (int i = 0; i < 4 * kFailuresBeforeThrottle; ++i) {
-    for (const auto& [path, body] : {std::pair{"/api/wifi/login", wrong}, std::pair{"/api/wifi/rejoindre", wrong_code}}) {
-      const std::string raw = std::string("POST ") + path + " HTTP/1.1\r\nContent-Type: text/plain\r\nOrigin: http://attaquant.example\r\n" +
+    for (const auto& [path, body] :
+         {std::pair{"/api/wifi/login", wrong}, std::pair{"/api/wifi/rejoindre", wrong_code}}) {
+      const std::string raw = std::string("POST ") + path +
+                              " HTTP/1.1\r\nContent-Type: text/plain\r\nOrigin: http://attaquant.example\r\n" +
                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
       EXPECT_NE(status_code(send_request_from(port, 30, raw)), 429);
     }
   }
   // The phone's own user logs in and redeems from that same device.
-  const Reply login = send_request_from(port, 30, json_post("/api/wifi/login", Json{{"identifiant", "oper"}, {"pin_hash_hex", "p2"}}.dump()));
+  const Reply login = send_request_from(
+      port, 30, json_post("/api/wifi/login", Json{{"identifiant", "oper"}, {"pin_hash_hex", "p2"}}.dump()));
   EXPECT_EQ(status_code(login), 200);
   const Reply redeem = send_request_from(port, 30, json_post("/api/wifi/rejoindre", Json{{"code", "111111"}}.dump()));
   EXPECT_EQ(status_code(redeem), 200);

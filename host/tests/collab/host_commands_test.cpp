@@ -28,8 +28,9 @@ class HostCommands : public ::testing::Test {
 TEST_F(HostCommands, StatusBeforeAnyStart) {
   const std::string instance = runtime.state.ledger.instance;
   EXPECT_EQ(instance.size(), 32u);
-  EXPECT_EQ(etat_serveur_wifi(runtime), R"({"actif":false,"instance":")" + instance +
-                                            R"(","ip":"127.0.0.1","port":47820,"revision":1,"sessions":[],"url_base":""})");
+  EXPECT_EQ(etat_serveur_wifi(runtime),
+            R"({"actif":false,"instance":")" + instance +
+                R"(","ip":"127.0.0.1","port":47820,"revision":1,"sessions":[],"url_base":""})");
   arreter_serveur_wifi(runtime);  // stopping a stopped server changes nothing
   EXPECT_FALSE(runtime.running.load());
 }
@@ -56,7 +57,8 @@ TEST_F(HostCommands, PullAndRevoke) {
   const std::string token = session["token"];
 
   const Json pull = Json::parse(tirer_mutations_wifi(runtime));
-  EXPECT_EQ(tirer_mutations_wifi(runtime).rfind(R"({"comptes_maj":null,"invitations_maj":null,"mutations":[],"revision":2,)", 0),
+  EXPECT_EQ(tirer_mutations_wifi(runtime).rfind(
+                R"({"comptes_maj":null,"invitations_maj":null,"mutations":[],"revision":2,)", 0),
             0u);
   EXPECT_EQ(pull["mutations"], Json::array());
   EXPECT_EQ(pull["sessions"][0]["token"], token);

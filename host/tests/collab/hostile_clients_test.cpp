@@ -13,8 +13,9 @@ using namespace std::chrono_literals;
 using namespace testing_support;  // the live server and its raw HTTP clients
 
 std::string post(const std::string& path, const std::string& body, const std::string& token = "") {
-  std::string head = "POST " + path + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n";
+  std::string head = "POST " + path +
+                     " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\n";
   if (!token.empty()) head += "Authorization: Bearer " + token + "\r\n";
   return head + "\r\n" + body;
 }
@@ -36,15 +37,28 @@ TEST_F(LiveServer, RequestsThatUsedToCrashGetARefusalAndTheServerGoesOn) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"record nested 60 000 deep", post("/api/wifi/mutate", R"({"type":"upsert","table":"commandes_ferronnerie",)"
-                                                             R"("op_uuid":"deep","record":{"id":"r1","x":)" + deep + deep_end + "}}", token),
+      {"record nested 60 000 deep",
+       post("/api/wifi/mutate",
+            R"({"type":"upsert","table":"commandes_ferronnerie",)"
+            R"("op_uuid":"deep","record":{"id":"r1","x":)" +
+                deep + deep_end + "}}",
+            token),
        400, kTooDeepMessage},
       {"login nested 4 000 deep", post("/api/wifi/login", deep_login + deep_login_end), 400, kTooDeepMessage},
-      {"op_uuid of 5 000 bytes", post("/api/wifi/mutate", Json{{"type", "upsert"}, {"table", "commandes_ferronnerie"},
-                                                               {"op_uuid", std::string(5000, 'o')}, {"record", {{"id", "r1"}}}}.dump(), token),
+      {"op_uuid of 5 000 bytes",
+       post("/api/wifi/mutate",
+            Json{{"type", "upsert"},
+                 {"table", "commandes_ferronnerie"},
+                 {"op_uuid", std::string(5000, 'o')},
+                 {"record", {{"id", "r1"}}}}
+                .dump(),
+            token),
        400, "Identifiant trop long (128 caractères au plus)."},
-      {"base_version 2^64 - 1", post("/api/wifi/mutate", R"({"type":"upsert","table":"commandes_ferronnerie","op_uuid":"big",)"
-                                                          R"("record":{"id":"r1"},"base_version":18446744073709551615})", token),
+      {"base_version 2^64 - 1",
+       post("/api/wifi/mutate",
+            R"({"type":"upsert","table":"commandes_ferronnerie","op_uuid":"big",)"
+            R"("record":{"id":"r1"},"base_version":18446744073709551615})",
+            token),
        400, "Version de base invalide : un entier de 0 à 9007199254740991 est attendu."},
   };
   for (const auto& c : cases) {
@@ -54,9 +68,10 @@ TEST_F(LiveServer, RequestsThatUsedToCrashGetARefusalAndTheServerGoesOn) {
     EXPECT_EQ(Json::parse(reply.body)["erreur"], c.error);
   }
   // Still alive, and nothing of the above reached the data.
-  EXPECT_EQ(Json::parse(send_request(port, "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n\r\n").body)
-                ["tables"]["commandes_ferronnerie"][0]["version_enregistrement"],
-            5);
+  EXPECT_EQ(
+      Json::parse(send_request(port, "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n\r\n")
+                      .body)["tables"]["commandes_ferronnerie"][0]["version_enregistrement"],
+      5);
 }
 
 TEST_F(LiveServer, ASlowDripIsCutAtTheRequestDeadlineWhileOthersAreServed) {
@@ -117,7 +132,8 @@ TEST_F(LiveServer, StaticFilesAreDecompressedOnceAndServedFromMemory) {
   const auto lookups = std::make_shared<std::atomic<int>>(0);  // counted on the server's threads
   options.files.lookup = [lookups](std::string_view path) -> std::optional<assets::Asset> {
     ++*lookups;
-    if (path == "assets/app.js") return assets::Asset{"assets/app.js", std::string(200'000, 'j'), "application/javascript; charset=utf-8"};
+    if (path == "assets/app.js")
+      return assets::Asset{"assets/app.js", std::string(200'000, 'j'), "application/javascript; charset=utf-8"};
     return assets::Asset{"index.html", "<html><head></head></html>", "text/html; charset=utf-8"};
   };
   const std::uint16_t port = start(free_port());

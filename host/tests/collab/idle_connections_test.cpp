@@ -17,7 +17,8 @@ using namespace testing_support;
 std::size_t thread_count() {
   std::error_code error;
   std::size_t count = 0;
-  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
     ++count;
   }
   return count;
@@ -48,7 +49,8 @@ TEST_F(LiveServer, APhoneIsServedWhileManyConnectionsAreHeld) {
     std::thread dripper([&] {
       const std::string start_of_request = "GET /api/wifi/info HTTP/1.1\r\nX-Lent: ";
       for (std::size_t at = 0; dripping.load(); ++at) {
-        for (auto& socket : held) net::send_all(socket, std::string(1, at < start_of_request.size() ? start_of_request[at] : 'a'));
+        for (auto& socket : held)
+          net::send_all(socket, std::string(1, at < start_of_request.size() ? start_of_request[at] : 'a'));
         std::this_thread::sleep_for(100ms);
       }
     });

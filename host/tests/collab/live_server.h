@@ -60,8 +60,9 @@ inline int status_code(const Reply& reply) { return reply.answered ? std::stoi(r
 // A JSON POST as the collaborator's browser sends it, with `extra` header lines ("Name: value\r\n").
 inline std::string json_post(const std::string& path, const std::string& body, const std::string& token = "",
                              const std::string& extra = "") {
-  std::string head = "POST " + path + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n" + extra;
+  std::string head = "POST " + path +
+                     " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\n" + extra;
   if (!token.empty()) head += "Authorization: Bearer " + token + "\r\n";
   return head + "\r\n" + body;
 }
@@ -104,15 +105,14 @@ class LiveServer : public ::testing::Test {
 
   // A session token of a team member, opened over the wire.
   std::string login_over(std::uint16_t port, const std::string& identifier, const std::string& pin) {
-    const Reply reply =
-        send_request(port, json_post("/api/wifi/login", Json{{"identifiant", identifier}, {"pin_hash_hex", pin}}.dump()));
+    const Reply reply = send_request(
+        port, json_post("/api/wifi/login", Json{{"identifiant", identifier}, {"pin_hash_hex", pin}}.dump()));
     const Json body = Json::parse(reply.body, nullptr, false);
     return body.is_object() ? body.value("token", std::string()) : std::string();
   }
 
   std::uint16_t start(std::uint16_t requested) {
-    const Json status = Json::parse(
-        start_server(runtime, requested, team_snapshot(kStart).dump(), options));
+    const Json status = Json::parse(start_server(runtime, requested, team_snapshot(kStart).dump(), options));
     EXPECT_EQ(status["actif"], true);
     const auto port = status["port"].get<std::uint16_t>();
     EXPECT_EQ(status["url_base"], "http://" + status["ip"].get<std::string>() + ":" + std::to_string(port));

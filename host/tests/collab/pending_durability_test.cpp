@@ -57,8 +57,9 @@ class PendingDurability : public ServiceTest {
 
 TEST_F(PendingDurability, AcceptedChangeIsOnDiskWithItsOperationAndOfferedAfterRestart) {
   ASSERT_EQ(upsert(token, {{"id", "r1"}, {"client", "Nkounkou"}}, "op-a", {{"base_version", 5}}).code, 200);
-  ASSERT_EQ(call(ApiRoute::mutate, {{"type", "delete"}, {"table", "stock_ferronnerie"}, {"op_uuid", "op-b"}, {"id", "s1"}},
-                 token).code,
+  ASSERT_EQ(call(ApiRoute::mutate,
+                 {{"type", "delete"}, {"table", "stock_ferronnerie"}, {"op_uuid", "op-b"}, {"id", "s1"}}, token)
+                .code,
             200);
 
   const Json file = read_state_file();
@@ -145,7 +146,11 @@ TEST_F(PendingDurability, EveryCrashPointLeavesTheChangeEitherKeptOrNotAccepted)
       {"accept: temporary file complete, not renamed", &before, &after_accept, after_accept.size(), false, {"op-1"}},
       {"accept: renamed", &before, &after_accept, kNone, true, {"op-1", "op-2"}},
       {"first change: no file yet, half written", nullptr, &before, before.size() / 2, false, {}},
-      {"ack: temporary file complete, not renamed", &after_accept, &after_ack, after_ack.size(), false,
+      {"ack: temporary file complete, not renamed",
+       &after_accept,
+       &after_ack,
+       after_ack.size(),
+       false,
        {"op-1", "op-2"}},
       {"ack: renamed", &after_accept, &after_ack, kNone, true, {}},
   };
@@ -193,10 +198,11 @@ TEST_F(PendingDurability, ChangeNotWrittenToDiskIsRefusedForLaterAndAcceptedOnce
     request.bearer_token = bearer;
     return answer_request(runtime, request, files);
   };
-  const std::string session =
-      Json::parse(send(ApiRoute::login, {{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}},
-                       "").body)["token"];
-  const Json change = {{"type", "upsert"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "op-9"}, {"record", {{"id", "r9"}}}};
+  const std::string session = Json::parse(
+      send(ApiRoute::login, {{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}}, "")
+          .body)["token"];
+  const Json change = {
+      {"type", "upsert"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "op-9"}, {"record", {{"id", "r9"}}}};
 
   const HttpAnswer refused = send(ApiRoute::mutate, change, session);
   EXPECT_EQ(refused.code, 503);
@@ -218,7 +224,8 @@ TEST_F(PendingDurability, AcknowledgeCommandTakesTextsOnly) {
   WifiRuntime runtime;
   runtime.state.now_ms = state.now_ms;
   runtime.state.state_file_for = state.state_file_for;
-  runtime.state.pending_mutations = Json::array({{{"op_uuid", "op-x"}, {"type", "delete"}, {"table", "t"}, {"id", "1"}}});
+  runtime.state.pending_mutations =
+      Json::array({{{"op_uuid", "op-x"}, {"type", "delete"}, {"table", "t"}, {"id", "1"}}});
   EXPECT_THROW(accuser_mutations_wifi(runtime, Json::array({"op-x", 3})), common::CommandError);
   EXPECT_THROW(accuser_mutations_wifi(runtime, Json("op-x")), common::CommandError);
   EXPECT_EQ(runtime.state.pending_mutations.size(), 1u);

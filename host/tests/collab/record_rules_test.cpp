@@ -2,8 +2,8 @@
 // field values, bounded), and whatever the host accepts always travels back in the next snapshot.
 // Before, a record nested to the body's depth limit, or 17 records of 4 MiB, made every later
 // push fail ("document JSON trop imbriqué" / "trop volumineux"), silently, for good.
-#include "collab/host_commands.h"
 #include "collab/record_rules.h"
+#include "collab/host_commands.h"
 #include "common/command_error.h"
 #include "common/json_limits.h"
 #include "service_fixture.h"
@@ -32,8 +32,11 @@ std::string push_request(const Json& snapshot) {
 
 // What the main device pushes once it has stored what it pulled: its data, which now holds them.
 Json snapshot_of(const CollabState& state) {
-  return {{"structure", state.structure}, {"comptes", state.accounts}, {"invitations", state.invitations},
-          {"tables", state.tables},       {"tombstones", state.tombstones}};
+  return {{"structure", state.structure},
+          {"comptes", state.accounts},
+          {"invitations", state.invitations},
+          {"tables", state.tables},
+          {"tombstones", state.tombstones}};
 }
 
 TEST_F(ServiceTest, RecordsAreCheckedAtTheDoorAndWhatIsAcceptedGoesBack) {
@@ -47,22 +50,34 @@ TEST_F(ServiceTest, RecordsAreCheckedAtTheDoorAndWhatIsAcceptedGoesBack) {
   };
   const std::vector<Case> cases = {
       {"values nested to the limit", {{"id", "r-a"}, {"plan", nested(kMaxRecordDepth - 1)}}, 200, ""},
-      {"values nested one level more", {{"id", "r-b"}, {"plan", nested(kMaxRecordDepth)}}, 400,
+      {"values nested one level more",
+       {{"id", "r-b"}, {"plan", nested(kMaxRecordDepth)}},
+       400,
        "Enregistrement refusé : valeurs trop imbriquées (4 niveaux au plus)."},
-      {"a list nested too deep", {{"id", "r-c"}, {"plan", Json::parse("[[[[1]]]]")}}, 400,
+      {"a list nested too deep",
+       {{"id", "r-c"}, {"plan", Json::parse("[[[[1]]]]")}},
+       400,
        "Enregistrement refusé : valeurs trop imbriquées (4 niveaux au plus)."},
       {"as many fields as allowed", with_fields(kMaxRecordFields), 200, ""},
       {"one field too many", with_fields(kMaxRecordFields + 1), 400, "Enregistrement refusé : plus de 256 champs."},
       {"longest field name", {{"id", "r-d"}, {long_key, 1}}, 200, ""},
-      {"field name too long", {{"id", "r-e"}, {long_key + "k", 1}}, 400,
+      {"field name too long",
+       {{"id", "r-e"}, {long_key + "k", 1}},
+       400,
        "Enregistrement refusé : nom de champ trop long (128 octets au plus)."},
       {"longest text", {{"id", "r-f"}, {"observations", std::string(kMaxRecordTextBytes, 'x')}}, 200, ""},
-      {"text too long", {{"id", "r-g"}, {"observations", std::string(kMaxRecordTextBytes + 1, 'x')}}, 400,
+      {"text too long",
+       {{"id", "r-g"}, {"observations", std::string(kMaxRecordTextBytes + 1, 'x')}},
+       400,
        "Enregistrement refusé : texte trop long (262144 octets au plus par valeur)."},
       {"record too large as a whole",
-       {{"id", "r-h"}, {"a", std::string(kMaxRecordTextBytes, 'x')}, {"b", std::string(kMaxRecordTextBytes, 'x')},
-        {"c", std::string(kMaxRecordTextBytes, 'x')}, {"d", std::string(kMaxRecordTextBytes, 'x')}},
-       400, "Enregistrement refusé : fiche trop volumineuse (1024 Kio au plus)."},
+       {{"id", "r-h"},
+        {"a", std::string(kMaxRecordTextBytes, 'x')},
+        {"b", std::string(kMaxRecordTextBytes, 'x')},
+        {"c", std::string(kMaxRecordTextBytes, 'x')},
+        {"d", std::string(kMaxRecordTextBytes, 'x')}},
+       400,
+       "Enregistrement refusé : fiche trop volumineuse (1024 Kio au plus)."},
       {"a list instead of a record", Json::array({{{"id", "r-i"}}}), 400, "Enregistrement manquant."},
   };
   int accepted = 0;
@@ -71,7 +86,9 @@ TEST_F(ServiceTest, RecordsAreCheckedAtTheDoorAndWhatIsAcceptedGoesBack) {
     const HttpAnswer answer = upsert(token, c.record, "op-" + c.name);
     EXPECT_EQ(answer.code, c.code) << answer.body.substr(0, 200);
     if (c.code == 200) ++accepted;
-    if (!c.error.empty()) EXPECT_EQ(body_of(answer)["erreur"], c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(body_of(answer)["erreur"], c.error);
+    }
   }
   ASSERT_EQ(pull_mutations(state)["mutations"].size(), static_cast<std::size_t>(accepted));
 
@@ -92,7 +109,8 @@ TEST_F(ServiceTest, RecordsStopBeforeTheSnapshotCouldNoLongerGoBack) {
   int accepted = 0;
   HttpAnswer last;
   for (int i = 0; i < 200; ++i) {
-    last = upsert(token, {{"id", "gros-" + std::to_string(i)}, {"observations", quotes}}, "op-gros-" + std::to_string(i));
+    last =
+        upsert(token, {{"id", "gros-" + std::to_string(i)}, {"observations", quotes}}, "op-gros-" + std::to_string(i));
     if (last.code != 200) break;
     ++accepted;
     if (i % 8 == 7) pull_mutations(state);  // the main device keeps pulling; its pushes are what matter

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "collab/answer_writer.h"
+#include "collab/connection.h"
 #include "collab/router.h"
 #include "collab/static_files.h"
 #include "collab/wifi_runtime.h"
-#include "collab/connection.h"
 #include "service_fixture.h"
 
 namespace velkor::collab {
@@ -107,9 +107,14 @@ TEST(AnswerWriter, WritesExactlyTheStatusLineAndFourHeaders) {
             "Cache-Control: no-store\r\nConnection: close\r\n\r\n{\"ok\":false}");
   // Byte length, not character count.
   EXPECT_NE(serialize_answer({200, "text/plain", "\xC3\xA9"}).find("Content-Length: 2\r\n"), std::string::npos);
-  const std::map<int, std::string> reasons = {{200, "OK"},           {400, "Bad Request"}, {401, "Unauthorized"},
-                                              {403, "Forbidden"},    {404, "Not Found"},   {405, "Method Not Allowed"},
-                                              {429, "Too Many Requests"}, {500, "Internal Server Error"},
+  const std::map<int, std::string> reasons = {{200, "OK"},
+                                              {400, "Bad Request"},
+                                              {401, "Unauthorized"},
+                                              {403, "Forbidden"},
+                                              {404, "Not Found"},
+                                              {405, "Method Not Allowed"},
+                                              {429, "Too Many Requests"},
+                                              {500, "Internal Server Error"},
                                               {503, "Service Unavailable"},
                                               {418, "Internal Server Error"}};
   for (const auto& [code, reason] : reasons) EXPECT_EQ(reason_phrase(code), reason) << code;
@@ -136,11 +141,13 @@ TEST(StaticFiles, IndexCopiesAlwaysCarryTheMarker) {
 }
 
 TEST(StaticFiles, FallsBackToTheDistFolderThenNotFound) {
-  const auto dist = std::filesystem::temp_directory_path() / ("velkor-dist-" + std::to_string(testing_support::process_id()));
+  const auto dist =
+      std::filesystem::temp_directory_path() / ("velkor-dist-" + std::to_string(testing_support::process_id()));
   std::filesystem::create_directories(dist / "assets");
   std::ofstream(dist / "assets" / "app.js") << "console.log(1)";
   std::ofstream(dist / "index.html") << "<html><head></head></html>";
-  const auto outside = dist.parent_path() / ("velkor-outside-" + std::to_string(testing_support::process_id()) + ".txt");
+  const auto outside =
+      dist.parent_path() / ("velkor-outside-" + std::to_string(testing_support::process_id()) + ".txt");
   std::ofstream(outside) << "secret";
 
   const StaticFiles empty_store = store_with({}, dist);

@@ -18,11 +18,11 @@ using namespace testing_support;  // the live server and its raw HTTP clients
 TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
   const std::uint16_t port = start(free_port());
 
-  const Reply info = send_request(port, "GET /api/wifi/info HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+  const Reply info =
+      send_request(port, "GET /api/wifi/info HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
   ASSERT_TRUE(info.answered);
-  EXPECT_EQ(info.head,
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                std::to_string(info.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n");
+  EXPECT_EQ(info.head, "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                           std::to_string(info.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n");
   EXPECT_EQ(Json::parse(info.body)["structure_nom"], "Atelier Mabiala");
 
   const Reply options_reply = send_request(port, "OPTIONS /api/wifi/mutate HTTP/1.1\r\n\r\n");
@@ -30,8 +30,9 @@ TEST_F(LiveServer, AnswersOverLoopbackAndStopsWithinThePollingInterval) {
   EXPECT_NE(options_reply.head.find("Content-Length: 0\r\n"), std::string::npos);
 
   const std::string body = R"({"identifiant":"oper","pin_hash_hex":"p2"})";
-  const Reply login = send_request(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                                             std::to_string(body.size()) + "\r\n\r\n" + body);
+  const Reply login =
+      send_request(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body);
   const std::string token = Json::parse(login.body)["token"];
   const Reply snapshot =
       send_request(port, "GET /api/wifi/snapshot HTTP/1.1\r\nauthorization: bearer  " + token + " \r\n\r\n");
@@ -138,8 +139,8 @@ TEST(ServerPorts, TenCandidatesNeverReaching65535) {
 
 TEST(LanAddress, AcceptsOnlyAddressesOthersCanReach) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"192.168.1.23", true}, {"10.0.0.5", true},   {"172.16.4.1", true},  {"127.0.0.1", false},
-      {"127.8.8.8", false},   {"0.0.0.0", false},   {"169.254.3.4", false}, {"", false},
+      {"192.168.1.23", true}, {"10.0.0.5", true}, {"172.16.4.1", true},   {"127.0.0.1", false},
+      {"127.8.8.8", false},   {"0.0.0.0", false}, {"169.254.3.4", false}, {"", false},
   };
   for (const auto& [address, usable] : cases) EXPECT_EQ(is_usable_lan_address(address), usable) << address;
   EXPECT_TRUE(is_usable_lan_address(find_lan_address()) || find_lan_address() == "127.0.0.1");

@@ -72,9 +72,8 @@ TEST_F(ServiceTest, ExpiredInvitationIsMarkedAndStaysRefused) {
 TEST_F(ServiceTest, RedeemingReservesTheInvitationAndGivesTheAccountData) {
   const HttpAnswer answer = call(ApiRoute::rejoindre, {{"code", "111111"}, {"device_label", "Tecno"}});
   EXPECT_EQ(answer.code, 200);
-  EXPECT_EQ(answer.body,
-            R"({"a_mot_de_passe":true,"identifiant":"nouveau","nom_complet":"Jean Nouveau","ok":true,)"
-            R"("premier_acces":true,"role":"operateur","sel_hex":"s4"})");
+  EXPECT_EQ(answer.body, R"({"a_mot_de_passe":true,"identifiant":"nouveau","nom_complet":"Jean Nouveau","ok":true,)"
+                         R"("premier_acces":true,"role":"operateur","sel_hex":"s4"})");
   EXPECT_EQ(state.invitations[0]["statut"], "reservee");
   EXPECT_TRUE(state.invitations_changed_on_server);
   EXPECT_FALSE(std::filesystem::exists(state_file()));  // redemption writes nothing
@@ -88,12 +87,14 @@ TEST_F(ServiceTest, LoginRefusals) {
   };
   const std::vector<Case> cases = {
       {{{"identifiant", "inconnu"}, {"pin_hash_hex", "p1"}}, 401, "Identifiant introuvable sur l'appareil maître."},
-      {{{"identifiant", "ancien"}, {"pin_hash_hex", "p5"}}, 403,
+      {{{"identifiant", "ancien"}, {"pin_hash_hex", "p5"}},
+       403,
        "Ce compte collaborateur a été révoqué par le Propriétaire."},
       {{{"identifiant", "gestion"}, {"pin_hash_hex", "p2"}}, 401, "Code PIN incorrect."},
       {{{"identifiant", "gestion"}, {"pin_hash_hex", ""}}, 401, "Code PIN incorrect."},
       {{{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}}, 401, "Mot de passe incorrect."},
-      {{{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m"}}, 401,
+      {{{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m"}},
+       401,
        "Mot de passe incorrect."},
   };
   for (const auto& c : cases) {
@@ -112,8 +113,11 @@ TEST_F(ServiceTest, LoginOpensASessionAndWritesTheStateFile) {
   ASSERT_EQ(answer.code, 200);
   const Json body = body_of(answer);
   EXPECT_TRUE(std::regex_match(body["token"].get<std::string>(), std::regex("[0-9a-f]{64}")));
-  EXPECT_EQ(body["compte"], Json({{"id", "a-gest"}, {"identifiant", "Gestion"}, {"nom_complet", "Awa Gestion"},
-                                  {"role", "gestionnaire"}, {"actif", true}}));
+  EXPECT_EQ(body["compte"], Json({{"id", "a-gest"},
+                                  {"identifiant", "Gestion"},
+                                  {"nom_complet", "Awa Gestion"},
+                                  {"role", "gestionnaire"},
+                                  {"actif", true}}));
   EXPECT_EQ(body["structure"]["nomOrganisme"], "Atelier Mabiala");
 
   ASSERT_EQ(state.sessions.size(), 1u);
@@ -171,8 +175,9 @@ TEST_F(ServiceTest, FirstAccessRequiresNewSecretsAndReportsThemOnce) {
 
   // The old PIN no longer opens the account; the new one does.
   apply_snapshot(state, {{"comptes", pull["comptes_maj"]}});
-  EXPECT_EQ(call(ApiRoute::login, {{"identifiant", "nouveau"}, {"pin_hash_hex", "p4"}, {"mot_de_passe_hash_hex", "m4"}}).code,
-            401);
+  EXPECT_EQ(
+      call(ApiRoute::login, {{"identifiant", "nouveau"}, {"pin_hash_hex", "p4"}, {"mot_de_passe_hash_hex", "m4"}}).code,
+      401);
   login("nouveau", "p9", "m9");
 }
 

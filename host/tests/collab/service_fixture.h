@@ -49,14 +49,33 @@ inline Json team_snapshot(std::int64_t now) {
       {"structure", {{"nomOrganisme", "Atelier Mabiala"}}},
       {"comptes",
        {
-           {{"id", "a-gest"}, {"identifiant", "Gestion"}, {"nom_complet", "Awa Gestion"}, {"role", "gestionnaire"},
-            {"actif", true}, {"sel_hex", "s1"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}},
-           {{"id", "a-oper"}, {"identifiant", "oper"}, {"role", "operateur"}, {"actif", true}, {"sel_hex", "s2"},
+           {{"id", "a-gest"},
+            {"identifiant", "Gestion"},
+            {"nom_complet", "Awa Gestion"},
+            {"role", "gestionnaire"},
+            {"actif", true},
+            {"sel_hex", "s1"},
+            {"pin_hash_hex", "p1"},
+            {"mot_de_passe_hash_hex", "m1"}},
+           {{"id", "a-oper"},
+            {"identifiant", "oper"},
+            {"role", "operateur"},
+            {"actif", true},
+            {"sel_hex", "s2"},
             {"pin_hash_hex", "p2"}},
            {{"id", "a-lect"}, {"identifiant", "lect"}, {"role", "lecteur"}, {"actif", true}, {"pin_hash_hex", "p3"}},
-           {{"id", "a-new"}, {"identifiant", "nouveau"}, {"nom_complet", "Jean Nouveau"}, {"actif", true},
-            {"premier_acces", true}, {"sel_hex", "s4"}, {"pin_hash_hex", "p4"}, {"mot_de_passe_hash_hex", "m4"}},
-           {{"id", "a-off"}, {"identifiant", "ancien"}, {"role", "gestionnaire"}, {"actif", false},
+           {{"id", "a-new"},
+            {"identifiant", "nouveau"},
+            {"nom_complet", "Jean Nouveau"},
+            {"actif", true},
+            {"premier_acces", true},
+            {"sel_hex", "s4"},
+            {"pin_hash_hex", "p4"},
+            {"mot_de_passe_hash_hex", "m4"}},
+           {{"id", "a-off"},
+            {"identifiant", "ancien"},
+            {"role", "gestionnaire"},
+            {"actif", false},
             {"pin_hash_hex", "p5"}},
        }},
       {"invitations",
@@ -70,7 +89,10 @@ inline Json team_snapshot(std::int64_t now) {
        }},
       {"tables",
        {{"commandes_ferronnerie",
-         {{{"id", "r1"}, {"version_enregistrement", 5}, {"cree_le", "2026-01-01T00:00:00.000Z"}, {"client", "Moukoko"}}}},
+         {{{"id", "r1"},
+           {"version_enregistrement", 5},
+           {"cree_le", "2026-01-01T00:00:00.000Z"},
+           {"client", "Moukoko"}}}},
         {"stock_ferronnerie", Json::array()}}},
       {"tombstones", {{{"table", "commandes_ferronnerie"}, {"id", "r9"}, {"deleted_at", "x"}, {"deleted_by", "y"}}}},
   };
@@ -102,8 +124,8 @@ class ServiceTest : public ::testing::Test {
   static Json body_of(const HttpAnswer& answer) { return Json::parse(answer.body); }
 
   std::string login(const std::string& identifier, const std::string& pin, const std::string& password = "") {
-    const HttpAnswer answer =
-        call(ApiRoute::login, {{"identifiant", identifier}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", password}});
+    const HttpAnswer answer = call(
+        ApiRoute::login, {{"identifiant", identifier}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", password}});
     EXPECT_EQ(answer.code, 200) << answer.body;
     return text_field(body_of(answer), "token");
   }

@@ -25,7 +25,8 @@ TEST_F(ServiceTest, DeeplyNestedBodiesAreRefusedBeforeParsing) {
   const std::string token = login("oper", "p2");
   // The crash of the past: an upsert whose record holds 60 000 nested arrays (120 KB).
   const std::string deep_record = R"({"type":"upsert","table":"commandes_ferronnerie","op_uuid":"deep",)"
-                                  R"("record":{"id":"r1","x":)" + nested_arrays(60'000) + "}}";
+                                  R"("record":{"id":"r1","x":)" +
+                                  nested_arrays(60'000) + "}}";
   struct Case {
     ApiRoute route;
     std::string body;
@@ -51,7 +52,8 @@ TEST_F(ServiceTest, DeeplyNestedBodiesAreRefusedBeforeParsing) {
   // 64 levels in all is still read; the record is then refused by the rule for records (nested
   // that deep it could never travel back inside the main device's snapshot).
   const std::string deepest_allowed = R"({"type":"upsert","table":"commandes_ferronnerie","op_uuid":"ok",)"
-                                      R"("record":{"id":"r8","x":)" + nested_arrays(62) + "}}";
+                                      R"("record":{"id":"r8","x":)" +
+                                      nested_arrays(62) + "}}";
   const HttpAnswer deepest = call_raw(state, ApiRoute::mutate, deepest_allowed, token);
   EXPECT_EQ(deepest.code, 400);
   EXPECT_EQ(body_of(deepest)["erreur"], "Enregistrement refusé : valeurs trop imbriquées (4 niveaux au plus).");
@@ -99,7 +101,10 @@ TEST_F(ServiceTest, PendingQueueHasACapUntilTheMainDevicePulls) {
   // the count: 64 of them, with their envelopes, pass 16 MiB.
   const std::string large(kMaxRecordTextBytes, 'x');
   int accepted = 0;
-  for (int i = 0; i < 80 && upsert(token, {{"id", "big" + std::to_string(i)}, {"note", large}}, "b" + std::to_string(i)).code == 200; ++i) {
+  for (int i = 0;
+       i < 80 &&
+       upsert(token, {{"id", "big" + std::to_string(i)}, {"note", large}}, "b" + std::to_string(i)).code == 200;
+       ++i) {
     ++accepted;
   }
   EXPECT_EQ(accepted, 64);
@@ -132,15 +137,17 @@ TEST_F(ServiceTest, RightsFollowTheAccountAsLastPushed) {
     const std::string id = "droit" + std::to_string(++n);
     const HttpAnswer written = upsert(token, {{"id", id}}, "w" + std::to_string(n));
     EXPECT_EQ(written.code, c.upsert_code);
-    const HttpAnswer removed = call(ApiRoute::mutate,
-                                    {{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "d" + std::to_string(n)}, {"id", "r1"}},
-                                    token);
+    const HttpAnswer removed = call(
+        ApiRoute::mutate,
+        {{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "d" + std::to_string(n)}, {"id", "r1"}},
+        token);
     EXPECT_EQ(removed.code, c.delete_code);
     if (c.upsert_code == 403) {
       EXPECT_EQ(body_of(written)["erreur"], "Rôle Lecteur : accès strictement en lecture seule.");
     }
     if (c.delete_code == 403 && c.upsert_code == 200) {
-      EXPECT_EQ(body_of(removed)["erreur"], "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+      EXPECT_EQ(body_of(removed)["erreur"],
+                "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
     }
   }
 }
@@ -171,14 +178,15 @@ TEST_F(ServiceTest, BaseVersionMustStayWithinExactIntegers) {
     Json stored_version;  // null when refused
   };
   const std::vector<Case> cases = {
-      {Json(18'446'744'073'709'551'615ull), 400, nullptr},  // 2^64 - 1 wrapped the version to 0
-      {Json(9'007'199'254'740'992ull), 400, nullptr},       // 2^53
+      {Json(18'446'744'073'709'551'615ull), 400, nullptr},                    // 2^64 - 1 wrapped the version to 0
+      {Json(9'007'199'254'740'992ull), 400, nullptr},                         // 2^53
       {Json(9'007'199'254'740'991ull), 200, Json(9'007'199'254'740'991ull)},  // 2^53 - 1: the ceiling holds
       {Json(9'007'199'254'740'991ull), 200, Json(9'007'199'254'740'991ull)},
   };
   int n = 0;
   for (const auto& c : cases) {
-    const HttpAnswer answer = upsert(token, {{"id", "r1"}}, "v" + std::to_string(++n), {{"base_version", c.base_version}});
+    const HttpAnswer answer =
+        upsert(token, {{"id", "r1"}}, "v" + std::to_string(++n), {{"base_version", c.base_version}});
     EXPECT_EQ(answer.code, c.code) << c.base_version;
     if (c.code == 400) {
       EXPECT_EQ(body_of(answer)["erreur"], "Version de base invalide : un entier de 0 à 9007199254740991 est attendu.");
@@ -202,7 +210,8 @@ TEST_F(ServiceTest, InvitationCodesAreThrottledPerDevice) {
   const auto redeem = [&](const std::string& code, const std::string& address) {
     return call(ApiRoute::rejoindre, {{"code", code}}, "", "", address);
   };
-  for (int i = 0; i < kFailuresBeforeThrottle; ++i) EXPECT_EQ(redeem("00000" + std::to_string(i), "192.168.1.66").code, 404);
+  for (int i = 0; i < kFailuresBeforeThrottle; ++i)
+    EXPECT_EQ(redeem("00000" + std::to_string(i), "192.168.1.66").code, 404);
   const HttpAnswer throttled = redeem("111111", "192.168.1.66");
   EXPECT_EQ(throttled.code, 429);
   EXPECT_EQ(body_of(throttled)["erreur"], kRedeemThrottledMessage);

@@ -42,14 +42,18 @@ TEST_F(ServiceTest, MalformedMutationsAreRefusedWithoutChange) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{{"type", "upsert"}, {"op_uuid", "o1"}, {"record", kNewRecord}}, "Paramètres de mutation incomplets (table/op_uuid)."},
+      {{{"type", "upsert"}, {"op_uuid", "o1"}, {"record", kNewRecord}},
+       "Paramètres de mutation incomplets (table/op_uuid)."},
       {{{"type", "upsert"}, {"table", "commandes_ferronnerie"}, {"record", kNewRecord}},
        "Paramètres de mutation incomplets (table/op_uuid)."},
       {{{"type", "patch"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "o1"}}, "Type de mutation inconnu."},
-      {{{"type", "upsert"}, {"table", "comptes"}, {"op_uuid", "o1"}, {"record", kNewRecord}}, "Table de mutation inconnue."},
+      {{{"type", "upsert"}, {"table", "comptes"}, {"op_uuid", "o1"}, {"record", kNewRecord}},
+       "Table de mutation inconnue."},
       {{{"type", "delete"}, {"table", "audit"}, {"op_uuid", "o1"}, {"id", "x"}}, "Table de mutation inconnue."},
-      {{{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "o1"}}, "Identifiant à supprimer manquant."},
-      {{{"type", "upsert"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "o1"}, {"record", "x"}}, "Enregistrement manquant."},
+      {{{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "o1"}},
+       "Identifiant à supprimer manquant."},
+      {{{"type", "upsert"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "o1"}, {"record", "x"}},
+       "Enregistrement manquant."},
       {{{"type", "upsert"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "o1"}, {"record", {{"id", 7}}}},
        "Identifiant d'enregistrement manquant."},
   };
@@ -82,10 +86,10 @@ TEST_F(ServiceTest, NewRecordStartsAtVersionOneAndIsQueued) {
   EXPECT_EQ(body_of(answer)["revision"], revision + 1);
   EXPECT_EQ(table("commandes_ferronnerie").back(), stored);
   EXPECT_EQ(state.pending_mutations, Json::array({{{"op_uuid", "u1"},
-                                                    {"type", "upsert"},
-                                                    {"table", "commandes_ferronnerie"},
-                                                    {"record", stored},
-                                                    {"utilisateur", "oper"}}}));
+                                                   {"type", "upsert"},
+                                                   {"table", "commandes_ferronnerie"},
+                                                   {"record", stored},
+                                                   {"utilisateur", "oper"}}}));
   EXPECT_EQ(read_state_file()["applied_op_uuids"], Json::array({"u1"}));
   EXPECT_EQ(read_state_file()["revision"], revision + 1);
 }
@@ -134,15 +138,16 @@ TEST_F(ServiceTest, UpsertRemovesTheTombstoneAndDeleteAddsOne) {
   ASSERT_EQ(upsert(token, {{"id", "r9"}}, "u1").code, 200);
   EXPECT_TRUE(state.tombstones.empty());
 
-  const HttpAnswer deleted = call(
-      ApiRoute::mutate, {{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "d1"}, {"id", "r1"}}, token);
+  const HttpAnswer deleted =
+      call(ApiRoute::mutate, {{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "d1"}, {"id", "r1"}},
+           token);
   ASSERT_EQ(deleted.code, 200);
   EXPECT_EQ(deleted.body, R"({"ok":true,"revision":)" + std::to_string(state.revision) + "}");
   for (const auto& record : table("commandes_ferronnerie")) EXPECT_NE(record["id"], "r1");
   EXPECT_EQ(state.tombstones, Json::array({{{"table", "commandes_ferronnerie"},
-                                             {"id", "r1"},
-                                             {"deleted_at", iso_utc_text(now)},
-                                             {"deleted_by", "Gestion"}}}));
+                                            {"id", "r1"},
+                                            {"deleted_at", iso_utc_text(now)},
+                                            {"deleted_by", "Gestion"}}}));
   EXPECT_EQ(state.pending_mutations.back(), Json({{"op_uuid", "d1"},
                                                   {"type", "delete"},
                                                   {"table", "commandes_ferronnerie"},
@@ -165,8 +170,8 @@ TEST_F(ServiceTest, AppliedOperationsKeepTheLastThousand) {
 TEST_F(ServiceTest, PendingChangesSurviveASnapshotUntilPulled) {
   const std::string token = login("gestion", "p1", "m1");
   ASSERT_EQ(upsert(token, kNewRecord, "u1").code, 200);
-  ASSERT_EQ(call(ApiRoute::mutate, {{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "d1"}, {"id", "r1"}},
-                 token)
+  ASSERT_EQ(call(ApiRoute::mutate,
+                 {{"type", "delete"}, {"table", "commandes_ferronnerie"}, {"op_uuid", "d1"}, {"id", "r1"}}, token)
                 .code,
             200);
   const std::uint64_t revision = state.revision;

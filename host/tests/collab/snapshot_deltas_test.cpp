@@ -73,22 +73,33 @@ class SnapshotDeltas : public ServiceTest {
 struct DeltaCase {
   const char* name;
   std::function<void()> change;  // what happens after the phone's last poll
-  Json expected;                                // the delta's fields beside ok, delta, depuis, revision, instance
+  Json expected;                 // the delta's fields beside ok, delta, depuis, revision, instance
 };
 
 TEST_F(SnapshotDeltas, ChangesSinceTheHeldRevisionOnly) {
-  const Json tombstones = {{{"table", kOrders}, {"id", "r7"}, {"deleted_at", "2026-06-10T00:00:00.000Z"}, {"deleted_by", "owner"}}};
+  const Json tombstones = {
+      {{"table", kOrders}, {"id", "r7"}, {"deleted_at", "2026-06-10T00:00:00.000Z"}, {"deleted_by", "owner"}}};
   const std::vector<DeltaCase> cases = {
       {"record written and record added on the main device",
-       [this] { push({{"tables", {{kOrders, {order("r1", "Nkounkou", 6), order("r2", "Mabiala")}}}}}); },
-       {{"tables", {{kOrders, {order("r1", "Nkounkou", 6), order("r2", "Mabiala")}}}}, {"suppressions", Json::array()}}},
+       [this] {
+         push({{"tables", {{kOrders, {order("r1", "Nkounkou", 6), order("r2", "Mabiala")}}}}});
+       },
+       {{"tables", {{kOrders, {order("r1", "Nkounkou", 6), order("r2", "Mabiala")}}}},
+        {"suppressions", Json::array()}}},
       {"record removed on the main device",
-       [this] { push({{"suppressions", {{{"table", kOrders}, {"id", "r1"}}}}}); },
+       [this] {
+         push({{"suppressions", {{{"table", kOrders}, {"id", "r1"}}}}});
+       },
        {{"tables", Json::object()}, {"suppressions", {{{"id", "r1"}, {"table", kOrders}}}}}},
       {"removal of a record the host never held",
-       [this] { push({{"suppressions", {{{"table", kOrders}, {"id", "inconnu"}}}}, {"structure", {{"nomOrganisme", "X"}}}}); },
+       [this] {
+         push({{"suppressions", {{{"table", kOrders}, {"id", "inconnu"}}}}, {"structure", {{"nomOrganisme", "X"}}}});
+       },
        {{"tables", Json::object()}, {"suppressions", Json::array()}, {"structure", {{"nomOrganisme", "X"}}}}},
-      {"tombstones changed", [&, this] { push({{"tombstones", tombstones}}); },
+      {"tombstones changed",
+       [&, this] {
+         push({{"tombstones", tombstones}});
+       },
        {{"tables", Json::object()}, {"suppressions", Json::array()}, {"tombstones", tombstones}}},
       {"the phone's own account changed",
        [this] {
@@ -98,8 +109,12 @@ TEST_F(SnapshotDeltas, ChangesSinceTheHeldRevisionOnly) {
        },
        {{"tables", Json::object()},
         {"suppressions", Json::array()},
-        {"compte", {{"id", "a-gest"}, {"identifiant", "Gestion"}, {"nom_complet", "Awa Gestion-Mabiala"},
-                    {"role", "gestionnaire"}, {"actif", true}}}}},
+        {"compte",
+         {{"id", "a-gest"},
+          {"identifiant", "Gestion"},
+          {"nom_complet", "Awa Gestion-Mabiala"},
+          {"role", "gestionnaire"},
+          {"actif", true}}}}},
       {"another account changed, not the phone's",
        [this] {
          Json accounts = state.accounts;
@@ -114,20 +129,31 @@ TEST_F(SnapshotDeltas, ChangesSinceTheHeldRevisionOnly) {
          push({{"comptes", accounts}});
        },
        {{"tables", Json::object()}, {"suppressions", Json::array()}}},
-      {"structure changed", [this] { push({{"structure", {{"nomOrganisme", "Atelier Nouveau"}}}}); },
-       {{"tables", Json::object()}, {"suppressions", Json::array()}, {"structure", {{"nomOrganisme", "Atelier Nouveau"}}}}},
+      {"structure changed",
+       [this] {
+         push({{"structure", {{"nomOrganisme", "Atelier Nouveau"}}}});
+       },
+       {{"tables", Json::object()},
+        {"suppressions", Json::array()},
+        {"structure", {{"nomOrganisme", "Atelier Nouveau"}}}}},
       {"a full push that changes one record",
        [this] {
          Json snapshot = testing_support::team_snapshot(now);
          snapshot["tables"][kOrders][0]["client"] = "Loemba";
          apply_snapshot(state, snapshot);
        },
-       {{"tables", {{kOrders, {{{"id", "r1"}, {"version_enregistrement", 5}, {"cree_le", "2026-01-01T00:00:00.000Z"},
-                                 {"client", "Loemba"}}}}}},
+       {{"tables",
+         {{kOrders,
+           {{{"id", "r1"},
+             {"version_enregistrement", 5},
+             {"cree_le", "2026-01-01T00:00:00.000Z"},
+             {"client", "Loemba"}}}}}},
         {"suppressions", Json::array()}}},
-      {"a full push of the same data", [this] { apply_snapshot(state, testing_support::team_snapshot(now)); },
+      {"a full push of the same data",
+       [this] { apply_snapshot(state, testing_support::team_snapshot(now)); },
        {{"tables", Json::object()}, {"suppressions", Json::array()}}},
-      {"a full push without the record", [this] {
+      {"a full push without the record",
+       [this] {
          Json snapshot = testing_support::team_snapshot(now);
          snapshot["tables"][kOrders] = Json::array();
          apply_snapshot(state, snapshot);
@@ -147,8 +173,8 @@ TEST_F(SnapshotDeltas, ChangesSinceTheHeldRevisionOnly) {
     ASSERT_GT(state.revision, held);
     Json answer = poll(since_held());
     Json expected = c.expected;
-    expected.update({{"ok", true}, {"delta", true}, {"depuis", held}, {"revision", state.revision},
-                     {"instance", instance}});
+    expected.update(
+        {{"ok", true}, {"delta", true}, {"depuis", held}, {"revision", state.revision}, {"instance", instance}});
     EXPECT_EQ(answer, expected);
     // The phone now holds the current revision: nothing more until the next change.
     held = answer["revision"].get<std::uint64_t>();
@@ -166,7 +192,8 @@ TEST_F(SnapshotDeltas, PhonesChangesReachTheOtherPhonesAsDeltas) {
   EXPECT_EQ(answer["tables"][kOrders][0]["version_enregistrement"], 1);
 
   held = answer["revision"];
-  const HttpAnswer removed = call(ApiRoute::mutate, {{"type", "delete"}, {"table", kOrders}, {"op_uuid", "op-2"}, {"id", "r1"}}, token);
+  const HttpAnswer removed =
+      call(ApiRoute::mutate, {{"type", "delete"}, {"table", kOrders}, {"op_uuid", "op-2"}, {"id", "r1"}}, token);
   ASSERT_EQ(removed.code, 200) << removed.body;
   answer = poll(since_held());
   EXPECT_EQ(answer["suppressions"], (Json{{{"id", "r1"}, {"table", kOrders}}}));

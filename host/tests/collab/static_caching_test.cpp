@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
+#include "answer_reading.h"
 #include "collab/answer_writer.h"
 #include "collab/api_answers.h"
 #include "collab/static_files.h"
-#include "answer_reading.h"
 
 namespace velkor::collab {
 namespace {
@@ -65,10 +65,14 @@ TEST(StaticCaching, EachKindOfFileIsKeptAsLongAsItCanBe) {
   const StaticFiles files = store();
   const std::vector<Case> cases = {
       {"hashed script", "/assets/index-ARamqLjv.js", "", "public, max-age=31536000, immutable", ""},
-      {"hashed script, brotli accepted", "/assets/index-ARamqLjv.js", "gzip, deflate, br", "public, max-age=31536000, immutable", "br"},
-      {"hashed script, brotli refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip", "public, max-age=31536000, immutable", "gzip"},
-      {"hashed script, both refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip;q=0, deflate", "public, max-age=31536000, immutable", ""},
-      {"hashed script, plain HTTP Chromium", "/assets/index-ARamqLjv.js", "gzip, deflate", "public, max-age=31536000, immutable", "gzip"},
+      {"hashed script, brotli accepted", "/assets/index-ARamqLjv.js", "gzip, deflate, br",
+       "public, max-age=31536000, immutable", "br"},
+      {"hashed script, brotli refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip",
+       "public, max-age=31536000, immutable", "gzip"},
+      {"hashed script, both refused", "/assets/index-ARamqLjv.js", "br;q=0, gzip;q=0, deflate",
+       "public, max-age=31536000, immutable", ""},
+      {"hashed script, plain HTTP Chromium", "/assets/index-ARamqLjv.js", "gzip, deflate",
+       "public, max-age=31536000, immutable", "gzip"},
       {"hashed script, any coding", "/assets/index-ARamqLjv.js", "*", "public, max-age=31536000, immutable", "br"},
       {"page", "/", "gzip, deflate", "max-age=31536000", "gzip"},
       {"page, nothing accepted", "/", "", "max-age=31536000", ""},
@@ -116,12 +120,8 @@ TEST(StaticCaching, UnchangedCopyGetsNotModifiedWithoutBody) {
       int code;
     };
     const std::vector<Condition> conditions = {
-        {etag, 304},
-        {"W/" + etag, 304},
-        {"\"autre\", " + etag, 304},
-        {"*", 304},
-        {"\"autre\"", 200},
-        {etag.substr(0, etag.size() - 2) + "\"", 200},
+        {etag, 304}, {"W/" + etag, 304}, {"\"autre\", " + etag, 304},
+        {"*", 304},  {"\"autre\"", 200}, {etag.substr(0, etag.size() - 2) + "\"", 200},
     };
     for (const auto& condition : conditions) {
       SCOPED_TRACE(condition.if_none_match);
@@ -154,11 +154,8 @@ TEST(StaticCaching, UnknownBuildFileIsNotAnsweredWithThePage) {
     const char* path;
     int code;
   } cases[] = {
-      {"/assets/index-Ancienne.js", 404},
-      {"/assets/style-Ancienne.css", 404},
-      {"/assets/index-ARamqLjv.js", 200},
-      {"/module/commandes", 200},
-      {"/rejoindre-equipe/ABC123", 200},
+      {"/assets/index-Ancienne.js", 404}, {"/assets/style-Ancienne.css", 404}, {"/assets/index-ARamqLjv.js", 200},
+      {"/module/commandes", 200},         {"/rejoindre-equipe/ABC123", 200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -197,11 +194,11 @@ TEST(StaticCaching, ApiAnswersAndRefusalsStayUncached) {
 
 TEST(StaticCaching, HashedNamesAndAcceptedCodings) {
   const std::map<std::string, bool> names = {
-      {"assets/index-ARamqLjv.js", true},       {"assets/index-Czbx14JD.css", true},
-      {"assets/pdfmake-Bm8X_x-M.js", true},     {"assets/index.js", false},
-      {"assets/index-short.js", false},         {"assets/index-ARamqLjv.svg", false},
-      {"icones/menu-ARamqLjv.js", false},       {"assets/sous/app-ARamqLjv.js", false},
-      {"assets/-ARamqLjvXX.js", false},         {"index.html", false},
+      {"assets/index-ARamqLjv.js", true},   {"assets/index-Czbx14JD.css", true},
+      {"assets/pdfmake-Bm8X_x-M.js", true}, {"assets/index.js", false},
+      {"assets/index-short.js", false},     {"assets/index-ARamqLjv.svg", false},
+      {"icones/menu-ARamqLjv.js", false},   {"assets/sous/app-ARamqLjv.js", false},
+      {"assets/-ARamqLjvXX.js", false},     {"index.html", false},
   };
   for (const auto& [name, hashed] : names) EXPECT_EQ(is_hashed_file(name), hashed) << name;
 
@@ -209,9 +206,16 @@ TEST(StaticCaching, HashedNamesAndAcceptedCodings) {
     const char* header;
     bool brotli;
   };
-  for (const Coding& c : std::vector<Coding>{{"br", true}, {"gzip, deflate, br, zstd", true}, {"gzip, deflate", false},
-                                             {"br;q=0", false}, {"br; q=0.000", false}, {"br;q=0.5", true},
-                                             {"*", true}, {"*;q=0", false}, {"br;q=0, *", false}, {"", false},
+  for (const Coding& c : std::vector<Coding>{{"br", true},
+                                             {"gzip, deflate, br, zstd", true},
+                                             {"gzip, deflate", false},
+                                             {"br;q=0", false},
+                                             {"br; q=0.000", false},
+                                             {"br;q=0.5", true},
+                                             {"*", true},
+                                             {"*;q=0", false},
+                                             {"br;q=0, *", false},
+                                             {"", false},
                                              {"brotli", false}}) {
     EXPECT_EQ(accepts_coding(c.header, "br"), c.brotli) << c.header;
   }

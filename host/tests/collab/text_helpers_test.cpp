@@ -19,12 +19,12 @@ TEST(PercentDecode, FollowsTheDecodingRules) {
       {"/%2e%2e/secret.txt", "/../secret.txt"},
       {"/a%2Fb", "/a/b"},
       {"/a+b", "/a b"},
-      {"/a%2Bb", "/a+b"},          // a decoded "+" stays a plus
-      {"/100%", "/100%"},          // nothing follows
-      {"/x%4", "/x%4"},            // one character follows
-      {"/x%zz", "/x%zz"},          // not hexadecimal
+      {"/a%2Bb", "/a+b"},  // a decoded "+" stays a plus
+      {"/100%", "/100%"},  // nothing follows
+      {"/x%4", "/x%4"},    // one character follows
+      {"/x%zz", "/x%zz"},  // not hexadecimal
       {"/%C3%A9t%C3%A9", "/\xC3\xA9t\xC3\xA9"},
-      {"/%FF", "/\xEF\xBF\xBD"},    // invalid UTF-8 becomes U+FFFD
+      {"/%FF", "/\xEF\xBF\xBD"},     // invalid UTF-8 becomes U+FFFD
       {"/%E2%82", "/\xEF\xBF\xBD"},  // truncated sequence: one replacement
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(percent_decode(in), out) << in;
@@ -44,11 +44,11 @@ TEST(Utf8, InvalidSequencesAreReplacedAndLowerCasingCoversAccents) {
   EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
   const Cases lower = {
       {"AWA", "awa"},
-      {"\xC3\x89LODIE", "\xC3\xA9lodie"},           // É
-      {"\xC5\x92UVRE", "\xC5\x93uvre"},              // Œ
-      {"\xD0\x90\xD0\x91", "\xD0\xB0\xD0\xB1"},      // Cyrillic
-      {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},      // Greek
-      {"d\xC3\x97x", "d\xC3\x97x"},                  // × has no case
+      {"\xC3\x89LODIE", "\xC3\xA9lodie"},        // É
+      {"\xC5\x92UVRE", "\xC5\x93uvre"},          // Œ
+      {"\xD0\x90\xD0\x91", "\xD0\xB0\xD0\xB1"},  // Cyrillic
+      {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},  // Greek
+      {"d\xC3\x97x", "d\xC3\x97x"},              // × has no case
   };
   for (const auto& [in, out] : lower) EXPECT_EQ(unicode_lower(in), out) << in;
   EXPECT_EQ(first_characters("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");

@@ -29,8 +29,9 @@ const std::string& expanding_body() {
 }
 
 std::string head_of(const std::string& path, std::uint64_t length, const std::string& token = "") {
-  std::string head = "POST " + path + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                     std::to_string(length) + "\r\n";
+  std::string head = "POST " + path +
+                     " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+                     "\r\n";
   if (!token.empty()) head += "Authorization: Bearer " + token + "\r\n";
   return head + "\r\n";
 }
@@ -51,7 +52,8 @@ struct FloodResult {
   bool other_served = false;
 };
 
-FloodResult flood(std::uint16_t port, int clients, int addresses, const std::string& path, const std::string& token = "") {
+FloodResult flood(std::uint16_t port, int clients, int addresses, const std::string& path,
+                  const std::string& token = "") {
   FloodResult result;
   expanding_body();  // built before the first measure
   result.statuses.assign(static_cast<std::size_t>(clients), 0);
@@ -67,7 +69,8 @@ FloodResult flood(std::uint16_t port, int clients, int addresses, const std::str
   });
   std::vector<std::thread> senders;
   for (int i = 0; i < clients; ++i) {
-    senders.emplace_back([&, i] { result.statuses[static_cast<std::size_t>(i)] = flood_once(port, 2 + i % addresses, path, token); });
+    senders.emplace_back(
+        [&, i] { result.statuses[static_cast<std::size_t>(i)] = flood_once(port, 2 + i % addresses, path, token); });
   }
   // Another phone asks for the information meanwhile.
   for (int attempt = 0; attempt < 50 && !result.other_served; ++attempt) {
@@ -94,9 +97,10 @@ TEST_F(LiveServer, EachRouteHasItsOwnBodyLimitCheckedBeforeReading) {
       {"login just over its limit", head_of("/api/wifi/login", kSmallBodyBytes + 1), 413, kBodyTooLargeMessage},
       {"invitation of 4 MiB", head_of("/api/wifi/rejoindre", kMaxBodyBytes), 413, kBodyTooLargeMessage},
       {"logout of 4 MiB", head_of("/api/wifi/logout", kMaxBodyBytes), 413, kBodyTooLargeMessage},
-      {"salt with a body of 4 MiB",
-       "GET /api/wifi/salt?identifiant=oper HTTP/1.1\r\nContent-Length: 4194304\r\n\r\n", 413, kBodyTooLargeMessage},
-      {"change of 4 MiB without a session", head_of("/api/wifi/mutate", kMaxBodyBytes), 401, "Jeton de session manquant."},
+      {"salt with a body of 4 MiB", "GET /api/wifi/salt?identifiant=oper HTTP/1.1\r\nContent-Length: 4194304\r\n\r\n",
+       413, kBodyTooLargeMessage},
+      {"change of 4 MiB without a session", head_of("/api/wifi/mutate", kMaxBodyBytes), 401,
+       "Jeton de session manquant."},
       {"change of 4 MiB with an unknown session", head_of("/api/wifi/mutate", kMaxBodyBytes, std::string(64, 'f')), 401,
        "Session inconnue ou expirée."},
   };
@@ -112,7 +116,8 @@ TEST_F(LiveServer, EachRouteHasItsOwnBodyLimitCheckedBeforeReading) {
     EXPECT_EQ(Json::parse(reply.body)["erreur"], c.error);
   }
   // A change with a session is read; its 4 MiB of values are refused before they are parsed.
-  const Reply values = send_request(port, head_of("/api/wifi/mutate", expanding_body().size(), token) + expanding_body());
+  const Reply values =
+      send_request(port, head_of("/api/wifi/mutate", expanding_body().size(), token) + expanding_body());
   EXPECT_EQ(status_code(values), 400);
   EXPECT_EQ(Json::parse(values.body)["erreur"], kTooManyValuesMessage);
   // A login holding more values than a login has is refused too, though small.
@@ -147,7 +152,8 @@ TEST_F(LiveServer, FloodsOfExpandingBodiesLeaveMemoryAloneAndOthersServed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FloodResult result = flood(port, c.clients, c.addresses, c.path, c.token);
-    for (const int status : result.statuses) EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), status), c.allowed.end()) << status;
+    for (const int status : result.statuses)
+      EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), status), c.allowed.end()) << status;
     EXPECT_LT(result.growth, 100u * 1024 * 1024);
     EXPECT_TRUE(result.other_served);
     // Each answered request had its answer; the next case starts with every connection closed.
@@ -169,7 +175,8 @@ TEST_F(LiveServer, LargeBodiesShareOneBudgetThatNeverKeepsALoginOut) {
     uploads.push_back(connect_from(port, 20 + i));
     net::send_all(uploads.back(), head_of("/api/wifi/mutate", kMaxBodyBytes, token) + "{\"type\":");
   }
-  for (int wait = 0; wait < 300 && runtime.threads.body_bytes.load() < kBodyBudgetBytes; ++wait) std::this_thread::sleep_for(10ms);
+  for (int wait = 0; wait < 300 && runtime.threads.body_bytes.load() < kBodyBudgetBytes; ++wait)
+    std::this_thread::sleep_for(10ms);
   ASSERT_EQ(runtime.threads.body_bytes.load(), kBodyBudgetBytes);
 
   net::Socket over = connect_from(port, 40);
@@ -188,7 +195,8 @@ TEST_F(LiveServer, ADeviceThatKeepsFailingIsRefusedBeforeItsBodyIsRead) {
   runtime.state.now_ms = [] { return kStart; };  // the team's invitations are valid at that time
   const std::uint16_t port = start(free_port());
   const auto login_from = [&](int address, const std::string& identifier, const std::string& pin) {
-    return send_request_from(port, address, json_post("/api/wifi/login", Json{{"identifiant", identifier}, {"pin_hash_hex", pin}}.dump()));
+    return send_request_from(
+        port, address, json_post("/api/wifi/login", Json{{"identifiant", identifier}, {"pin_hash_hex", pin}}.dump()));
   };
   // Guesses spread over identifiers, known or not, each below its own threshold.
   const std::vector<std::string> identifiers = {"oper", "gestion", "lect", "personne", "inconnu"};
