@@ -68,6 +68,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
   await new Promise((r) => setTimeout(r, PAUSE_AVANT_FRAPPE_MS));
   const frappes: number[] = [];
   const images: number[] = [];
+  const taches: number[] = [];
   const details: string[] = [];
   for (const texte of RECHERCHES) {
     const mesures = await moteur.executer(frapper, { texte, nom: MODULE1 });
@@ -75,6 +76,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     for (const m of mesures) {
       frappes.push(m.rendu);
       images.push(m.image);
+      taches.push(m.tache);
     }
   }
 
@@ -89,6 +91,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     `    réouvertures (${suivantes.length}) : médiane ${ms(mediane(suivantes.map((o) => o.liste)))}, max ${ms(Math.max(...suivantes.map((o) => o.liste)))}`,
     `    frappe dans la recherche (→ liste à jour, mise en page), ${frappes.length} frappes : médiane ${ms(mediane(frappes))}, 95e centile ${ms(p95)} — ${objectifAuPlus(p95, OBJECTIF_FRAPPE_MS, 'ms')}`,
     `    frappe dans la recherche, médiane : ${ms(mediane(frappes))} — ${objectifAuPlus(mediane(frappes), OBJECTIF_FRAPPE_MEDIANE_MS, 'ms')}`,
+    `    frappe (→ tâche suivante de la page, après le rendu du moteur) : médiane ${ms(mediane(taches))}, 95e centile ${ms(centile(taches, 95))}`,
     `    frappe (→ image suivante) : médiane ${ms(mediane(images))}, 95e centile ${ms(centile(images, 95))}`,
     ...details,
     ...tris,

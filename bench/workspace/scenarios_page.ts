@@ -126,9 +126,21 @@ export function ouvrirModule(arg: { nom: string; nombre: number }): Promise<{ li
   });
 }
 
-/** Each character of `texte` typed into the search field: time until the list is updated and laid out, and until the next frame. */
-export async function frapper(arg: { texte: string; nom: string }): Promise<{ rendu: number; image: number; lignes: string }[]> {
+/**
+ * Each character of `texte` typed into the search field: time until the list is updated and laid
+ * out, until the page's next task, and until the next frame. The interface redraws in a microtask
+ * after the input event, so the list is up to date once the microtasks have run; WebKitGTK delivers
+ * the next task only after its own rendering update, which the second figure therefore includes.
+ */
+export async function frapper(arg: {
+  texte: string;
+  nom: string;
+}): Promise<{ rendu: number; tache: number; image: number; lignes: string }[]> {
   const champ = document.querySelector<HTMLInputElement>(`input[aria-label="Rechercher dans ${arg.nom}"]`)!;
+  const etatListe = () =>
+    (document.querySelector('.velkor-espace-entete p')?.textContent ?? '') +
+    '|' +
+    [...document.querySelectorAll('table tbody tr[data-ligne]')].map((l) => l.textContent).join('|');
   champ.focus();
   const tacheSuivante = () =>
     new Promise<void>((ok) => {
@@ -136,7 +148,10 @@ export async function frapper(arg: { texte: string; nom: string }): Promise<{ re
       canal.port1.onmessage = () => ok();
       canal.port2.postMessage(null);
     });
-  const resultats: { rendu: number; image: number; lignes: string }[] = [];
+  const microtachesFaites = async () => {
+    for (let k = 0; k < 10; k++) await Promise.resolve();
+  };
+  const resultats: { rendu: number; tache: number; image: number; lignes: string }[] = [];
   champ.value = '';
   champ.dispatchEvent(new InputEvent('input', { bubbles: true }));
   await new Promise((ok) => setTimeout(ok, 50));
@@ -144,12 +159,18 @@ export async function frapper(arg: { texte: string; nom: string }): Promise<{ re
     const debut = performance.now();
     champ.value += c;
     champ.dispatchEvent(new InputEvent('input', { bubbles: true, data: c, inputType: 'insertText' }));
-    await tacheSuivante();
+    await microtachesFaites();
     void document.body.offsetHeight;
     const rendu = performance.now() - debut;
+    const etat = etatListe();
+    await tacheSuivante();
+    void document.body.offsetHeight;
+    const tache = performance.now() - debut;
+    // the list measured as up to date must be the one the next task still shows
+    if (etatListe() !== etat) throw new Error(`liste encore changée après les microtâches (« ${champ.value} »)`);
     await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
     const image = performance.now() - debut;
-    resultats.push({ rendu, image, lignes: document.querySelector('.velkor-espace-entete p')?.textContent ?? '' });
+    resultats.push({ rendu, tache, image, lignes: document.querySelector('.velkor-espace-entete p')?.textContent ?? '' });
     await new Promise((ok) => setTimeout(ok, 30));
   }
   return resultats;
