@@ -20,6 +20,7 @@ import {
   type PanneauTableauBord,
   type ValeursChamps,
 } from '../../catalogue';
+import { selectionPourIndicateurs, type SelectionIndicateurs } from '../../workspace/enteteListe';
 import { instant, mesurerDepuis } from './reperesTableauBord';
 
 /** Number of months the cash book panel shows, the current one last. */
@@ -69,28 +70,14 @@ export interface AlerteSeuil {
   enregistrement: ValeursChamps;
 }
 
-/** The records a panel counts, and whether they are the module's examples (no real record yet). */
-export interface SelectionComptee<T> {
-  comptes: readonly T[];
-  exemples: boolean;
-}
+const enFormation = (e: ValeursChamps) => e.est_formation === true;
 
 /**
  * The records a panel counts: outside training mode, then the ones the module's indicators use (the
- * real records once there is one, the examples until then), in one walk over the list. Gives what
- * the indicators' own rule gives (`enregistrementsPourIndicateurs` over the records outside
- * training), without its intermediate copies.
+ * real records once there is one, the examples until then).
  */
-export function selectionComptee<T extends ValeursChamps>(tous: readonly T[]): SelectionComptee<T> {
-  const reels: T[] = [];
-  const exemples: T[] = [];
-  for (let i = 0; i < tous.length; i++) {
-    const e = tous[i];
-    if (e.est_formation === true) continue;
-    if (e.est_exemple === true) exemples.push(e);
-    else reels.push(e);
-  }
-  return reels.length > 0 || exemples.length === 0 ? { comptes: reels, exemples: false } : { comptes: exemples, exemples: true };
+export function selectionComptee<T extends ValeursChamps>(tous: readonly T[]): SelectionIndicateurs<T> {
+  return selectionPourIndicateurs(tous, enFormation);
 }
 
 const BARRE_OBLIQUE = 47;
@@ -196,9 +183,10 @@ export interface AlertesSeuil {
   premieres: AlerteSeuil[];
 }
 
-function avant(a: AlerteSeuil, b: AlerteSeuil): boolean {
-  const ecart = a.quantite - a.seuil - (b.quantite - b.seuil);
-  return ecart < 0 || (ecart === 0 && a.id < b.id);
+/** Whether an alert of these values comes before `b` in the short list. */
+function avant(quantite: number, seuil: number, id: string, b: AlerteSeuil): boolean {
+  const ecart = quantite - seuil - (b.quantite - b.seuil);
+  return ecart < 0 || (ecart === 0 && id < b.id);
 }
 
 /** The records whose quantity is at or below their alert threshold (numeric values: empty counts as 0). */
@@ -218,15 +206,11 @@ export function alertesSeuil(
     nombre++;
     // A short list kept in order while walking: no sort of every alert, and no object made for
     // an alert that does not enter it.
-    if (premieres.length === limite) {
-      const dernier = premieres[limite - 1];
-      const ecart = quantite - seuil - (dernier.quantite - dernier.seuil);
-      if (ecart > 0 || (ecart === 0 && !(String(e.id ?? '') < dernier.id))) continue;
-    }
-    const alerte: AlerteSeuil = { id: String(e.id ?? ''), quantite, seuil, enregistrement: e };
+    const id = String(e.id ?? '');
+    if (premieres.length === limite && !avant(quantite, seuil, id, premieres[limite - 1])) continue;
     let i = premieres.length;
-    while (i > 0 && avant(alerte, premieres[i - 1])) i--;
-    premieres.splice(i, 0, alerte);
+    while (i > 0 && avant(quantite, seuil, id, premieres[i - 1])) i--;
+    premieres.splice(i, 0, { id, quantite, seuil, enregistrement: e });
     if (premieres.length > limite) premieres.pop();
   }
   return { nombre, premieres };
