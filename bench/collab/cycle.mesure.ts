@@ -233,46 +233,19 @@ it('sharing cycle figures', async () => {
     await page.getByRole('navigation', { name: 'Navigation latérale' }).getByRole('button', { name: 'Équipe', exact: true }).click();
     const table = MODULES[0].table;
     let prochainId = 0;
-    const figures: Record<
-      Chemin,
-      {
-        demarrage: number;
-        calmes: number[];
-        changements: number[];
-        interface: number[];
-        apres: number[];
-        hote: number[];
-        taches: number[];
-        commandes: Set<string>;
-        sondages: number;
-        octets: number;
-      }
-    > = {
-      ancien: {
-        demarrage: 0,
-        calmes: [],
-        changements: [],
-        interface: [],
-        apres: [],
-        hote: [],
-        taches: [],
-        commandes: new Set(),
-        sondages: 0,
-        octets: 0,
-      },
-      nouveau: {
-        demarrage: 0,
-        calmes: [],
-        changements: [],
-        interface: [],
-        apres: [],
-        hote: [],
-        taches: [],
-        commandes: new Set(),
-        sondages: 0,
-        octets: 0,
-      },
-    };
+    const figuresVides = () => ({
+      demarrage: 0,
+      calmes: [] as number[],
+      changements: [] as number[],
+      interface: [] as number[],
+      apres: [] as number[],
+      hote: [] as number[],
+      taches: [] as number[],
+      commandes: new Set<string>(),
+      sondages: 0,
+      octets: 0,
+    });
+    const figures: Record<Chemin, ReturnType<typeof figuresVides>> = { ancien: figuresVides(), nouveau: figuresVides() };
 
     for (const c of ['ancien', 'nouveau'] as const) {
       chemin = c;
