@@ -6,7 +6,6 @@
 // costs: the page served through the application's scheme (secure, CORS-enabled, with the
 // program's headers), the bridge's handler and scripts, the navigation guard and storage settings.
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "app_config.h"
 #include "platform/app_origin.h"
+#include "platform/linux/scheme_answer.h"
 #include "platform/process_clock.h"
 
 namespace {
@@ -68,19 +68,8 @@ void on_first_frame(WebKitUserContentManager*, WebKitJavascriptResult* result, g
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new_from_data(kPage, -1, nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, -1);
+  velkor::platform::linux_desktop::answer_scheme_request(request, stream, -1, "text/html; charset=utf-8");
   g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, "text/html; charset=utf-8");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", "text/html; charset=utf-8");
-  soup_message_headers_append(headers, "Content-Security-Policy",
-                              std::string(velkor::platform::kContentSecurityPolicy).c_str());
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
 }
 
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
@@ -120,11 +109,7 @@ int main(int argc, char** argv) {
   g_object_unref(data);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   if (additions.scheme) {
-    const std::string scheme(velkor::platform::kScheme);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request, nullptr, nullptr);
+    velkor::platform::linux_desktop::register_secure_scheme(context, on_scheme_request);
   }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();

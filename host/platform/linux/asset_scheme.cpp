@@ -1,11 +1,11 @@
 // The interface is served from the executable itself through the application's own scheme.
-#include <libsoup/soup.h>
 
 #include <memory>
 #include <string>
 
 #include "assets/asset_cache.h"
 #include "platform/app_origin.h"
+#include "platform/linux/scheme_answer.h"
 #include "platform/linux/webkit_parts.h"
 
 namespace velkor::platform::linux_desktop {
@@ -50,31 +50,12 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
       +[](gpointer kept) { delete static_cast<std::shared_ptr<const assets::Asset>*>(kept); }, holder);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  answer_scheme_request(request, stream, size, asset->media_type.c_str());
   g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, asset->media_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", asset->media_type.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy", std::string(kContentSecurityPolicy).c_str());
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
 }
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context) {
-  const std::string scheme(kScheme);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  // Secure: storage and crypto.subtle are only given to secure contexts. CORS-enabled: module
-  // scripts and top-level loads of a custom scheme need it. Never "local": that would make the
-  // origin opaque and lose IndexedDB.
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request, nullptr, nullptr);
-}
+void register_asset_scheme(WebKitWebContext* context) { register_secure_scheme(context, on_scheme_request); }
 
 }  // namespace velkor::platform::linux_desktop
