@@ -54,3 +54,4 @@ export {
   type PanneauAlertesSeuil,
   PANNEAUX_TABLEAU_BORD,
 } from './tableauBord';
+export { estObjet } from './objets';

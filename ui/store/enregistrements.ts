@@ -1,5 +1,5 @@
 // Business records: reading, the versioned save, bulk deletion and the unversioned direct write.
-import type { ValeursChamps } from '../catalogue';
+import { estObjet, type ValeursChamps } from '../catalogue';
 import { ErreurMagasin, STORE_JOURNAL, STORE_META, dansTransaction, type Base } from './base';
 import { maintenantIso, nouvelUuid } from './identifiants';
 import { journaliserDans } from './journal';
@@ -36,9 +36,7 @@ export class ErreurConflitEnregistrement extends ErreurMagasin {
   }
 }
 
-export function estObjet(valeur: unknown): valeur is Record<string, unknown> {
-  return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
-}
+export { estObjet };
 
 /** Any value (a number id included) as text, or undefined when absent or empty. */
 export function enTexteOuRien(valeur: unknown): string | undefined {

@@ -3,7 +3,7 @@
 // plain objects the collaborator client works with.
 
 import { delaiDepuisInfo } from './delaiRequete';
-import type { ValeursChamps } from '../../catalogue';
+import { estObjet, type ValeursChamps } from '../../catalogue';
 import { texteOuRien } from '../../catalogue/textes';
 
 /** A phone whose Wi-Fi drops can wait minutes for a socket error: a call gives up after this.
@@ -156,10 +156,6 @@ export interface ApiWifi {
   snapshot(jeton: string, tenue?: RevisionTenue): Promise<ReponseSnapshot>;
   mutate(jeton: string, operation: Operation, force: boolean): Promise<ReponseMutation>;
   logout(jeton: string): Promise<void>;
-}
-
-function estObjet(v: unknown): v is ObjetJson {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 /** The JSON object of an answer, or null when it is not one (another media type, damaged text). */

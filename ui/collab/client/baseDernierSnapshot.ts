@@ -3,8 +3,9 @@
 // received record, so that a delta writes only the records it brings. Every write is one
 // transaction: the copy on the device is always one whole revision.
 
+import { estObjet } from '../../catalogue';
 import { wrap, type IDBPDatabase, type IDBPTransaction } from 'idb';
-import type { CompteCollaborateur, ObjetJson } from './apiWifi';
+import type { CompteCollaborateur } from './apiWifi';
 import type { SnapshotGarde } from './dernierSnapshot';
 import type { EcartsCopie } from './ecartsSnapshot';
 
@@ -36,10 +37,6 @@ interface EntreeEnregistrement {
 }
 
 type Transaction = IDBPTransaction<unknown, string[], 'readwrite'>;
-
-function estObjet(v: unknown): v is ObjetJson {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
 
 /**
  * Collects a transaction's requests to wait for them all. Each is marked as looked after at

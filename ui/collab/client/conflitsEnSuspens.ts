@@ -4,7 +4,7 @@
 // the choice is made (or when "Reporter" hands it back to the queue of pending changes).
 
 import { lireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
-import type { ValeursChamps } from '../../catalogue';
+import { estObjet, type ValeursChamps } from '../../catalogue';
 
 export const CLE_CONFLITS_EN_SUSPENS = 'velkor-wifi-conflits-en-suspens';
 
@@ -22,10 +22,6 @@ export interface ConflitEnSuspens {
   /** The record as the phone had it when the change was made: the dialog asks only about fields both sides changed. */
   base?: ValeursChamps;
   cree_le: string;
-}
-
-function estObjet(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 function estConflitEnSuspens(v: unknown): v is ConflitEnSuspens {

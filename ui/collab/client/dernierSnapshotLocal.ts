@@ -2,6 +2,7 @@
 // copy. Read once to move it into the page's database, and still written when that database is
 // unavailable or refuses a write (private browsing, quota), as the best the browser allows.
 
+import { estObjet } from '../../catalogue';
 import { effacerCle, ecrireCle, lireCle, ecrireJson, type StockageCleValeur } from '../../platform/stockageLocal';
 import type { CompteCollaborateur } from './apiWifi';
 import type { SnapshotGarde } from './dernierSnapshot';
@@ -13,10 +14,6 @@ export const CLE_DERNIER_SNAPSHOT = 'velkor-wifi-last-snapshot-v1';
  * and the offline queue, kept beside them, must always find room for the changes it keeps.
  */
 export const TAILLE_MAX_DERNIER_SNAPSHOT_LOCAL = 1_500_000;
-
-function estObjet(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
 
 /** A kept entry as the page uses it, or null when it is not one; an entry without its server run names none. */
 export function snapshotGardeLu(entree: unknown): SnapshotGarde | null {

@@ -3,13 +3,9 @@
 // brings and the removals it lists over it. Tables a delta does not touch keep their very arrays,
 // so that nothing downstream rebuilds or redraws them.
 
-import type { ValeursChamps } from '../../catalogue';
+import { estObjet, type ValeursChamps } from '../../catalogue';
 import type { CompteCollaborateur, ReponseSnapshot, RevisionTenue } from './apiWifi';
 import type { SnapshotGarde } from './dernierSnapshot';
-
-function estObjet(v: unknown): v is ValeursChamps {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
 
 /** What the copy names in the next request; nothing (the whole snapshot is asked) without a server run. */
 export function revisionTenue(copie: SnapshotGarde | null): RevisionTenue | undefined {
