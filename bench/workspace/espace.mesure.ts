@@ -4,6 +4,8 @@
 // scenarios (scenarios_page.ts) in the same run, and the goals are ratios or percentiles measured
 // there: first screen of the module ≤ 0.3 × one getAll of its store; search keystroke ≤ 50 ms (95th
 // percentile) and ≤ 25 ms (median); sorting by a heading ≤ 100 ms at 500 records and ≤ 300 ms at 5 000.
+// In WebKitGTK the same keystrokes are also typed into a bare window's lone search field, before and
+// after the program's window: the engine's own cost of an edit, printed beside the program's.
 import { existsSync } from 'node:fs';
 import { it } from 'vitest';
 import { servir_application, type ApplicationServie } from '../../e2e/support/application';
@@ -17,6 +19,7 @@ import {
   type Moteur,
 } from '../support/moteurs';
 import { objectifAuPlus } from '../support/objectif.mjs';
+import { fenetreNueDisponible, frappesFenetreNue, type FrappesMesurees } from '../support/fenetreNue';
 import { centile, mediane } from '../support/statistiques';
 import { ENTETES_TRI, MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes, trier } from './scenarios_page';
 
@@ -33,8 +36,13 @@ const TRIS: [number, number][] = [
   [5000, 300],
 ];
 
+interface Mesures {
+  lignes: string[];
+  frappes: FrappesMesurees;
+}
+
 /** The same scenarios in one engine, on a device whose owner is set up and whose home is shown. */
-async function mesurer(moteur: Moteur): Promise<string[]> {
+async function mesurer(moteur: Moteur): Promise<Mesures> {
   // Orders written behind the application's back, then a start of the application on them (which
   // reads them once for the home counts): first the sizes at which sorting is timed, then 20 000.
   const tris: string[] = [];
@@ -84,7 +92,7 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
   const [premiere, ...suivantes] = ouvertures;
   const rapport = premiere.liste / getAll;
   const p95 = centile(frappes, 95);
-  return [
+  const lignes = [
     `  ${moteur.nom}`,
     `    getAll seul des ${NOMBRE} fiches (3 fois) : médiane ${ms(getAll)}`,
     `    premier écran du module (cartes et premières lignes triées) : ${ms(premiere.liste)} = ${rapport.toFixed(2)} × getAll — ${objectifAuPlus(rapport, OBJECTIF_PREMIER_ECRAN_SUR_GETALL)}`,
@@ -96,10 +104,25 @@ async function mesurer(moteur: Moteur): Promise<string[]> {
     ...details,
     ...tris,
   ];
+  return { lignes, frappes: { rendu: frappes, tache: taches, image: images } };
+}
+
+const resume = (valeurs: number[]) => `médiane ${ms(mediane(valeurs))}, 95e centile ${ms(centile(valeurs, 95))}`;
+
+/** The bare window's keystrokes beside the program's: what the engine costs by itself, what the program adds. */
+function lignesPlancher(programme: FrappesMesurees, nue: FrappesMesurees): string[] {
+  const ecart = (cle: keyof FrappesMesurees) => mediane(programme[cle]) - mediane(nue[cle]);
+  return [
+    `    fenêtre nue (mêmes réglages et taille, un champ de recherche seul, ${nue.image.length} frappes avant et après le programme) :`,
+    `      → microtâches et mise en page : ${resume(nue.rendu)}`,
+    `      → tâche suivante (après le rendu du moteur) : ${resume(nue.tache)}`,
+    `      → image suivante : ${resume(nue.image)}`,
+    `    ajouté par le programme au-dessus de la fenêtre nue (écart des médianes) : tâche suivante ${ms(ecart('tache'))}, image suivante ${ms(ecart('image'))} ; rapport des médianes de l'image suivante ${(mediane(programme.image) / mediane(nue.image)).toFixed(2)}`,
+  ];
 }
 
 // Both reloads wait for the home screen (the window stays unlocked).
-function chromium(application: ApplicationServie): Promise<string[]> {
+function chromium(application: ApplicationServie): Promise<Mesures> {
   return mesurerDansChromium(
     application,
     async (page) => {
@@ -110,12 +133,21 @@ function chromium(application: ApplicationServie): Promise<string[]> {
   );
 }
 
-function webkit(): Promise<string[]> {
-  return mesurerDansFenetreBureau(async (wd) => {
+async function webkit(): Promise<string[]> {
+  const avant = fenetreNueDisponible() ? await frappesFenetreNue() : null;
+  const { lignes, frappes } = await mesurerDansFenetreBureau(async (wd) => {
     await wd.executer('location.reload();');
     await new Promise((r) => setTimeout(r, 1000));
     await wd.trouver({ xpath: TITRE_ACCUEIL_XPATH }, 300_000);
   }, mesurer);
+  if (!avant) return [...lignes, '    fenêtre nue : non mesurée, velkor_bare_window introuvable (make build)'];
+  const apres = await frappesFenetreNue();
+  const nue: FrappesMesurees = {
+    rendu: [...avant.rendu, ...apres.rendu],
+    tache: [...avant.tache, ...apres.tache],
+    image: [...avant.image, ...apres.image],
+  };
+  return [...lignes, ...lignesPlancher(frappes, nue)];
 }
 
 it('module workspace figures', async () => {
@@ -123,7 +155,7 @@ it('module workspace figures', async () => {
   let application: ApplicationServie | null = null;
   try {
     application = await servir_application();
-    lignes.push(...(await chromium(application)));
+    lignes.push(...(await chromium(application)).lignes);
   } finally {
     await application?.fermer();
   }
