@@ -9,7 +9,6 @@ import { EnteteEspace } from './EnteteEspace';
 import { FormulaireSaisie } from './FormulaireSaisie';
 import { ListeEspace } from './ListeEspace';
 import { ListeModule } from './listeModule';
-import { preparerRecherche } from './rechercheListe';
 import { MessageInformation } from '../commun/MessageInformation';
 import { ChoixFichierCsv } from './OutilsCsv';
 import { OutilsEspace } from './OutilsEspace';
@@ -81,10 +80,12 @@ function EspaceModuleOuvert(props: PropsEspaceModule) {
   const colonnes = module.colonnes.slice(0, COLONNES_TABLE_MAX);
 
   const [liste] = useState(() => new ListeModule(module, formation));
-  // The search texts of each list read are built while the page is idle, once the list is drawn
+  // Drawn again when a new read of the records arrives: the open record's view and the dialogs
+  // read them from the list.
+  useListeModule(liste, enregistrementsDeLaListe);
+  // The search texts of each sorted list are built while the page is idle, once the list is drawn
   // (engines without idle callbacks run them on timers, which must not delay the first frame).
-  const enregistrements = useListeModule(liste, enregistrementsDeLaListe);
-  useEffect(() => preparerRecherche(enregistrements), [enregistrements]);
+  useEffect(() => liste.preparerRecherche(), [liste]);
   const [message, setMessage] = useState<string | null>(null);
   const [outilsOuverts, setOutilsOuverts] = useState(false);
   const champFichierCsv = useRef<HTMLInputElement>(null);

@@ -1,5 +1,13 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { filtrageSuivant, filtrerEnregistrements, normaliserRecherche, FILTRE_TOUS, type Filtrage } from './rechercheListe';
+import {
+  filtrageSuivant,
+  filtrerEnregistrements,
+  normaliserRecherche,
+  FILTRE_TOUS,
+  TAILLE_RECHERCHE_JOINTE,
+  joindreTextes,
+  type Filtrage,
+} from './rechercheListe';
 import { dateTriable, ordreDeChargement, trierEnregistrements, triApresClic, type ChampTriable } from './triListe';
 import { basculerSelection, basculerToutSelectionner, selectionAffichee, toutEstSelectionne } from './selection';
 import { etatListeMemorise, memoriserEtatListe, oublierEtatsListe } from './memoireEtatListe';
@@ -42,6 +50,42 @@ describe('search normalisation and filter', () => {
         precedent.resultat.map((e) => e.id),
         `${recherche} / ${statut}`,
       ).toEqual(attendu.map((e) => e.id));
+    }
+  });
+
+  it('finds in a long list (searched as one joined text) exactly the records a record-by-record search finds', () => {
+    const n = TAILLE_RECHERCHE_JOINTE + 5;
+    const clients = ['Kibangou', 'Mabiala', ''];
+    const liste = Array.from({ length: n }, (_, i) => ({
+      id: `c${i}`,
+      client: i === 3 ? 'a\u0001b' : clients[i % 3] + (i % 7 === 0 ? ' kiba kiba' : ''),
+      statut: i % 4 === 0 ? 'Validé' : 'En cours',
+    }));
+    liste[n - 1].client = 'dernier';
+    const sansTexteJoint = [...liste];
+    joindreTextes(liste);
+    const unParUn = (recherche: string, statut: string) =>
+      liste
+        .filter(
+          (e) =>
+            normaliserRecherche(Object.values(e).join(' ')).includes(normaliserRecherche(recherche)) &&
+            (statut === FILTRE_TOUS || e.statut === statut),
+        )
+        .map((e) => e.id);
+    for (const [recherche, statut, nombre] of [
+      ['c0 ', FILTRE_TOUS, 1], // the joined text's very start
+      [`dernier ${normaliserRecherche(liste[n - 1].statut)}`, FILTRE_TOUS, 1], // its very end
+      ['valide c1', FILTRE_TOUS, 0], // the end of one record then the start of the next: no record holds it
+      ['kiba', FILTRE_TOUS, 430], // several times in some records, each kept once
+      ['kiba kiba', 'En cours', -1],
+      ['a\u0001b', FILTRE_TOUS, 1], // holds the separator: searched record by record
+      ['c100', FILTRE_TOUS, 6],
+      ['zzz', FILTRE_TOUS, 0],
+    ] as [string, string, number][]) {
+      const trouves = filtrerEnregistrements(liste, recherche, statut, 'statut').map((e) => e.id);
+      expect(trouves, JSON.stringify(recherche)).toEqual(unParUn(recherche, statut));
+      expect(filtrerEnregistrements(sansTexteJoint, recherche, statut, 'statut').map((e) => e.id)).toEqual(trouves);
+      if (nombre >= 0) expect(trouves, JSON.stringify(recherche)).toHaveLength(nombre);
     }
   });
 

@@ -8,7 +8,7 @@ import { enregistrementsPourIndicateurs } from './enteteListe';
 import { listeTriee, pourIndicateursListeEntiere } from './listeDerivee';
 import { etatListeMemorise, memoriserEtatListe } from './memoireEtatListe';
 import { calculMemorise, derniereListe } from './memoireListes';
-import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, type Filtrage } from './rechercheListe';
+import { FILTRE_TOUS, filtrageSuivant, normaliserRecherche, preparerRecherche, type Filtrage } from './rechercheListe';
 import { basculerSelection, basculerToutSelectionner, retirerDeSelection, type Selection } from './selection';
 import { triApresClic, type SensTri } from './triListe';
 import type { ValeursChamps } from '../catalogue';
@@ -59,6 +59,28 @@ export class ListeModule {
   ecouter(ecoute: () => void): () => void {
     this.ecoutes.add(ecoute);
     return () => this.ecoutes.delete(ecoute);
+  }
+
+  /**
+   * Builds while the page is idle the search texts of the sorted list a keystroke filters, again
+   * for each new sort or read of the records; returns what stops it.
+   */
+  preparerRecherche(): () => void {
+    let preparee: readonly ValeursChamps[] | null = null;
+    let annuler = () => {};
+    const suivre = () => {
+      const triee = this.tries();
+      if (triee === preparee) return;
+      annuler();
+      preparee = triee;
+      annuler = preparerRecherche(triee);
+    };
+    suivre();
+    const arreter = this.ecouter(suivre);
+    return () => {
+      arreter();
+      annuler();
+    };
   }
 
   // ----- what the list shows -----

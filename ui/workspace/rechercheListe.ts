@@ -53,6 +53,57 @@ export function textesRecherchables(liste: readonly ValeursChamps[]): readonly s
   return textes;
 }
 
+// A long list is also kept as one text, its records' texts joined by a character no search holds,
+// built while the page is idle: one `indexOf` over it finds the next record holding the search,
+// where a call per record costs several times more in JavaScriptCore (the desktop window's engine).
+const SEPARATEUR_TEXTES = '\u0001';
+/** Lists at least this long get their joined text. */
+export const TAILLE_RECHERCHE_JOINTE = 1000;
+
+interface TexteJoint {
+  texte: string;
+  /** Where each record's text starts in `texte`, and one past the end of the last one. */
+  debuts: Int32Array;
+}
+
+const textesJointsParListe = new WeakMap<readonly ValeursChamps[], TexteJoint>();
+
+/** Builds the joined text of `liste` (once per list; short lists have none). */
+export function joindreTextes(liste: readonly ValeursChamps[]): void {
+  if (liste.length < TAILLE_RECHERCHE_JOINTE || textesJointsParListe.has(liste)) return;
+  const textes = textesRecherchables(liste);
+  const debuts = new Int32Array(textes.length + 1);
+  let position = 0;
+  for (let i = 0; i < textes.length; i++) {
+    debuts[i] = position;
+    position += textes[i].length + SEPARATEUR_TEXTES.length;
+  }
+  debuts[textes.length] = position;
+  textesJointsParListe.set(liste, { texte: textes.join(SEPARATEUR_TEXTES), debuts });
+}
+
+/**
+ * The positions, in order, of the records of `liste` whose text holds `cherche` (not empty), or null
+ * when the list is searched record by record (no joined text yet, or a search holding the
+ * separator). A search without the separator cannot match across two records.
+ */
+function positionsContenant(liste: readonly ValeursChamps[], cherche: string): number[] | null {
+  const joint = textesJointsParListe.get(liste);
+  if (joint === undefined || cherche.includes(SEPARATEUR_TEXTES)) return null;
+  const { texte, debuts } = joint;
+  const positions: number[] = [];
+  let i = 0;
+  let trouve = texte.indexOf(cherche);
+  while (trouve !== -1) {
+    while (debuts[i + 1] <= trouve) i++;
+    positions.push(i);
+    i++;
+    if (i >= liste.length) break;
+    trouve = texte.indexOf(cherche, debuts[i]);
+  }
+  return positions;
+}
+
 /**
  * Keeps the records that pass the status filter and contain the search text.
  * `cleStatut` is the key of the module's status field, or null when it has none.
@@ -71,10 +122,13 @@ export function filtrerEnregistrements<T extends ValeursChamps>(
   const textes = cherche ? textesRecherchables(enregistrements) : null;
   const gardes: T[] = [];
   const textesGardes: string[] = [];
-  for (let i = 0; i < enregistrements.length; i++) {
+  const trouves = cherche ? positionsContenant(enregistrements, cherche) : null;
+  const nombre = trouves ? trouves.length : enregistrements.length;
+  for (let k = 0; k < nombre; k++) {
+    const i = trouves ? trouves[k] : k;
     const e = enregistrements[i];
     if (filtreActif && String(e[cleStatut] ?? '') !== filtreStatut) continue;
-    if (textes && !textes[i].includes(cherche)) continue;
+    if (textes && !trouves && !textes[i].includes(cherche)) continue;
     gardes.push(e);
     if (textes) textesGardes.push(textes[i]);
   }
@@ -114,8 +168,9 @@ export function filtrageSuivant<T extends ValeursChamps>(
 const LOT_PREPARATION = 400;
 
 /**
- * Builds the searchable texts of the records in small batches while the page is idle, so that the
- * first keystroke of a search does not pay for thousands of records at once. Returns a canceller.
+ * Builds the searchable texts of the records in small batches while the page is idle, then the
+ * list's joined text, so that the first keystroke of a search does not pay for thousands of records
+ * at once. Returns a canceller.
  */
 export function preparerRecherche(enregistrements: readonly ValeursChamps[]): () => void {
   let position = 0;
@@ -125,6 +180,7 @@ export function preparerRecherche(enregistrements: readonly ValeursChamps[]): ()
     const fin = Math.min(enregistrements.length, position + LOT_PREPARATION);
     for (; position < fin; position++) texteRecherchable(enregistrements[position]);
     if (position < enregistrements.length) pendantInactivite(lot, 200);
+    else pendantInactivite(() => annule || joindreTextes(enregistrements), 200);
   };
   pendantInactivite(lot, 200);
   return () => {
