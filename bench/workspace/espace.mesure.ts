@@ -117,6 +117,10 @@ function lignesPlancher(programme: FrappesMesurees, nue: FrappesMesurees): strin
     `      → microtâches et mise en page : ${resume(nue.rendu)}`,
     `      → tâche suivante (après le rendu du moteur) : ${resume(nue.tache)}`,
     `      → image suivante : ${resume(nue.image)}`,
+    // The keystroke goals applied up to the next frame, to the program and to the bare field: what
+    // the engine's own redraw after an edit leaves to any page.
+    `    frappe → image suivante, objectifs de la frappe : programme médiane ${ms(mediane(programme.image))} — ${objectifAuPlus(mediane(programme.image), OBJECTIF_FRAPPE_MEDIANE_MS, 'ms')} ; 95e centile ${ms(centile(programme.image, 95))} — ${objectifAuPlus(centile(programme.image, 95), OBJECTIF_FRAPPE_MS, 'ms')}`,
+    `      fenêtre nue médiane ${ms(mediane(nue.image))} — ${objectifAuPlus(mediane(nue.image), OBJECTIF_FRAPPE_MEDIANE_MS, 'ms')} ; 95e centile ${ms(centile(nue.image, 95))} — ${objectifAuPlus(centile(nue.image, 95), OBJECTIF_FRAPPE_MS, 'ms')}`,
     `    ajouté par le programme au-dessus de la fenêtre nue (écart des médianes) : tâche suivante ${ms(ecart('tache'))}, image suivante ${ms(ecart('image'))} ; rapport des médianes de l'image suivante ${(mediane(programme.image) / mediane(nue.image)).toFixed(2)}`,
   ];
 }
