@@ -87,6 +87,9 @@ describe('search normalisation and filter', () => {
       expect(filtrerEnregistrements(sansTexteJoint, recherche, statut, 'statut').map((e) => e.id)).toEqual(trouves);
       if (nombre >= 0) expect(trouves, JSON.stringify(recherche)).toHaveLength(nombre);
     }
+    // held by every record: the list itself, as for a short list
+    expect(filtrerEnregistrements(liste, 'c', FILTRE_TOUS, 'statut')).toBe(liste);
+    expect(filtrerEnregistrements(liste, 'c', 'Validé', 'statut')).toHaveLength(Math.ceil(n / 4));
   });
 
   it.each([

@@ -119,10 +119,12 @@ export function filtrerEnregistrements<T extends ValeursChamps>(
   const cherche = normaliserRecherche(recherche);
   const filtreActif = cleStatut !== null && filtreStatut !== FILTRE_TOUS;
   if (!cherche && !filtreActif) return enregistrements;
+  const trouves = cherche ? positionsContenant(enregistrements, cherche) : null;
+  // Every record holds the search: the list itself, with nothing built.
+  if (trouves && !filtreActif && trouves.length === enregistrements.length) return enregistrements;
   const textes = cherche ? textesRecherchables(enregistrements) : null;
   const gardes: T[] = [];
   const textesGardes: string[] = [];
-  const trouves = cherche ? positionsContenant(enregistrements, cherche) : null;
   const nombre = trouves ? trouves.length : enregistrements.length;
   for (let k = 0; k < nombre; k++) {
     const i = trouves ? trouves[k] : k;
