@@ -6,6 +6,7 @@ import {
   FILTRE_TOUS,
   TAILLE_RECHERCHE_JOINTE,
   joindreTextes,
+  texteJointPret,
   type Filtrage,
 } from './rechercheListe';
 import { dateTriable, ordreDeChargement, trierEnregistrements, triApresClic, type ChampTriable } from './triListe';
@@ -87,6 +88,15 @@ describe('search normalisation and filter', () => {
       expect(filtrerEnregistrements(sansTexteJoint, recherche, statut, 'statut').map((e) => e.id)).toEqual(trouves);
       if (nombre >= 0) expect(trouves, JSON.stringify(recherche)).toHaveLength(nombre);
     }
+    // a joined text built for another list (another sort) replaces this one: still the same records
+    const autreTri = [...liste].reverse();
+    expect(texteJointPret(liste)).toBe(true);
+    joindreTextes(autreTri);
+    expect([texteJointPret(liste), texteJointPret(autreTri), texteJointPret(sansTexteJoint)]).toEqual([false, true, false]);
+    expect(filtrerEnregistrements(liste, 'kiba', FILTRE_TOUS, 'statut').map((e) => e.id)).toEqual(unParUn('kiba', FILTRE_TOUS));
+    expect(filtrerEnregistrements(autreTri, 'kiba', FILTRE_TOUS, 'statut').map((e) => e.id)).toEqual(
+      unParUn('kiba', FILTRE_TOUS).reverse(),
+    );
     // held by every record: the list itself, as for a short list
     expect(filtrerEnregistrements(liste, 'c', FILTRE_TOUS, 'statut')).toBe(liste);
     expect(filtrerEnregistrements(liste, 'c', 'Validé', 'statut')).toHaveLength(Math.ceil(n / 4));

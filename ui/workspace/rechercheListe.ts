@@ -67,10 +67,16 @@ interface TexteJoint {
 }
 
 const textesJointsParListe = new WeakMap<readonly ValeursChamps[], TexteJoint>();
+// One joined text at a time, that of the list searched last: each sort of a list is a list of its
+// own, and keeping a joined text with every sort made would multiply the memory it takes.
+let derniereListeJointe: WeakRef<readonly ValeursChamps[]> | null = null;
 
-/** Builds the joined text of `liste` (once per list; short lists have none). */
+/** Builds the joined text of `liste`, dropping the one built before for another list (short lists have none). */
 export function joindreTextes(liste: readonly ValeursChamps[]): void {
   if (liste.length < TAILLE_RECHERCHE_JOINTE || textesJointsParListe.has(liste)) return;
+  const precedente = derniereListeJointe?.deref();
+  if (precedente !== undefined) textesJointsParListe.delete(precedente);
+  derniereListeJointe = new WeakRef(liste);
   const textes = textesRecherchables(liste);
   const debuts = new Int32Array(textes.length + 1);
   let position = 0;
@@ -80,6 +86,11 @@ export function joindreTextes(liste: readonly ValeursChamps[]): void {
   }
   debuts[textes.length] = position;
   textesJointsParListe.set(liste, { texte: textes.join(SEPARATEUR_TEXTES), debuts });
+}
+
+/** Whether `liste` has its joined text now. */
+export function texteJointPret(liste: readonly ValeursChamps[]): boolean {
+  return textesJointsParListe.has(liste);
 }
 
 /**
