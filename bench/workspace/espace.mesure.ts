@@ -19,7 +19,7 @@ import {
   type Moteur,
 } from '../support/moteurs';
 import { objectifAuPlus } from '../support/objectif.mjs';
-import { fenetreNueDisponible, frappesFenetreNue, type FrappesMesurees } from '../support/fenetreNue';
+import { executerDansFenetreNue, fenetreNueDisponible } from '../support/fenetreNue';
 import { centile, mediane } from '../support/statistiques';
 import { ENTETES_TRI, MODULE1, frapper, lecturesBrutes, ouvrirModule, revenirAccueil, semerCommandes, trier } from './scenarios_page';
 
@@ -35,6 +35,22 @@ const TRIS: [number, number][] = [
   [500, 100],
   [5000, 300],
 ];
+
+/** A keystroke's three figures, over many keystrokes. */
+interface FrappesMesurees {
+  /** Until the input event's microtasks have run and layout is done. */
+  rendu: number[];
+  /** Until the page's next task, after the engine's rendering update. */
+  tache: number[];
+  /** Until the next frame. */
+  image: number[];
+}
+
+/** The figures of every keystroke of `series` (what `frapper` answered, text by text). */
+function regrouper(series: Awaited<ReturnType<typeof frapper>>[]): FrappesMesurees {
+  const toutes = series.flat();
+  return { rendu: toutes.map((m) => m.rendu), tache: toutes.map((m) => m.tache), image: toutes.map((m) => m.image) };
+}
 
 interface Mesures {
   lignes: string[];
@@ -74,19 +90,15 @@ async function mesurer(moteur: Moteur): Promise<Mesures> {
   }
 
   await new Promise((r) => setTimeout(r, PAUSE_AVANT_FRAPPE_MS));
-  const frappes: number[] = [];
-  const images: number[] = [];
-  const taches: number[] = [];
+  const series: Awaited<ReturnType<typeof frapper>>[] = [];
   const details: string[] = [];
   for (const texte of RECHERCHES) {
     const mesures = await moteur.executer(frapper, { texte, nom: MODULE1 });
     details.push(`    « ${texte} » : ` + mesures.map((m) => m.rendu.toFixed(1)).join(' / ') + ` ms  → ${mesures.at(-1)?.lignes}`);
-    for (const m of mesures) {
-      frappes.push(m.rendu);
-      images.push(m.image);
-      taches.push(m.tache);
-    }
+    series.push(mesures);
   }
+  const toutes = regrouper(series);
+  const { rendu: frappes, tache: taches, image: images } = toutes;
 
   const getAll = mediane(brutes);
   const [premiere, ...suivantes] = ouvertures;
@@ -104,7 +116,7 @@ async function mesurer(moteur: Moteur): Promise<Mesures> {
     ...details,
     ...tris,
   ];
-  return { lignes, frappes: { rendu: frappes, tache: taches, image: images } };
+  return { lignes, frappes: toutes };
 }
 
 const resume = (valeurs: number[]) => `médiane ${ms(mediane(valeurs))}, 95e centile ${ms(centile(valeurs, 95))}`;
@@ -137,6 +149,16 @@ function chromium(application: ApplicationServie): Promise<Mesures> {
   );
 }
 
+/** The same keystrokes typed by the same scenario into the bare window's lone search field. */
+function frappesFenetreNue(): Promise<Awaited<ReturnType<typeof frapper>>[]> {
+  const nom = 'la fenêtre nue';
+  return executerDansFenetreNue(
+    frapper,
+    RECHERCHES.map((texte) => ({ texte, nom })),
+    `<input type=search aria-label="Rechercher dans ${nom}" style="width: 320px"><p>Fenêtre nue</p>`,
+  );
+}
+
 async function webkit(): Promise<string[]> {
   const avant = fenetreNueDisponible() ? await frappesFenetreNue() : null;
   const { lignes, frappes } = await mesurerDansFenetreBureau(async (wd) => {
@@ -146,12 +168,7 @@ async function webkit(): Promise<string[]> {
   }, mesurer);
   if (!avant) return [...lignes, '    fenêtre nue : non mesurée, velkor_bare_window introuvable (make build)'];
   const apres = await frappesFenetreNue();
-  const nue: FrappesMesurees = {
-    rendu: [...avant.rendu, ...apres.rendu],
-    tache: [...avant.tache, ...apres.tache],
-    image: [...avant.image, ...apres.image],
-  };
-  return [...lignes, ...lignesPlancher(frappes, nue)];
+  return [...lignes, ...lignesPlancher(frappes, regrouper([...avant, ...apres]))];
 }
 
 it('module workspace figures', async () => {

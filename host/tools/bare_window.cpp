@@ -2,9 +2,9 @@
 // rendering settings and window size, that loads a one-line page and prints the time from exec to
 // the page's first frame, measured the way the program measures its own (two animation frames,
 // then a message to the host). Whatever the program adds on top of that is the difference.
-// --typing loads instead a page with one focused search field and types into it the way the
-// workspace benchmark types into the program's search, then prints each keystroke's figures: the
-// engine's own cost of an edit, under which no page can go.
+// --page=FILE loads instead the HTML of FILE, given by a page benchmark that measures in it the way
+// it measures in the program (the typing benchmark: a lone search field); the page posts its figures
+// to the "mesures" handler, printed as one line, and the window closes.
 // --with=scheme,bridge,guard adds the program's own settings one at a time, to see which step
 // costs: the page served through the application's scheme (secure, CORS-enabled, with the
 // program's headers), the bridge's handler and scripts, the navigation guard and storage settings.
@@ -31,47 +31,6 @@ constexpr const char* kPage =
     "webkit.messageHandlers.premierAffichage.postMessage({origine: performance.timeOrigin, "
     "peinte, image: performance.now()})));</script>";
 constexpr guint kGiveUpSeconds = 120;
-
-// The same keystrokes, pauses and figures as the workspace benchmark's: until the input event's
-// microtasks have run and layout is done, until the page's next task (after WebKit's rendering
-// update), until the next frame.
-constexpr const char* kTypingPage = R"(<!doctype html><meta charset=utf-8><title>Fenêtre nue</title>
-<input type=search aria-label=Rechercher style="width: 320px"><p>Fenêtre nue</p>
-<script>
-const champ = document.querySelector('input');
-const attendre = (ms) => new Promise((ok) => setTimeout(ok, ms));
-const tacheSuivante = () => new Promise((ok) => {
-  const canal = new MessageChannel();
-  canal.port1.onmessage = () => ok();
-  canal.port2.postMessage(null);
-});
-(async () => {
-  await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
-  await attendre(1000);
-  champ.focus();
-  const figures = { rendu: [], tache: [], image: [] };
-  for (const texte of ['kibangou', 'mtn mobile', 'fer-zqv-4']) {
-    champ.value = '';
-    champ.dispatchEvent(new InputEvent('input', { bubbles: true }));
-    await attendre(50);
-    for (const c of texte) {
-      const debut = performance.now();
-      champ.value += c;
-      champ.dispatchEvent(new InputEvent('input', { bubbles: true, data: c, inputType: 'insertText' }));
-      for (let k = 0; k < 10; k++) await Promise.resolve();
-      void document.body.offsetHeight;
-      figures.rendu.push(performance.now() - debut);
-      await tacheSuivante();
-      void document.body.offsetHeight;
-      figures.tache.push(performance.now() - debut);
-      await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
-      figures.image.push(performance.now() - debut);
-      await attendre(30);
-    }
-  }
-  webkit.messageHandlers.frappes.postMessage(JSON.stringify(figures));
-})();
-</script>)";
 
 // With --stay the window stays open after its first frame (until killed), so that the memory
 // benchmark can read what a bare window holds at idle.
@@ -110,10 +69,10 @@ void on_first_frame(WebKitUserContentManager*, WebKitJavascriptResult* result, g
   gtk_main_quit();
 }
 
-// Prints the keystrokes' figures as one JSON line and closes the window.
-void on_typing_done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+// Prints the page's figures as one line and closes the window.
+void on_measures(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   char* figures = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  std::printf("frappes=%s\n", figures);
+  std::printf("mesures=%s\n", figures);
   std::fflush(stdout);
   g_free(figures);
   gtk_main_quit();
@@ -143,11 +102,11 @@ Additions read_additions(const std::string& list) {
 
 int main(int argc, char** argv) {
   Additions additions;
-  bool typing = false;
+  std::string page_file;
   for (int i = 1; i < argc; ++i) {
     const std::string argument(argv[i]);
     if (argument == "--stay") g_stay = true;
-    if (argument == "--typing") typing = true;
+    if (argument.starts_with("--page=")) page_file = argument.substr(7);
     if (argument.starts_with("--with=")) additions = read_additions(argument.substr(7));
   }
   if (!gtk_init_check(&argc, &argv)) {
@@ -170,8 +129,8 @@ int main(int argc, char** argv) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-received::premierAffichage", G_CALLBACK(on_first_frame), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "premierAffichage");
-  g_signal_connect(content, "script-message-received::frappes", G_CALLBACK(on_typing_done), nullptr);
-  webkit_user_content_manager_register_script_message_handler(content, "frappes");
+  g_signal_connect(content, "script-message-received::mesures", G_CALLBACK(on_measures), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, "mesures");
   if (additions.bridge) {
     // The program's shape: a document-start script in the page's world, and a handler with
     // replies in its own world with a relay script there.
@@ -215,8 +174,16 @@ int main(int argc, char** argv) {
       },
       nullptr);
 
-  if (typing) {
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kTypingPage, "about:blank");
+  if (!page_file.empty()) {
+    gchar* html = nullptr;
+    GError* error = nullptr;
+    if (!g_file_get_contents(page_file.c_str(), &html, nullptr, &error)) {
+      std::fprintf(stderr, "page illisible : %s\n", error->message);
+      g_error_free(error);
+      return EXIT_FAILURE;
+    }
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), html, "about:blank");
+    g_free(html);
   } else if (additions.scheme) {
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(velkor::platform::kStartUrl).c_str());
   } else {
