@@ -59,7 +59,7 @@ test: build windows-core
 # The TypeScript's lint rules and layout (ESLint + typescript-eslint, Prettier; tools in tools/lint/).
 test-lint:
 	tools/lint/node_modules/.bin/eslint ui e2e bench
-	tools/lint/node_modules/.bin/prettier --check --log-level warn 'ui/**/*.{ts,tsx,css}' 'e2e/**/*.ts' 'bench/**/*.{ts,mjs}'
+	tools/lint/node_modules/.bin/prettier --check --log-level warn 'ui/**/*.{ts,tsx,css}' 'e2e/**/*.{ts,mjs}' 'bench/**/*.{ts,mjs}'
 
 # Import direction between the rooms of ui/ (rules and allowed passages: .dependency-cruiser.cjs).
 test-imports:

@@ -12,7 +12,7 @@ export default tseslint.config(
     ignores: ['**/node_modules/**', 'dist/**', 'build*/**', 'tools/**', '**/*.d.ts'],
   },
   {
-    files: ['ui/**/*.{ts,tsx}', 'e2e/**/*.ts', 'bench/**/*.{ts,mjs,js}', '*.ts'],
+    files: ['ui/**/*.{ts,tsx}', 'e2e/**/*.{ts,mjs}', 'bench/**/*.{ts,mjs,js}', '*.ts'],
     extends: [js.configs.recommended, tseslint.configs.recommended],
     languageOptions: {
       ecmaVersion: 2023,

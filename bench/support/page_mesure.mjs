@@ -6,19 +6,9 @@ import { cpus, loadavg, tmpdir } from 'node:os';
 import { extname, join, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { ARGUMENTS_CHROMIUM, CHEMIN_CHROMIUM } from '../../e2e/support/optionsChromium.mjs';
 import { objectifAuPlus } from './objectif.mjs';
 
-export const CHROMIUM = '/usr/bin/chromium';
-export const OPTIONS_CHROMIUM = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
 
 export const mediane = (valeurs) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length / 2)];
@@ -83,7 +73,7 @@ export async function mesurerDansChromium(entree, mesurer) {
     await construirePageMesure(entree, dossier);
     serveur = await servirDossier(dossier);
     const adresse = `http://127.0.0.1:${serveur.address().port}/`;
-    navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: OPTIONS_CHROMIUM });
+    navigateur = await chromium.launch({ executablePath: CHEMIN_CHROMIUM, headless: true, args: ARGUMENTS_CHROMIUM });
     await mesurer({ adresse, navigateur });
     console.log(`Charge de la machine (1 min) : ${loadavg()[0].toFixed(1)} sur ${cpus().length} cœurs`);
     console.log(

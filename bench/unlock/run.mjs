@@ -9,29 +9,15 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { ARGUMENTS_CHROMIUM, CHEMIN_CHROMIUM } from '../../e2e/support/optionsChromium.mjs';
 import { objectifAuPlus } from '../support/objectif.mjs';
+import { mediane } from '../support/page_mesure.mjs';
 
 const MESURES = Number(process.env.MESURES ?? 5);
 const ITERATIONS = 600_000;
 const PIN = '123456';
 const SEL = '000102030405060708090a0b0c0d0e0f';
-const CHROMIUM = '/usr/bin/chromium';
-const OPTIONS_CHROMIUM = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 const OBJECTIFS = { webcrypto: 1.5, js: 6 };
-
-const mediane = (valeurs) => {
-  const triees = [...valeurs].sort((a, b) => a - b);
-  return triees[Math.floor(triees.length / 2)];
-};
 
 async function mesurer(nom, fonction) {
   const empreinte = await fonction(); // warm-up, also gives the digest to compare
@@ -96,7 +82,7 @@ function servir(dossier) {
 }
 
 async function mesures_chromium(adresse) {
-  const navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: OPTIONS_CHROMIUM });
+  const navigateur = await chromium.launch({ executablePath: CHEMIN_CHROMIUM, headless: true, args: ARGUMENTS_CHROMIUM });
   try {
     const page = await navigateur.newPage();
     await page.goto(adresse);

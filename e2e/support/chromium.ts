@@ -3,19 +3,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
-
-export const CHEMIN_CHROMIUM = '/usr/bin/chromium';
-
-export const ARGUMENTS_CHROMIUM = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
+import { ARGUMENTS_CHROMIUM, CHEMIN_CHROMIUM } from './optionsChromium.mjs';
 
 export interface Navigateur {
   contexte: BrowserContext;
