@@ -74,19 +74,7 @@ Json snapshot(const Options& o) {
     for (int i = 0; i < o.records; ++i) rows.push_back(record(table, i, 0));
     tables[table] = std::move(rows);
   }
-  return {{"app_nom", "VELKOR Ferlando Pro"},
-          {"identifiant_paquet", "com.velkor.ferlando"},
-          {"structure", {{"nomOrganisme", "Atelier de mesure"}}},
-          {"comptes",
-           {{{"id", "a1"},
-             {"identifiant", "mesure"},
-             {"role", "gestionnaire"},
-             {"actif", true},
-             {"pin_hash_hex", "pin"},
-             {"sel_hex", "00"}}}},
-          {"invitations", Json::array()},
-          {"tables", std::move(tables)},
-          {"tombstones", Json::array()}};
+  return collab::bench::measure_snapshot(std::move(tables));
 }
 
 // The bridge request as the page posts it, and the milliseconds from its text to the reply text.
@@ -166,11 +154,7 @@ int main(int argc, char** argv) {
   // A phone's polls, over the real server.
   const Json status = collab::body_object(collab::start_server(runtime, 0, ""));
   const auto port = static_cast<std::uint16_t>(status.value("port", 0));
-  const std::string login_body = R"({"identifiant":"mesure","pin_hash_hex":"pin","device_label":"banc"})";
-  const std::string login = collab::bench::round_trip(
-      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                std::to_string(login_body.size()) + "\r\n\r\n" + login_body);
-  const std::string token = collab::text_field(body_of(login), "token");
+  const std::string token = collab::bench::measure_login(port);
   if (token.empty()) {
     std::fprintf(stderr, "Connexion de mesure refusée\n");
     return 1;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "collab/json_fields.h"
 #include "collab/socket_layer.h"
 
 namespace velkor::collab::bench {
@@ -67,6 +68,32 @@ Measure measure(std::uint16_t port, const std::string& request, int clients, dou
     return all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
   };
   return {static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99), all.size(), failures.load()};
+}
+
+Json measure_snapshot(Json tables) {
+  return {{"app_nom", "VELKOR Ferlando Pro"},
+          {"identifiant_paquet", "com.velkor.ferlando"},
+          {"structure", {{"nomOrganisme", "Atelier de mesure"}}},
+          {"comptes",
+           {{{"id", "a1"},
+             {"identifiant", "mesure"},
+             {"role", "gestionnaire"},
+             {"actif", true},
+             {"pin_hash_hex", "pin"},
+             {"sel_hex", "00"}}}},
+          {"invitations", Json::array()},
+          {"tables", std::move(tables)},
+          {"tombstones", Json::array()}};
+}
+
+std::string measure_login(std::uint16_t port) {
+  const std::string body = R"({"identifiant":"mesure","pin_hash_hex":"pin","device_label":"banc"})";
+  const std::string response =
+      round_trip(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body);
+  const auto start = response.find("\r\n\r\n");
+  if (start == std::string::npos) return {};
+  return text_field(body_object(response.substr(start + 4)), "token");
 }
 
 }  // namespace velkor::collab::bench

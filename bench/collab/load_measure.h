@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "collab/collab_state.h"
+
 namespace velkor::collab::bench {
 
 struct Measure {
@@ -23,6 +25,13 @@ std::string round_trip(std::uint16_t port, const std::string& request, const std
 
 // `clients` clients repeating `request` against 127.0.0.1:port for `seconds`.
 Measure measure(std::uint16_t port, const std::string& request, int clients, double seconds);
+
+// The snapshot a benchmark serves: the program's envelope around `tables`, with one manager
+// account that `measure_login` opens a session for.
+Json measure_snapshot(Json tables);
+
+// A session token for that account from the server on 127.0.0.1:port, empty when refused.
+std::string measure_login(std::uint16_t port);
 
 // The verdict that ends a benchmark line with a goal, worded as in every benchmark.
 inline const char* verdict(bool met) { return met ? "objectif atteint" : "objectif non atteint"; }

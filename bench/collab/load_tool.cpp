@@ -41,29 +41,7 @@ std::string snapshot_text(int records) {
                     {"montant", 150000 + i},
                     {"version_enregistrement", 1}});
   }
-  return collab::compact_text({
-      {"app_nom", "VELKOR Ferlando Pro"},
-      {"identifiant_paquet", "com.velkor.ferlando"},
-      {"structure", {{"nomOrganisme", "Atelier de mesure"}}},
-      {"comptes",
-       {{{"id", "a1"},
-         {"identifiant", "mesure"},
-         {"role", "gestionnaire"},
-         {"actif", true},
-         {"pin_hash_hex", "pin"},
-         {"sel_hex", "00"}}}},
-      {"tables", {{"commandes_ferronnerie", rows}}},
-  });
-}
-
-std::string login_token(std::uint16_t port) {
-  const std::string body = R"({"identifiant":"mesure","pin_hash_hex":"pin","device_label":"banc"})";
-  const std::string response = collab::bench::round_trip(
-      port, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                std::to_string(body.size()) + "\r\n\r\n" + body);
-  const auto start = response.find("\r\n\r\n");
-  if (start == std::string::npos) return {};
-  return collab::text_field(collab::body_object(response.substr(start + 4)), "token");
+  return collab::compact_text(collab::bench::measure_snapshot({{"commandes_ferronnerie", rows}}));
 }
 
 void measure(const char* label, std::uint16_t port, const std::string& request, const Options& options) {
@@ -89,7 +67,7 @@ int main(int argc, char** argv) {
   const auto p = static_cast<std::uint16_t>(port);
 
   measure("GET /api/wifi/info", p, "GET /api/wifi/info HTTP/1.1\r\n\r\n", options);
-  const std::string token = login_token(p);
+  const std::string token = collab::bench::measure_login(p);
   if (token.empty()) {
     std::fprintf(stderr, "Connexion de mesure refusée\n");
   } else {
